@@ -1,0 +1,25 @@
+# The Qt-free logic: one object library per subsystem folder, stacked in layers, and all of them
+# together in the static library norvane_logic. A test of one layer links only that layer and the
+# ones below it, so a call upwards fails to link. No layer sees Qt's headers or libraries.
+set(NORVANE_LAYERS util core graphics representations kk datafiles dialogs)
+
+set(_norvane_below "")
+set(NORVANE_ALL_OBJECTS "")
+foreach(layer IN LISTS NORVANE_LAYERS)
+  file(GLOB _sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${layer}/*.cpp)
+  if(_sources)
+    add_library(norvane_${layer} OBJECT ${_sources})
+    target_include_directories(norvane_${layer} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_compile_features(norvane_${layer} PUBLIC cxx_std_20)
+    list(APPEND NORVANE_ALL_OBJECTS $<TARGET_OBJECTS:norvane_${layer}>)
+    list(APPEND _norvane_below norvane_${layer})
+  endif()
+  # What a test of this layer links: the layer and every layer below it.
+  set(NORVANE_LAYER_LINK_${layer} ${_norvane_below})
+endforeach()
+
+add_library(norvane_logic STATIC ${NORVANE_ALL_OBJECTS})
+target_include_directories(norvane_logic PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_compile_features(norvane_logic PUBLIC cxx_std_20)
+find_package(Threads REQUIRED)
+target_link_libraries(norvane_logic PUBLIC Threads::Threads)

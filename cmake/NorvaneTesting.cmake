@@ -1,0 +1,16 @@
+# One helper for every GoogleTest target of the logic.
+#   norvane_layer_test(<layer>) builds tests/<layer>/*.cpp into test_<layer>, linked with that
+#   layer and the layers below it.
+function(norvane_layer_test layer)
+  file(GLOB _sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${layer}/*.cpp)
+  if(NOT _sources)
+    return()
+  endif()
+  add_executable(test_${layer} ${_sources})
+  target_link_libraries(test_${layer} PRIVATE ${NORVANE_LAYER_LINK_${layer}} norvane_testsupport
+                        GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_compile_definitions(test_${layer} PRIVATE
+    NORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    NORVANE_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
+  gtest_discover_tests(test_${layer} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${layer})
+endfunction()

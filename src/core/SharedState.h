@@ -1,0 +1,212 @@
+// The one data set, the settings, the KK-test parameters and the view state that every command works on.
+#pragma once
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <numbers>
+#include <string>
+#include <string_view>
+
+namespace norvane {
+
+/// Capacity of every point array; no reader may store more points.
+inline constexpr std::uint16_t MaxPoints = 800;
+/// Capacity of the fit's parameter vectors and matrix.
+inline constexpr int MaxFitParams = 80;
+
+/// A fixed-capacity array indexed from 1 to N, as the data files and the fit count their points.
+template <typename T, std::size_t N>
+class OneBasedArray {
+public:
+    T& operator[](std::size_t i)
+    {
+        assert(i >= 1 && i <= N);
+        return m_items[i - 1];
+    }
+    const T& operator[](std::size_t i) const
+    {
+        assert(i >= 1 && i <= N);
+        return m_items[i - 1];
+    }
+    static constexpr std::size_t capacity() { return N; }
+    void fill(const T& value) { m_items.fill(value); }
+    /// Entry 1 is data()[0].
+    T* data() { return m_items.data(); }
+    const T* data() const { return m_items.data(); }
+    bool operator==(const OneBasedArray&) const = default;
+
+private:
+    std::array<T, N> m_items{};
+};
+
+using PointArray = OneBasedArray<double, MaxPoints>;
+using ParamArray = OneBasedArray<double, MaxFitParams>;
+
+// Enumerations keep the numbers stored in the settings file and the order of the dialogs' radio items.
+enum class TRepresentation : std::uint8_t {
+    repImpedance = 0,
+    repNegImpedance = 1,
+    repAdmittance = 2,
+    repCapacitance = 3,
+    repDielectric = 4,
+    repModulus = 5,
+};
+enum class TGraphMode : std::uint8_t { gmComplex = 0, gmBodeRealImag = 1, gmBodeModAlpha = 2, gmDifferences = 3 };
+enum class TWeightMode : std::uint8_t { wfInternal = 0, wfSingle = 1, wfRealImag = 2 };
+enum class TKKTransformKind : std::uint8_t { kkComplex = 0, kkRealToImag = 1, kkImagToReal = 2 };
+enum class TTransformMode : std::uint8_t { tmImpedance = 0, tmAdmittance = 1, tmDielectric = 2 };
+
+/// Status-bar texts of the representations, indexed by `TRepresentation`.
+inline constexpr std::array<std::string_view, 6> RepresentationNames = {
+    "Impedance", "Neg. Imped.", "Admittance", "Capacitance", "Dielectric", "Modulus",
+};
+/// Status-bar texts of the graph modes, indexed by `TGraphMode`.
+inline constexpr std::array<std::string_view, 4> GraphModeNames = {
+    "Complex", "Bode, Real/Imag", "Bode, Mod/Alpha", "Differences",
+};
+/// Radio-item captions of the weight modes, indexed by `TWeightMode`.
+inline constexpr std::array<std::string_view, 3> WeightModeNames = {
+    "Internal W.F.", "Data, single W.F.", "Data, real/imag. W.F.",
+};
+/// Radio-item captions of the transform kinds, indexed by `TKKTransformKind`.
+inline constexpr std::array<std::string_view, 3> KKTransformKindNames = {
+    "Complex test", "Real -> Imag", "Imag -> Real",
+};
+/// Radio-item captions of the transform modes, indexed by `TTransformMode` (the second ends with a blank).
+inline constexpr std::array<std::string_view, 3> TransformModeNames = {
+    "Impedance, -(RC)n-", "Admittance, |-RC-|n ", "Dielectric",
+};
+
+inline constexpr double Ln10 = std::numbers::ln10;
+inline constexpr double TwoPi = 2.0 * std::numbers::pi;
+inline constexpr double RadToDeg = 180.0 / std::numbers::pi;
+/// The characters that end a field of a delimited data line: tab, comma, semicolon.
+inline constexpr std::string_view Delimiters = "\t,;";
+/// The first three bytes of a nine-column instrument file.
+inline constexpr std::string_view FileTag3 = "\xFE\xAB\x5A";
+
+// Defaults restored by the dialogs' "Default" buttons and given at start.
+inline constexpr TRepresentation DefFileFormat = TRepresentation::repImpedance;
+inline constexpr TWeightMode DefWeightMode = TWeightMode::wfInternal;
+inline constexpr TRepresentation DefRepresentation = TRepresentation::repImpedance;
+inline constexpr TGraphMode DefGraphMode = TGraphMode::gmComplex;
+inline constexpr std::int32_t DefHeaderLines = 6;
+inline constexpr bool DefHasPointCount = true;
+inline constexpr bool DefHasColumnHeading = false;
+inline constexpr bool DefSpaceDelimited = true;
+inline constexpr TKKTransformKind DefKKTransformKind = TKKTransformKind::kkComplex;
+inline constexpr TTransformMode DefTransformMode = TTransformMode::tmImpedance;
+inline constexpr double DefTauPerDecade = 7.0;
+inline constexpr double MinTauPerDecade = 4.0;
+inline constexpr double MaxTauPerDecade = 9.0;
+/// First-run value of the geometric-capacitance factor: 2 pi x 1e-11.
+inline constexpr double DefGeomCap = 1e-11 * TwoPi;
+/// Name of the settings file in the working directory.
+inline constexpr std::string_view SettingsFileName = "KKsystem.dat";
+
+/// The nine values kept in the settings file, in the order of its lines.
+struct TSystemSettings {
+    std::string DataDir;
+    std::string SaveDir;
+    std::int32_t HeaderLines = 0;
+    bool HasPointCount = false;
+    bool HasColumnHeading = false;
+    TRepresentation FileFormat = TRepresentation::repImpedance;
+    TWeightMode WeightMode = TWeightMode::wfInternal;
+    bool SpaceDelimited = false;
+    double GeomCap = 0.0;
+    bool operator==(const TSystemSettings&) const = default;
+};
+
+/// Pixel rectangle, normalised by the zoom so that Left <= Right and Top <= Bottom.
+struct TRect {
+    std::int32_t Left = 0;
+    std::int32_t Top = 0;
+    std::int32_t Right = 0;
+    std::int32_t Bottom = 0;
+    bool operator==(const TRect&) const = default;
+};
+
+/// Everything the commands share. Default construction gives the all-zero state; `InitSharedState`
+/// then sets the start-up values.
+struct SharedState {
+    // Data set. Only 1..NumPoints is meaningful; entries above are not cleared by a new read.
+    PointArray FreqData;
+    PointArray ZReData;
+    PointArray ZImData;
+    PointArray WeightRe;
+    PointArray WeightIm;
+    PointArray FitRe;
+    PointArray FitIm;
+    PointArray PlotDataX;
+    PointArray PlotDataY;
+    PointArray PlotFitX;
+    PointArray PlotFitY;
+    std::uint16_t NumPoints = 0;
+    std::string DataFileName;
+    std::array<std::string, 6> FileInfo;
+    ParamArray FitParam;
+    ParamArray FitTau;
+    std::int32_t FitParamCount = 0;
+    /// The arrays hold the points of the last successful read; false after a failed read, so that
+    /// partly read points are never written anywhere.
+    bool DataSetIntact = false;
+
+    TSystemSettings SystemSettings;
+
+    // KK-test parameters and results.
+    TKKTransformKind KKTransformKind = TKKTransformKind::kkComplex;
+    TTransformMode TransformMode = TTransformMode::tmImpedance;
+    bool AddCapacitance = false;
+    bool AddInductance = false;
+    double TauPerDecade = 0.0;
+    double FreqMin = 0.0;
+    double FreqMax = 0.0;
+    double DataFreqMin = 0.0;
+    double DataFreqMax = 0.0;
+    bool FreqMinFixed = false;
+    bool FreqMaxFixed = false;
+    double FixedFreqMin = 0.0;
+    double FixedFreqMax = 0.0;
+    std::uint16_t FitFirst = 0;
+    std::uint16_t FitLast = 0;
+    std::uint16_t NumTau = 0;
+    double ChiSq = 0.0;
+    bool KKDone = false;
+
+    // View state of the main window.
+    TRepresentation Representation = TRepresentation::repImpedance;
+    TGraphMode GraphMode = TGraphMode::gmComplex;
+    bool PlotShown = false;
+
+    // Plot layout and zoom.
+    double PlotXMin = 0.0;
+    double PlotXMax = 0.0;
+    double PlotYMin = 0.0;
+    double PlotYMax = 0.0;
+    double TickStep = 0.0;
+    std::int32_t TickDivisions = 0;
+    double PlotScale = 0.0;
+    std::uint16_t PlotOriginX = 0;
+    std::uint16_t PlotOriginY = 0;
+    std::uint16_t LabelWidth = 0;
+    std::uint16_t BottomMargin = 0;
+    std::uint16_t TopMargin = 0;
+    bool Dragging = false;
+    bool FocusRectShown = false;
+    std::int32_t PaintMaxX = 0;
+    std::int32_t PaintMaxY = 0;
+    std::int32_t DragStartX = 0;
+    std::int32_t DragStartY = 0;
+    std::int32_t DragCurX = 0;
+    std::int32_t DragCurY = 0;
+    TRect ZoomRect;
+
+    // Paths: the working directory at start and the settings file in it.
+    std::string StartDir;
+    std::string SettingsFile;
+};
+
+}  // namespace norvane

@@ -1,0 +1,37 @@
+// Start-up values of the shared state and the nine-line settings file KKsystem.dat.
+#pragma once
+
+#include <string>
+
+#include "core/SharedState.h"
+
+namespace norvane {
+
+class MessageBoxes;
+
+/// Gives the state its start-up values (constants, defaults, KK-test bounds) without reading or
+/// writing any file; the folders stay empty.
+void SetInitialValues(SharedState& s);
+
+/// The start-up step: initial values, StartDir = the working directory, SettingsFile in it; reads
+/// the settings file, or, when it cannot be opened, warns "System not found,\rnew file created",
+/// sets the first-run folders and writes a new file. An input/output error is reported in a
+/// warning that names the file, and start-up goes on with the values read so far.
+void InitSharedState(SharedState& s, MessageBoxes& messages);
+/// The same with an explicit working directory.
+void InitSharedState(SharedState& s, MessageBoxes& messages, const std::string& startDir);
+
+/// Reads the nine lines into `settings`; stops at the first failing step (fields read before it
+/// keep their new values) and returns false then.
+[[nodiscard]] bool ReadSystemFile(const std::string& path, TSystemSettings& settings);
+/// Replaces the file with the nine lines (CR LF) through a temporary file; false on failure.
+[[nodiscard]] bool WriteSystemFile(const std::string& path, const TSystemSettings& settings);
+
+/// Writes s.SettingsFile from s.SystemSettings; on failure warns with a text naming the file.
+void StoreSettings(const SharedState& s, MessageBoxes& messages);
+
+/// The folder the file dialogs start in on a first run: the user's home folder with its closing
+/// separator ("C:\" on Windows).
+[[nodiscard]] std::string FirstRunFolder();
+
+}  // namespace norvane

@@ -1,0 +1,16 @@
+// Fixed-width texts of numbers, as the files, labels and entry fields show them.
+#pragma once
+
+#include <string>
+
+namespace norvane {
+
+/// n characters (n >= 8): sign position, one digit, ".", n - 7 digits, "E", exponent sign and two
+/// exponent digits. |x| < 1e-99 is written as zero.
+[[nodiscard]] std::string ExpText(int n, double x);
+/// x rounded to d decimals, right-aligned to at least w characters.
+[[nodiscard]] std::string FixText(int w, int d, double x);
+/// i in decimal, right-aligned to at least w characters.
+[[nodiscard]] std::string IntText(long long i, int w);
+
+}  // namespace norvane

@@ -1,0 +1,56 @@
+// Entry fields, delimited data lines and paths turned into numbers and parts.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "core/SharedState.h"
+
+namespace norvane {
+
+class MessageBoxes;
+
+/// The value of an entry field limited to [lo, hi]; old, after the warning "Invalid entry,\rno
+/// changes!", when the text is not a number.
+[[nodiscard]] double EntryToReal(std::string_view text, double old, double lo, double hi, MessageBoxes& messages);
+
+/// The file can be opened for reading (a folder counts as absent).
+[[nodiscard]] bool TextFileExists(const std::string& name);
+
+/// Which characters separate folders in a path.
+enum class PathStyle {
+    Windows,  ///< ":" and "\"
+    Posix,    ///< "/"
+};
+#ifdef _WIN32
+inline constexpr PathStyle NativePathStyle = PathStyle::Windows;
+#else
+inline constexpr PathStyle NativePathStyle = PathStyle::Posix;
+#endif
+
+/// The folder part of a path with its closing separator; empty when there is none.
+[[nodiscard]] std::string PathDir(std::string_view path, PathStyle style = NativePathStyle);
+
+struct NameExt {
+    std::string name;
+    std::string ext;
+};
+/// Name and extension (without the dot) of the last path component.
+[[nodiscard]] NameExt PathNameExt(std::string_view path, PathStyle style = NativePathStyle);
+
+/// The beginning and the last component of a long path joined by "..", about width characters.
+[[nodiscard]] std::string ShortenPath(std::string_view path, unsigned width, PathStyle style = NativePathStyle);
+
+/// Field numbers (1-based, increasing) to convert; a 0 entry ends the list.
+using WantedFields = std::array<int, 10>;
+/// Converted values; values[k] belongs to wanted[k-1].
+using FieldValues = OneBasedArray<double, 10>;
+/// Converts the wanted fields of a line delimited by tab, "," or ";". On the first field that does
+/// not convert: that value becomes 0, the warning "Data Error, Value set to 0" is shown, false.
+[[nodiscard]] bool ParseFields(std::string_view line, const WantedFields& wanted, FieldValues& values, MessageBoxes& messages);
+
+/// The integer at 1-based position pos after blanks: optional sign, digits; 0 when none.
+[[nodiscard]] int IntAt(std::string_view text, int pos);
+
+}  // namespace norvane
