@@ -1,0 +1,39 @@
+// The Open command: choosing a data file, recognising its format, reading it and completing the
+// data set for the test and the plots.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/Platform.h"
+#include "core/SharedState.h"
+
+namespace norvane {
+
+class TransformSettingsForm;
+
+/// The layout a file was recognised as, by its first line.
+enum class DataFormat { generic, zplotw, zplot2, autolab, ninecolumn, version6, version8, resaved, numbered, acm };
+/// The lower-case name of a format, as the batch checker prints it.
+[[nodiscard]] std::string_view FormatName(DataFormat format);
+
+struct OpenOptions {
+    /// Write the settings file after a read that passes the checks (the batch checker never does).
+    bool writeSettings = true;
+};
+
+struct ReadOutcome {
+    bool ok = false;
+    DataFormat format = DataFormat::generic;
+    /// The message that refused the file ("File not recognized", ...); empty when ok.
+    std::string error;
+};
+
+/// Reads `path` exactly as the Open command does after the dialog, through completion.
+ReadOutcome OpenDataFile(SharedState& s, Platform& p, TransformSettingsForm& form1, const std::string& path,
+                         const OpenOptions& options = {});
+
+/// The Open command with its dialog.
+void OpenItemClick(SharedState& s, Platform& p, TransformSettingsForm& form1);
+
+}  // namespace norvane
