@@ -7,18 +7,43 @@ namespace norvane::msg {
 
 // Start-up and settings
 inline constexpr std::string_view SystemNotFound = "System not found,\rnew file created";
+/// Shown with the settings file's full path appended when reading it failed part-way.
+inline constexpr std::string_view SettingsNotRead = "Settings file not read:\r";
+/// Shown with the settings file's full path appended when writing it failed.
+inline constexpr std::string_view SettingsNotSaved = "Settings file not saved:\r";
 // Entry fields and data lines
 inline constexpr std::string_view InvalidEntry = "Invalid entry,\rno changes!";
 inline constexpr std::string_view ValueSetToZero = "Data Error, Value set to 0";
 // Reading data files
 inline constexpr std::string_view FileNotRecognized = "File not recognized";
 inline constexpr std::string_view ZeroFreq = "Data Error, Zero Freq.";
+inline constexpr std::string_view DivisionByZero = "Data Error, Division by Zero";
+inline constexpr std::string_view OpenFilter =
+    "All files (*.*)|*.*|Standard files (*.dat)|*.DAT|"
+    "Zplot files (*.Z; *.ZPL)|*.Z;*.ZPL|"
+    "Autolab files (*.P**)|*.P**|"
+    "Autolab DFR (*,DFR)|*.DFR|"
+    "Voltalab files (*.CRV)|*.CRV|";
+inline constexpr std::string_view ZplotFileInfo = "Zplot file";
+inline constexpr std::string_view AutolabFileInfo = "Autolab file";
 // Saving
 inline constexpr std::string_view DataNotSaved = "Data not saved";
 inline constexpr std::string_view DataSaveError = "Data save error";
+inline constexpr std::string_view SaveFilter = "All files (*.*)|*.*|Kramers-Kronig files (*.nrv)|*.NRV";
 // Solver
 inline constexpr std::string_view SingularPause1 = "pause 1 in GAUSSJ - singular matrix";
 inline constexpr std::string_view SingularPause2 = "pause 2 in GAUSSJ - singular matrix";
+// KK fit: settings or data outside the fit's domain; the test is not run
+inline constexpr std::string_view FitEmptySelection = "No data selected,\rK-K test not done";
+inline constexpr std::string_view FitNoTau = "No Tau values selected,\rK-K test not done";
+inline constexpr std::string_view FitTooManyTau = "Too many Tau values,\rK-K test not done";
+inline constexpr std::string_view FitTooFewData = "Too few data for the Tau values,\rK-K test not done";
+inline constexpr std::string_view FitZeroFreq = "Zero frequency in the test range,\rK-K test not done";
+inline constexpr std::string_view FitZeroImpedance = "Zero impedance in the test range,\rK-K test not done";
+inline constexpr std::string_view FitZeroWeights = "Zero weight factors in the test range,\rK-K test not done";
+inline constexpr std::string_view FitNotFinite = "Fit result out of range,\rK-K test not done";
+// Time transform
+inline constexpr std::string_view TimeResponseNotSaved = "Time response not saved";
 // Transform settings dialog
 inline constexpr std::string_view ValueOutOfBounds = "Value out of bounds";
 inline constexpr std::string_view InputError = "Input Error";
@@ -32,5 +57,16 @@ inline constexpr std::string_view PlotAreaTooSmall = "Plot area too small";
 inline constexpr std::string_view ResultSignature = "KRA-KRO-ZZ";
 inline constexpr std::string_view ResavedSignature = "RESAVED-ZZ";
 inline constexpr std::string_view ResavedWeightsSignature = "RESAVED-ZZFuncW";
+// First lines of the instrument files, matched at the start of the line with the same case.
+inline constexpr std::string_view ZPlotWSignature = "\"ZPlotW Data File";
+inline constexpr std::string_view ZViewSignature = "\"ZView Calculated Data File";
+inline constexpr std::string_view ZPlot2Signature = "ZPLOT2 ASCII";
+inline constexpr std::string_view AutolabSignature = "Procedure";
+inline constexpr std::string_view Version6Signature = "VERSION6.0";
+inline constexpr std::string_view Version8Signature = "VERSION8.0";
+inline constexpr std::string_view NumberedSignature = "File..";
+inline constexpr std::string_view AcmSignature = "ACM Instruments";
+/// The marker a ZPLOT2 ASCII file puts at characters 3 to 13 of the line that holds its count.
+inline constexpr std::string_view ZPlot2DataPoints = "Data Points";
 
 }  // namespace norvane::msg

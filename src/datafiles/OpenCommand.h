@@ -33,6 +33,10 @@ struct ReadOutcome {
 ReadOutcome OpenDataFile(SharedState& s, Platform& p, TransformSettingsForm& form1, const std::string& path,
                          const OpenOptions& options = {});
 
+/// The same over a file's text already in memory; `path` is the name the data set is given.
+ReadOutcome OpenDataText(SharedState& s, Platform& p, TransformSettingsForm& form1, const std::string& path,
+                         std::string contents, const OpenOptions& options = {});
+
 /// The Open command with its dialog.
 void OpenItemClick(SharedState& s, Platform& p, TransformSettingsForm& form1);
 

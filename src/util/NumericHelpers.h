@@ -10,7 +10,8 @@ namespace norvane {
 [[nodiscard]] int ClampInt(int x, int lo, int hi);
 /// Limits x to [lo, hi]; true when x was changed.
 bool ClampVar(double& x, double lo, double hi);
-/// The nearest integer, an exact half going to the even neighbour.
+/// The nearest integer, an exact half going to the even neighbour; values beyond the range of the
+/// result saturate and a NaN gives 0.
 [[nodiscard]] long long RoundHalfEven(double x);
 /// Decimal logarithm of max(|x|, 1e-300), formed as ln(a) / ln(10).
 [[nodiscard]] double Log10Abs(double x);

@@ -6,9 +6,12 @@
 namespace norvane {
 
 /// n characters (n >= 8): sign position, one digit, ".", n - 7 digits, "E", exponent sign and two
-/// exponent digits. |x| < 1e-99 is written as zero.
+/// exponent digits. |x| < 1e-99 is written as zero; the mantissa is rounded to nearest at its last
+/// digit, a carry moving into the exponent; an exponent of 100 or more keeps its two lowest
+/// digits. A NaN or an infinity gives "NAN", "INF" or "-INF" right-aligned to n characters.
 [[nodiscard]] std::string ExpText(int n, double x);
-/// x rounded to d decimals, right-aligned to at least w characters.
+/// x rounded to d decimals, right-aligned to at least w characters; a longer text is not cut.
+/// Zero (also a negative zero) has no sign.
 [[nodiscard]] std::string FixText(int w, int d, double x);
 /// i in decimal, right-aligned to at least w characters.
 [[nodiscard]] std::string IntText(long long i, int w);

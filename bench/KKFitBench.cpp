@@ -1,0 +1,78 @@
+// Speed of one complete KK fit (both models) and of the solver alone at full size.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <complex>
+#include <memory>
+
+#include "kk/GaussJordan.h"
+#include "kk/KKFit.h"
+
+namespace norvane {
+namespace {
+
+/// A cell spectrum (series resistance, RC element, constant-phase element) over six decades.
+std::unique_ptr<SharedState> CellSpectrum(int points)
+{
+    auto s = std::make_unique<SharedState>();
+    s->NumPoints = static_cast<std::uint16_t>(points);
+    for (int p = 1; p <= points; ++p) {
+        const double f = 0.1 * std::pow(1e6, (p - 1) / double(points - 1));
+        const double w = TwoPi * f;
+        const std::complex<double> cpe = 1.0 / (2e-5 * std::pow(std::complex<double>(0, w), 0.85));
+        const std::complex<double> z = 20.0 + 1.0 / (1.0 / 250.0 + 1.0 / cpe);
+        s->FreqData[p] = f;
+        s->ZReData[p] = z.real();
+        s->ZImData[p] = z.imag();
+        s->WeightRe[p] = s->WeightIm[p] = 1.0 / std::norm(z);
+    }
+    return s;
+}
+
+template <bool Admittance>
+void BM_KKFit(benchmark::State& state)
+{
+    const int points = static_cast<int>(state.range(0));
+    const auto numTau = static_cast<std::uint16_t>(state.range(1));
+    auto s = CellSpectrum(points);
+    const auto last = static_cast<std::uint16_t>(points);
+    for (auto _ : state) {
+        const FitStatus status = Admittance ? KKTransformAdmittance(*s, 1, last, numTau, true, true)
+                                            : KKTransformImpedance(*s, 1, last, numTau, true, true);
+        if (status != FitStatus::Fitted) state.SkipWithError("fit failed");
+        benchmark::DoNotOptimize(s->ChiSq);
+    }
+}
+
+void FitSizes(benchmark::internal::Benchmark* b)
+{
+    b->Args({50, 36})->Args({200, 43})->Args({800, 43})->Args({800, 77})->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK_TEMPLATE(BM_KKFit, false)->Name("KKTransformImpedance")->Apply(FitSizes);
+BENCHMARK_TEMPLATE(BM_KKFit, true)->Name("KKTransformAdmittance")->Apply(FitSizes);
+
+void BM_GAUSSJ(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    auto original = std::make_unique<TFitMatrix>();
+    for (int i = 1; i <= n; ++i)
+        for (int j = 1; j <= n; ++j) (*original)[i][j] = std::cos(1.3 * i * j + 0.1 * j) + (i == j ? 2.0 * n : 0.0);
+    auto a = std::make_unique<TFitMatrix>();
+    TFitVector b;
+    for (auto _ : state) {
+        state.PauseTiming();
+        *a = *original;
+        for (int i = 1; i <= n; ++i) b[i] = i;
+        state.ResumeTiming();
+        if (GAUSSJ(*a, n, b) != GaussJResult::Solved) state.SkipWithError("singular");
+        benchmark::DoNotOptimize(b[1]);
+    }
+}
+
+BENCHMARK(BM_GAUSSJ)->Name("GAUSSJ")->Arg(39)->Arg(80)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace norvane
+
+BENCHMARK_MAIN();

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Times the whole path of the batch checker (read, KK test, result file written) over generated
+# generic files of 50 points, once with --jobs 1 and once with every core, and prints files per
+# second. Build norvane-kk first (a Release build for meaningful figures).
+#   scripts/bench-cli.sh [BUILD_DIR] [FILES]     defaults: build 1000
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+files=${2:-1000}
+bin=$(cd "$build" 2>/dev/null && pwd)/norvane-kk
+if [[ ! -x "$bin" ]]; then
+  echo "no $build/norvane-kk: build it first (cmake --build $build --target norvane-kk)" >&2
+  exit 1
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+./scripts/gen-spectra.sh "$files" 50 "$work/in"
+cores=$(nproc 2>/dev/null || echo 1)
+
+now() { date +%s%N; }
+for jobs in 1 "$cores"; do
+  rm -rf "$work/out"
+  # The folder has no KKsystem.dat: the first-run layout reads the generated files.
+  start=$(now)
+  (cd "$work" && "$bin" --jobs "$jobs" --result out in/*.dat >"$work/report.tsv")
+  end=$(now)
+  written=$(find "$work/out" -name '*.nrv' | wc -l)
+  if [[ "$written" -ne "$files" ]]; then
+    echo "expected $files result files, found $written" >&2
+    exit 1
+  fi
+  awk -v n="$files" -v j="$jobs" -v ns="$((end - start))" \
+    'BEGIN { s = ns / 1e9; printf "--jobs %-3d %6d files in %7.3f s: %9.1f files/s\n", j, n, s, n / s }'
+done

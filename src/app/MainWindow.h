@@ -1,0 +1,117 @@
+// The main window SDIAppForm: menus, tool bar, drawing area, status bar and its commands.
+#pragma once
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/QtPlatform.h"
+#include "core/MainWindowLogic.h"
+#include "core/Platform.h"
+#include "core/SharedState.h"
+
+class QMenu;
+class QToolButton;
+
+namespace norvane {
+
+class AboutBox;
+class DataInfoWindow;
+class DifferenceGraphWindow;
+class FilePropertiesDialog;
+class PlotArea;
+class PlotZoom;
+class TransformSettingsDialog;
+class TransformSettingsForm;
+
+/// Seams a test may replace; the window's own Qt implementations stand in for those left empty.
+struct MainWindowSeams {
+    MessageBoxes* messages = nullptr;
+    FileChooser* files = nullptr;
+    ModalWindows* windows = nullptr;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(SharedState& state, MainWindowSeams seams = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    [[nodiscard]] Platform& platform() { return *m_platform; }
+    [[nodiscard]] QtStatusBar& statusPanels() { return *m_status; }
+    [[nodiscard]] const CommandAvailability& availability() const { return *m_availability; }
+    [[nodiscard]] QAction* action(UiItem item) const { return m_controls.action(item); }
+    [[nodiscard]] QToolButton* toolButton(UiItem item) const;
+    [[nodiscard]] PlotArea* plotArea() const { return m_plot; }
+    [[nodiscard]] QMenu* popupMenu() const { return m_popup; }
+    [[nodiscard]] TransformSettingsForm& transformSettings() { return *m_form1Model; }
+    [[nodiscard]] TransformSettingsDialog* transformSettingsDialog() const { return m_form1; }
+    [[nodiscard]] FilePropertiesDialog* filePropertiesDialog() const { return m_form2; }
+    [[nodiscard]] DifferenceGraphWindow* differenceGraphWindow() const { return m_form3; }
+    [[nodiscard]] DataInfoWindow* dataInfoWindow() const { return m_form4; }
+    [[nodiscard]] AboutBox* aboutBox() const { return m_aboutBox; }
+
+    /// Reads a data file as the Open command does once its dialog has returned `path`.
+    void openFile(const std::string& path);
+
+    // The commands, as the menu items and buttons run them.
+    void OpenItemClick();
+    void SaveItemClick();
+    void SpeedButton2Click();
+    void Datasettings1Click();
+    void ExitItemClick();
+    void GraphModeClick(TGraphMode mode);
+    void RepresentationClick(TRepresentation rep);
+    void TransformSettings1Click();
+    void DoKKtransform1Click();
+    void Timetransform1Click();
+    void About1Click();
+    void SpeedButton5Click();
+    void SpeedButton1Click();
+    void SpeedButton3Click();
+    void SpeedButton4Click();
+
+private:
+    void createWindows();
+    void createMenus();
+    void createGraphicsMenu();
+    void createKKMenu();
+    void createToolBar();
+    void createPopupMenu();
+    /// A menu item bound to its UiItem; it runs the handler (when there is one) and shows what it drew.
+    QAction* addItem(QMenu* menu, UiItem item, const QString& text, std::function<void()> handler,
+                     const QKeySequence& shortcut = {});
+    QAction* addItem(QMenu* menu, UiItem item, const QString& text, void (MainWindow::*handler)(),
+                     const QKeySequence& shortcut = {});
+    /// Runs a command and shows what it drew.
+    void run(void (MainWindow::*handler)());
+    /// The window's resize: the drawing area's new image gets the current plot.
+    void FormResize();
+
+    SharedState& m_state;
+    QtMessageBoxes m_qtMessages;
+    std::unique_ptr<DeferredMessages> m_messages;
+    std::unique_ptr<QtStatusBar> m_status;
+    QtCommandStates m_controls;
+    std::unique_ptr<CommandAvailability> m_availability;
+    QtFileChooser m_qtFiles;
+    std::unique_ptr<ModalWindows> m_qtWindows;
+    std::unique_ptr<Platform> m_platform;
+    std::unique_ptr<TransformSettingsForm> m_form1Model;
+    std::unique_ptr<PlotZoom> m_zoom;
+
+    PlotArea* m_plot = nullptr;
+    QMenu* m_popup = nullptr;
+    QMenu* m_graphicsMenu = nullptr;
+    QMenu* m_kkMenu = nullptr;
+    AboutBox* m_aboutBox = nullptr;
+    TransformSettingsDialog* m_form1 = nullptr;
+    FilePropertiesDialog* m_form2 = nullptr;
+    DifferenceGraphWindow* m_form3 = nullptr;
+    DataInfoWindow* m_form4 = nullptr;
+    std::map<UiItem, QToolButton*> m_buttons;
+};
+
+}  // namespace norvane

@@ -1,0 +1,124 @@
+// The main window's drawing area.
+#include "app/PlotArea.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "graphics/PlotZoom.h"
+#include "qtcanvas/QtCanvas.h"
+
+namespace norvane {
+
+namespace {
+
+std::optional<MouseButton> logicButton(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return MouseButton::left;
+    case Qt::RightButton: return MouseButton::right;
+    case Qt::MiddleButton: return MouseButton::middle;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+PlotArea::PlotArea(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PaintBox1"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(false);
+    setMinimumSize(1, 1);
+    remakeImage();
+}
+
+PlotArea::~PlotArea() = default;
+
+Canvas& PlotArea::canvas()
+{
+    return *m_canvas;
+}
+
+void PlotArea::setContextMenu(QMenu* menu, std::function<bool()> autoPopup)
+{
+    m_menu = menu;
+    m_autoPopup = std::move(autoPopup);
+}
+
+void PlotArea::remakeImage()
+{
+    const QSize size = this->size().expandedTo(QSize(1, 1));
+    if (m_image.size() == size && m_canvas) return;
+    m_image = QImage(size, QImage::Format_RGB32);
+    // Until a plot has been drawn the area shows the window's background.
+    m_image.fill(palette().color(QPalette::Window));
+    m_canvas = std::make_unique<QtCanvas>(m_image);
+}
+
+void PlotArea::runRedraw()
+{
+    if (m_redraw) m_redraw();
+    update();
+}
+
+void PlotArea::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_image);
+}
+
+void PlotArea::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    remakeImage();
+    if (isVisible()) runRedraw();
+}
+
+void PlotArea::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    remakeImage();
+    runRedraw();
+}
+
+void PlotArea::mousePressEvent(QMouseEvent* e)
+{
+    const auto button = logicButton(e->button());
+    if (m_zoom && button) {
+        m_zoom->PaintBox1MouseDown(*button, e->position().toPoint().x(), e->position().toPoint().y());
+        update();
+    }
+    QWidget::mousePressEvent(e);
+}
+
+void PlotArea::mouseMoveEvent(QMouseEvent* e)
+{
+    // Qt delivers moves while a button is held (the mouse is captured then), as the zoom needs.
+    if (m_zoom) {
+        m_zoom->PaintBox1MouseMove(e->position().toPoint().x(), e->position().toPoint().y());
+        update();
+    }
+}
+
+void PlotArea::mouseReleaseEvent(QMouseEvent* e)
+{
+    const auto button = logicButton(e->button());
+    if (m_zoom && button) {
+        m_zoom->PaintBox1MouseUp(*button, e->position().toPoint().x(), e->position().toPoint().y());
+        update();
+    }
+}
+
+void PlotArea::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (m_menu && m_autoPopup && m_autoPopup()) {
+        m_menu->popup(e->globalPos());
+        e->accept();
+        return;
+    }
+    e->ignore();
+}
+
+}  // namespace norvane

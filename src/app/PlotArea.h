@@ -1,0 +1,64 @@
+// The main window's drawing area: an image that the logic draws on, shown by the widget.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "graphics/Canvas.h"
+
+class QMenu;
+
+namespace norvane {
+
+class PlotZoom;
+
+/// The logic draws on the image through canvas() whenever it draws; painting only copies the
+/// image to the screen, so a repaint never runs the logic. A resize makes a new image of the new
+/// size and runs the redraw handler.
+class PlotArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlotArea(QWidget* parent = nullptr);
+    ~PlotArea() override;
+
+    /// The surface the logic draws on; its size follows the widget's.
+    [[nodiscard]] Canvas& canvas();
+    [[nodiscard]] const QImage& image() const { return m_image; }
+
+    /// Run after every resize and when the widget is first shown (the window's FormResize).
+    void setRedrawHandler(std::function<void()> handler) { m_redraw = std::move(handler); }
+    /// The mouse handlers of the zoom.
+    void setZoom(PlotZoom* zoom) { m_zoom = zoom; }
+    /// The context menu and whether a right click opens it now.
+    void setContextMenu(QMenu* menu, std::function<bool()> autoPopup);
+
+    /// Shows what the logic has drawn since the last call.
+    void present() { update(); }
+
+    QSize sizeHint() const override { return {605, 358}; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    void remakeImage();
+    void runRedraw();
+
+    QImage m_image;
+    std::unique_ptr<Canvas> m_canvas;
+    std::function<void()> m_redraw;
+    PlotZoom* m_zoom = nullptr;
+    QMenu* m_menu = nullptr;
+    std::function<bool()> m_autoPopup;
+};
+
+}  // namespace norvane

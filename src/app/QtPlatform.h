@@ -1,0 +1,116 @@
+// The platform seams in Qt: warning boxes, the four-panel status bar, command states and the
+// file dialogs.
+#pragma once
+
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "core/Platform.h"
+
+class QAction;
+class QStatusBar;
+class QWidget;
+
+namespace norvane {
+
+/// The message text with its "\r" line breaks as Qt shows them.
+[[nodiscard]] QString MessageText(std::string_view text);
+
+/// Modal warning boxes with one OK or one Abort button.
+class QtMessageBoxes : public MessageBoxes {
+public:
+    explicit QtMessageBoxes(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+    void warn(std::string_view text) override;
+    void abortWarn(std::string_view text) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+/// Holds back the warnings raised while the drawing area is being drawn and shows them once the
+/// drawing is over, from the event loop: a modal box opened in the middle of a drawing would let
+/// the window repaint under it and so start the next drawing, and the next box, by itself. Each
+/// drawing attempt leads to at most one box of each text.
+class DeferredMessages : public MessageBoxes {
+public:
+    explicit DeferredMessages(MessageBoxes& target) : m_target(target) {}
+
+    void warn(std::string_view text) override;
+    void abortWarn(std::string_view text) override;
+
+    /// Marks the start and the end of one drawing attempt.
+    void beginDrawing() { ++m_drawing; }
+    void endDrawing();
+    /// Warnings waiting to be shown.
+    [[nodiscard]] std::size_t pending() const { return m_queue.size(); }
+
+private:
+    void showQueued();
+
+    MessageBoxes& m_target;
+    int m_drawing = 0;
+    bool m_flushPosted = false;
+    std::deque<std::string> m_queue;
+};
+
+/// The status bar's four fixed-width text panels.
+class QtStatusBar : public StatusBar {
+public:
+    /// Panel widths in pixels, panels 0 to 3.
+    static constexpr std::array<int, 4> PanelWidths = {100, 100, 250, 50};
+
+    explicit QtStatusBar(QStatusBar* bar);
+    void setPanelText(int panel, std::string_view text) override;
+    [[nodiscard]] QString panelText(int panel) const;
+    [[nodiscard]] QLabel* panel(int panel) const { return m_panels.at(static_cast<std::size_t>(panel)); }
+
+private:
+    std::array<QLabel*, 4> m_panels{};
+};
+
+/// Menu items and tool buttons by UiItem. The context menu's automatic pop-up is a flag that the
+/// drawing area consults on a right click.
+class QtCommandStates : public CommandStates {
+public:
+    /// Registers an action (a menu item, a menu's own action or a tool button's action).
+    void bind(UiItem item, QAction* action);
+    [[nodiscard]] QAction* action(UiItem item) const;
+
+    void setEnabled(UiItem item, bool enabled) override;
+    void setChecked(UiItem item, bool checked) override;
+    void setAutoPopup(bool on) override { m_autoPopup = on; }
+    [[nodiscard]] bool autoPopup() const { return m_autoPopup; }
+
+private:
+    std::map<UiItem, QList<QAction*>> m_actions;
+    bool m_autoPopup = false;
+};
+
+/// Turns "desc|patterns|desc|patterns|" (patterns separated by ";") into Qt's name filters
+/// "desc (p1 p2)". On systems whose file names need no extension "*.*" becomes "*", so that a
+/// file without a dot is still offered.
+[[nodiscard]] QStringList QtNameFilters(std::string_view filter);
+
+/// The open and save dialogs of Qt.
+class QtFileChooser : public FileChooser {
+public:
+    explicit QtFileChooser(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+    std::optional<std::string> chooseOpenFile(const FileDialogRequest& request) override;
+    std::optional<std::string> chooseSaveFile(const FileDialogRequest& request) override;
+
+private:
+    std::optional<std::string> run(const FileDialogRequest& request, bool save);
+    QPointer<QWidget> m_parent;
+};
+
+}  // namespace norvane

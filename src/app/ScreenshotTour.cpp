@@ -1,0 +1,87 @@
+// The screenshot tour.
+#include "app/ScreenshotTour.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QPixmap>
+#include <QTimer>
+
+#include <cstdio>
+
+#include "app/MainWindow.h"
+
+namespace norvane {
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+}  // namespace
+
+ScreenshotTour::ScreenshotTour(MainWindow& window, QString folder, QString dataFile)
+    : m_window(window), m_folder(std::move(folder)), m_dataFile(std::move(dataFile))
+{
+}
+
+bool ScreenshotTour::startFromEnvironment(MainWindow& window)
+{
+    const QString folder = qEnvironmentVariable("NORVANE_SCREENSHOTS");
+    if (folder.isEmpty()) return false;
+    auto* tour = new ScreenshotTour(window, folder, qEnvironmentVariable("NORVANE_SCREENSHOT_FILE"));
+    QTimer::singleShot(300, &window, [tour] {
+        tour->run();
+        delete tour;
+    });
+    return true;
+}
+
+bool ScreenshotTour::save(const QPixmap& pixmap, const QString& name)
+{
+    const QString path = QDir(m_folder).filePath(name + QStringLiteral(".png"));
+    const bool ok = pixmap.save(path);
+    std::fprintf(stderr, "%s %s\n", ok ? "saved" : "could not save", qPrintable(path));
+    m_ok = m_ok && ok;
+    return ok;
+}
+
+void ScreenshotTour::grabMain(const QString& name)
+{
+    settle();
+    save(m_window.grab(), name);
+}
+
+void ScreenshotTour::grabModal(const QString& name, const std::function<void()>& open)
+{
+    QTimer::singleShot(400, &m_window, [this, name] {
+        settle();
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            save(dialog->grab(), name);
+            dialog->reject();
+        } else {
+            std::fprintf(stderr, "no window for %s\n", qPrintable(name));
+            m_ok = false;
+        }
+    });
+    open();
+    settle();
+}
+
+void ScreenshotTour::run()
+{
+    QDir().mkpath(m_folder);
+    if (!m_dataFile.isEmpty()) m_window.openFile(QDir::toNativeSeparators(m_dataFile).toLocal8Bit().toStdString());
+    grabMain(QStringLiteral("main-window-data"));
+    grabModal(QStringLiteral("difference-graph"), [this] { m_window.DoKKtransform1Click(); });
+    grabMain(QStringLiteral("main-window-after-test"));
+    grabModal(QStringLiteral("transform-settings"), [this] { m_window.TransformSettings1Click(); });
+    grabModal(QStringLiteral("file-properties"), [this] { m_window.Datasettings1Click(); });
+    grabModal(QStringLiteral("data-info"), [this] { m_window.SpeedButton5Click(); });
+    grabModal(QStringLiteral("about"), [this] { m_window.About1Click(); });
+    QApplication::exit(m_ok ? 0 : 1);
+}
+
+}  // namespace norvane

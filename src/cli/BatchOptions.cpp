@@ -1,0 +1,222 @@
+// Parsing of the batch checker's command line into BatchOptions.
+#include "cli/BatchOptions.h"
+
+#include <array>
+#include <functional>
+
+#include "util/NumberSyntax.h"
+
+namespace norvane::cli {
+
+namespace {
+
+// Each option handler stores its value or returns what is wrong with it.
+using Handler = std::function<std::optional<std::string>(BatchOptions&, std::string_view)>;
+
+struct OptionSpec {
+    std::string_view name;
+    bool takesValue;
+    Handler handle;
+};
+
+template <typename T, std::size_t N>
+std::optional<T> lookup(std::string_view value, const std::array<std::pair<std::string_view, T>, N>& table)
+{
+    for (const auto& [name, item] : table)
+        if (name == value) return item;
+    return std::nullopt;
+}
+
+constexpr std::array<std::pair<std::string_view, TTransformMode>, 2> kModes = {{
+    {"impedance", TTransformMode::tmImpedance},
+    {"admittance", TTransformMode::tmAdmittance},
+}};
+constexpr std::array<std::pair<std::string_view, TRepresentation>, 5> kRepresentations = {{
+    {"impedance", TRepresentation::repImpedance},
+    {"admittance", TRepresentation::repAdmittance},
+    {"capacitance", TRepresentation::repCapacitance},
+    {"dielectric", TRepresentation::repDielectric},
+    {"modulus", TRepresentation::repModulus},
+}};
+constexpr std::array<std::pair<std::string_view, ImageFormat>, 2> kImageFormats = {{
+    {"png", ImageFormat::png},
+    {"svg", ImageFormat::svg},
+}};
+
+std::string invalid(std::string_view option, std::string_view value, std::string_view expected)
+{
+    return "invalid value '" + std::string(value) + "' for " + std::string(option) + " (" + std::string(expected) + ")";
+}
+
+std::optional<std::string> storeFrequency(std::optional<double>& target, std::string_view option, std::string_view value)
+{
+    const auto f = ParseReal(value);
+    if (!f || !(*f > 0.0)) return invalid(option, value, "a frequency above 0 in Hz");
+    target = *f;
+    return std::nullopt;
+}
+
+const std::vector<OptionSpec>& optionTable()
+{
+    static const std::vector<OptionSpec> table = {
+        {"--mode", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             o.mode = lookup(v, kModes);
+             if (!o.mode) return invalid("--mode", v, "impedance or admittance");
+             return std::nullopt;
+         }},
+        {"--tau-per-decade", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto x = ParseReal(v);
+             if (!x || *x < MinTauPerDecade || *x > MaxTauPerDecade) return invalid("--tau-per-decade", v, "4 to 9");
+             o.tauPerDecade = *x;
+             return std::nullopt;
+         }},
+        {"--num-tau", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto n = ParseInteger(v);
+             if (!n || *n < 1) return invalid("--num-tau", v, "a whole number of 1 or more");
+             o.numTau = *n;
+             return std::nullopt;
+         }},
+        {"--no-capacitance", false, [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
+             o.addCapacitance = false;
+             return std::nullopt;
+         }},
+        {"--no-inductance", false, [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
+             o.addInductance = false;
+             return std::nullopt;
+         }},
+        {"--fmin", true, [](BatchOptions& o, std::string_view v) { return storeFrequency(o.fmin, "--fmin", v); }},
+        {"--fmax", true, [](BatchOptions& o, std::string_view v) { return storeFrequency(o.fmax, "--fmax", v); }},
+        {"--settings", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return invalid("--settings", v, "a file name");
+             o.settingsFile = std::string(v);
+             return std::nullopt;
+         }},
+        {"--result", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return invalid("--result", v, "a file or folder name");
+             o.resultPath = std::string(v);
+             return std::nullopt;
+         }},
+        {"--json", false, [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
+             o.json = true;
+             return std::nullopt;
+         }},
+        {"--jobs", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto n = ParseInteger(v);
+             if (!n || *n < 1) return invalid("--jobs", v, "a whole number of 1 or more");
+             o.jobs = static_cast<unsigned>(*n);
+             return std::nullopt;
+         }},
+        {"--plot", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return invalid("--plot", v, "a file name prefix");
+             o.plotPrefix = std::string(v);
+             return std::nullopt;
+         }},
+        {"--plot-format", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto f = lookup(v, kImageFormats);
+             if (!f) return invalid("--plot-format", v, "png or svg");
+             o.plotFormat = *f;
+             return std::nullopt;
+         }},
+        {"--representation", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto r = lookup(v, kRepresentations);
+             if (!r) return invalid("--representation", v, "impedance, admittance, capacitance, dielectric or modulus");
+             o.representation = *r;
+             return std::nullopt;
+         }},
+    };
+    return table;
+}
+
+const OptionSpec* findOption(std::string_view name)
+{
+    for (const OptionSpec& spec : optionTable())
+        if (spec.name == name) return &spec;
+    return nullptr;
+}
+
+ParsedCommandLine usageError(std::string problem)
+{
+    ParsedCommandLine result;
+    result.action = ParsedCommandLine::Action::usageError;
+    result.problem = std::move(problem);
+    return result;
+}
+
+// Checks between options that each look fine on their own.
+std::optional<std::string> crossCheck(const BatchOptions& o)
+{
+    if (o.files.empty()) return "no data file given";
+    if (o.fmin && o.fmax && !(*o.fmin < *o.fmax)) return "--fmin must be below --fmax";
+    return std::nullopt;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args)
+{
+    ParsedCommandLine parsed;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            parsed.options.files.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") return {ParsedCommandLine::Action::help, {}, {}};
+        if (arg == "--version") return {ParsedCommandLine::Action::version, {}, {}};
+        std::optional<std::string_view> inlineValue;
+        if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        const OptionSpec* spec = findOption(arg);
+        if (!spec) return usageError("unknown option '" + std::string(arg) + "'");
+        if (!spec->takesValue && inlineValue) return usageError(std::string(arg) + " takes no value");
+        std::string_view value;
+        if (spec->takesValue) {
+            if (inlineValue) value = *inlineValue;
+            else if (i + 1 < args.size()) value = args[++i];
+            else return usageError(std::string(arg) + " needs a value");
+        }
+        if (auto problem = spec->handle(parsed.options, value)) return usageError(std::move(*problem));
+    }
+    if (auto problem = crossCheck(parsed.options)) return usageError(std::move(*problem));
+    return parsed;
+}
+
+std::string UsageText()
+{
+    return "Usage: norvane-kk [options] FILE...\n"
+           "Reads each impedance data file as the Open command of Norvane does, runs the linear\n"
+           "Kramers-Kronig test on it and prints one line per file.\n"
+           "\n"
+           "Options:\n"
+           "  --mode impedance|admittance  model of the test (default: impedance)\n"
+           "  --tau-per-decade X           time constants per decade, 4 to 9 (default: 7)\n"
+           "  --num-tau N                  number of time constants, limited by the data\n"
+           "  --no-capacitance             leave out the capacitance term\n"
+           "  --no-inductance              leave out the inductance term\n"
+           "  --fmin F, --fmax F           lowest and highest frequency of the test, in Hz\n"
+           "  --settings FILE              file layout from FILE instead of ./KKsystem.dat\n"
+           "  --result PATH                write the result file (a folder for several inputs:\n"
+           "                               one NAME.nrv per input)\n"
+           "  --json                       one JSON object per line instead of a table\n"
+           "  --jobs N                     test N files at a time (output keeps input order)\n"
+           "  --plot PREFIX                write PREFIX-complex.png and PREFIX-residuals.png\n"
+           "                               (PREFIX-NAME-... for several inputs)\n"
+           "  --plot-format png|svg        image format of --plot (default: png)\n"
+           "  --representation R           plot as impedance, admittance, capacitance,\n"
+           "                               dielectric or modulus (default: impedance)\n"
+           "  -h, --help                   show this text\n"
+           "  --version                    show the version\n"
+           "\n"
+           "Columns: file, format, points, fit_first, fit_last, num_tau, chi_sq,\n"
+           "max_abs_rel_re, max_abs_rel_im (the largest relative residuals, in percent).\n"
+           "Exit status: 0 when every file was tested, 1 when any failed, 2 for bad usage.\n";
+}
+
+}  // namespace norvane::cli

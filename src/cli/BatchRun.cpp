@@ -1,0 +1,83 @@
+// The batch: everything that can be checked before the first file is, then the files in
+// parallel with their lines printed in input order.
+#include "cli/BatchRun.h"
+
+#include <memory>
+#include <vector>
+
+#include "cli/BatchSettings.h"
+#include "cli/FileCheck.h"
+#include "cli/FileReport.h"
+#include "cli/ImageExport.h"
+#include "cli/OrderedJobs.h"
+#include "cli/OutputNames.h"
+#include "cli/ProgressLine.h"
+
+namespace norvane::cli {
+
+namespace {
+
+int usageFailure(std::FILE* err, const std::string& problem)
+{
+    std::fprintf(err, "norvane-kk: %s\n", problem.c_str());
+    return ExitUsage;
+}
+
+std::vector<FileJob> makeJobs(const BatchOptions& options, const OutputPlan& plan)
+{
+    std::vector<FileJob> jobs;
+    jobs.reserve(options.files.size());
+    for (std::size_t i = 0; i < options.files.size(); ++i)
+        jobs.push_back({options.files[i], plan.resultFiles[i], plan.imagePrefixes[i]});
+    return jobs;
+}
+
+// Prints one file's outcome; returns whether it was tested.
+bool printReport(const FileReport& report, bool json, std::FILE* out, std::FILE* err)
+{
+    for (const std::string& warning : report.warnings)
+        std::fprintf(err, "%s\n", ErrorLine(report.file, "warning: " + warning).c_str());
+    if (!report.ok) std::fprintf(err, "%s\n", ErrorLine(report.file, report.error).c_str());
+    if (json) std::fprintf(out, "%s\n", JsonLine(report).c_str());
+    else if (report.ok) std::fprintf(out, "%s\n", TableLine(report).c_str());
+    return report.ok;
+}
+
+}  // namespace
+
+int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FILE* out, std::FILE* err)
+{
+    const LoadedSettings settings = LoadBatchSettings(options.settingsFile, workingDir);
+    if (settings.error) return usageFailure(err, *settings.error);
+    if (settings.warning) std::fprintf(err, "norvane-kk: warning: %s\n", settings.warning->c_str());
+
+    std::unique_ptr<ImageExport> images;
+    if (options.plotPrefix) {
+        ImageExport::Created created = ImageExport::Create(options.plotFormat);
+        if (!created.exporter) return usageFailure(err, created.error);
+        images = std::move(created.exporter);
+    }
+    const OutputPlan plan = PlanOutputs(options.files, options.resultPath, options.plotPrefix);
+    if (plan.error) return usageFailure(err, *plan.error);
+
+    const std::vector<FileJob> jobs = makeJobs(options, plan);
+    const BatchContext context{options, settings.settings, images.get()};
+    std::vector<FileReport> reports(jobs.size());
+    bool allTested = true;
+    if (!options.json) std::fprintf(out, "%s\n", TableHeader().c_str());
+
+    ProgressLine progress(err, jobs.size());
+    RunOrdered(
+        jobs.size(), options.jobs, [&](std::size_t i) { reports[i] = CheckFile(jobs[i], context); },
+        [&](std::size_t i) {
+            progress.clear();
+            allTested = printReport(reports[i], options.json, out, err) && allTested;
+            std::fflush(out);
+            reports[i] = FileReport{};
+        },
+        [&](std::size_t finished) { progress.update(finished); });
+    progress.clear();
+    return allTested ? ExitAllTested : ExitSomeFailed;
+}
+
+}  // namespace norvane::cli

@@ -1,0 +1,34 @@
+// Loading the file layout for a batch without ever creating or rewriting a settings file.
+#include "cli/BatchSettings.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "core/SystemFile.h"
+#include "util/TextHelpers.h"
+
+namespace norvane::cli {
+
+LoadedSettings LoadBatchSettings(const std::optional<std::string>& explicitFile, const std::string& workingDir)
+{
+    // SharedState is large; the first-run values come from the same start-up routine as the
+    // desktop program's.
+    auto initial = std::make_unique<SharedState>();
+    SetInitialValues(*initial);
+    LoadedSettings loaded{initial->SystemSettings, std::nullopt, std::nullopt};
+
+    if (explicitFile) {
+        if (!TextFileExists(*explicitFile)) {
+            loaded.error = "cannot open settings file " + *explicitFile;
+        } else if (!ReadSystemFile(*explicitFile, loaded.settings)) {
+            loaded.error = "cannot read settings file " + *explicitFile;
+        }
+        return loaded;
+    }
+    const std::string local = (std::filesystem::path(workingDir) / std::string(SettingsFileName)).string();
+    if (TextFileExists(local) && !ReadSystemFile(local, loaded.settings))
+        loaded.warning = "settings file " + local + " broke off; using the values read up to there";
+    return loaded;
+}
+
+}  // namespace norvane::cli

@@ -1,0 +1,135 @@
+// One file of a batch: read, select the test range, fit, report, write.
+#include "cli/FileCheck.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "cli/BatchPlatform.h"
+#include "cli/FileReport.h"
+#include "cli/ImageExport.h"
+#include "core/SystemFile.h"
+#include "core/Messages.h"
+#include "datafiles/OpenCommand.h"
+#include "datafiles/ResultFile.h"
+#include "graphics/DifferenceGraph.h"
+#include "kk/KKFit.h"
+#include "kk/TransformSettingsForm.h"
+
+namespace norvane::cli {
+
+namespace {
+
+// The test settings of the command line, in force before the read as if set in the Transform
+// Settings dialog, so that the reader's NumTau and CheckDataSize already use them.
+void applyTestSettings(SharedState& s, const BatchContext& context)
+{
+    const BatchOptions& o = context.options;
+    s.SystemSettings = context.settings;
+    if (o.mode) s.TransformMode = *o.mode;
+    if (o.tauPerDecade) s.TauPerDecade = *o.tauPerDecade;
+    s.AddCapacitance = o.addCapacitance;
+    s.AddInductance = o.addInductance;
+}
+
+// The Freq.-min. and Freq.-max. entries, as if typed into the dialog and left. A warning there
+// means the range asked for cannot be selected: that refuses the file.
+std::optional<std::string> selectRange(TransformSettingsForm& form, CollectingMessages& messages,
+                                       const BatchOptions& o)
+{
+    const std::size_t mark = messages.mark();
+    if (o.fmin) {
+        form.setEdit2Text(FormatReal(*o.fmin));
+        form.Edit2Exit();
+    }
+    if (o.fmax) {
+        form.setEdit3Text(FormatReal(*o.fmax));
+        form.Edit3Exit();
+    }
+    if (const auto shown = messages.since(mark); !shown.empty()) return shown.front();
+    return std::nullopt;
+}
+
+// Each distinct text once, in the order first shown.
+std::vector<std::string> distinct(const std::vector<std::string>& texts)
+{
+    std::vector<std::string> result;
+    for (const std::string& t : texts)
+        if (std::find(result.begin(), result.end(), t) == result.end()) result.push_back(t);
+    return result;
+}
+
+FileReport refused(FileReport report, std::string message)
+{
+    report.ok = false;
+    report.error = std::move(message);
+    return report;
+}
+
+// The fit of the Do K-K transform command, chosen by TransformMode; nothing is shown, and a fit
+// that fails leaves the state as it was and says why.
+std::optional<std::string> runTest(SharedState& s)
+{
+    const auto fit = s.TransformMode == TTransformMode::tmAdmittance ? KKTransformAdmittance : KKTransformImpedance;
+    const FitStatus status = fit(s, s.FitFirst, s.FitLast, s.NumTau, s.AddCapacitance, s.AddInductance);
+    if (status != FitStatus::Fitted) return std::string(FitStatusText(status));
+    s.KKDone = true;
+    return std::nullopt;
+}
+
+void fillResults(FileReport& report, const SharedState& s)
+{
+    const LargestResiduals residuals = LargestRelativeResiduals(s);
+    report.ok = true;
+    report.points = s.NumPoints;
+    report.fitFirst = s.FitFirst;
+    report.fitLast = s.FitLast;
+    report.numTau = s.NumTau;
+    report.chiSq = s.ChiSq;
+    report.maxAbsRelRe = residuals.re * 100.0;
+    report.maxAbsRelIm = residuals.im * 100.0;
+}
+
+FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& context)
+{
+    FileReport report;
+    report.file = job.path;
+    BatchPlatform platform;
+    TransformSettingsForm form(s, platform.messages);
+    applyTestSettings(s, context);
+
+    const ReadOutcome read = OpenDataFile(s, platform.platform(), form, job.path, OpenOptions{.writeSettings = false});
+    report.format = std::string(FormatName(read.format));
+    if (!read.ok) return refused(std::move(report), read.error);
+    if (auto problem = selectRange(form, platform.messages, context.options)) return refused(std::move(report), *problem);
+    if (context.options.numTau) form.setSpinEdit1Value(*context.options.numTau);
+    report.warnings = distinct(platform.messages.texts());
+
+    if (auto problem = runTest(s)) return refused(std::move(report), *problem);
+    fillResults(report, s);
+
+    if (!job.resultFile.empty() && !WriteResultFile(s, job.resultFile))
+        return refused(std::move(report), std::string(msg::DataSaveError) + " (" + job.resultFile + ")");
+    if (!job.imagePrefix.empty() && context.images) {
+        if (auto problem = context.images->write(s, context.options.representation, job.imagePrefix))
+            return refused(std::move(report), *problem);
+    }
+    return report;
+}
+
+}  // namespace
+
+FileReport CheckFile(const FileJob& job, const BatchContext& context)
+{
+    try {
+        auto state = std::make_unique<SharedState>();
+        SetInitialValues(*state);
+        return checkInState(*state, job, context);
+    } catch (const std::bad_alloc&) {
+        FileReport report;
+        report.file = job.path;
+        return refused(std::move(report), "out of memory");
+    }
+}
+
+}  // namespace norvane::cli

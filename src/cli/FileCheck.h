@@ -1,0 +1,35 @@
+// Checking one data file from reading to result file, as the desktop program's commands do.
+#pragma once
+
+#include <string>
+
+#include "cli/BatchOptions.h"
+#include "cli/FileReport.h"
+#include "core/SharedState.h"
+
+namespace norvane::cli {
+
+class ImageExport;
+
+/// What is the same for every file of a batch.
+struct BatchContext {
+    const BatchOptions& options;
+    const TSystemSettings& settings;
+    /// Null without --plot.
+    ImageExport* images = nullptr;
+};
+
+/// One input and the files it writes; an empty name writes nothing.
+struct FileJob {
+    std::string path;
+    std::string resultFile;
+    std::string imagePrefix;
+};
+
+/// Reads the file exactly as the Open command does (without writing the settings file), applies
+/// the test settings of the command line as the Transform Settings dialog would, runs the KK test
+/// and writes the requested files. Each call has its own state, form and platform, so calls may
+/// run on several threads at once.
+[[nodiscard]] FileReport CheckFile(const FileJob& job, const BatchContext& context);
+
+}  // namespace norvane::cli

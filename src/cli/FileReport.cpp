@@ -1,0 +1,142 @@
+// Table and JSON forms of a file's report.
+#include "cli/FileReport.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace norvane::cli {
+
+namespace {
+
+constexpr std::string_view kKeys[] = {"file", "format", "points", "fit_first", "fit_last",
+                                      "num_tau", "chi_sq", "max_abs_rel_re", "max_abs_rel_im"};
+
+std::string tableField(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\t': out += "\\t"; break;
+        case '\r': out += "\\r"; break;
+        case '\n': out += "\\n"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string jsonReal(double x) { return std::isfinite(x) ? FormatReal(x) : std::string("null"); }
+
+// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not valid.
+std::size_t utf8SequenceLength(std::string_view s, std::size_t i)
+{
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char lead = byte(i);
+    std::size_t length = 0;
+    unsigned minimum = 0;
+    unsigned code = 0;
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) { length = 2; minimum = 0x80; code = lead & 0x1F; }
+    else if ((lead & 0xF0) == 0xE0) { length = 3; minimum = 0x800; code = lead & 0x0F; }
+    else if ((lead & 0xF8) == 0xF0) { length = 4; minimum = 0x10000; code = lead & 0x07; }
+    else return 0;
+    if (i + length > s.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    // Overlong forms, surrogates and values beyond the Unicode range are not valid UTF-8.
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+    return length;
+}
+
+}  // namespace
+
+std::string FormatReal(double x)
+{
+    if (std::isnan(x)) return "nan";
+    if (std::isinf(x)) return x > 0 ? "inf" : "-inf";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::general, 17);
+    return std::string(buffer, result.ptr);
+}
+
+std::string TableHeader()
+{
+    std::string line;
+    for (std::string_view key : kKeys) {
+        if (!line.empty()) line += '\t';
+        line += key;
+    }
+    return line;
+}
+
+std::string TableLine(const FileReport& r)
+{
+    const std::string fields[] = {tableField(r.file),          r.format,
+                                  std::to_string(r.points),     std::to_string(r.fitFirst),
+                                  std::to_string(r.fitLast),    std::to_string(r.numTau),
+                                  FormatReal(r.chiSq),          FormatReal(r.maxAbsRelRe),
+                                  FormatReal(r.maxAbsRelIm)};
+    std::string line;
+    for (const std::string& field : fields) {
+        if (&field != &fields[0]) line += '\t';
+        line += field;
+    }
+    return line;
+}
+
+std::string JsonLine(const FileReport& r)
+{
+    if (!r.ok) return "{\"file\":" + JsonString(r.file) + ",\"error\":" + JsonString(r.error) + "}";
+    const std::string values[] = {JsonString(r.file),        JsonString(r.format),      std::to_string(r.points),
+                                  std::to_string(r.fitFirst), std::to_string(r.fitLast), std::to_string(r.numTau),
+                                  jsonReal(r.chiSq),          jsonReal(r.maxAbsRelRe),   jsonReal(r.maxAbsRelIm)};
+    std::string line = "{";
+    for (std::size_t k = 0; k < std::size(kKeys); ++k) {
+        if (k > 0) line += ',';
+        line += '"';
+        line += kKeys[k];
+        line += "\":";
+        line += values[k];
+    }
+    return line + "}";
+}
+
+std::string JsonString(std::string_view text)
+{
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = utf8SequenceLength(text, i);
+        if (length == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else {
+            out.append(text.substr(i, length));
+        }
+        i += length;
+    }
+    return out + "\"";
+}
+
+std::string ErrorLine(std::string_view file, std::string_view message)
+{
+    std::string text(message);
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    return std::string(file) + ": " + text;
+}
+
+}  // namespace norvane::cli

@@ -1,0 +1,46 @@
+// What the batch checker reports for one file, and its table and JSON lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace norvane::cli {
+
+/// The outcome of checking one file. On failure only `file`, `error` and `warnings` are meaningful.
+struct FileReport {
+    std::string file;
+    bool ok = false;
+    std::string error;
+    /// Warnings that did not refuse the file (dropped data lines, ...), each text once.
+    std::vector<std::string> warnings;
+    std::string format;
+    std::uint16_t points = 0;
+    std::uint16_t fitFirst = 0;
+    std::uint16_t fitLast = 0;
+    std::uint16_t numTau = 0;
+    double chiSq = 0.0;
+    /// Largest absolute relative residuals of the real and the imaginary part, in percent.
+    double maxAbsRelRe = 0.0;
+    double maxAbsRelIm = 0.0;
+};
+
+/// A real with 17 significant digits in the shortest of fixed and scientific notation; "nan",
+/// "inf" or "-inf" for values that are not finite.
+[[nodiscard]] std::string FormatReal(double x);
+
+/// The header line of the table, without line end.
+[[nodiscard]] std::string TableHeader();
+/// The table line of a tested file, without line end. Tabs and line ends inside the file name
+/// are written as \t, \r and \n so that every file stays on one line of nine fields.
+[[nodiscard]] std::string TableLine(const FileReport& report);
+/// One JSON object without line end: the nine keys for a tested file, "file" and "error" for a
+/// refused one. Reals that are not finite are written as null.
+[[nodiscard]] std::string JsonLine(const FileReport& report);
+/// A JSON string literal with its quotes; bytes that are not valid UTF-8 become U+FFFD.
+[[nodiscard]] std::string JsonString(std::string_view text);
+/// The message of a failed file for stderr: "FILE: MESSAGE", a "\r" in the message read as a blank.
+[[nodiscard]] std::string ErrorLine(std::string_view file, std::string_view message);
+
+}  // namespace norvane::cli

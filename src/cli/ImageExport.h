@@ -1,0 +1,32 @@
+// Writing the complex-plane plot and the difference graph of a tested file as images.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/BatchOptions.h"
+#include "core/SharedState.h"
+
+namespace norvane::cli {
+
+/// One per batch, created on the main thread before any file is checked. Builds without Qt have
+/// none: `Create` then says why.
+class ImageExport {
+public:
+    virtual ~ImageExport() = default;
+    /// Writes PREFIX-complex.EXT (the plot of the data with the model, at the drawing area of a
+    /// 613 x 461 main window) and PREFIX-residuals.EXT (the difference graph at 561 x 321) of a
+    /// state holding a finished test (its plot arrays are refilled for `rep`). Safe to call from
+    /// several threads. Returns the error text.
+    [[nodiscard]] virtual std::optional<std::string> write(SharedState& tested, TRepresentation rep,
+                                                           const std::string& prefix) = 0;
+
+    struct Created {
+        std::unique_ptr<ImageExport> exporter;
+        std::string error;
+    };
+    [[nodiscard]] static Created Create(ImageFormat format);
+};
+
+}  // namespace norvane::cli

@@ -1,0 +1,18 @@
+// Runs a batch of independent jobs on several threads and hands their results on in input order.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace norvane::cli {
+
+/// Runs work(i) for every i in [0, count) on up to `threads` worker threads (never more than
+/// count; with 1 everything runs on the calling thread). deliver(i) runs on the calling thread,
+/// in the order 0, 1, 2, ..., as soon as work(i) and every earlier delivery are done; whatever
+/// work(i) wrote is visible to deliver(i). finished(n), when given, runs on the calling thread
+/// whenever the number n of finished jobs has grown. work must not throw.
+void RunOrdered(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
+                const std::function<void(std::size_t)>& deliver,
+                const std::function<void(std::size_t)>& finished = {});
+
+}  // namespace norvane::cli

@@ -1,0 +1,35 @@
+// norvane-kk: the batch Kramers-Kronig checker for many impedance spectra.
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "cli/BatchOptions.h"
+#include "cli/BatchRun.h"
+#include "core/Version.h"
+
+int main(int argc, char** argv)
+{
+    using namespace norvane::cli;
+    const std::vector<std::string_view> args(argv + 1, argv + argc);
+    const ParsedCommandLine parsed = ParseCommandLine(args);
+    switch (parsed.action) {
+    case ParsedCommandLine::Action::help:
+        std::fputs(UsageText().c_str(), stdout);
+        return ExitAllTested;
+    case ParsedCommandLine::Action::version:
+        std::printf("norvane-kk %.*s\n", static_cast<int>(norvane::VersionNumber().size()),
+                    norvane::VersionNumber().data());
+        return ExitAllTested;
+    case ParsedCommandLine::Action::usageError:
+        std::fprintf(stderr, "norvane-kk: %s\n%.*s\n", parsed.problem.c_str(), static_cast<int>(UsageHint.size()),
+                     UsageHint.data());
+        return ExitUsage;
+    case ParsedCommandLine::Action::run:
+        break;
+    }
+    std::error_code ec;
+    const std::string workingDir = std::filesystem::current_path(ec).string();
+    return RunBatch(parsed.options, ec ? std::string(".") : workingDir, stdout, stderr);
+}

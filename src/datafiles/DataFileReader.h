@@ -1,0 +1,55 @@
+// The reading operations every data-file reader is written in: lines, numbers and integers over
+// the whole file held in memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace norvane {
+
+/// Files larger than this are refused unread: no instrument writes anything near it.
+inline constexpr std::size_t MaxDataFileBytes = 64u * 1024u * 1024u;
+
+/// A data file opened for reading, with one sticky read error that the readers set and the
+/// completion looks at once, after the file has been read to its end.
+class DataFileReader {
+public:
+    /// The text of a file; a character of code 26 ends the file there.
+    explicit DataFileReader(std::string contents);
+
+    /// Reads the regular file at `path`; empty when it cannot be read or exceeds MaxDataFileBytes.
+    [[nodiscard]] static std::optional<DataFileReader> open(const std::string& path);
+
+    /// The characters up to the next CR or LF (or the end); the position moves past the next LF,
+    /// so text between a lone CR and the next LF is dropped.
+    std::string readLine();
+    void skipLine();
+    void skipLines(int count);
+    /// Skips characters of code 32 or below, then converts the next run of at most 64 characters
+    /// above 32 by the number syntax. 0 without error at the end of the file; 0 and the read error
+    /// when the text does not convert or overflows to an infinite value.
+    double readNumber();
+    /// The same with at most 32 characters and the integer syntax.
+    std::int32_t readInteger();
+    /// Discards the rest of the current line and moves past its LF.
+    void endLine();
+    /// No character is left.
+    [[nodiscard]] bool atEnd() const { return m_pos >= m_text.size(); }
+    /// Back to the first character; the read error stays.
+    void rewind() { m_pos = 0; }
+
+    [[nodiscard]] bool error() const { return m_error; }
+    void setError() { m_error = true; }
+
+private:
+    std::string_view nextWord(std::size_t maxChars);
+
+    std::string m_text;
+    std::size_t m_pos = 0;
+    bool m_error = false;
+};
+
+}  // namespace norvane

@@ -1,0 +1,227 @@
+// The Open command: the dialog, the recognition of the format, and the completion that every
+// format goes through (checks, sort, test range, conversion, weights, redraw, commands).
+#include "datafiles/OpenCommand.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/Messages.h"
+#include "core/SystemFile.h"
+#include "datafiles/DataFileReader.h"
+#include "datafiles/FormatReaders.h"
+#include "datafiles/FormatRecognition.h"
+#include "datafiles/SortByFrequency.h"
+#include "kk/TransformSettingsForm.h"
+#include "representations/Representations.h"
+#include "util/NumericHelpers.h"
+#include "util/TextHelpers.h"
+
+namespace norvane {
+
+namespace {
+
+constexpr std::size_t StatusPathWidth = 40;
+
+using Reader = void (*)(ReadContext&);
+
+Reader readerFor(DataFormat format)
+{
+    switch (format) {
+    case DataFormat::zplotw: return ReadZPlotWFile;
+    case DataFormat::zplot2: return ReadZPlot2File;
+    case DataFormat::autolab: return ReadAutolabFile;
+    case DataFormat::ninecolumn: return ReadNineColumnFile;
+    case DataFormat::version6: return ReadVersion6File;
+    case DataFormat::version8: return ReadVersion8File;
+    case DataFormat::resaved: return ReadResavedFile;
+    case DataFormat::numbered: return ReadNumberedFile;
+    case DataFormat::acm: return ReadAcmFile;
+    case DataFormat::generic: break;
+    }
+    return ReadGenericFile;
+}
+
+/// Recognises the format by the first line and runs its reader to the end.
+DataFormat readDataSet(SharedState& s, MessageBoxes& messages, DataFileReader& in)
+{
+    const std::string firstLine = in.readLine();
+    const DataFormat format = RecognizeFormat(firstLine);
+    ReadContext context{s, messages, in, firstLine};
+    readerFor(format)(context);
+    return format;
+}
+
+/// Ends a read that failed: the warning, the commands that need data switched off, and the data
+/// set marked as not belonging to any file.
+void refuse(SharedState& s, Platform& p, std::string_view message, ReadOutcome& out)
+{
+    p.messages.warn(message);
+    p.commands.setAutoPopup(false);
+    p.commands.setEnabled(UiItem::KKTransform1, false);
+    p.commands.setEnabled(UiItem::Graphics1, false);
+    p.commands.setEnabled(UiItem::SpeedButton2, false);
+    s.DataSetIntact = false;
+    out.ok = false;
+    out.error = std::string(message);
+}
+
+bool pointsFinite(const SharedState& s, bool withWeights)
+{
+    for (int i = 1; i <= s.NumPoints; ++i) {
+        if (!std::isfinite(s.FreqData[i]) || !std::isfinite(s.ZReData[i]) || !std::isfinite(s.ZImData[i])) return false;
+        if (withWeights && (!std::isfinite(s.WeightRe[i]) || !std::isfinite(s.WeightIm[i]))) return false;
+    }
+    return true;
+}
+
+bool readsWeights(TWeightMode mode) { return mode == TWeightMode::wfSingle || mode == TWeightMode::wfRealImag; }
+
+/// The test range by the fixed bounds; each search stops at the last point it may reach.
+void setTestRange(SharedState& s)
+{
+    const int n = s.NumPoints;
+    int first = 1;
+    if (s.FreqMinFixed)
+        while (first < n && !(s.FreqData[first] >= s.FixedFreqMin)) ++first;
+    int last = n;
+    if (s.FreqMaxFixed)
+        while (last > 1 && !(s.FreqData[last] <= s.FixedFreqMax)) --last;
+    s.FitFirst = static_cast<std::uint16_t>(first);
+    s.FitLast = static_cast<std::uint16_t>(last);
+}
+
+/// 1 + the decades of the test range times the time constants per decade, rounded half to even.
+std::uint16_t tauCount(const SharedState& s)
+{
+    const double lg = Log10Abs(s.FreqData[s.FitLast] / s.FreqData[s.FitFirst]);
+    // Frequencies hundreds of decades apart can make the product infinite; the transform settings
+    // limit the count far below this cap anyway.
+    const double product = std::clamp(lg * s.TauPerDecade, 0.0, 65534.0);
+    return static_cast<std::uint16_t>(1 + RoundHalfEven(std::isnan(product) ? 0.0 : product));
+}
+
+/// The weight factors by WeightMode; false when a point makes the internal weight divide by zero.
+bool computeWeights(SharedState& s)
+{
+    const TWeightMode mode = s.SystemSettings.WeightMode;
+    for (int i = 1; i <= s.NumPoints; ++i) {
+        if (mode == TWeightMode::wfSingle) {
+            s.WeightIm[i] = s.WeightRe[i];
+        } else if (mode != TWeightMode::wfRealImag) {
+            const long double re = s.ZReData[i];
+            const long double im = s.ZImData[i];
+            const double w = static_cast<double>(1.0L / (re * re + im * im));
+            if (!std::isfinite(w)) return false;
+            s.WeightRe[i] = s.WeightIm[i] = w;
+        }
+    }
+    return true;
+}
+
+/// Steps that need impedance: conversion of a generic file, then the weights. False when a point
+/// divides by zero or leaves the range of a double.
+bool prepareImpedance(SharedState& s, bool generic)
+{
+    if (generic) {
+        if (ConvertToImpedance(s, s.SystemSettings.FileFormat) != 0) return false;
+        if (!pointsFinite(s, false)) return false;
+    }
+    return computeWeights(s);
+}
+
+void showNewData(SharedState& s, Platform& p, TransformSettingsForm& form1)
+{
+    s.KKDone = false;
+    p.commands.setAutoPopup(true);
+    SetGraphMode(s, p, s.GraphMode);
+    ShowRepresentation(s, p, s.Representation, s.GraphMode);
+    p.commands.setEnabled(UiItem::KKTransform1, true);
+    p.commands.setEnabled(UiItem::Graphics1, true);
+    s.DataFreqMin = s.FreqMin = s.FreqData[1];
+    s.DataFreqMax = s.FreqMax = s.FreqData[s.NumPoints];
+    const std::string& name = s.DataFileName;
+    p.status.setPanelText(2, name.size() <= StatusPathWidth ? name : ShortenPath(name, StatusPathWidth));
+    form1.CheckDataSize();
+}
+
+/// The completion after the file has been read to its end.
+ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, bool readError,
+                     DataFormat format, const OpenOptions& options)
+{
+    ReadOutcome out;
+    out.format = format;
+    const bool weightsRead = readsWeights(s.SystemSettings.WeightMode);
+    if (readError || s.NumPoints < 5 || !pointsFinite(s, weightsRead)) {
+        refuse(s, p, msg::FileNotRecognized, out);
+        return out;
+    }
+    s.FileInfo[0] = msg::ResultSignature;
+    s.SystemSettings.DataDir = PathDir(s.DataFileName);
+    if (options.writeSettings) StoreSettings(s, p.messages);
+    SortByFrequency(s, s.NumPoints);
+    setTestRange(s);
+    // Tested one by one: the product of two tiny frequencies could round to zero.
+    if (s.FreqData[1] == 0.0 || s.FreqData[s.NumPoints] == 0.0) {
+        s.KKDone = false;
+        refuse(s, p, msg::ZeroFreq, out);
+        return out;
+    }
+    p.commands.setEnabled(UiItem::SpeedButton2, true);
+    s.NumTau = tauCount(s);
+    p.status.setPanelText(3, "ChiSq=");
+    if (!prepareImpedance(s, format == DataFormat::generic)) {
+        s.KKDone = false;
+        refuse(s, p, msg::DivisionByZero, out);
+        return out;
+    }
+    showNewData(s, p, form1);
+    s.DataSetIntact = true;
+    out.ok = true;
+    return out;
+}
+
+ReadOutcome readAndComplete(SharedState& s, Platform& p, TransformSettingsForm& form1, DataFileReader& in,
+                            const OpenOptions& options)
+{
+    const DataFormat format = readDataSet(s, p.messages, in);
+    return complete(s, p, form1, in.error(), format, options);
+}
+
+}  // namespace
+
+ReadOutcome OpenDataText(SharedState& s, Platform& p, TransformSettingsForm& form1, const std::string& path,
+                         std::string contents, const OpenOptions& options)
+{
+    s.DataFileName = path;
+    s.DataSetIntact = false;
+    DataFileReader in(std::move(contents));
+    return readAndComplete(s, p, form1, in, options);
+}
+
+ReadOutcome OpenDataFile(SharedState& s, Platform& p, TransformSettingsForm& form1, const std::string& path,
+                         const OpenOptions& options)
+{
+    s.DataFileName = path;
+    s.DataSetIntact = false;
+    std::optional<DataFileReader> in = DataFileReader::open(path);
+    if (!in) {
+        ReadOutcome out;
+        refuse(s, p, msg::FileNotRecognized, out);
+        return out;
+    }
+    return readAndComplete(s, p, form1, *in, options);
+}
+
+void OpenItemClick(SharedState& s, Platform& p, TransformSettingsForm& form1)
+{
+    FileDialogRequest request;
+    request.initialDir = s.SystemSettings.DataDir;
+    request.filter = std::string(msg::OpenFilter);
+    request.mustExist = true;
+    const std::optional<std::string> path = p.files.chooseOpenFile(request);
+    if (!path) return;
+    (void)OpenDataFile(s, p, form1, *path);
+}
+
+}  // namespace norvane

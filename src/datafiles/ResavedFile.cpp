@@ -1,0 +1,72 @@
+// Writing and reading the re-saved data file.
+#include "datafiles/ResavedFile.h"
+
+#include "core/Messages.h"
+#include "datafiles/FormatReaders.h"
+#include "util/AtomicFile.h"
+#include "util/TextForms.h"
+
+namespace norvane {
+
+namespace {
+
+constexpr int ResavedNumberWidth = 14;
+constexpr std::string_view CrLf = "\r\n";
+
+}  // namespace
+
+std::string ResavedFileText(const SharedState& s)
+{
+    std::string text;
+    text.reserve(64 * 7 + 46u * s.NumPoints);
+    text.append(msg::ResavedSignature).append(CrLf);
+    for (std::size_t r = 1; r <= 5; ++r) text.append(s.FileInfo[r]).append(CrLf);
+    text.append(std::to_string(s.NumPoints)).append(CrLf);
+    for (int i = 1; i <= s.NumPoints; ++i) {
+        text.append(ExpText(ResavedNumberWidth, s.FreqData[i])).append(" ");
+        text.append(ExpText(ResavedNumberWidth, s.ZReData[i])).append(" ");
+        text.append(ExpText(ResavedNumberWidth, s.ZImData[i])).append(CrLf);
+    }
+    return text;
+}
+
+std::string ResavedTargetName(std::string_view dataFileName, PathStyle style)
+{
+    const NameExt parts = PathNameExt(dataFileName, style);
+    std::string suffix;
+    if (!parts.ext.empty() && parts.ext[0] == 'P') suffix = "-" + parts.ext.substr(1, 2);
+    return PathDir(dataFileName, style) + parts.name + suffix + ".dat";
+}
+
+void SpeedButton2Click(SharedState& s, Platform& p)
+{
+    // Points left by a failed read belong to no file; they must not replace the file they came from.
+    if (!s.DataSetIntact || !ReplaceFileContents(ResavedTargetName(s.DataFileName), ResavedFileText(s))) {
+        p.messages.warn(msg::DataNotSaved);
+        return;
+    }
+    p.commands.setEnabled(UiItem::SpeedButton2, false);
+}
+
+void ReadResavedFile(ReadContext& c)
+{
+    SharedState& s = c.s;
+    const bool withWeights = c.firstLine == msg::ResavedWeightsSignature;
+    s.SystemSettings.WeightMode = withWeights ? TWeightMode::wfRealImag : TWeightMode::wfInternal;
+    for (std::size_t r = 1; r <= 5; ++r) s.FileInfo[r] = c.in.readLine();
+    const std::int32_t count = c.in.readInteger();
+    c.in.endLine();
+    if (!StoreStatedCount(c, count)) return;
+    for (int k = 1; k <= s.NumPoints; ++k) {
+        s.FreqData[k] = c.in.readNumber();
+        s.ZReData[k] = c.in.readNumber();
+        s.ZImData[k] = c.in.readNumber();
+        if (withWeights) {
+            s.WeightRe[k] = c.in.readNumber();
+            s.WeightIm[k] = c.in.readNumber();
+        }
+        c.in.endLine();
+    }
+}
+
+}  // namespace norvane

@@ -1,0 +1,27 @@
+// The re-saved data file ("RESAVED-ZZ"): the whole data set as impedance, written next to the file
+// it was read from by "save default", and read back by the Open command.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/Platform.h"
+#include "core/SharedState.h"
+#include "util/TextHelpers.h"
+
+namespace norvane {
+
+/// The file's text: signature, FileInfo[1..5], NumPoints, then one line per point of three
+/// 14-character numbers separated by one blank; every line ends with CR LF.
+[[nodiscard]] std::string ResavedFileText(const SharedState& s);
+
+/// Where "save default" writes: folder + name + suffix + ".dat", the suffix being "-" and the next
+/// two characters of an extension that starts with a capital "P" (run.P12 -> run-12.dat).
+[[nodiscard]] std::string ResavedTargetName(std::string_view dataFileName, PathStyle style = NativePathStyle);
+
+/// The "save default" button: replaces the target file through a temporary file. Refused with
+/// "Data not saved" when the data set is not that of a successful read; disables the button after
+/// a successful write.
+void SpeedButton2Click(SharedState& s, Platform& p);
+
+}  // namespace norvane

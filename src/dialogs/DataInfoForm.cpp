@@ -1,0 +1,15 @@
+// The Data Info window's list: the descriptive lines of the last data file.
+#include "dialogs/DataInfoForm.h"
+
+namespace norvane {
+
+DataInfoForm::DataInfoForm(const SharedState& state) : m_state(state) {}
+
+void DataInfoForm::FormActivate()
+{
+    m_rows.clear();
+    for (std::size_t i = 1; i < m_state.FileInfo.size(); ++i)
+        m_rows.push_back(m_state.FileInfo[i]);
+}
+
+}  // namespace norvane

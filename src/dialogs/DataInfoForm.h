@@ -1,0 +1,43 @@
+// The Data Info window as a model of its list, without any widgets.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/SharedState.h"
+
+namespace norvane {
+
+/// Texts and sizes of the Data Info window, for the window that shows the model.
+namespace datainfo {
+inline constexpr std::string_view Caption = "Data Info";
+inline constexpr int WindowWidth = 376;
+inline constexpr int WindowHeight = 235;
+/// The list box at the top left keeps this size when the window is resized.
+inline constexpr int ListWidth = 353;
+inline constexpr int ListHeight = 193;
+inline constexpr int RowHeight = 13;
+/// Number of rows the list shows after each activation.
+inline constexpr int RowCount = 5;
+}  // namespace datainfo
+
+/// The model of the "Data Info" window `Form4`: one list box with the descriptive lines of the
+/// last data file. The main window's "data info" button shows the window modally; each time it
+/// becomes the active window it calls `FormActivate()` and then shows `rows()`.
+class DataInfoForm {
+public:
+    explicit DataInfoForm(const SharedState& state);
+
+    /// Empties the list and adds FileInfo[1] to FileInfo[5], empty lines included; FileInfo[0]
+    /// (the signature) is not shown.
+    void FormActivate();
+    /// The list's rows since the last activation; empty before the first.
+    const std::vector<std::string>& rows() const { return m_rows; }
+
+private:
+    const SharedState& m_state;
+    std::vector<std::string> m_rows;
+};
+
+}  // namespace norvane

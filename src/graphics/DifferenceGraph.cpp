@@ -1,0 +1,159 @@
+// Drawing the difference graph: axes, labels, ticks and the residual dots.
+#include "graphics/DifferenceGraph.h"
+
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "util/NumericHelpers.h"
+#include "util/TextForms.h"
+
+namespace norvane {
+
+namespace {
+
+constexpr int DotRadius = 3;
+constexpr int MaxTicks = 10000;
+
+struct DiffFrame {
+    int clientWidth = 0;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    int labelH = 0;
+    double lnF1 = 0.0;
+    double xScale = 0.0;
+    /// No frequency scale (one point, or equal first and last frequencies): dots at the centre.
+    bool flatFrequency = false;
+    double axisMin = 0.0;
+    double axisMax = 0.0;
+    double yScale = 0.0;
+};
+
+DiffFrame layOut(const SharedState& s, const Canvas& c, double axisMin, double axisMax)
+{
+    DiffFrame f;
+    f.clientWidth = c.width();
+    f.left = c.textWidth("+000%") + 3;
+    f.labelH = c.textHeight("X") + 4;
+    f.top = f.labelH;
+    f.right = c.width() - f.left - 4;
+    f.bottom = c.height() - f.top - 4;
+    f.lnF1 = std::log(s.FreqData[s.FitFirst]);
+    const double lnSpan = std::log(s.FreqData[s.FitLast]) - f.lnF1;
+    f.xScale = (f.right - f.left) / lnSpan;
+    f.flatFrequency = s.FitFirst == s.FitLast || !(lnSpan != 0.0) || !std::isfinite(f.xScale);
+    f.axisMin = axisMin;
+    f.axisMax = axisMax;
+    f.yScale = (f.bottom - f.top) / (axisMax - axisMin);
+    return f;
+}
+
+int round(double v) { return static_cast<int>(RoundHalfEven(v)); }
+
+std::optional<int> pixelX(const DiffFrame& f, double freq)
+{
+    if (f.flatFrequency)
+        return (f.left + f.right) / 2;
+    const double x = (std::log(freq) - f.lnF1) * f.xScale;
+    if (!std::isfinite(x))
+        return std::nullopt;
+    return round(x) + f.left;
+}
+
+std::optional<int> pixelY(const DiffFrame& f, double residual)
+{
+    const double y = (f.axisMax - residual) * f.yScale;
+    if (!std::isfinite(y))
+        return std::nullopt;
+    return round(y) + f.top;
+}
+
+std::string percentLabel(double fraction) { return FixText(4, 0, fraction * 100) + " %"; }
+
+void drawLabels(const SharedState& s, Canvas& c, const DiffFrame& f)
+{
+    c.text({3, f.top}, percentLabel(f.axisMax));
+    c.text({3, round(f.axisMax * f.yScale) + f.top - f.labelH / 2}, "  0 %");
+    c.text({3, f.bottom - f.labelH}, percentLabel(f.axisMin));
+    c.text({3, f.bottom + 3}, ExpText(9, s.FreqData[s.FitFirst]) + " Hz");
+    const std::string last = ExpText(9, s.FreqData[s.FitLast]) + " Hz";
+    c.text({f.clientWidth - c.textWidth(last) - 8, f.bottom + 3}, last);
+}
+
+// A tick at every whole multiple of a power of ten inside the test range, 6 pixels long at the
+// powers themselves. Only ticks up to the last frequency are drawn, so none stands beyond the axis.
+void DrawFreqTicks(const SharedState& s, Canvas& c, const DiffFrame& f)
+{
+    if (f.flatFrequency)
+        return;
+    const double last = s.FreqData[s.FitLast];
+    DigitDecade d = DigitAndDecade(s.FreqData[s.FitFirst]);
+    double freq = d.m * d.dec;
+    for (int n = 0; n < MaxTicks && freq <= last; ++n) {
+        if (const auto px = pixelX(f, freq))
+            c.line({*px, f.bottom}, {*px, f.bottom - (d.m == 10 ? 6 : 4)}, Black);
+        if (d.m == 10) {
+            d.m = 0;
+            d.dec = d.dec * 10;
+        }
+        d.m = d.m + 1;
+        freq = d.m * d.dec;
+    }
+}
+
+// Ticks from the lower limit upwards; the tick that falls on zero becomes a full-width zero line.
+void DrawPercentTicks(Canvas& c, const DiffFrame& f)
+{
+    const double step = PercentTickStep(f.axisMin, f.axisMax);
+    if (!(step > 0.0))
+        return;
+    double v = f.axisMin;
+    for (int n = 0; n < MaxTicks; ++n) {
+        const int py = f.bottom - round((v - f.axisMin) * f.yScale);
+        // The 1e-10 absorbs the error that the repeated additions collect.
+        const int end = std::fabs(v) < 1e-10 ? f.right : f.left + 5;
+        c.line({f.left, py}, {end, py}, Black);
+        v = v + step;
+        if (v > f.axisMax)
+            break;
+    }
+}
+
+void drawDots(const SharedState& s, Canvas& c, const DiffFrame& f, const PointArray& residuals, Color color)
+{
+    for (std::size_t i = s.FitFirst; i <= s.FitLast; ++i) {
+        const auto px = pixelX(f, s.FreqData[i]);
+        const auto py = pixelY(f, residuals[i]);
+        if (!px || !py)
+            continue;
+        c.ellipse({*px - DotRadius, *py - DotRadius, *px + DotRadius, *py + DotRadius}, color, color);
+    }
+}
+
+}  // namespace
+
+void DifferenceGraph::DrawDifferenceGraph(const SharedState& s, Canvas& c)
+{
+    c.fillRect({0, 0, c.width(), c.height()}, White);
+    const ResidualExtremes e = ComputeRelativeResiduals(s, RelDiffRe, RelDiffIm);
+    // Without a test range there is nothing to show but the white area.
+    if (!(s.FitFirst >= 1 && s.FitFirst <= s.FitLast && s.FitLast <= MaxPoints))
+        return;
+    const ResidualAxis axis = ResidualAxisLimits(e.min, e.max);
+    DiffAxisMin = axis.min;
+    DiffAxisMax = axis.max;
+    const DiffFrame f = layOut(s, c, DiffAxisMin, DiffAxisMax);
+
+    c.line({f.left, f.top}, {f.left, f.bottom}, Black);
+    c.line({f.left, f.bottom}, {f.right, f.bottom}, Black);
+    drawLabels(s, c, f);
+    DrawFreqTicks(s, c, f);
+    DrawPercentTicks(c, f);
+    drawDots(s, c, f, RelDiffRe, Red);
+    drawDots(s, c, f, RelDiffIm, Blue);
+}
+
+}  // namespace norvane

@@ -1,0 +1,33 @@
+// A drawing surface with fixed text metrics that draws nothing, for reading files without a display.
+#pragma once
+
+#include "graphics/Canvas.h"
+
+namespace norvane {
+
+/// Every character is 7 pixels wide and every text 13 pixels high, like a 13-pixel system font;
+/// all drawing calls are ignored. The default size is the drawing area of a 613 x 461 main window.
+class HeadlessCanvas : public Canvas {
+public:
+    explicit HeadlessCanvas(int width = 605, int height = 358) : m_width(width), m_height(height) {}
+
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
+    int textWidth(std::string_view text) const override { return CharWidth * static_cast<int>(text.size()); }
+    int textHeight(std::string_view) const override { return LineHeight; }
+    void fillRect(Rect, Color) override {}
+    void line(Point, Point, Color) override {}
+    void ellipse(Rect, Color, Color) override {}
+    void setPixel(Point, Color) override {}
+    void text(Point, std::string_view) override {}
+    void focusRect(TRect) override {}
+
+    static constexpr int CharWidth = 7;
+    static constexpr int LineHeight = 13;
+
+private:
+    int m_width;
+    int m_height;
+};
+
+}  // namespace norvane

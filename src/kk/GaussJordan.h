@@ -1,0 +1,30 @@
+// Gauss-Jordan elimination with full pivoting, the solver of the KK fit's normal equations.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "kk/FitTypes.h"
+
+namespace norvane {
+
+/// How a solve ended.
+enum class GaussJResult : std::uint8_t {
+    Solved,
+    /// A column was chosen as pivot twice; arises only from entries that are not numbers.
+    SingularPause1,
+    /// The largest element left to choose from is exactly zero (a parameter no equation constrains).
+    SingularPause2,
+};
+
+/// Solves a x = b for the leading n x n block (0 <= n <= 80) in place: on success a holds its
+/// inverse and b the solution. Pivots are chosen over the whole remaining submatrix; among equal
+/// largest magnitudes the last one in row-then-column order is taken. Only an exactly zero pivot
+/// counts as singular; a and b are then partly transformed and must be discarded. Entries outside
+/// 1..n are neither read nor written.
+[[nodiscard]] GaussJResult GAUSSJ(TFitMatrix& a, int n, TFitVector& b);
+
+/// The message of a singular case; empty for Solved.
+[[nodiscard]] std::string_view GaussJResultText(GaussJResult result);
+
+}  // namespace norvane

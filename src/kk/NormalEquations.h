@@ -1,0 +1,45 @@
+// The steps that build the KK fit's weighted least-squares system: time constants, normal
+// equations, and the removal of the reactive terms not in use.
+#pragma once
+
+#include <cstdint>
+
+#include "core/SharedState.h"
+#include "kk/FitTypes.h"
+
+namespace norvane {
+
+/// The two model families of the KK fit.
+enum class KKModel : std::uint8_t {
+    /// RC elements in series with a resistance, a capacitance and an inductance; fitted on Z.
+    Impedance,
+    /// Series-RC branches in parallel with a conductance, a capacitance and an inductance;
+    /// fitted on Y = 1/Z.
+    Admittance,
+};
+
+/// Fills tau[1..count] with time constants spaced evenly on a log scale from 1/F[last] up to
+/// 1/F[first], built by repeated multiplication. A single time constant is placed at the
+/// geometric mean of the range, 1/sqrt(F[first] F[last]), which a ratio of zero steps cannot
+/// give; count 0 fills nothing.
+void SetTauValues(const PointArray& F, std::uint16_t first, std::uint16_t last, std::uint16_t count, TFitVector& tau);
+
+/// Sets a[i][j] and b[i] to zero for i, j = 1..count.
+void ClearNormalEquations(TFitMatrix& a, TFitVector& b, int count);
+
+/// Adds the weighted products of the points first..last to the upper triangle a[i][j], i <= j,
+/// and to b, for the m RC terms with time constants tau[1..m] and the terms m+1 (resistive),
+/// m+2 (capacitive) and m+3 (inductive). Each entry sums its points in ascending order. Needs
+/// m + 3 <= 80. Entries of a and b beyond m + 3, up to the next multiple of 4, are read and
+/// have zero added: they must hold numbers (a default-constructed matrix holds zeros).
+void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
+                               const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b);
+
+/// Copies the upper triangle of the leading count x count block onto the lower one.
+void MirrorNormalEquations(TFitMatrix& a, int count);
+
+/// Drops the capacitive term (moving the inductive one into its place) and the inductive term as
+/// asked, from a system of m + 3 parameters; returns the number of parameters left.
+[[nodiscard]] int RemoveAbsentTerms(TFitMatrix& a, TFitVector& b, int m, bool addCap, bool addInd);
+
+}  // namespace norvane

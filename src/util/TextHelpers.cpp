@@ -1,0 +1,144 @@
+// Entry fields, delimited data lines and paths turned into numbers and parts.
+#include "util/TextHelpers.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <system_error>
+
+#include "core/Messages.h"
+#include "core/Platform.h"
+#include "util/NumberSyntax.h"
+#include "util/NumericHelpers.h"
+
+namespace norvane {
+
+namespace {
+
+bool isSeparator(char c, PathStyle style)
+{
+    if (style == PathStyle::Windows)
+        return c == ':' || c == '\\';
+    return c == '/';
+}
+
+// Index of the last folder separator, or npos.
+std::size_t lastSeparator(std::string_view path, PathStyle style)
+{
+    for (std::size_t i = path.size(); i > 0; --i) {
+        if (isSeparator(path[i - 1], style))
+            return i - 1;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+double EntryToReal(std::string_view text, double old, double lo, double hi, MessageBoxes& messages)
+{
+    const auto value = ParseReal(text);
+    if (!value) {
+        messages.warn(msg::InvalidEntry);
+        return old;
+    }
+    return ClampReal(*value, lo, hi);
+}
+
+bool TextFileExists(const std::string& name)
+{
+    std::error_code error;
+    if (name.empty() || std::filesystem::is_directory(name, error))
+        return false;
+    std::ifstream file(name, std::ios::in);
+    return file.is_open();
+}
+
+std::string PathDir(std::string_view path, PathStyle style)
+{
+    const std::size_t at = lastSeparator(path, style);
+    if (at == std::string_view::npos)
+        return {};
+    return std::string(path.substr(0, at + 1));
+}
+
+NameExt PathNameExt(std::string_view path, PathStyle style)
+{
+    const std::size_t at = lastSeparator(path, style);
+    const std::string_view rest = at == std::string_view::npos ? path : path.substr(at + 1);
+    const std::size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos)
+        return {std::string(rest), {}};
+    return {std::string(rest.substr(0, dot)), std::string(rest.substr(dot + 1))};
+}
+
+std::string ShortenPath(std::string_view path, unsigned width, PathStyle style)
+{
+    // The tail starts at the last folder separator after the middle of the allowed width, or at
+    // that middle when there is none; the head fills what the width leaves.
+    const char folderSeparator = style == PathStyle::Windows ? '\\' : '/';
+    const std::size_t length = path.size();
+    const std::size_t limit = width / 2 + 2;
+    std::size_t from = length;  // 1-based position
+    while (from > limit && path[from - 1] != folderSeparator)
+        --from;
+    const std::string_view tail = from == 0 ? std::string_view{} : path.substr(from - 1);
+    const long long k = static_cast<long long>(width) - 2 - static_cast<long long>(tail.size());
+    std::string result;
+    if (k > 0)
+        result = std::string(path.substr(0, static_cast<std::size_t>(k)));
+    result += "..";
+    result += tail;
+    return result;
+}
+
+bool ParseFields(std::string_view line, const WantedFields& wanted, FieldValues& values, MessageBoxes& messages)
+{
+    std::size_t k = 1;
+    std::size_t pos = 0;
+    bool pastEnd = false;  // every field from here on is empty
+    for (int field = 1; field <= 10; ++field) {
+        if (k > wanted.size() || wanted[k - 1] == 0)
+            return true;
+        std::string_view text;
+        if (!pastEnd) {
+            const std::size_t end = line.find_first_of(Delimiters, pos);
+            text = line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+            pastEnd = end == std::string_view::npos;
+            pos = pastEnd ? line.size() : end + 1;
+        }
+        if (field != wanted[k - 1])
+            continue;
+        const auto value = ParseReal(text);
+        if (!value) {
+            values[k] = 0.0;
+            messages.warn(msg::ValueSetToZero);
+            return false;
+        }
+        values[k] = *value;
+        ++k;
+    }
+    return true;
+}
+
+int IntAt(std::string_view text, int pos)
+{
+    std::size_t i = pos < 1 ? 0 : static_cast<std::size_t>(pos - 1);
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        // Saturate rather than overflow on an absurdly long run of digits.
+        if (value <= std::numeric_limits<int>::max())
+            value = value * 10 + (text[i] - '0');
+    }
+    if (negative)
+        value = -value;
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
+                                                  std::numeric_limits<int>::max()));
+}
+
+}  // namespace norvane

@@ -1,0 +1,283 @@
+// norvane-kk end to end: exit statuses, batches with bad files, the table and JSON lines, the
+// test range options, parallel runs and the settings it reads (and never writes).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <charconv>
+
+#include "FlatJson.h"
+#include "SpectrumFiles.h"
+#include "ToolRunner.h"
+#include "core/Version.h"
+
+namespace norvane::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::vector<std::string> split(const std::string& line, char sep)
+{
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t end; (end = line.find(sep, start)) != std::string::npos; start = end + 1)
+        fields.push_back(line.substr(start, end - start));
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+double toReal(const std::string& text)
+{
+    double x = 0.0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), x);
+    EXPECT_TRUE(r.ec == std::errc{} && r.ptr == text.data() + text.size()) << text;
+    return x;
+}
+
+constexpr const char* kHeader = "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im";
+
+class BatchChecker : public ::testing::Test {
+protected:
+    // n points from 0.1 Hz to 100 kHz; the 31 of the default lie at 0.1 * 10^(k/5) Hz, k = 0..30.
+    void writeSpectrum(const std::string& name, int n = 31, double drift = 0.0)
+    {
+        WriteBytes(dir / name, GenericFileText(TwoArcSpectrum(n, 0.1, 1e5, drift)));
+    }
+    // A file the completion refuses: four points, or a zero frequency inside the data.
+    void writeBadFiles()
+    {
+        WriteBytes(dir / "four.dat", GenericFileText(TwoArcSpectrum(4, 1.0, 1000.0)));
+        auto points = TwoArcSpectrum(10, 1.0, 1000.0);
+        points[3].f = 0.0;
+        WriteBytes(dir / "zero.dat", GenericFileText(points));
+    }
+    ScratchFolder dir;
+};
+
+struct ExitCase {
+    std::vector<std::string> args;
+    int status;
+    std::string inOut;
+    std::string inErr;
+};
+
+class ExitStatus : public BatchChecker, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitStatus, MatchesWhatHappened)
+{
+    writeSpectrum("good.dat");
+    const ExitCase& c = GetParam();
+    const ToolResult r = dir.run(c.args);
+    EXPECT_EQ(r.exitStatus, c.status) << r.err;
+    EXPECT_THAT(r.out, HasSubstr(c.inOut));
+    EXPECT_THAT(r.err, HasSubstr(c.inErr));
+    if (c.status == 2) {
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.nrv"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExitStatus,
+    ::testing::ValuesIn(std::vector<ExitCase>{
+        {{"good.dat"}, 0, kHeader, ""},
+        {{"--help"}, 0, "Usage: norvane-kk [options] FILE...", ""},
+        {{"--version"}, 0, "norvane-kk " + std::string(VersionNumber()) + "\n", ""},
+        {{"missing.dat"}, 1, kHeader, "missing.dat: File not recognized"},
+        {{"good.dat", "missing.dat"}, 1, "good.dat\tgeneric", "missing.dat: File not recognized"},
+        {{}, 2, "", "Try 'norvane-kk --help'"},
+        {{"--bogus", "good.dat"}, 2, "", "unknown option '--bogus'"},
+        {{"--tau-per-decade", "10", "good.dat", "--result", "out.nrv"}, 2, "", "4 to 9"},
+        {{"--jobs", "0", "good.dat"}, 2, "", "--jobs"},
+        {{"--settings", "nowhere.dat", "good.dat", "--result", "out.nrv"}, 2, "", "nowhere.dat"},
+        {{"--fmin", "10", "--fmax", "1", "good.dat"}, 2, "", "--fmin must be below --fmax"},
+    }));
+
+TEST_F(BatchChecker, BadFilesInsideABatchAreReportedAndTheBatchGoesOn)
+{
+    writeSpectrum("a.dat");
+    writeSpectrum("b.dat");
+    writeBadFiles();
+    const ToolResult r = dir.run({"a.dat", "four.dat", "zero.dat", "b.dat"});
+    EXPECT_EQ(r.exitStatus, 1);
+    const auto lines = r.outLines();
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    EXPECT_EQ(lines[0], kHeader);
+    EXPECT_EQ(split(lines[1], '\t')[0], "a.dat");
+    EXPECT_EQ(split(lines[2], '\t')[0], "b.dat");
+    EXPECT_EQ(r.err, "four.dat: File not recognized\nzero.dat: Data Error, Zero Freq.\n");
+
+    const ToolResult j = dir.run({"--json", "a.dat", "four.dat", "zero.dat", "b.dat"});
+    EXPECT_EQ(j.exitStatus, 1);
+    const auto objects = j.outLines();
+    ASSERT_EQ(objects.size(), 4u) << j.out;
+    EXPECT_EQ(objects[1], R"({"file":"four.dat","error":"File not recognized"})");
+    EXPECT_EQ(objects[2], R"({"file":"zero.dat","error":"Data Error, Zero Freq."})");
+    EXPECT_EQ(j.err, r.err);
+}
+
+TEST_F(BatchChecker, TableLineDescribesTheTest)
+{
+    writeSpectrum("valid.dat");
+    writeSpectrum("drift.dat", 31, 0.01);
+    const ToolResult r = dir.run({"valid.dat", "drift.dat"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const auto lines = r.outLines();
+    ASSERT_EQ(lines.size(), 3u);
+    const auto valid = split(lines[1], '\t');
+    const auto drift = split(lines[2], '\t');
+    ASSERT_EQ(valid.size(), 9u);
+    // Six decades at seven time constants per decade: 1 + 42.
+    EXPECT_EQ(std::vector<std::string>(valid.begin(), valid.begin() + 6),
+              (std::vector<std::string>{"valid.dat", "generic", "31", "1", "31", "43"}));
+    // A spectrum of resistors and capacitors is fitted closely; a drifting one is not.
+    EXPECT_LT(toReal(valid[6]), 1e-8);
+    EXPECT_LT(toReal(valid[7]), 0.05);
+    EXPECT_LT(toReal(valid[8]), 0.05);
+    EXPECT_GT(toReal(drift[6]), 1000 * toReal(valid[6]));
+    EXPECT_GT(std::max(toReal(drift[7]), toReal(drift[8])), 1.0);
+}
+
+TEST_F(BatchChecker, JsonLineHasTheKeysOfTheTableAndTheSameNumbers)
+{
+    writeSpectrum("cell.dat");
+    const ToolResult table = dir.run({"cell.dat"});
+    const ToolResult json = dir.run({"--json", "cell.dat"});
+    ASSERT_EQ(json.exitStatus, 0) << json.err;
+    const auto lines = json.outLines();
+    ASSERT_EQ(lines.size(), 1u);
+    const auto object = ParseFlatJson(lines[0]);
+    ASSERT_TRUE(object) << lines[0];
+    const auto keys = split(kHeader, '\t');
+    const auto fields = split(table.outLines().at(1), '\t');
+    ASSERT_EQ(object->size(), keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        EXPECT_EQ((*object)[k].first, keys[k]);
+        EXPECT_EQ((*object)[k].second, fields[k]) << keys[k];
+    }
+    // Seventeen significant digits: the printed residual is the double itself, not a rounding.
+    const std::string chi = (*object)[6].second;
+    EXPECT_EQ(Real17(toReal(chi)), chi);
+}
+
+struct RangeCase {
+    std::vector<std::string> options;
+    std::string fitFirst, fitLast, numTau;
+};
+
+class TestRange : public BatchChecker, public ::testing::WithParamInterface<RangeCase> {};
+
+// Point k + 1 lies at 0.1 * 10^(k/5) Hz. NumTau = 1 + round(decades * per-decade), at most
+// 2 * points - 1 - reactive terms and at most 77.
+TEST_P(TestRange, SelectsPointsAndTimeConstantsAsTheDialog)
+{
+    writeSpectrum("cell.dat");
+    std::vector<std::string> args = GetParam().options;
+    args.push_back("cell.dat");
+    const ToolResult r = dir.run(args);
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const auto fields = split(r.outLines().at(1), '\t');
+    EXPECT_EQ(fields[3], GetParam().fitFirst);
+    EXPECT_EQ(fields[4], GetParam().fitLast);
+    EXPECT_EQ(fields[5], GetParam().numTau);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TestRange,
+    ::testing::ValuesIn(std::vector<RangeCase>{
+        {{}, "1", "31", "43"},
+        {{"--mode", "admittance"}, "1", "31", "43"},
+        {{"--tau-per-decade", "4"}, "1", "31", "25"},
+        {{"--num-tau", "10"}, "1", "31", "10"},
+        {{"--num-tau", "500"}, "1", "31", "59"},
+        {{"--num-tau", "500", "--no-capacitance", "--no-inductance"}, "1", "31", "61"},
+        {{"--fmin", "1", "--fmax", "1000"}, "6", "21", "22"},
+        {{"--fmin", "3", "--fmax", "300"}, "9", "18", "14"},
+        {{"--fmin", "1", "--fmax", "1000", "--num-tau", "500"}, "6", "21", "29"},
+        {{"--fmin", "0.001", "--fmax", "1e9"}, "1", "31", "43"},
+    }));
+
+struct RefusalCase {
+    std::vector<std::string> options;
+    std::string message;
+};
+
+class RangeRefused : public BatchChecker, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RangeRefused, FailsTheFileWithTheDialogsMessage)
+{
+    writeSpectrum("cell.dat");
+    std::vector<std::string> args = GetParam().options;
+    args.insert(args.end(), {"--json", "cell.dat"});
+    const ToolResult r = dir.run(args);
+    EXPECT_EQ(r.exitStatus, 1);
+    const auto object = ParseFlatJson(r.outLines().at(0));
+    ASSERT_TRUE(object);
+    ASSERT_EQ(object->size(), 2u);
+    EXPECT_EQ((*object)[1].first, "error");
+    EXPECT_THAT((*object)[1].second, HasSubstr(GetParam().message));
+    EXPECT_THAT(r.err, HasSubstr("cell.dat: " + GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RangeRefused,
+                         ::testing::ValuesIn(std::vector<RefusalCase>{
+                             {{"--fmin", "2e5"}, "Frequency too high"},
+                             {{"--fmin", "1e5"}, "Frequency too high"},
+                             {{"--fmax", "0.05"}, "Frequency too low"},
+                             // One point: no time constant fits, the test refuses to run.
+                             {{"--fmin", "1", "--fmax", "1.2"}, ""},
+                         }));
+
+TEST_F(BatchChecker, ParallelJobsKeepTheInputOrder)
+{
+    std::vector<std::string> files;
+    for (int k = 0; k < 25; ++k) {
+        const std::string name = "cell" + std::to_string(k) + ".dat";
+        // Large files first, so that later, smaller ones finish earlier on other threads.
+        if (k == 12) WriteBytes(dir / name, "not a data file\n");
+        else writeSpectrum(name, 800 - 30 * k);
+        files.push_back(name);
+    }
+    std::vector<std::string> serial = files, parallel = files;
+    serial.insert(serial.begin(), {"--json", "--jobs", "1"});
+    parallel.insert(parallel.begin(), {"--json", "--jobs", "8"});
+    const ToolResult one = dir.run(serial);
+    const ToolResult eight = dir.run(parallel);
+    EXPECT_EQ(one.exitStatus, 1);
+    EXPECT_EQ(eight.exitStatus, 1);
+    EXPECT_EQ(eight.out, one.out);
+    EXPECT_EQ(eight.err, one.err);
+    // Not a terminal: no progress line, only the one failure.
+    EXPECT_EQ(eight.err, "cell12.dat: File not recognized\n");
+    const auto lines = eight.outLines();
+    ASSERT_EQ(lines.size(), files.size());
+    for (std::size_t k = 0; k < files.size(); ++k) EXPECT_EQ(ParseFlatJson(lines[k]).value().at(0).second, files[k]);
+}
+
+// Settings of the first-run layout read a semicolon-delimited file without count line as nothing
+// usable; the same settings from KKsystem.dat in the working folder, or from --settings, read it.
+TEST_F(BatchChecker, ReadsTheSettingsFileButNeverWritesIt)
+{
+    std::string text = "title\nf;Z';Z''\n";
+    for (const auto& p : TwoArcSpectrum(12, 1.0, 1e4)) text += Real17(p.f) + ";" + Real17(p.re) + ";" + Real17(p.im) + "\n";
+    WriteBytes(dir / "semi.csv", text);
+    const std::string settings = "C:\\\r\nC:\\\r\n1\r\n0\r\n1\r\n0\r\n0\r\n0\r\n 6.28319E-11\r\n";
+
+    const ToolResult firstRun = dir.run({"semi.csv"});
+    EXPECT_EQ(firstRun.exitStatus, 1);
+    EXPECT_FALSE(std::filesystem::exists(dir / "KKsystem.dat"));
+
+    WriteBytes(dir.work().parent_path() / "layout.dat", settings);
+    const ToolResult named = dir.run({"--settings", "../layout.dat", "semi.csv"});
+    EXPECT_EQ(named.exitStatus, 0) << named.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "KKsystem.dat"));
+
+    WriteBytes(dir / "KKsystem.dat", settings);
+    const ToolResult local = dir.run({"semi.csv"});
+    ASSERT_EQ(local.exitStatus, 0) << local.err;
+    EXPECT_EQ(split(local.outLines().at(1), '\t')[2], "12");
+    EXPECT_EQ(local.out, named.out);
+    EXPECT_EQ(ReadBytes(dir / "KKsystem.dat"), settings);
+}
+
+}  // namespace
+}  // namespace norvane::testing

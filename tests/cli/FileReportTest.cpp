@@ -1,0 +1,109 @@
+// The table and JSON lines of a report: field order, 17-digit reals, escaping.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "cli/FileReport.h"
+
+namespace norvane::cli {
+namespace {
+
+FileReport tested()
+{
+    FileReport r;
+    r.file = "cells/a.dat";
+    r.ok = true;
+    r.format = "generic";
+    r.points = 50;
+    r.fitFirst = 2;
+    r.fitLast = 49;
+    r.numTau = 36;
+    r.chiSq = 1.0 / 3.0 * 1e-7;
+    r.maxAbsRelRe = 0.1;
+    r.maxAbsRelIm = -2.5e-20;
+    return r;
+}
+
+TEST(FileReport, RealsRoundTripWithSeventeenDigits)
+{
+    std::mt19937_64 random(42);
+    std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-300, 300);
+    for (int k = 0; k < 2000; ++k) {
+        const double x = std::ldexp(mantissa(random), exponent(random));
+        const std::string text = FormatReal(x);
+        double back = 0.0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), back);
+        ASSERT_EQ(ec, std::errc{}) << text;
+        ASSERT_EQ(end, text.data() + text.size()) << text;
+        ASSERT_EQ(back, x) << text;
+    }
+    EXPECT_EQ(FormatReal(0.1), "0.10000000000000001");
+    EXPECT_EQ(FormatReal(std::numeric_limits<double>::quiet_NaN()), "nan");
+    // Very small and very large values switch to the exponent form, with 17 digits in both forms.
+    EXPECT_NE(FormatReal(-2.5e-20).find("e-20"), std::string::npos);
+    EXPECT_EQ(FormatReal(1.0 / 3.0), "0.33333333333333331");
+}
+
+TEST(FileReport, TableLineHasNineFieldsInHeaderOrder)
+{
+    EXPECT_EQ(TableHeader(), "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im");
+    EXPECT_EQ(TableLine(tested()), "cells/a.dat\tgeneric\t50\t2\t49\t36\t" + FormatReal(1.0 / 3.0 * 1e-7) +
+                                       "\t0.10000000000000001\t" + FormatReal(-2.5e-20));
+    FileReport odd = tested();
+    odd.file = "a\tb\nc";
+    const std::string line = TableLine(odd);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 8);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    EXPECT_EQ(line.rfind("a\\tb\\nc", 0), 0u);
+}
+
+TEST(FileReport, JsonLineOfTestedAndRefusedFile)
+{
+    EXPECT_EQ(JsonLine(tested()), "{\"file\":\"cells/a.dat\",\"format\":\"generic\",\"points\":50,\"fit_first\":2,"
+                                  "\"fit_last\":49,\"num_tau\":36,\"chi_sq\":" +
+                                      FormatReal(1.0 / 3.0 * 1e-7) +
+                                      ",\"max_abs_rel_re\":0.10000000000000001,"
+                                      "\"max_abs_rel_im\":" +
+                                      FormatReal(-2.5e-20) + "}");
+    FileReport bad;
+    bad.file = "x.dat";
+    bad.error = "File not recognized";
+    EXPECT_EQ(JsonLine(bad), R"({"file":"x.dat","error":"File not recognized"})");
+    FileReport infinite = tested();
+    infinite.chiSq = std::numeric_limits<double>::infinity();
+    EXPECT_NE(JsonLine(infinite).find("\"chi_sq\":null"), std::string::npos);
+}
+
+struct EscapeCase {
+    std::string_view in;
+    std::string_view out;
+};
+
+class JsonStringTest : public ::testing::TestWithParam<EscapeCase> {};
+
+TEST_P(JsonStringTest, EscapesAndRepairs) { EXPECT_EQ(JsonString(GetParam().in), GetParam().out); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonStringTest,
+    ::testing::ValuesIn(std::vector<EscapeCase>{
+        {"plain", "\"plain\""},
+        {"C:\\meas\\\"x\".dat", R"("C:\\meas\\\"x\".dat")"},
+        {"cr\rlf\ntab\t\x01", R"("cr\u000dlf\u000atab\u0009\u0001")"},
+        {"Me\xC3\x9F" "daten", "\"Me\xC3\x9F" "daten\""},   // valid UTF-8 kept
+        {"Me\xDF" "daten", "\"Me\xEF\xBF\xBD" "daten\""},     // Latin-1 byte replaced
+        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},        // overlong form
+        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // surrogate
+        {"end\xE2\x82", "\"end\xEF\xBF\xBD\xEF\xBF\xBD\""},  // cut-off sequence
+    }));
+
+TEST(FileReport, ErrorLineKeepsOneLine)
+{
+    EXPECT_EQ(ErrorLine("a.dat", "System not found,\rnew file created"), "a.dat: System not found, new file created");
+}
+
+}  // namespace
+}  // namespace norvane::cli

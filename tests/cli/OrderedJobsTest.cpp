@@ -1,0 +1,58 @@
+// The ordered job runner: every job once, deliveries in input order, progress counted.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "cli/OrderedJobs.h"
+
+namespace norvane::cli {
+namespace {
+
+class OrderedJobsTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(OrderedJobsTest, DeliversInInputOrderWhateverFinishesFirst)
+{
+    constexpr std::size_t count = 40;
+    std::vector<int> results(count, -1);
+    std::vector<std::atomic<int>> runs(count);
+    std::vector<std::size_t> delivered;
+    std::vector<std::size_t> progress;
+    const auto caller = std::this_thread::get_id();
+    RunOrdered(
+        count, GetParam(),
+        [&](std::size_t i) {
+            // Early jobs take longest, so later ones finish first when there are several threads.
+            std::this_thread::sleep_for(std::chrono::microseconds(200 * ((count - i) % 7)));
+            results[i] = static_cast<int>(i * i);
+            ++runs[i];
+        },
+        [&](std::size_t i) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            EXPECT_EQ(results[i], static_cast<int>(i * i));
+            delivered.push_back(i);
+        },
+        [&](std::size_t finished) { progress.push_back(finished); });
+    ASSERT_EQ(delivered.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(delivered[i], i);
+        EXPECT_EQ(runs[i].load(), 1);
+    }
+    ASSERT_FALSE(progress.empty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.back(), count);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, OrderedJobsTest, ::testing::Values(1u, 2u, 8u, 100u));
+
+TEST(OrderedJobs, NoJobsDeliversNothing)
+{
+    int calls = 0;
+    RunOrdered(0, 4, [&](std::size_t) { ++calls; }, [&](std::size_t) { ++calls; });
+    EXPECT_EQ(calls, 0);
+}
+
+}  // namespace
+}  // namespace norvane::cli

@@ -1,0 +1,157 @@
+// The files norvane-kk writes: result files (bytes, names, failures) and the exported images.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <charconv>
+
+#include "SpectrumFiles.h"
+#include "ToolRunner.h"
+#include "util/TextForms.h"
+
+namespace norvane::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::vector<std::string> crlfLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(bytes.substr(start, end - start));
+    EXPECT_EQ(start, bytes.size()) << "text after the last CR LF";
+    return lines;
+}
+
+double fieldAt(const std::string& line, std::size_t column)
+{
+    const std::string field = line.substr(column * 14, 12);
+    const std::size_t first = field.find_first_not_of(' ');
+    double x = 0.0;
+    std::from_chars(field.data() + first, field.data() + field.size(), x);
+    return x;
+}
+
+class OutputFiles : public ::testing::Test {
+protected:
+    std::vector<SpectrumPoint> writeSpectrum(const std::string& name, int n = 31)
+    {
+        auto points = TwoArcSpectrum(n, 0.1, 1e5);
+        WriteBytes(dir / name, GenericFileText(points, "cell " + name));
+        return points;
+    }
+    ScratchFolder dir;
+};
+
+TEST_F(OutputFiles, ResultFileHoldsTheTestRangeWithTheModel)
+{
+    auto points = writeSpectrum("cell.dat");
+    WriteBytes(dir / "out.nrv", "an older result\r\n");
+    const auto r = dir.run({"--fmin", "1", "--fmax", "1000", "--result", "out.nrv", "cell.dat"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const auto lines = crlfLines(ReadBytes(dir / "out.nrv"));
+    // Points 6..21 (1 Hz to 1 kHz): six header lines, the count, sixteen data lines.
+    ASSERT_EQ(lines.size(), 7u + 16u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7),
+              (std::vector<std::string>{"KRA-KRO-ZZ", "KRA-KRO-ZZ", "cell cell.dat", "second header line", "third",
+                                        "fourth", "16"}));
+    for (std::size_t k = 0; k < 16; ++k) {
+        const std::string& line = lines[7 + k];
+        const SpectrumPoint& p = points[5 + k];
+        ASSERT_EQ(line.size(), 68u);
+        EXPECT_EQ(line.substr(0, 40), ExpText(12, p.f) + "  " + ExpText(12, p.re) + "  " + ExpText(12, p.im));
+        EXPECT_EQ(line.substr(40, 2), "  ");
+        EXPECT_EQ(line.substr(54, 2), "  ");
+        // The model of a valid spectrum lies within a fraction of a percent of the data.
+        const double modulus = std::hypot(p.re, p.im);
+        EXPECT_NEAR(fieldAt(line, 3), p.re, 5e-3 * modulus);
+        EXPECT_NEAR(fieldAt(line, 4), p.im, 5e-3 * modulus);
+    }
+}
+
+TEST_F(OutputFiles, SeveralInputsWriteOneResultEachIntoAFolder)
+{
+    writeSpectrum("a.dat", 20);
+    writeSpectrum("b.txt", 40);
+    WriteBytes(dir / "bad.dat", "nothing\n");
+    const auto r = dir.run({"--result", "results/kk", "--jobs", "2", "a.dat", "bad.dat", "b.txt"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(crlfLines(ReadBytes(dir / "results/kk/a.nrv")).size(), 7u + 20u);
+    EXPECT_EQ(crlfLines(ReadBytes(dir / "results/kk/b.nrv")).size(), 7u + 40u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "results/kk/bad.nrv"));
+}
+
+TEST_F(OutputFiles, InputsThatWouldShareAResultAreRefusedBeforeAnythingIsWritten)
+{
+    std::filesystem::create_directories(dir / "x");
+    writeSpectrum("a.dat");
+    writeSpectrum("x/a.dat");
+    const auto r = dir.run({"--result", "out", "a.dat", "x/a.dat"});
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_THAT(r.err, HasSubstr("a.dat and x/a.dat"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+
+    WriteBytes(dir / "plain", "a file\n");
+    const auto notFolder = dir.run({"--result", "plain", "a.dat", "x/a.dat", "--plot", "p"});
+    EXPECT_EQ(notFolder.exitStatus, 2);
+}
+
+TEST_F(OutputFiles, AFailedResultWriteFailsTheFileAndLeavesNoPartialFile)
+{
+    writeSpectrum("cell.dat");
+    const auto r = dir.run({"--result", "no/such/folder/out.nrv", "cell.dat"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_THAT(r.err, HasSubstr("cell.dat: Data save error"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}
+
+// Width and height from the IHDR chunk of a PNG file; 0, 0 when it is not one.
+std::pair<int, int> pngSize(const std::string& bytes)
+{
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    auto be32 = [&](std::size_t at) {
+        int v = 0;
+        for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(bytes[at + k]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+#if NORVANE_KK_HAS_PLOT
+TEST_F(OutputFiles, PlotWritesBothImagesPerFile)
+{
+    writeSpectrum("cell.dat");
+    const auto one = dir.run({"--plot", "pic", "cell.dat"});
+    ASSERT_EQ(one.exitStatus, 0) << one.err;
+    EXPECT_EQ(pngSize(ReadBytes(dir / "pic-complex.png")), std::make_pair(605, 358));
+    EXPECT_EQ(pngSize(ReadBytes(dir / "pic-residuals.png")), std::make_pair(561, 321));
+
+    writeSpectrum("other.dat", 25);
+    const auto two = dir.run({"--plot", "img/kk", "--representation", "admittance", "--jobs", "2", "cell.dat", "other.dat"});
+    // The folder of a prefix is not created: each file fails to write its images.
+    EXPECT_EQ(two.exitStatus, 1);
+    EXPECT_THAT(two.err, HasSubstr("cell.dat: cannot write"));
+    std::filesystem::create_directories(dir / "img");
+    const auto again = dir.run({"--plot", "img/kk", "--representation", "admittance", "--jobs", "2", "cell.dat", "other.dat"});
+    ASSERT_EQ(again.exitStatus, 0) << again.err;
+    for (const char* name : {"cell", "other"}) {
+        EXPECT_EQ(pngSize(ReadBytes(dir / (std::string("img/kk-") + name + "-complex.png"))), std::make_pair(605, 358));
+        EXPECT_EQ(pngSize(ReadBytes(dir / (std::string("img/kk-") + name + "-residuals.png"))), std::make_pair(561, 321));
+    }
+    // The admittance plot of the same data is a different picture.
+    EXPECT_NE(ReadBytes(dir / "img/kk-cell-complex.png"), ReadBytes(dir / "pic-complex.png"));
+}
+#else
+TEST_F(OutputFiles, PlotIsRefusedInABuildWithoutImageExport)
+{
+    writeSpectrum("cell.dat");
+    const auto r = dir.run({"--plot", "pic", "cell.dat"});
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_THAT(r.err, HasSubstr("image export is not available in this build"));
+    EXPECT_EQ(r.out, "");
+}
+#endif
+
+}  // namespace
+}  // namespace norvane::testing

@@ -1,0 +1,88 @@
+// Runs the built norvane-kk in a scratch folder and captures its exit status and output.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace norvane::testing {
+
+struct ToolResult {
+    int exitStatus = -1;
+    std::string out;
+    std::string err;
+    /// stdout split at LF, without the line ends.
+    std::vector<std::string> outLines() const
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+};
+
+inline std::string ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+/// A fresh folder under the system's temporary folder, removed again with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "norvane-kk-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) m_root = pattern;
+        std::filesystem::create_directories(work());
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ec;
+        if (!m_root.empty()) std::filesystem::remove_all(m_root, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    /// The working folder the tool runs in.
+    std::filesystem::path work() const { return m_root / "work"; }
+    std::filesystem::path operator/(const std::string& name) const { return work() / name; }
+
+    /// Runs norvane-kk with `args` in work(); stdout and stderr are captured outside it.
+    ToolResult run(const std::vector<std::string>& args) const
+    {
+        std::string command = "cd " + quote(work().string()) + " && " + quote(NORVANE_KK_PATH);
+        for (const std::string& a : args) command += " " + quote(a);
+        const auto out = m_root / "stdout";
+        const auto err = m_root / "stderr";
+        command += " >" + quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
+        ToolResult result;
+        const int status = std::system(command.c_str());
+        if (status != -1 && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
+        result.out = ReadBytes(out);
+        result.err = ReadBytes(err);
+        return result;
+    }
+
+private:
+    static std::string quote(const std::string& s)
+    {
+        std::string q = "'";
+        for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return q + "'";
+    }
+    std::filesystem::path m_root;
+};
+
+}  // namespace norvane::testing

@@ -1,0 +1,322 @@
+// Start-up values, the settings file's exact lines, its step-by-step reading and the start-up step.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "RecordingPlatform.h"
+#include "core/Messages.h"
+#include "core/SystemFile.h"
+
+namespace norvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingMessages;
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            ::setenv(m_name, m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+class SystemFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = fs::path(::testing::TempDir()) /
+                   ("norvane-settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        m_state = std::make_unique<SharedState>();
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    std::string pathOf(const char* name) const { return (m_folder / name).string(); }
+    std::string write(const char* name, const std::string& contents) const
+    {
+        std::ofstream(m_folder / name, std::ios::binary) << contents;
+        return pathOf(name);
+    }
+    static std::string contentsOf(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path m_folder;
+    std::unique_ptr<SharedState> m_state;
+    RecordingMessages m_messages;
+};
+
+TEST_F(SystemFileTest, InitialValuesAreTheFirstRunValues)
+{
+    SetInitialValues(*m_state);
+    const SharedState& s = *m_state;
+    TSystemSettings expected;
+    expected.HeaderLines = 6;
+    expected.HasPointCount = true;
+    expected.HasColumnHeading = false;
+    expected.FileFormat = TRepresentation::repImpedance;
+    expected.WeightMode = TWeightMode::wfInternal;
+    expected.SpaceDelimited = true;
+    expected.GeomCap = 6.283185307179586E-11;
+    EXPECT_EQ(s.SystemSettings, expected);
+    EXPECT_EQ(s.TauPerDecade, 7.0);
+    EXPECT_TRUE(s.AddCapacitance);
+    EXPECT_TRUE(s.AddInductance);
+    EXPECT_FALSE(s.FreqMinFixed);
+    EXPECT_FALSE(s.FreqMaxFixed);
+    EXPECT_EQ(s.KKTransformKind, TKKTransformKind::kkComplex);
+    EXPECT_EQ(s.TransformMode, TTransformMode::tmImpedance);
+    EXPECT_EQ(s.Representation, TRepresentation::repImpedance);
+    EXPECT_EQ(s.GraphMode, TGraphMode::gmComplex);
+    EXPECT_FALSE(s.KKDone);
+    EXPECT_TRUE(s.StartDir.empty());
+    EXPECT_TRUE(s.SettingsFile.empty());
+}
+
+TEST_F(SystemFileTest, FirstRunWarnsAndWritesTheNineLines)
+{
+    ScopedEnv home("HOME", "/home/tester");
+    InitSharedState(*m_state, m_messages, m_folder.string());
+    EXPECT_EQ(m_messages.warnings, std::vector<std::string>{std::string(msg::SystemNotFound)});
+    EXPECT_EQ(m_state->StartDir, m_folder.string());
+    EXPECT_EQ(m_state->SettingsFile, (m_folder / "KKsystem.dat").string());
+    EXPECT_EQ(m_state->SystemSettings.DataDir, "/home/tester/");
+    EXPECT_EQ(m_state->SystemSettings.SaveDir, "/home/tester/");
+    EXPECT_EQ(contentsOf(m_state->SettingsFile),
+              "/home/tester/\r\n/home/tester/\r\n6\r\n1\r\n0\r\n0\r\n0\r\n1\r\n 6.28319E-11\r\n");
+}
+
+TEST_F(SystemFileTest, AnExistingFileIsReadWithoutWarning)
+{
+    write("KKsystem.dat", "D:\\meas\\\r\nE:\\out\\\r\n3\r\n0\r\n1\r\n2\r\n1\r\n0\r\n 1.23456E-10\r\n");
+    InitSharedState(*m_state, m_messages, m_folder.string());
+    EXPECT_TRUE(m_messages.warnings.empty());
+    const TSystemSettings& t = m_state->SystemSettings;
+    EXPECT_EQ(t.DataDir, "D:\\meas\\");
+    EXPECT_EQ(t.SaveDir, "E:\\out\\");
+    EXPECT_EQ(t.HeaderLines, 3);
+    EXPECT_FALSE(t.HasPointCount);
+    EXPECT_TRUE(t.HasColumnHeading);
+    EXPECT_EQ(t.FileFormat, TRepresentation::repAdmittance);
+    EXPECT_EQ(t.WeightMode, TWeightMode::wfSingle);
+    EXPECT_FALSE(t.SpaceDelimited);
+    EXPECT_EQ(t.GeomCap, 1.23456E-10);
+}
+
+TEST_F(SystemFileTest, UsesTheWorkingDirectoryOfTheProcess)
+{
+    const fs::path previous = fs::current_path();
+    fs::current_path(m_folder);
+    InitSharedState(*m_state, m_messages);
+    fs::current_path(previous);
+    EXPECT_EQ(fs::path(m_state->StartDir), fs::canonical(m_folder));
+    EXPECT_TRUE(fs::exists(m_folder / "KKsystem.dat"));
+    EXPECT_EQ(m_messages.warnings.size(), 1u);
+}
+
+TEST_F(SystemFileTest, RoundTripKeepsEveryField)
+{
+    TSystemSettings written;
+    written.DataDir = "/data/with blanks/";
+    written.SaveDir = "";
+    written.HeaderLines = 10;
+    written.HasPointCount = false;
+    written.HasColumnHeading = true;
+    written.FileFormat = TRepresentation::repModulus;
+    written.WeightMode = TWeightMode::wfRealImag;
+    written.SpaceDelimited = false;
+    written.GeomCap = 8.85419E-12;
+    const std::string path = pathOf("round.dat");
+    ASSERT_TRUE(WriteSystemFile(path, written));
+    TSystemSettings read;
+    ASSERT_TRUE(ReadSystemFile(path, read));
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(contentsOf(path), "/data/with blanks/\r\n\r\n10\r\n0\r\n1\r\n5\r\n2\r\n0\r\n 8.85419E-12\r\n");
+}
+
+TEST_F(SystemFileTest, GeomCapComesBackRoundedToTheStoredDigits)
+{
+    TSystemSettings settings;
+    settings.GeomCap = 1.234567891e-11;
+    const std::string path = pathOf("rounded.dat");
+    ASSERT_TRUE(WriteSystemFile(path, settings));
+    TSystemSettings read;
+    ASSERT_TRUE(ReadSystemFile(path, read));
+    EXPECT_EQ(read.GeomCap, 1.23457e-11);
+}
+
+// Which line is bad, and how many of the nine fields got their new values before it.
+struct BadLineCase {
+    int line;
+    const char* text;
+};
+
+const BadLineCase kBadLines[] = {
+    {3, "six"}, {3, "6.0"}, {3, "99999999999"}, {4, "yes"}, {5, "1,"}, {6, "x2"}, {7, "--1"}, {8, "1e0"},
+    {9, "6,28E-11"}, {9, "abc"}, {9, "123456789012345678901234567890123456789012345678901234567890123456789"},
+};
+
+class BadLineTest : public SystemFileTest, public ::testing::WithParamInterface<BadLineCase> {};
+
+TEST_P(BadLineTest, StopsTheReadAtThatLine)
+{
+    const BadLineCase& c = GetParam();
+    std::vector<std::string> lines = {"/new/data/", "/new/save/", "3", "0", "1", "2", "1", "0", "1.5E-10"};
+    lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+    std::string contents;
+    for (const auto& line : lines)
+        contents += line + "\r\n";
+    TSystemSettings before;
+    before.DataDir = "old";
+    before.SaveDir = "old";
+    before.HeaderLines = 6;
+    before.HasPointCount = true;
+    before.HasColumnHeading = false;
+    before.FileFormat = TRepresentation::repImpedance;
+    before.WeightMode = TWeightMode::wfInternal;
+    before.SpaceDelimited = true;
+    before.GeomCap = 7.0;
+    TSystemSettings s = before;
+    EXPECT_FALSE(ReadSystemFile(write("bad.dat", contents), s));
+    // Fields on lines before the bad one hold the new values; the others are untouched.
+    EXPECT_EQ(s.DataDir, "/new/data/");
+    EXPECT_EQ(s.SaveDir, "/new/save/");
+    EXPECT_EQ(s.HeaderLines, c.line > 3 ? 3 : before.HeaderLines);
+    EXPECT_EQ(s.HasPointCount, c.line > 4 ? false : before.HasPointCount);
+    EXPECT_EQ(s.HasColumnHeading, c.line > 5 ? true : before.HasColumnHeading);
+    EXPECT_EQ(s.FileFormat, c.line > 6 ? TRepresentation::repAdmittance : before.FileFormat);
+    EXPECT_EQ(s.WeightMode, c.line > 7 ? TWeightMode::wfSingle : before.WeightMode);
+    EXPECT_EQ(s.SpaceDelimited, c.line > 8 ? false : before.SpaceDelimited);
+    EXPECT_EQ(s.GeomCap, before.GeomCap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BadLineTest, ::testing::ValuesIn(kBadLines));
+
+TEST_F(SystemFileTest, ReadsWordsAcrossBlankLinesAndToleratesShortFiles)
+{
+    // LF ends, blanks and tabs in front, trailing words, an empty line, and the file ending early.
+    TSystemSettings s;
+    s.GeomCap = 7.0;
+    ASSERT_TRUE(ReadSystemFile(write("loose.dat", "/a/\n/b/\n  4 lines\n\t1\n\n0\n3\n"), s));
+    EXPECT_EQ(s.DataDir, "/a/");
+    EXPECT_EQ(s.SaveDir, "/b/");
+    EXPECT_EQ(s.HeaderLines, 4);
+    EXPECT_TRUE(s.HasPointCount);
+    EXPECT_FALSE(s.HasColumnHeading);  // the empty line: the value comes from the next line
+    EXPECT_EQ(s.FileFormat, TRepresentation::repCapacitance);
+    EXPECT_EQ(s.WeightMode, TWeightMode::wfInternal);  // end of file: 0
+    EXPECT_FALSE(s.SpaceDelimited);
+    EXPECT_EQ(s.GeomCap, 0.0);
+}
+
+TEST_F(SystemFileTest, OutOfRangeFlagsAndEnumerations)
+{
+    TSystemSettings s;
+    ASSERT_TRUE(ReadSystemFile(write("range.dat", "/a/\r\n/b/\r\n6\r\n2\r\n-1\r\n6\r\n3\r\n0\r\n1E-11\r\n"), s));
+    EXPECT_TRUE(s.HasPointCount);
+    EXPECT_TRUE(s.HasColumnHeading);
+    EXPECT_EQ(s.FileFormat, DefFileFormat);
+    EXPECT_EQ(s.WeightMode, DefWeightMode);
+    EXPECT_FALSE(s.SpaceDelimited);
+    ASSERT_TRUE(ReadSystemFile(write("range2.dat", "/a/\r\n/b/\r\n6\r\n1\r\n0\r\n-3\r\n-1\r\n1\r\n1E-11\r\n"), s));
+    EXPECT_EQ(s.FileFormat, DefFileFormat);
+    EXPECT_EQ(s.WeightMode, DefWeightMode);
+}
+
+TEST_F(SystemFileTest, MissingFileOrFolderFailsTheRead)
+{
+    TSystemSettings s;
+    EXPECT_FALSE(ReadSystemFile(pathOf("absent.dat"), s));
+    EXPECT_FALSE(ReadSystemFile(m_folder.string(), s));
+}
+
+TEST_F(SystemFileTest, ABadFileAtStartIsReportedAndStartUpGoesOn)
+{
+    write("KKsystem.dat", "/x/\r\n/y/\r\nsix\r\n0\r\n1\r\n2\r\n1\r\n0\r\n1E-11\r\n");
+    InitSharedState(*m_state, m_messages, m_folder.string());
+    const std::string file = (m_folder / "KKsystem.dat").string();
+    EXPECT_EQ(m_messages.warnings, std::vector<std::string>{std::string(msg::SettingsNotRead) + file});
+    EXPECT_EQ(m_state->SystemSettings.DataDir, "/x/");
+    EXPECT_EQ(m_state->SystemSettings.HeaderLines, DefHeaderLines);
+    EXPECT_EQ(m_state->SystemSettings.GeomCap, DefGeomCap);
+    // The file is left for the user to inspect.
+    EXPECT_EQ(contentsOf(file).substr(0, 4), "/x/\r");
+}
+
+TEST_F(SystemFileTest, AnUnwritableFolderIsReportedWithTheFileName)
+{
+    const std::string missing = (m_folder / "gone").string();
+    InitSharedState(*m_state, m_messages, missing);
+    const std::string file = missing + "/KKsystem.dat";
+    EXPECT_EQ(m_messages.warnings,
+              (std::vector<std::string>{std::string(msg::SystemNotFound), std::string(msg::SettingsNotSaved) + file}));
+    EXPECT_EQ(m_state->SystemSettings.HeaderLines, DefHeaderLines);
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(SystemFileTest, StoreSettingsWritesTheStateOrWarns)
+{
+    SetInitialValues(*m_state);
+    m_state->SystemSettings.DataDir = "/d/";
+    m_state->SystemSettings.SaveDir = "/s/";
+    m_state->SettingsFile = pathOf("KKsystem.dat");
+    StoreSettings(*m_state, m_messages);
+    EXPECT_TRUE(m_messages.warnings.empty());
+    EXPECT_EQ(contentsOf(m_state->SettingsFile), "/d/\r\n/s/\r\n6\r\n1\r\n0\r\n0\r\n0\r\n1\r\n 6.28319E-11\r\n");
+
+    // A folder name holding a line end cannot be stored without shifting the later lines.
+    m_state->SystemSettings.DataDir = "/odd\nname/";
+    StoreSettings(*m_state, m_messages);
+    EXPECT_EQ(m_messages.warnings,
+              std::vector<std::string>{std::string(msg::SettingsNotSaved) + m_state->SettingsFile});
+    EXPECT_EQ(contentsOf(m_state->SettingsFile).substr(0, 5), "/d/\r\n");
+}
+
+TEST(FirstRunFolderTest, IsTheHomeFolderWithItsClosingSeparator)
+{
+    {
+        ScopedEnv home("HOME", "/home/tester");
+        EXPECT_EQ(FirstRunFolder(), "/home/tester/");
+    }
+    {
+        ScopedEnv home("HOME", "/home/tester/");
+        EXPECT_EQ(FirstRunFolder(), "/home/tester/");
+    }
+    {
+        ScopedEnv home("HOME", nullptr);
+        const std::string folder = FirstRunFolder();
+        ASSERT_FALSE(folder.empty());
+        EXPECT_EQ(folder.back(), '/');
+    }
+}
+
+}  // namespace
+}  // namespace norvane

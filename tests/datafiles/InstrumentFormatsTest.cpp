@@ -1,0 +1,195 @@
+// Tests of the instrument readers and the re-saved reader on one small fixture per layout, and of
+// their failure paths.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "DataFileTestSupport.h"
+#include "core/Messages.h"
+
+namespace norvane {
+namespace {
+
+using testing::CrLfLines;
+using testing::ReadTest;
+
+// Every fixture holds the same six points, written from 100 kHz down to 1 Hz; files that hold
+// -Z'' write the imaginary parts with the opposite sign.
+constexpr std::array<std::array<double, 3>, 6> kPointsAscending = {{
+    {1e0, 520.3, -10.6}, {1e1, 480.1, -60.2}, {1e2, 300.7, -120.3},
+    {1e3, 150.2, -80.4}, {1e4, 104.0, -20.1}, {1e5, 100.5, -2.5},
+}};
+constexpr const char* kUntouched = "(from the file read before)";
+
+struct FormatCase {
+    const char* fixture;
+    DataFormat format;
+    std::array<const char*, 5> fileInfo;  // kUntouched where the format keeps the old line
+    TWeightMode weightMode;               // wfSingle is what the test sets before: kept
+};
+
+class FixtureFormatTest : public ReadTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(FixtureFormatTest, StoresImpedanceAscendingWithItsInfoLines)
+{
+    const FormatCase& c = GetParam();
+    for (std::size_t r = 1; r <= 5; ++r) s.FileInfo[r] = kUntouched;
+    s.SystemSettings.WeightMode = TWeightMode::wfSingle;
+    for (int i = 1; i <= 6; ++i) s.WeightRe[i] = 2.0;
+
+    const ReadOutcome out = readFixture(c.fixture);
+    ASSERT_TRUE(out.ok) << out.error;
+    EXPECT_EQ(out.format, c.format);
+    EXPECT_TRUE(tp.messages.warnings.empty());
+    ASSERT_EQ(s.NumPoints, 6);
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_DOUBLE_EQ(s.FreqData[i], kPointsAscending[i - 1][0]) << i;
+        EXPECT_DOUBLE_EQ(s.ZReData[i], kPointsAscending[i - 1][1]) << i;
+        EXPECT_DOUBLE_EQ(s.ZImData[i], kPointsAscending[i - 1][2]) << i;
+    }
+    for (std::size_t r = 1; r <= 5; ++r) EXPECT_EQ(s.FileInfo[r], c.fileInfo[r - 1]) << r;
+    EXPECT_EQ(s.FileInfo[0], "KRA-KRO-ZZ");
+    EXPECT_EQ(s.SystemSettings.WeightMode, c.weightMode);
+}
+
+const FormatCase kFixtures[] = {
+    {"zplotw.z", DataFormat::zplotw,
+     {"Info line 4", "Info line 5", "Info line 7", "Info line 9", "Zplot file"}, TWeightMode::wfInternal},
+    {"zplot2.z", DataFormat::zplot2, {"Info line 4", "Info line 5", kUntouched, kUntouched, "Zplot file"},
+     TWeightMode::wfInternal},
+    {"autolab.P01", DataFormat::autolab,
+     {"Line 2 is longer than forty characters a", "Info line 3", "Info line 4", " f/Hz \t Z'/Ohm \t -Z''/Ohm \t time/s",
+      "Autolab file"},
+     TWeightMode::wfInternal},
+    {"ninecolumn.dat", DataFormat::ninecolumn,
+     {"Info line 4", "Info line 5", "Info line 6", "Info line 7", "Info line 8"}, TWeightMode::wfInternal},
+    {"version6.dfr", DataFormat::version6, {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched},
+     TWeightMode::wfSingle},
+    {"version8.dfr", DataFormat::version8, {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched},
+     TWeightMode::wfSingle},
+    {"numbered.txt", DataFormat::numbered,
+     {"File.. made up for the Norvane reader tests, not from an instrument", "Info line 3", "Info line 4",
+      "Info line 5", "Info line 6"},
+     TWeightMode::wfSingle},
+    {"acm.txt", DataFormat::acm, {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched}, TWeightMode::wfSingle},
+    {"resaved.dat", DataFormat::resaved,
+     {"made up for the Norvane reader tests, not from an instrument", "Info line 2", "Info line 3", "Info line 4",
+      "Info line 5"},
+     TWeightMode::wfInternal},
+};
+INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureFormatTest, ::testing::ValuesIn(kFixtures), [](const auto& info) {
+    return std::string(FormatName(info.param.format));
+});
+
+TEST_F(ReadTest, ResavedFileWithWeightsKeepsBothWeightColumns)
+{
+    ASSERT_TRUE(readFixture("resaved-weights.dat").ok);
+    EXPECT_EQ(s.SystemSettings.WeightMode, TWeightMode::wfRealImag);
+    // Written from the highest frequency down, so the sorted point 1 is the file's sixth.
+    EXPECT_DOUBLE_EQ(s.WeightRe[1], 3.0);
+    EXPECT_DOUBLE_EQ(s.WeightIm[1], 1.5);
+    EXPECT_DOUBLE_EQ(s.WeightRe[6], 0.5);
+    EXPECT_DOUBLE_EQ(s.WeightIm[6], 0.25);
+}
+
+TEST_F(ReadTest, ZviewFileIsReadLikeZplotw)
+{
+    std::string text = testing::FileBytes(testing::FixturePath("zplotw.z"));
+    text.replace(0, text.find('\r'), "\"ZView Calculated Data File: Version 3.1");
+    const ReadOutcome out = read(text);
+    ASSERT_TRUE(out.ok);
+    EXPECT_EQ(out.format, DataFormat::zplotw);
+    EXPECT_DOUBLE_EQ(s.ZImData[1], -10.6);
+}
+
+TEST_F(ReadTest, ZplotFieldThatFailsIsStoredAsZeroAfterAWarning)
+{
+    // Seven comma-separated columns; the third line's Z' is no number, so its Z' is 0 and its Z''
+    // is the previous line's.
+    const std::string text = CrLfLines({"\"ZPlotW Data File", "", "", "", "", "", "", "", "", "6", "heading",
+                                        "1,a,b,c,10,-1,x", "2,a,b,c,20,-2,x", "3,a,b,c,bad,-3,x",
+                                        "4,a,b,c,40,-4,x", "5,a,b,c,50,-5,x", "6,a,b,c,60,-6,x"});
+    ASSERT_TRUE(read(text).ok);
+    EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::ValueSetToZero)});
+    EXPECT_EQ(s.ZReData[3], 0.0);
+    EXPECT_EQ(s.ZImData[3], -2.0);
+    EXPECT_EQ(s.ZImData[4], -4.0);
+}
+
+TEST_F(ReadTest, Zplot2CountStartsAtCharacter30AfterBlanks)
+{
+    std::string line = "  Data Points:";
+    line.resize(29, ' ');
+    const std::string text = CrLfLines({"ZPLOT2 ASCII", "", "", "i4", "i5", "x", line + "   5   ", "", "",
+                                        "1\t0\t0\t0\t1\t-1", "2\t0\t0\t0\t1\t-1", "3\t0\t0\t0\t1\t-1",
+                                        "4\t0\t0\t0\t1\t-1", "5\t0\t0\t0\t1\t-1", "6\t0\t0\t0\t1\t-1"});
+    ASSERT_TRUE(read(text).ok);
+    EXPECT_EQ(s.NumPoints, 5);
+}
+
+struct RefusedCase {
+    const char* name;
+    std::string text;
+    std::string_view message;
+};
+
+class RefusedFileTest : public ReadTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedFileTest, RefusesWithItsMessage)
+{
+    const ReadOutcome out = read(GetParam().text);
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(out.error, GetParam().message);
+    ASSERT_FALSE(tp.messages.warnings.empty());
+    EXPECT_EQ(tp.messages.warnings.back(), GetParam().message);
+    EXPECT_LE(s.NumPoints, MaxPoints);
+    EXPECT_FALSE(s.DataSetIntact);
+}
+
+std::string acmText(const char* count, int points)
+{
+    std::string text = "ACM Instruments\r\n" + std::string(count) + "\r\n";
+    for (int k = 1; k <= points; ++k) text += std::to_string(k) + "\r\n1\r\n-1\r\n";
+    return text;
+}
+
+const RefusedCase kRefused[] = {
+    // Stated counts the arrays cannot hold are refused, not read past 800.
+    {"AcmCountAbove800", acmText("801", 801), msg::FileNotRecognized},
+    {"AcmNegativeCount", acmText("-6", 6), msg::FileNotRecognized},
+    {"AutolabCountAbove800", CrLfLines({"Procedure", "", "", "", "", "1000", "1 1 1"}), msg::FileNotRecognized},
+    {"ResavedCountAbove800", CrLfLines({"RESAVED-ZZ", "", "", "", "", "", "65536", "1 1 1"}), msg::FileNotRecognized},
+    {"Version8CountNotANumber", CrLfLines({"VERSION8.0", "six", "1"}), msg::FileNotRecognized},
+    {"Zplot2CountAbove800", CrLfLines({"ZPLOT2 ASCII", "", "", "", "", "  Data Points:                999"}),
+     msg::FileNotRecognized},
+    {"Zplot2WithoutDataPointsLine", CrLfLines({"ZPLOT2 ASCII", "", "", "", "", "1\t0\t0\t0\t1\t-1"}),
+     msg::FileNotRecognized},
+    {"FourPoints", acmText("4", 4), msg::FileNotRecognized},
+    {"ValueOverflowsToInfinity",
+     CrLfLines({"ACM Instruments", "5", "1", "1", "-1", "2", "1e999", "-1", "3", "1", "-1", "4", "1", "-1", "5", "1",
+                "-1"}),
+     msg::FileNotRecognized},
+    // A file shorter than its count gives frequency 0 for the missing points.
+    {"Version6EndsEarly", CrLfLines({"VERSION6.0", "5", "p", "1", "2", "3", "", ""}), msg::ZeroFreq},
+    // Z' = Z'' = 0 would make the internal weight infinite.
+    {"ZeroImpedance", acmText("5", 4) + "5\r\n0\r\n0\r\n", msg::DivisionByZero},
+};
+INSTANTIATE_TEST_SUITE_P(Files, RefusedFileTest, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReadTest, AcmFileOf800PointsIsRead)
+{
+    ASSERT_TRUE(read(acmText("800", 800)).ok);
+    EXPECT_EQ(s.NumPoints, 800);
+    EXPECT_EQ(s.FreqData[800], 800.0);
+}
+
+TEST_F(ReadTest, FivePointsAreEnough)
+{
+    ASSERT_TRUE(read(acmText("5", 5)).ok);
+    EXPECT_EQ(s.NumPoints, 5);
+}
+
+}  // namespace
+}  // namespace norvane

@@ -1,0 +1,155 @@
+// Tests of the Open command as the main window runs it: the dialog, the commands a read enables
+// or disables, the status panels and the settings file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DataFileTestSupport.h"
+#include "core/Messages.h"
+#include "util/TextHelpers.h"
+
+namespace norvane {
+namespace {
+
+using testing::CrLfLines;
+using testing::FileBytes;
+using testing::FixturePath;
+using testing::ReadTest;
+using testing::ScratchDir;
+
+const char* const kDataItems[] = {"KKTransform1", "Graphics1", "SpeedButton2"};
+constexpr UiItem kDataUiItems[] = {UiItem::KKTransform1, UiItem::Graphics1, UiItem::SpeedButton2};
+
+class OpenCommandTest : public ReadTest {
+protected:
+    void expectDataCommands(bool on)
+    {
+        for (std::size_t i = 0; i < std::size(kDataUiItems); ++i)
+            EXPECT_EQ(tp.commands.isEnabled(kDataUiItems[i], !on), on) << kDataItems[i];
+        EXPECT_EQ(tp.commands.autoPopup, on);
+    }
+};
+
+TEST_F(OpenCommandTest, DialogStartsInDataDirWithTheFilter)
+{
+    OpenItemClick(s, tp.platform, form1);
+    ASSERT_EQ(tp.files.openRequests.size(), 1u);
+    const FileDialogRequest& request = tp.files.openRequests[0];
+    EXPECT_EQ(request.initialDir, "/start/");
+    EXPECT_EQ(request.filter,
+              "All files (*.*)|*.*|Standard files (*.dat)|*.DAT|Zplot files (*.Z; *.ZPL)|*.Z;*.ZPL|"
+              "Autolab files (*.P**)|*.P**|Autolab DFR (*,DFR)|*.DFR|Voltalab files (*.CRV)|*.CRV|");
+    EXPECT_TRUE(request.mustExist);
+    EXPECT_FALSE(request.confirmOverwrite);
+}
+
+TEST_F(OpenCommandTest, CancelChangesNothing)
+{
+    s.DataFileName = "/old/file.dat";
+    OpenItemClick(s, tp.platform, form1);
+    EXPECT_EQ(s.DataFileName, "/old/file.dat");
+    EXPECT_TRUE(tp.messages.warnings.empty());
+    EXPECT_TRUE(tp.commands.enabled.empty());
+    EXPECT_TRUE(tp.status.writes.empty());
+}
+
+TEST_F(OpenCommandTest, SuccessfulReadEnablesTheDataCommandsAndFillsThePanels)
+{
+    ScratchDir dir;
+    s.SettingsFile = dir.file("KKsystem.dat");
+    const std::string path = FixturePath("acm.txt").string();
+    tp.files.openAnswers.push_back(path);
+    s.KKDone = true;
+    OpenItemClick(s, tp.platform, form1);
+    EXPECT_TRUE(tp.messages.warnings.empty());
+    expectDataCommands(true);
+    EXPECT_EQ(s.DataFileName, path);
+    EXPECT_TRUE(s.DataSetIntact);
+    EXPECT_FALSE(s.KKDone);
+    EXPECT_EQ(tp.status.panels[3], "ChiSq=");
+    EXPECT_EQ(tp.status.panels[2], path.size() <= 40 ? path : ShortenPath(path, 40));
+    EXPECT_EQ(s.SystemSettings.DataDir, PathDir(path));
+    EXPECT_DOUBLE_EQ(s.DataFreqMin, 1.0);
+    EXPECT_DOUBLE_EQ(s.DataFreqMax, 1e5);
+}
+
+TEST_F(OpenCommandTest, ShortNameIsShownWhole)
+{
+    ASSERT_TRUE(read(FileBytes(FixturePath("acm.txt")), "/m/a.txt").ok);
+    EXPECT_EQ(tp.status.panels[2], "/m/a.txt");
+}
+
+struct FailedReadCase {
+    const char* name;
+    std::string text;
+    std::string_view message;
+    bool kkDoneAfter;
+};
+
+class FailedReadTest : public OpenCommandTest, public ::testing::WithParamInterface<FailedReadCase> {};
+
+TEST_P(FailedReadTest, DisablesWhatAnEarlierReadEnabled)
+{
+    ASSERT_TRUE(readFixture("acm.txt").ok);
+    s.KKDone = true;
+    const ReadOutcome out = read(GetParam().text, "/data/bad.txt");
+    EXPECT_EQ(out.error, GetParam().message);
+    EXPECT_EQ(tp.messages.warnings.back(), GetParam().message);
+    expectDataCommands(false);
+    EXPECT_FALSE(s.DataSetIntact);
+    EXPECT_EQ(s.DataFileName, "/data/bad.txt");
+    EXPECT_EQ(s.KKDone, GetParam().kkDoneAfter);
+}
+
+const FailedReadCase kFailedReads[] = {
+    {"NotRecognized", CrLfLines({"ACM Instruments", "3", "1", "1", "1"}), msg::FileNotRecognized, true},
+    {"ZeroFrequency", CrLfLines({"ACM Instruments", "5", "0", "1", "1", "1", "1", "1", "2", "1", "1", "3", "1", "1",
+                                 "4", "1", "1"}),
+     msg::ZeroFreq, false},
+};
+INSTANTIATE_TEST_SUITE_P(Reads, FailedReadTest, ::testing::ValuesIn(kFailedReads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OpenCommandTest, FileThatCannotBeOpenedIsNotRecognized)
+{
+    ScratchDir dir;
+    const ReadOutcome out = OpenDataFile(s, tp.platform, form1, dir.file("missing.dat"), OpenOptions{false});
+    EXPECT_EQ(out.error, msg::FileNotRecognized);
+    EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::FileNotRecognized)});
+    EXPECT_EQ(s.DataFileName, dir.file("missing.dat"));
+}
+
+TEST_F(OpenCommandTest, SettingsFileIsWrittenOnlyWhenAsked)
+{
+    ScratchDir dir;
+    s.SettingsFile = dir.file("KKsystem.dat");
+    const std::string data = FixturePath("autolab.P01").string();
+    s.SystemSettings.WeightMode = TWeightMode::wfSingle;
+
+    ASSERT_TRUE(OpenDataFile(s, tp.platform, form1, data, OpenOptions{false}).ok);
+    EXPECT_FALSE(std::filesystem::exists(s.SettingsFile));
+
+    s.SystemSettings.WeightMode = TWeightMode::wfSingle;
+    ASSERT_TRUE(OpenDataFile(s, tp.platform, form1, data).ok);
+    TSystemSettings stored;
+    ASSERT_TRUE(ReadSystemFile(s.SettingsFile, stored));
+    EXPECT_EQ(stored.DataDir, PathDir(data));
+    // The weight mode the Autolab reader set is stored with the rest.
+    EXPECT_EQ(stored.WeightMode, TWeightMode::wfInternal);
+}
+
+TEST_F(OpenCommandTest, SettingsAreWrittenAlsoWhenTheZeroFrequencyCheckFails)
+{
+    ScratchDir dir;
+    s.SettingsFile = dir.file("KKsystem.dat");
+    const ReadOutcome out = OpenDataText(s, tp.platform, form1, "/meas/zero.txt",
+                                         CrLfLines({"ACM Instruments", "5", "0", "1", "1", "1", "1", "1", "2", "1",
+                                                    "1", "3", "1", "1", "4", "1", "1"}));
+    EXPECT_EQ(out.error, msg::ZeroFreq);
+    TSystemSettings stored;
+    ASSERT_TRUE(ReadSystemFile(s.SettingsFile, stored));
+    EXPECT_EQ(stored.DataDir, "/meas/");
+}
+
+}  // namespace
+}  // namespace norvane

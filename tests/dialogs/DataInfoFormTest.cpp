@@ -1,0 +1,36 @@
+// The Data Info window model: the five descriptive lines, rebuilt on every activation.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs/DataInfoForm.h"
+
+namespace norvane {
+namespace {
+
+TEST(DataInfoFormTest, ShowsFiveEmptyRowsBeforeAnyRead)
+{
+    const auto state = std::make_unique<SharedState>();
+    DataInfoForm form(*state);
+    EXPECT_TRUE(form.rows().empty());
+    form.FormActivate();
+    EXPECT_EQ(form.rows(), std::vector<std::string>(5));
+}
+
+TEST(DataInfoFormTest, ShowsLinesOneToFiveAndFollowsEachNewFile)
+{
+    const auto state = std::make_unique<SharedState>();
+    state->FileInfo = {"KRA-KRO-ZZ", "Cell A, 25 C", "electrode 1 cm2", "", "", ""};
+    DataInfoForm form(*state);
+    form.FormActivate();
+    EXPECT_EQ(form.rows(), (std::vector<std::string>{"Cell A, 25 C", "electrode 1 cm2", "", "", ""}));
+
+    state->FileInfo = {"KRA-KRO-ZZ", "a", "b", "c", "d", "Zplot file"};
+    form.FormActivate();
+    EXPECT_EQ(form.rows(), (std::vector<std::string>{"a", "b", "c", "d", "Zplot file"}));
+}
+
+}  // namespace
+}  // namespace norvane
