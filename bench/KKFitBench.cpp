@@ -60,11 +60,12 @@ void BM_GAUSSJ(benchmark::State& state)
         for (int j = 1; j <= n; ++j) (*original)[i][j] = std::cos(1.3 * i * j + 0.1 * j) + (i == j ? 2.0 * n : 0.0);
     auto a = std::make_unique<TFitMatrix>();
     TFitVector b;
+    // Each solve starts from a fresh copy of the leading block; the copy is part of the time.
     for (auto _ : state) {
-        state.PauseTiming();
-        *a = *original;
-        for (int i = 1; i <= n; ++i) b[i] = i;
-        state.ResumeTiming();
+        for (int i = 1; i <= n; ++i) {
+            for (int j = 1; j <= n; ++j) (*a)[i][j] = (*original)[i][j];
+            b[i] = i;
+        }
         if (GAUSSJ(*a, n, b) != GaussJResult::Solved) state.SkipWithError("singular");
         benchmark::DoNotOptimize(b[1]);
     }

@@ -46,8 +46,10 @@ DifferenceGraphWindow::DifferenceGraphWindow(const SharedState& state, QWidget* 
 
 void DifferenceGraphWindow::drawGraph()
 {
-    QtCanvas canvas(m_image, DifferenceGraphFont());
-    m_graph.DrawDifferenceGraph(m_state, canvas);
+    {
+        QtCanvas canvas(m_image, DifferenceGraphFont());
+        m_graph.DrawDifferenceGraph(m_state, canvas);
+    }
     m_paintBox->update();
 }
 

@@ -18,6 +18,7 @@
 #include "app/PlotArea.h"
 #include "app/TransformSettingsDialog.h"
 #include "app/WindowCommands.h"
+#include "core/Messages.h"
 #include "datafiles/OpenCommand.h"
 #include "datafiles/ResavedFile.h"
 #include "datafiles/ResultFile.h"
@@ -43,7 +44,7 @@ MainWindow::MainWindow(SharedState& state, MainWindowSeams seams, QWidget* paren
     setCentralWidget(m_plot);
     createMenus();
     createToolBar();
-    createPopupMenu();
+    createContextMenu();
     createWindows();
     if (!seams.windows) m_qtWindows = std::make_unique<QtModalWindows>(*m_form3);
 
@@ -217,7 +218,7 @@ void MainWindow::createToolBar()
     }
 }
 
-void MainWindow::createPopupMenu()
+void MainWindow::createContextMenu()
 {
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));
@@ -302,7 +303,8 @@ void MainWindow::DoKKtransform1Click()
 
 void MainWindow::Timetransform1Click()
 {
-    norvane::Timetransform1Click(m_state, *m_platform);
+    const TimeTransformResult result = norvane::Timetransform1Click(m_state, m_plot->canvas(), TimeResponseFilePath());
+    if (result.status == TimeTransformStatus::FileNotWritten) m_messages->warn(msg::TimeResponseNotSaved);
 }
 
 void MainWindow::About1Click()

@@ -79,7 +79,7 @@ private:
     void createGraphicsMenu();
     void createKKMenu();
     void createToolBar();
-    void createPopupMenu();
+    void createContextMenu();
     /// A menu item bound to its UiItem; it runs the handler (when there is one) and shows what it drew.
     QAction* addItem(QMenu* menu, UiItem item, const QString& text, std::function<void()> handler,
                      const QKeySequence& shortcut = {});

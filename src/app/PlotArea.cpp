@@ -34,11 +34,15 @@ PlotArea::PlotArea(QWidget* parent) : QWidget(parent)
     remakeImage();
 }
 
-PlotArea::~PlotArea() = default;
+PlotArea::~PlotArea()
+{
+    m_canvas.target = nullptr;
+    m_painterCanvas.reset();
+}
 
 Canvas& PlotArea::canvas()
 {
-    return *m_canvas;
+    return m_canvas;
 }
 
 void PlotArea::setContextMenu(QMenu* menu, std::function<bool()> autoPopup)
@@ -50,11 +54,14 @@ void PlotArea::setContextMenu(QMenu* menu, std::function<bool()> autoPopup)
 void PlotArea::remakeImage()
 {
     const QSize size = this->size().expandedTo(QSize(1, 1));
-    if (m_image.size() == size && m_canvas) return;
+    if (m_image.size() == size && m_painterCanvas) return;
+    // The painter must let go of the old image before it is replaced.
+    m_painterCanvas.reset();
     m_image = QImage(size, QImage::Format_RGB32);
     // Until a plot has been drawn the area shows the window's background.
     m_image.fill(palette().color(QPalette::Window));
-    m_canvas = std::make_unique<QtCanvas>(m_image);
+    m_painterCanvas = std::make_unique<QtCanvas>(m_image, MainPlotFont());
+    m_canvas.target = m_painterCanvas.get();
 }
 
 void PlotArea::runRedraw()
@@ -115,10 +122,9 @@ void PlotArea::contextMenuEvent(QContextMenuEvent* e)
 {
     if (m_menu && m_autoPopup && m_autoPopup()) {
         m_menu->popup(e->globalPos());
-        e->accept();
-        return;
     }
-    e->ignore();
+    // Without the pop-up a right click shows nothing, not even a menu of the window around it.
+    e->accept();
 }
 
 }  // namespace norvane

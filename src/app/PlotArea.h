@@ -53,8 +53,26 @@ private:
     void remakeImage();
     void runRedraw();
 
+    /// Hands every call to the painter canvas of the current image, so that the logic keeps one
+    /// canvas for the whole run while the image is replaced at each resize.
+    class ImageCanvas : public Canvas {
+    public:
+        Canvas* target = nullptr;
+        int width() const override { return target->width(); }
+        int height() const override { return target->height(); }
+        int textWidth(std::string_view text) const override { return target->textWidth(text); }
+        int textHeight(std::string_view text) const override { return target->textHeight(text); }
+        void fillRect(Rect r, Color brush) override { target->fillRect(r, brush); }
+        void line(Point from, Point to, Color pen) override { target->line(from, to, pen); }
+        void ellipse(Rect bounds, Color pen, Color brush) override { target->ellipse(bounds, pen, brush); }
+        void setPixel(Point p, Color c) override { target->setPixel(p, c); }
+        void text(Point topLeft, std::string_view text) override { target->text(topLeft, text); }
+        void focusRect(TRect r) override { target->focusRect(r); }
+    };
+
     QImage m_image;
-    std::unique_ptr<Canvas> m_canvas;
+    std::unique_ptr<Canvas> m_painterCanvas;
+    ImageCanvas m_canvas;
     std::function<void()> m_redraw;
     PlotZoom* m_zoom = nullptr;
     QMenu* m_menu = nullptr;

@@ -5,6 +5,7 @@
 // NORVANE_SCREENSHOT_FILE. Not meant for users; scripts/screenshots.sh uses it.
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 
 #include <functional>

@@ -70,7 +70,7 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     RunOrdered(
         jobs.size(), options.jobs, [&](std::size_t i) { reports[i] = CheckFile(jobs[i], context); },
         [&](std::size_t i) {
-            progress.clear();
+            if (!reports[i].ok || !reports[i].warnings.empty()) progress.clear();
             allTested = printReport(reports[i], options.json, out, err) && allTested;
             std::fflush(out);
             reports[i] = FileReport{};

@@ -51,7 +51,7 @@ DiffFrame layOut(const SharedState& s, const Canvas& c, double axisMin, double a
     return f;
 }
 
-int round(double v) { return static_cast<int>(RoundHalfEven(v)); }
+int roundPixel(double v) { return static_cast<int>(RoundHalfEven(v)); }
 
 std::optional<int> pixelX(const DiffFrame& f, double freq)
 {
@@ -60,7 +60,7 @@ std::optional<int> pixelX(const DiffFrame& f, double freq)
     const double x = (std::log(freq) - f.lnF1) * f.xScale;
     if (!std::isfinite(x))
         return std::nullopt;
-    return round(x) + f.left;
+    return roundPixel(x) + f.left;
 }
 
 std::optional<int> pixelY(const DiffFrame& f, double residual)
@@ -68,7 +68,7 @@ std::optional<int> pixelY(const DiffFrame& f, double residual)
     const double y = (f.axisMax - residual) * f.yScale;
     if (!std::isfinite(y))
         return std::nullopt;
-    return round(y) + f.top;
+    return roundPixel(y) + f.top;
 }
 
 std::string percentLabel(double fraction) { return FixText(4, 0, fraction * 100) + " %"; }
@@ -76,7 +76,7 @@ std::string percentLabel(double fraction) { return FixText(4, 0, fraction * 100)
 void drawLabels(const SharedState& s, Canvas& c, const DiffFrame& f)
 {
     c.text({3, f.top}, percentLabel(f.axisMax));
-    c.text({3, round(f.axisMax * f.yScale) + f.top - f.labelH / 2}, "  0 %");
+    c.text({3, roundPixel(f.axisMax * f.yScale) + f.top - f.labelH / 2}, "  0 %");
     c.text({3, f.bottom - f.labelH}, percentLabel(f.axisMin));
     c.text({3, f.bottom + 3}, ExpText(9, s.FreqData[s.FitFirst]) + " Hz");
     const std::string last = ExpText(9, s.FreqData[s.FitLast]) + " Hz";
@@ -112,7 +112,7 @@ void DrawPercentTicks(Canvas& c, const DiffFrame& f)
         return;
     double v = f.axisMin;
     for (int n = 0; n < MaxTicks; ++n) {
-        const int py = f.bottom - round((v - f.axisMin) * f.yScale);
+        const int py = f.bottom - roundPixel((v - f.axisMin) * f.yScale);
         // The 1e-10 absorbs the error that the repeated additions collect.
         const int end = std::fabs(v) < 1e-10 ? f.right : f.left + 5;
         c.line({f.left, py}, {end, py}, Black);

@@ -49,6 +49,11 @@ void advance(TickWalk& walk, int divisions)
         walk.phase = 0;
 }
 
+// The walk ends past the upper limit. The accumulated value may overshoot a tick that lies exactly
+// on the limit by a rounding rest (20 additions of 0.005 give 0.10000000000000002), which would drop
+// the last tick and its label; a millionth of a minor step absorbs that rest.
+bool beyond(const TickWalk& walk, double hi) { return walk.value > hi + 1e-6 * walk.minor; }
+
 }  // namespace
 
 void DrawXAxisTicks(Canvas& c, const PlotFrame& f)
@@ -65,7 +70,7 @@ void DrawXAxisTicks(Canvas& c, const PlotFrame& f)
             c.text({px - c.textWidth(label) / 2, f.originY + 3}, label);
         }
         advance(walk, f.tickDivisions);
-        if (walk.value > f.xMax)
+        if (beyond(walk, f.xMax))
             break;
     }
 }
@@ -85,7 +90,7 @@ void DrawYAxisTicks(Canvas& c, const PlotFrame& f)
             c.text({f.originX - (c.textWidth(label) + 3), py - half}, label);
         }
         advance(walk, f.tickDivisions);
-        if (walk.value > f.yMax)
+        if (beyond(walk, f.yMax))
             break;
     }
 }

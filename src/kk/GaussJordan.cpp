@@ -24,19 +24,24 @@ using IndexArray = std::array<int, MaxFitParams + 1>;
 // is one, the previous pivot stays, which the caller's use count then reports.
 void searchPivot(const TFitMatrix& a, const IndexArray& free, int freeCount, Pivot& pivot)
 {
+    // Row by row: the row's largest magnitude first (without branches), and only for a row
+    // that reaches the largest so far the last column holding it. This picks the same element
+    // as comparing every entry in turn.
     double big = 0.0;
     for (int r = 0; r < freeCount; ++r) {
         const int j = free[r];
         const double* row = a[j].data();
+        double rowMax = -1.0;
         for (int c = 0; c < freeCount; ++c) {
-            const int k = free[c];
-            const double v = std::fabs(row[k - 1]);
-            if (v >= big) {
-                big = v;
-                pivot.row = j;
-                pivot.col = k;
-            }
+            const double v = std::fabs(row[free[c] - 1]);
+            rowMax = v > rowMax ? v : rowMax;
         }
+        if (!(rowMax >= big)) continue;
+        big = rowMax;
+        int c = freeCount - 1;
+        while (std::fabs(row[free[c] - 1]) != rowMax) --c;
+        pivot.row = j;
+        pivot.col = free[c];
     }
 }
 

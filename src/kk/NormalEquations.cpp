@@ -21,6 +21,9 @@ struct TermBlock {
     alignas(64) double v[BlockPoints][MaxFitParams];
     alignas(64) double wu[BlockPoints][MaxFitParams];
     alignas(64) double wv[BlockPoints][MaxFitParams];
+    // The weighted values once more, each twice in a row, to be loaded as a pair.
+    alignas(64) double wuPairs[BlockPoints][MaxFitParams][2];
+    alignas(64) double wvPairs[BlockPoints][MaxFitParams][2];
     double targetRe[BlockPoints];
     double targetIm[BlockPoints];
 };
@@ -70,10 +73,58 @@ void fillTerms(KKModel model, const SharedState& s, int p, const double* tau, in
         blk.wu[row][k] = w.wRe * u[k];
         blk.wv[row][k] = w.wIm * v[k];
     }
+    for (int k = 0; k < padded; ++k) {
+        blk.wuPairs[row][k][0] = blk.wuPairs[row][k][1] = blk.wu[row][k];
+        blk.wvPairs[row][k][0] = blk.wvPairs[row][k][1] = blk.wv[row][k];
+    }
     blk.targetRe[row] = w.targetRe;
     blk.targetIm[row] = w.targetIm;
 }
 
+#if defined(__GNUC__) || defined(__clang__)
+// Two doubles in one register: the compilers' own vector type, so that the tile below lives in
+// registers whatever vector width the target has (two lanes is the narrowest, SSE2 and NEON).
+using Pair = double __attribute__((vector_size(16)));
+
+inline Pair loadPair(const double* p)
+{
+    Pair v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void storePair(double* p, Pair v)
+{
+    __builtin_memcpy(p, &v, sizeof v);
+}
+
+// One 4 x 4 tile of the matrix, rows i0.., columns j0.. (0-based), over the block's points.
+// Each entry adds its points in order, (wu * u + wv * v) at a time, as the plain loop would.
+void accumulateTile(TFitMatrix& a, int i0, int j0, const TermBlock& blk, int count)
+{
+    Pair lo[TileSize], hi[TileSize];
+    for (int r = 0; r < TileSize; ++r) {
+        const double* row = a[i0 + r + 1].data() + j0;
+        lo[r] = loadPair(row);
+        hi[r] = loadPair(row + 2);
+    }
+    for (int p = 0; p < count; ++p) {
+        const Pair u0 = loadPair(&blk.u[p][j0]), u1 = loadPair(&blk.u[p][j0 + 2]);
+        const Pair v0 = loadPair(&blk.v[p][j0]), v1 = loadPair(&blk.v[p][j0 + 2]);
+        for (int r = 0; r < TileSize; ++r) {
+            const Pair wu = loadPair(blk.wuPairs[p][i0 + r]);
+            const Pair wv = loadPair(blk.wvPairs[p][i0 + r]);
+            lo[r] += wu * u0 + wv * v0;
+            hi[r] += wu * u1 + wv * v1;
+        }
+    }
+    for (int r = 0; r < TileSize; ++r) {
+        double* row = a[i0 + r + 1].data() + j0;
+        storePair(row, lo[r]);
+        storePair(row + 2, hi[r]);
+    }
+}
+#else
 // One 4 x 4 tile of the matrix, rows i0.., columns j0.. (0-based), over the block's points.
 void accumulateTile(TFitMatrix& a, int i0, int j0, const TermBlock& blk, int count)
 {
@@ -92,6 +143,7 @@ void accumulateTile(TFitMatrix& a, int i0, int j0, const TermBlock& blk, int cou
     for (int r = 0; r < TileSize; ++r)
         for (int c = 0; c < TileSize; ++c) a[i0 + r + 1][j0 + c + 1] = acc[r][c];
 }
+#endif
 
 void accumulateBlock(TFitMatrix& a, TFitVector& b, const TermBlock& blk, int count, int padded)
 {

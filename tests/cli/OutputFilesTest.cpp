@@ -105,6 +105,7 @@ TEST_F(OutputFiles, AFailedResultWriteFailsTheFileAndLeavesNoPartialFile)
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
 }
 
+#if NORVANE_KK_HAS_PLOT
 // Width and height from the IHDR chunk of a PNG file; 0, 0 when it is not one.
 std::pair<int, int> pngSize(const std::string& bytes)
 {
@@ -118,7 +119,6 @@ std::pair<int, int> pngSize(const std::string& bytes)
     return {be32(16), be32(20)};
 }
 
-#if NORVANE_KK_HAS_PLOT
 TEST_F(OutputFiles, PlotWritesBothImagesPerFile)
 {
     writeSpectrum("cell.dat");
@@ -141,6 +141,20 @@ TEST_F(OutputFiles, PlotWritesBothImagesPerFile)
     }
     // The admittance plot of the same data is a different picture.
     EXPECT_NE(ReadBytes(dir / "img/kk-cell-complex.png"), ReadBytes(dir / "pic-complex.png"));
+}
+
+TEST_F(OutputFiles, PlotFormatSvgWritesSvgWhereTheBuildHasIt)
+{
+    writeSpectrum("cell.dat");
+    const auto r = dir.run({"--plot", "vec", "--plot-format", "svg", "cell.dat"});
+#if NORVANE_KK_HAS_SVG
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    for (const char* name : {"vec-complex.svg", "vec-residuals.svg"}) EXPECT_THAT(ReadBytes(dir / name), HasSubstr("<svg"));
+#else
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_THAT(r.err, HasSubstr("SVG output is not available"));
+#endif
+    EXPECT_FALSE(std::filesystem::exists(dir / "vec-complex.png"));
 }
 #else
 TEST_F(OutputFiles, PlotIsRefusedInABuildWithoutImageExport)

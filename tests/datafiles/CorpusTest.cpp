@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -48,7 +49,9 @@ void expectUsableDataSet(const SharedState& s, const std::string& name)
     for (int i = 1; i <= s.NumPoints; ++i) {
         EXPECT_TRUE(std::isfinite(s.ZReData[i]) && std::isfinite(s.ZImData[i])) << name << " point " << i;
         EXPECT_TRUE(std::isfinite(s.WeightRe[i]) && std::isfinite(s.WeightIm[i])) << name << " point " << i;
-        if (i > 1) EXPECT_LE(s.FreqData[i - 1], s.FreqData[i]) << name << " point " << i;
+        if (i > 1) {
+            EXPECT_LE(s.FreqData[i - 1], s.FreqData[i]) << name << " point " << i;
+        }
     }
 }
 

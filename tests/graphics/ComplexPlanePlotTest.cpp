@@ -138,6 +138,22 @@ TEST(ComplexPlaneLabels, TheTickAtZeroIsLabelledZeroDespiteAccumulatedSteps)
         EXPECT_EQ(t.find("E-1"), std::string::npos) << t;
 }
 
+TEST(ComplexPlaneLabels, TheTickOnTheUpperLimitIsDrawnDespiteAccumulatedSteps)
+{
+    // 20 additions of 0.005 give 0.10000000000000002, a hair above the limit 0.1.
+    TestPlatform tp;
+    auto s = PlotState({}, 0, 0.1, 0, 0.05, 0.02, 4);
+    draw(*s, tp, false);
+    const auto xTicks = LinesWhere(tp.canvas, [&](const Op& op) {
+        return op.from.y == s->PlotOriginY && op.from.x == op.to.x && op.to.y >= s->PlotOriginY - 6;
+    });
+    ASSERT_EQ(xTicks.size(), 21u);
+    EXPECT_EQ(xTicks.back().from.x, s->PlotOriginX + 487);
+    EXPECT_EQ(xTicks.back().to.y, s->PlotOriginY - 6);
+    EXPECT_THAT(Texts(tp.canvas), ::testing::Contains(" 1.0E-01"));
+    EXPECT_THAT(Texts(tp.canvas), ::testing::Contains(" 4.0E-02"));
+}
+
 // 0..100 by 0..50: W = 487, H = 244, 4.87 pixels per unit; the visibility margin is 2.
 TEST(ComplexPlanePoints, DataCirclesWithinTheMarginOnly)
 {

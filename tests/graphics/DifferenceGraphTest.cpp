@@ -115,9 +115,11 @@ TEST(DifferenceGraph, SmallResidualsGiveAOnePercentAxisWithAZeroLine)
     ASSERT_FALSE(ticks.empty());
     ticks.erase(ticks.begin());
     ASSERT_EQ(ticks.size(), 11u);
+    const double yScale = 287.0 / (0.01 - -0.01);
     double v = -0.01;  // accumulated by addition, as the walk does
-    for (std::size_t k = 0; k < ticks.size(); ++k, v += 0.002) {
-        EXPECT_EQ(ticks[k].from.y, Bottom - static_cast<int>(std::nearbyint((v + 0.01) * 287 / 0.02))) << k;
+    const double step = PercentTickStep(-0.01, 0.01);
+    for (std::size_t k = 0; k < ticks.size(); ++k, v += step) {
+        EXPECT_EQ(ticks[k].from.y, Bottom - static_cast<int>(std::nearbyint((v - -0.01) * yScale))) << k;
         EXPECT_EQ(ticks[k].to.x, k == 5 ? Right : Left + 5) << k;
     }
 }

@@ -9,6 +9,9 @@
 
 #include "RecordingPlatform.h"
 #include "core/Messages.h"
+#include "util/TextForms.h"
+
+#include <vector>
 
 namespace norvane {
 namespace {
@@ -140,6 +143,184 @@ TEST(CheckDataSize, ShrinkingSelectionLowersTheSpinValueAfterItsMaximum)
     EXPECT_EQ(form.spinEdit1Value(), s->NumTau);
     // The shown number changed, so the density follows the count.
     EXPECT_NEAR(s->TauPerDecade, (s->NumTau - 1) / lg, 1e-12);
+}
+
+}  // namespace
+}  // namespace norvane
+
+namespace norvane {
+namespace {
+
+using testing::RecordingMessages;
+
+/// The dialog opened on 30 points from 0.1 Hz to 10 kHz.
+struct OpenDialog {
+    std::unique_ptr<SharedState> s = LogSpacedState(30, 0.1, 1e4);
+    RecordingMessages messages;
+    TransformSettingsForm form{*s, messages};
+    OpenDialog()
+    {
+        form.CheckDataSize();
+        form.TransformSettings1Click();
+        form.FormActivate();
+    }
+    double decades() const { return std::log10(s->FreqData[s->FitLast] / s->FreqData[s->FitFirst]); }
+};
+
+struct TauEntry {
+    const char* text;
+    double inForce;
+    bool warned;
+};
+
+const TauEntry kTauEntries[] = {
+    {"3", 4.0, true}, {"9.5", 9.0, true}, {"5", 5.0, false}, {"abc", DefTauPerDecade, false},
+};
+
+class TauEntryTest : public ::testing::TestWithParam<TauEntry> {};
+
+TEST_P(TauEntryTest, CountsTheTimeConstantsWithTheDensityInForce)
+{
+    OpenDialog d;
+    d.form.setEdit1Text(GetParam().text);
+    d.form.Edit1Exit();
+    EXPECT_EQ(d.messages.warnings.size(), GetParam().warned ? 1u : 0u);
+    if (GetParam().warned) {
+        EXPECT_EQ(d.messages.warnings[0], msg::ValueOutOfBounds);
+    }
+    EXPECT_EQ(d.s->NumTau, 1 + std::lround(GetParam().inForce * d.decades()));
+    EXPECT_NEAR(d.s->TauPerDecade, GetParam().inForce, 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, TauEntryTest, ::testing::ValuesIn(kTauEntries));
+
+TEST(TransformSettingsForm, RejectedFrequencyLimitsRestoreTheField)
+{
+    OpenDialog d;
+    const std::string before = d.form.edit2Text();
+    d.form.setEdit2Text(d.form.edit3Text());
+    d.form.Edit2Exit();
+    d.form.setEdit3Text("1,5");
+    d.form.Edit3Exit();
+    d.form.setEdit3Text("0.05");
+    d.form.Edit3Exit();
+    ASSERT_EQ(d.messages.warnings.size(), 3u);
+    EXPECT_EQ(d.messages.warnings[0], msg::FrequencyTooHigh);
+    EXPECT_EQ(d.messages.warnings[1], msg::InputError);
+    EXPECT_EQ(d.messages.warnings[2], msg::FrequencyTooLow);
+    EXPECT_EQ(d.form.edit2Text(), before);
+    EXPECT_EQ(d.form.edit3Text(), ExpText(12, 1e4));
+    EXPECT_EQ(d.s->FitFirst, 1);
+    EXPECT_EQ(d.s->FitLast, 30);
+}
+
+TEST(TransformSettingsForm, LimitsSelectPointsWithinTheTolerance)
+{
+    OpenDialog d;
+    const double f10 = d.s->FreqData[10];
+    d.form.setEdit2Text(ExpText(12, f10 * 1.00005));
+    d.form.Edit2Exit();
+    EXPECT_EQ(d.s->FitFirst, 10);
+    d.form.setEdit2Text(ExpText(12, f10 * 1.0002));
+    d.form.Edit2Exit();
+    EXPECT_EQ(d.s->FitFirst, 11);
+    d.form.setEdit3Text(ExpText(12, d.s->FreqData[25] * 0.99995));
+    d.form.Edit3Exit();
+    EXPECT_EQ(d.s->FitLast, 25);
+    EXPECT_EQ(d.form.edit4Text(), " 15");
+    // Below the data's range: taken as the lowest frequency, without a message.
+    d.form.setEdit2Text("1e-6");
+    d.form.Edit2Exit();
+    EXPECT_EQ(d.s->FitFirst, 1);
+    EXPECT_EQ(d.s->FreqMin, 0.1);
+    EXPECT_TRUE(d.messages.warnings.empty());
+}
+
+TEST(TransformSettingsForm, CancelRestoresTheSelectionAndRefitsNumTau)
+{
+    OpenDialog d;
+    d.form.setEdit2Text(ExpText(12, d.s->FreqData[5]));
+    d.form.Edit2Exit();
+    d.form.setEdit3Text(ExpText(12, d.s->FreqData[8]));
+    d.form.Edit3Exit();
+    d.form.setCheckBox1(false);
+    EXPECT_EQ(d.s->AddCapacitance, false);
+    // Four points now; grow the count by the spin field, then Cancel.
+    d.form.setSpinEdit1Value(5);
+    ASSERT_EQ(d.s->NumTau, 5);
+    d.form.BitBtn2Click();
+    d.form.FormClose();
+    EXPECT_EQ(d.s->FitFirst, 1);
+    EXPECT_EQ(d.s->FitLast, 30);
+    EXPECT_EQ(d.s->FreqMin, d.s->FreqData[1]);
+    EXPECT_EQ(d.s->FreqMax, d.s->FreqData[30]);
+    EXPECT_TRUE(d.s->AddCapacitance);
+    EXPECT_EQ(d.s->TauPerDecade, DefTauPerDecade);
+    EXPECT_EQ(d.s->NumTau, 36);
+}
+
+TEST(TransformSettingsForm, CancelAfterGrowingTheSelectionKeepsNumTauWithinIt)
+{
+    // Opened on a narrow selection; widened and cancelled: NumTau must fit the narrow one again.
+    OpenDialog d;
+    d.s->FitFirst = 11;
+    d.s->FitLast = 16;  // 6 points, 12 equations: at most 9 time constants
+    d.form.FormActivate();
+    ASSERT_LE(d.s->NumTau, 9);
+    d.form.BitBtn1Click();  // Default: the whole set
+    EXPECT_EQ(d.s->NumTau, 36);
+    d.form.FormClose();
+    EXPECT_EQ(d.s->FitFirst, 11);
+    EXPECT_EQ(d.s->FitLast, 16);
+    EXPECT_LE(d.s->NumTau, 9);
+    EXPECT_EQ(d.form.spinEdit1Max(), 9);
+}
+
+TEST(TransformSettingsForm, OkRefusesWhatIsNotImplemented)
+{
+    OpenDialog d;
+    d.form.setRadioGroup1Index(static_cast<int>(TTransformMode::tmDielectric));
+    d.form.setRadioGroup2Index(static_cast<int>(TKKTransformKind::kkImagToReal));
+    // While the dialog is open, one equation per point: 30 less the 3 terms, below 36.
+    EXPECT_EQ(d.s->NumTau, 27);
+    d.form.BitBtn3Click();
+    d.form.FormClose();
+    EXPECT_EQ(d.messages.warnings, (std::vector<std::string>{std::string(msg::NotYetImplemented),
+                                                             std::string(msg::NotYetImplemented)}));
+    EXPECT_EQ(d.s->TransformMode, TTransformMode::tmImpedance);
+    EXPECT_EQ(d.s->KKTransformKind, TKKTransformKind::kkComplex);
+    EXPECT_TRUE(d.form.accepted());
+}
+
+TEST(TransformSettingsForm, AdmittanceIsKeptByOkAndApplyChangesNothing)
+{
+    OpenDialog d;
+    d.form.setRadioGroup1Index(static_cast<int>(TTransformMode::tmAdmittance));
+    d.form.setCheckBox2(false);
+    const auto before = std::make_unique<SharedState>(*d.s);
+    d.form.Button1Click();
+    EXPECT_TRUE(d.s->FitParam == before->FitParam && d.s->NumTau == before->NumTau);
+    d.form.BitBtn3Click();
+    d.form.FormClose();
+    EXPECT_EQ(d.s->TransformMode, TTransformMode::tmAdmittance);
+    EXPECT_FALSE(d.s->AddInductance);
+    EXPECT_EQ(d.s->NumTau, 36);
+}
+
+TEST(TransformSettingsForm, FixedBoxesRememberTheLimits)
+{
+    OpenDialog d;
+    d.form.setEdit2Text("1");
+    d.form.Edit2Exit();
+    d.form.setCheckBox3(true);
+    d.form.setCheckBox4(true);
+    d.form.BitBtn2Click();
+    d.form.FormClose();
+    EXPECT_TRUE(d.s->FreqMinFixed);
+    EXPECT_EQ(d.s->FixedFreqMin, 1.0);
+    EXPECT_TRUE(d.s->FreqMaxFixed);
+    EXPECT_EQ(d.s->FixedFreqMax, 1e4);
+    EXPECT_EQ(d.s->FreqMin, 0.1);  // the restored selection's first frequency
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Saves PNG pictures of the desktop program, run under Xvfb: the main window with an example file
+# before and after the KK test, the Difference graph, and each dialog.
+#   scripts/screenshots.sh [build-dir] [out-dir]
+# Defaults: build/ and <build-dir>/screenshots/. The stationary example goes to <out-dir>/, the
+# drifting one to <out-dir>/drift/. The program runs in a scratch folder with its own settings
+# file, on a copy of the example, so that neither the tree nor the user's settings change.
+#
+# The program takes the tour itself when NORVANE_SCREENSHOTS names a folder (the pictures go
+# there) and NORVANE_SCREENSHOT_FILE the data file to open; it quits when the tour is done.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=$(realpath -m "${1:-build}")
+out=$(realpath -m "${2:-$build/screenshots}")
+program="$build/norvane"
+[[ -x "$program" ]] || { echo "no $program: build it first (cmake --build ${1:-build})" >&2; exit 1; }
+command -v xvfb-run >/dev/null || { echo "xvfb-run is missing (Debian package xvfb)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+tour() {  # tour <example file> <picture folder>
+  local data="$1" pictures="$2" scratch
+  scratch=$(mktemp -d -p "$work")
+  cp "$root/examples/$data" "$scratch/"
+  # The first-run settings, with both folders in the scratch folder.
+  printf '%s\r\n' "$scratch/" "$scratch/" 6 1 0 0 0 1 " 6.28319E-11" >"$scratch/KKsystem.dat"
+  mkdir -p "$pictures"
+  (cd "$scratch" &&
+    NORVANE_SCREENSHOTS="$pictures" NORVANE_SCREENSHOT_FILE="$scratch/$data" \
+      xvfb-run -a -s "-screen 0 1024x768x24" "$program")
+}
+
+tour two-arc.dat "$out"
+tour two-arc-drift.dat "$out/drift"
+echo "pictures in $out"

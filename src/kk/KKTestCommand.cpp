@@ -1,0 +1,32 @@
+// The "Do K-K transform" command.
+#include "kk/KKTestCommand.h"
+
+#include <string>
+
+#include "kk/KKFit.h"
+#include "representations/Representations.h"
+#include "util/TextForms.h"
+
+namespace norvane {
+
+void DoKKtransform1Click(SharedState& s, Platform& p)
+{
+    const FitStatus status = s.TransformMode == TTransformMode::tmAdmittance
+        ? KKTransformAdmittance(s, s.FitFirst, s.FitLast, s.NumTau, s.AddCapacitance, s.AddInductance)
+        : KKTransformImpedance(s, s.FitFirst, s.FitLast, s.NumTau, s.AddCapacitance, s.AddInductance);
+    if (status == FitStatus::SingularPause1 || status == FitStatus::SingularPause2) {
+        p.messages.abortWarn(FitStatusText(status));
+        return;
+    }
+    if (status != FitStatus::Fitted) {
+        p.messages.warn(FitStatusText(status));
+        return;
+    }
+    p.status.setPanelText(3, "ChiSq=" + ExpText(8, s.ChiSq));
+    p.windows.showDifferenceGraph();
+    s.KKDone = true;
+    SetGraphMode(s, p, s.GraphMode);
+    ShowRepresentation(s, p, s.Representation, s.GraphMode);
+}
+
+}  // namespace norvane

@@ -1,0 +1,57 @@
+// The time transform: the admittance fit turned into a reconstructed time response, its file and
+// its picture.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/SharedState.h"
+#include "kk/KKFit.h"
+
+namespace norvane {
+
+class Canvas;
+
+/// The sum of decaying exponentials that an admittance fit's branches give.
+struct TimeResponse {
+    double g0 = 0.0;
+    std::vector<double> amplitude;  ///< A_k = G_k / tau_k
+    std::vector<double> tau;
+    double tEnd = 0.0;              ///< 0.2 / DataFreqMin
+    /// y(t) = G0 + sum of A_k exp(-t / tau_k), the terms added in the order k = 1..M.
+    [[nodiscard]] double valueAt(double t) const;
+};
+
+/// The file's lines: the 200 (or 201) times 0, tEnd/200, ... below tEnd, each line
+/// ExpText(12, t) + two blanks + ExpText(12, y) + CR LF.
+[[nodiscard]] std::string TimeResponseFileText(const TimeResponse& response);
+
+/// Where the file goes: "ReconTim.dat" in the system's temporary folder.
+[[nodiscard]] std::string TimeResponseFilePath();
+
+/// Draws the curve over the whole canvas: white background, the two axes, the zero line when
+/// the values change sign, and about 1001 black dots. A curve whose values are all 0 gives no
+/// value scale; then only the background and the axes are drawn.
+void DrawTimeResponse(const TimeResponse& response, Canvas& canvas);
+
+enum class TimeTransformStatus : std::uint8_t {
+    Done,
+    FitFailed,
+    /// DataFreqMin is not a positive frequency, so there is no time scale.
+    NoTimeRange,
+    FileNotWritten,
+};
+
+struct TimeTransformResult {
+    TimeTransformStatus status = TimeTransformStatus::Done;
+    FitStatus fit = FitStatus::Fitted;  ///< why the fit failed, for FitFailed
+};
+
+/// The command: fits FitFirst..FitLast with NumTau branches of the admittance model without
+/// capacitance and inductance (replacing FitRe/FitIm, ChiSq, FitParam, FitTau, FitParamCount;
+/// KKDone and the status bar are not touched), writes the file at `path` and draws the curve.
+/// A failed fit leaves everything as it was (and so does a missing time scale); a file that cannot be written is reported and
+/// nothing is drawn.
+[[nodiscard]] TimeTransformResult Timetransform1Click(SharedState& s, Canvas& canvas, const std::string& path);
+
+}  // namespace norvane

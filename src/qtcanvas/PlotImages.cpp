@@ -1,0 +1,158 @@
+// Rendering the complex-plane plot and the difference graph into images and image files.
+#include "qtcanvas/PlotImages.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPaintDevice>
+
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#ifdef NORVANE_HAVE_SVG
+#include <QSvgGenerator>
+#endif
+
+#include "core/Platform.h"
+#include "graphics/ComplexPlanePlot.h"
+#include "graphics/DifferenceGraph.h"
+#include "qtcanvas/QtCanvas.h"
+#include "util/AtomicFile.h"
+
+namespace norvane {
+
+namespace {
+
+// An export has no status bar and shows no message box; it remembers whether a warning came.
+class SilentMessages : public MessageBoxes {
+public:
+    void warn(std::string_view) override { warned = true; }
+    void abortWarn(std::string_view) override { warned = true; }
+    bool warned = false;
+};
+class SilentStatus : public StatusBar {
+public:
+    void setPanelText(int, std::string_view) override {}
+};
+
+bool haveGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+void setError(RenderError* out, RenderError e)
+{
+    if (out)
+        *out = e;
+}
+
+using Painting = std::function<RenderError(QPaintDevice&)>;
+
+RenderError paintComplexPlane(const SharedState& s, QPaintDevice& device)
+{
+    auto copy = std::make_unique<SharedState>(s);
+    SilentMessages messages;
+    SilentStatus status;
+    QtCanvas canvas(device, MainPlotFontPixels);
+    canvas.fillRect({0, 0, canvas.width(), canvas.height()}, White);
+    RedrawPlot(*copy, PlotTarget{canvas, messages, status});
+    return messages.warned ? RenderError::plotAreaTooSmall : RenderError::none;
+}
+
+RenderError paintDifferenceGraph(const SharedState& s, QPaintDevice& device)
+{
+    auto graph = std::make_unique<DifferenceGraph>();
+    QtCanvas canvas(device, DifferenceGraphFontPixels);
+    graph->DrawDifferenceGraph(s, canvas);
+    return RenderError::none;
+}
+
+QImage render(QSize size, const Painting& paint, RenderError* error)
+{
+    if (!haveGuiApplication()) {
+        setError(error, RenderError::noGuiApplication);
+        return {};
+    }
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    setError(error, paint(image));
+    return image;
+}
+
+RenderError encode(QSize size, ImageFormat format, const Painting& paint, QByteArray& bytes)
+{
+    if (format == ImageFormat::png) {
+        RenderError e = RenderError::none;
+        const QImage image = render(size, paint, &e);
+        if (e == RenderError::noGuiApplication)
+            return e;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        return image.save(&buffer, "PNG") ? e : RenderError::writeFailed;
+    }
+#ifdef NORVANE_HAVE_SVG
+    if (!haveGuiApplication())
+        return RenderError::noGuiApplication;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(size);
+    svg.setViewBox(QRect(QPoint(0, 0), size));
+    return paint(svg);
+#else
+    return RenderError::formatUnavailable;
+#endif
+}
+
+RenderError writeImage(QSize size, ImageFormat format, const Painting& paint, const std::string& path)
+{
+    QByteArray bytes;
+    const RenderError e = encode(size, format, paint, bytes);
+    if (e == RenderError::noGuiApplication || e == RenderError::formatUnavailable || e == RenderError::writeFailed)
+        return e;
+    if (!ReplaceFileContents(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        return RenderError::writeFailed;
+    return e;
+}
+
+}  // namespace
+
+void PreferOffscreenPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+bool SvgAvailable()
+{
+#ifdef NORVANE_HAVE_SVG
+    return true;
+#else
+    return false;
+#endif
+}
+
+QImage RenderComplexPlane(const SharedState& s, QSize size, RenderError* error)
+{
+    return render(size, [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, error);
+}
+
+QImage RenderDifferenceGraph(const SharedState& s, RenderError* error)
+{
+    return render(QSize(DifferenceGraphWidth, DifferenceGraphHeight),
+                  [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, error);
+}
+
+RenderError WriteComplexPlaneImage(const SharedState& s, QSize size, ImageFormat format, const std::string& path)
+{
+    return writeImage(size, format, [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, path);
+}
+
+RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format, const std::string& path)
+{
+    return writeImage(QSize(DifferenceGraphWidth, DifferenceGraphHeight), format,
+                      [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, path);
+}
+
+}  // namespace norvane

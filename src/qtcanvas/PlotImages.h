@@ -1,0 +1,48 @@
+// Pictures of the plots as PNG or SVG files, drawn by the same code as the windows.
+//
+// The caller must create a QGuiApplication before any call (fonts need one). Without a display, let
+// it use the offscreen platform: call PreferOffscreenPlatform() before creating it, or set
+// QT_QPA_PLATFORM=offscreen (or minimal) in the environment.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include <string>
+
+#include "core/SharedState.h"
+
+namespace norvane {
+
+enum class ImageFormat { png, svg };
+
+enum class RenderError {
+    none,
+    noGuiApplication,  ///< no QGuiApplication exists, so no font can be used
+    plotAreaTooSmall,  ///< the size leaves less than 100 x 50 pixels for the plot
+    formatUnavailable, ///< SVG asked for, but the program was built without Qt's SVG module
+    writeFailed,       ///< the file could not be written (an existing file stays as it was)
+};
+
+/// Sets QT_QPA_PLATFORM to "offscreen" unless the environment chose a platform; call it before the
+/// QGuiApplication is created.
+void PreferOffscreenPlatform();
+
+/// True when the build includes SVG output.
+[[nodiscard]] bool SvgAvailable();
+
+/// The complex-plane plot of s as the main window would redraw it on a drawing area of `size`
+/// (605 x 358 in a 613 x 461 window). s is not changed: the drawing works on a copy. A state
+/// without a shown plot gives a white picture.
+[[nodiscard]] QImage RenderComplexPlane(const SharedState& s, QSize size, RenderError* error = nullptr);
+
+/// The difference graph of the current model at 561 x 321.
+[[nodiscard]] QImage RenderDifferenceGraph(const SharedState& s, RenderError* error = nullptr);
+
+/// Writes the complex-plane plot or the difference graph to `path`, replacing it atomically.
+[[nodiscard]] RenderError WriteComplexPlaneImage(const SharedState& s, QSize size, ImageFormat format,
+                                                 const std::string& path);
+[[nodiscard]] RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format,
+                                                    const std::string& path);
+
+}  // namespace norvane

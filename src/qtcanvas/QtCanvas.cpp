@@ -1,0 +1,151 @@
+// Drawing the plots with QPainter, pixel for pixel as the canvas interface describes them.
+#include "qtcanvas/QtCanvas.h"
+
+#include <QPaintEngine>
+#include <QPen>
+#include <QString>
+
+#include <algorithm>
+#include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace norvane {
+
+namespace {
+
+QColor toQColor(Color c) { return QColor(c.r, c.g, c.b); }
+
+QString toQString(std::string_view text)
+{
+    // The program's texts are 8-bit; every byte is one character.
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QPen onePixelPen(Color c)
+{
+    QPen pen(toQColor(c));
+    pen.setWidth(0);  // cosmetic: one device pixel whatever the transformation
+    return pen;
+}
+
+// The last pixel before `to` on the line from `from`, so that the end pixel itself stays undrawn.
+QPoint lastDrawnPixel(Point from, Point to)
+{
+    const int dx = to.x - from.x;
+    const int dy = to.y - from.y;
+    if (std::abs(dx) >= std::abs(dy)) {
+        const int x = to.x - (dx > 0 ? 1 : -1);
+        const double t = static_cast<double>(x - from.x) / dx;
+        return {x, from.y + static_cast<int>(std::lround(t * dy))};
+    }
+    const int y = to.y - (dy > 0 ? 1 : -1);
+    const double t = static_cast<double>(y - from.y) / dy;
+    return {from.x + static_cast<int>(std::lround(t * dx)), y};
+}
+
+// Every other pixel of the border of r (right and bottom exclusive), each pixel once.
+std::vector<QPoint> dottedBorder(const TRect& r)
+{
+    std::set<std::pair<int, int>> pixels;
+    auto dot = [&](int x, int y) {
+        if ((x + y) % 2 == 0)
+            pixels.insert({x, y});
+    };
+    for (int x = r.Left; x < r.Right; ++x) {
+        dot(x, r.Top);
+        dot(x, r.Bottom - 1);
+    }
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        dot(r.Left, y);
+        dot(r.Right - 1, y);
+    }
+    std::vector<QPoint> points;
+    points.reserve(pixels.size());
+    for (const auto& [x, y] : pixels)
+        points.emplace_back(x, y);
+    return points;
+}
+
+}  // namespace
+
+QFont PlotFont(int pixelHeight)
+{
+    QFont font(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+QtCanvas::QtCanvas(QPaintDevice& device, const QFont& font)
+    : m_device(device), m_painter(&device), m_font(font), m_metrics(m_font, &device)
+{
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    m_painter.setFont(m_font);
+}
+
+QtCanvas::~QtCanvas()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+int QtCanvas::width() const { return m_device.width(); }
+
+int QtCanvas::height() const { return m_device.height(); }
+
+int QtCanvas::textWidth(std::string_view text) const { return m_metrics.horizontalAdvance(toQString(text)); }
+
+int QtCanvas::textHeight(std::string_view) const { return m_metrics.height(); }
+
+void QtCanvas::fillRect(Rect r, Color brush)
+{
+    m_painter.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), toQColor(brush));
+}
+
+void QtCanvas::line(Point from, Point to, Color pen)
+{
+    if (from == to)
+        return;
+    m_painter.setPen(onePixelPen(pen));
+    m_painter.drawLine(QPoint(from.x, from.y), lastDrawnPixel(from, to));
+}
+
+void QtCanvas::ellipse(Rect bounds, Color pen, Color brush)
+{
+    const int w = bounds.right - bounds.left;
+    const int h = bounds.bottom - bounds.top;
+    if (w <= 0 || h <= 0)
+        return;
+    m_painter.setPen(onePixelPen(pen));
+    m_painter.setBrush(toQColor(brush));
+    // An outlined QRect covers one pixel more than its size; the canvas bounds exclude right and bottom.
+    m_painter.drawEllipse(QRect(bounds.left, bounds.top, w - 1, h - 1));
+    m_painter.setBrush(Qt::NoBrush);
+}
+
+void QtCanvas::setPixel(Point p, Color c) { m_painter.fillRect(QRect(p.x, p.y, 1, 1), toQColor(c)); }
+
+void QtCanvas::text(Point topLeft, std::string_view text)
+{
+    m_painter.setPen(onePixelPen(Black));
+    m_painter.drawText(QPoint(topLeft.x, topLeft.y + m_metrics.ascent()), toQString(text));
+}
+
+void QtCanvas::focusRect(TRect r)
+{
+    QPaintEngine* engine = m_painter.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || r.Right <= r.Left || r.Bottom <= r.Top)
+        return;
+    const std::vector<QPoint> points = dottedBorder(r);
+    m_painter.save();
+    // Inverting each pixel once makes a second drawing of the same rectangle restore the picture.
+    m_painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    m_painter.setPen(onePixelPen(White));
+    m_painter.drawPoints(points.data(), static_cast<int>(points.size()));
+    m_painter.restore();
+}
+
+}  // namespace norvane

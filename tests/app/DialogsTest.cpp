@@ -1,0 +1,304 @@
+// The dialogs as a user works them: Transform Settings, File properties, Data Info and About.
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <cmath>
+
+#include "AppTestSupport.h"
+#include "RecordingPlatform.h"
+#include "app/AboutBox.h"
+#include "app/DataInfoWindow.h"
+#include "app/FilePropertiesDialog.h"
+#include "app/TransformSettingsDialog.h"
+#include "core/Messages.h"
+#include "kk/TransformSettingsForm.h"
+#include "util/TextForms.h"
+
+using namespace norvane;
+
+namespace {
+
+// 30 points from 0.1 Hz to 10 kHz, evenly spaced on a log scale, all selected.
+void loadThirtyPoints(SharedState& s)
+{
+    s.NumPoints = 30;
+    for (int i = 1; i <= 30; ++i) {
+        s.FreqData[i] = 0.1 * std::pow(10.0, 5.0 * (i - 1) / 29.0);
+        s.ZReData[i] = 100.0;
+        s.ZImData[i] = -10.0;
+    }
+    s.FitFirst = 1;
+    s.FitLast = 30;
+    s.DataFreqMin = s.FreqMin = s.FreqData[1];
+    s.DataFreqMax = s.FreqMax = s.FreqData[30];
+}
+
+void showActive(QWidget* w)
+{
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+void typeInto(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus(Qt::MouseFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+}
+
+}  // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void transformDefaultSelectsAllPoints();
+    void transformCancelRestoresTheSelectionAndItsTimeConstants();
+    void transformOkRefusesWhatIsNotImplemented();
+    void transformTauOutOfBoundsIsLimited();
+    void filePropertiesShowFirstRunSettings();
+    void filePropertiesDefault_data();
+    void filePropertiesDefault();
+    void filePropertiesCapacitanceEntry_data();
+    void filePropertiesCapacitanceEntry();
+    void dataInfoShowsFiveLines();
+    void aboutBoxShowsNameAndVersion();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SharedState> m_state;
+    norvane::testing::RecordingMessages m_messages;
+};
+
+void DialogsTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_state = norvane::testing::FirstRunState(*m_dir);
+    m_messages = {};
+}
+
+void DialogsTest::cleanup()
+{
+    m_state.reset();
+    m_dir.reset();
+}
+
+void DialogsTest::transformDefaultSelectsAllPoints()
+{
+    loadThirtyPoints(*m_state);
+    m_state->FitFirst = 10;
+    m_state->FreqMin = m_state->FreqData[10];
+    TransformSettingsForm form(*m_state, m_messages);
+    form.CheckDataSize();
+    TransformSettingsDialog dialog(form);
+    dialog.fillFromSettings();
+    showActive(&dialog);
+
+    QTest::mouseClick(dialog.defaultButton(), Qt::LeftButton);
+    QCOMPARE(int(m_state->FitFirst), 1);
+    QCOMPARE(int(m_state->FitLast), 30);
+    QCOMPARE(int(m_state->NumTau), 36);
+    QCOMPARE(dialog.edit4()->text(), QStringLiteral(" 30"));
+    QCOMPARE(dialog.spinEdit1()->value(), 36);
+    QCOMPARE(dialog.spinEdit1()->maximum(), 57);
+    QCOMPARE(dialog.edit2()->text(), QString::fromStdString(ExpText(12, m_state->DataFreqMin)));
+    QVERIFY(m_messages.warnings.empty());
+}
+
+void DialogsTest::transformCancelRestoresTheSelectionAndItsTimeConstants()
+{
+    loadThirtyPoints(*m_state);
+    m_state->FitFirst = 20;
+    m_state->FreqMin = m_state->FreqData[20];
+    TransformSettingsForm form(*m_state, m_messages);
+    form.CheckDataSize();
+    const int narrowTau = m_state->NumTau;
+    TransformSettingsDialog dialog(form);
+    dialog.fillFromSettings();
+    showActive(&dialog);
+
+    // "Default" widens the selection and with it the time constants; Cancel takes both back.
+    QTest::mouseClick(dialog.defaultButton(), Qt::LeftButton);
+    QCOMPARE(int(m_state->NumTau), 36);
+    QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(int(m_state->FitFirst), 20);
+    QCOMPARE(m_state->FreqMin, m_state->FreqData[20]);
+    QCOMPARE(m_state->FreqMax, m_state->FreqData[30]);
+    QCOMPARE(int(m_state->NumTau), narrowTau);
+    QVERIFY(narrowTau <= 2 * 11 - 3);
+}
+
+void DialogsTest::transformOkRefusesWhatIsNotImplemented()
+{
+    loadThirtyPoints(*m_state);
+    TransformSettingsForm form(*m_state, m_messages);
+    TransformSettingsDialog dialog(form);
+    dialog.fillFromSettings();
+    showActive(&dialog);
+
+    QList<QButtonGroup*> groups = dialog.findChildren<QButtonGroup*>();
+    QCOMPARE(groups.size(), 2);
+    QTest::mouseClick(groups[0]->button(2), Qt::LeftButton);
+    QTest::mouseClick(groups[1]->button(2), Qt::LeftButton);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+
+    QCOMPARE(m_messages.warnings, (std::vector<std::string>(2, std::string(msg::NotYetImplemented))));
+    QCOMPARE(m_state->TransformMode, TTransformMode::tmImpedance);
+    QCOMPARE(m_state->KKTransformKind, TKKTransformKind::kkComplex);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void DialogsTest::transformTauOutOfBoundsIsLimited()
+{
+    loadThirtyPoints(*m_state);
+    TransformSettingsForm form(*m_state, m_messages);
+    TransformSettingsDialog dialog(form);
+    dialog.fillFromSettings();
+    showActive(&dialog);
+
+    typeInto(dialog.edit1(), QStringLiteral("3"));
+    QTest::mouseClick(dialog.applyButton(), Qt::LeftButton);
+    QCOMPARE(m_messages.warnings, std::vector<std::string>{std::string(msg::ValueOutOfBounds)});
+    // Five decades at 4 per decade.
+    QCOMPARE(int(m_state->NumTau), 21);
+    QCOMPARE(dialog.spinEdit1()->value(), 21);
+}
+
+void DialogsTest::filePropertiesShowFirstRunSettings()
+{
+    FilePropertiesDialog dialog(*m_state, m_messages);
+    dialog.fillFromSettings();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("File properties"));
+    QCOMPARE(dialog.spinEdit1()->value(), 6);
+    QVERIFY(dialog.checkBox1()->isChecked());
+    QVERIFY(!dialog.checkBox2()->isChecked());
+    QVERIFY(!dialog.checkBox3()->isChecked());
+    QCOMPARE(dialog.radioGroup1()->checkedId(), 0);
+    QCOMPARE(dialog.radioGroup2()->checkedId(), 0);
+    QCOMPARE(dialog.edit1()->text(), QStringLiteral(" 6.28319E-11"));
+}
+
+void DialogsTest::filePropertiesDefault_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("Default, then Cancel") << false;
+    QTest::newRow("Default, then OK") << true;
+}
+
+void DialogsTest::filePropertiesDefault()
+{
+    QFETCH(bool, ok);
+    TSystemSettings& set = m_state->SystemSettings;
+    set.HeaderLines = 3;
+    set.HasPointCount = false;
+    set.HasColumnHeading = true;
+    set.FileFormat = TRepresentation::repAdmittance;
+    set.WeightMode = TWeightMode::wfSingle;
+    set.SpaceDelimited = false;
+    set.GeomCap = 1e-12;
+    const TSystemSettings before = set;
+
+    FilePropertiesDialog dialog(*m_state, m_messages);
+    dialog.fillFromSettings();
+    showActive(&dialog);
+    QCOMPARE(dialog.spinEdit1()->value(), 3);
+    QCOMPARE(dialog.radioGroup1()->checkedId(), 2);
+    QTest::mouseClick(dialog.defaultButton(), Qt::LeftButton);
+    QCOMPARE(dialog.spinEdit1()->value(), 6);
+    QVERIFY(set == before);  // the button sets the controls only
+    QTest::mouseClick(ok ? dialog.okButton() : dialog.cancelButton(), Qt::LeftButton);
+    QVERIFY(!dialog.isVisible());
+
+    TSystemSettings expected = before;
+    if (ok) {
+        expected.HeaderLines = DefHeaderLines;
+        expected.HasPointCount = DefHasPointCount;
+        expected.HasColumnHeading = DefHasColumnHeading;
+        expected.FileFormat = DefFileFormat;
+        expected.WeightMode = DefWeightMode;
+        expected.SpaceDelimited = DefSpaceDelimited;
+    }
+    QVERIFY(set == expected);
+    QVERIFY(m_messages.warnings.empty());
+    // Nothing reaches the settings file before the next read or save.
+    QVERIFY(!QFile::exists(QString::fromStdString(m_state->SettingsFile)));
+}
+
+void DialogsTest::filePropertiesCapacitanceEntry_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("stored");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("number") << QStringLiteral("2.5E-12") << 2.5e-12 << false;
+    QTest::newRow("below the range") << QStringLiteral("1E-40") << 1e-30 << false;
+    QTest::newRow("above the range") << QStringLiteral("2E+12") << 1e10 << false;
+    QTest::newRow("not a number") << QStringLiteral("abc") << DefGeomCap << true;
+}
+
+void DialogsTest::filePropertiesCapacitanceEntry()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, stored);
+    QFETCH(bool, warned);
+    FilePropertiesDialog dialog(*m_state, m_messages);
+    dialog.fillFromSettings();
+    showActive(&dialog);
+    typeInto(dialog.edit1(), typed);
+    QTest::keyClick(dialog.edit1(), Qt::Key_Tab);
+    QCOMPARE(m_state->SystemSettings.GeomCap, stored);
+    QCOMPARE(m_messages.warnings.size(), std::size_t(warned ? 1 : 0));
+    if (warned) QCOMPARE(m_messages.warnings[0], std::string(msg::InvalidEntry));
+    QCOMPARE(dialog.edit1()->text(), typed);
+
+    // Cancel keeps a value stored when the field was left.
+    QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+    QCOMPARE(m_state->SystemSettings.GeomCap, stored);
+}
+
+void DialogsTest::dataInfoShowsFiveLines()
+{
+    DataInfoWindow window(*m_state);
+    window.show();
+    QTRY_COMPARE(window.list()->count(), 5);
+    for (int i = 0; i < 5; ++i) QVERIFY(window.list()->item(i)->text().isEmpty());
+    window.close();
+
+    m_state->FileInfo = {"KRA-KRO-ZZ", "first line", "second line", "", "", "Zplot file"};
+    window.show();
+    QTRY_COMPARE(window.list()->item(0)->text(), QStringLiteral("first line"));
+    QCOMPARE(window.list()->count(), 5);
+    QCOMPARE(window.list()->item(1)->text(), QStringLiteral("second line"));
+    QVERIFY(window.list()->item(2)->text().isEmpty());
+    QCOMPARE(window.list()->item(4)->text(), QStringLiteral("Zplot file"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Data Info"));
+}
+
+void DialogsTest::aboutBoxShowsNameAndVersion()
+{
+    AboutBox box;
+    QCOMPARE(box.windowTitle(), QStringLiteral("About"));
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("ProductName"))->text(), QStringLiteral("Norvane"));
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("Version"))->text(), QStringLiteral("V 1.01"));
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("Comments"))->text(), QStringLiteral(" Under construction, May 1999"));
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("ProgramIcon"))->pixmap().size(), QSize(105, 57));
+    auto* ok = box.findChild<QPushButton*>(QStringLiteral("OKButton"));
+    QVERIFY(ok->isDefault());
+    box.show();
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QCOMPARE(box.result(), int(QDialog::Accepted));
+}
+
+QTEST_MAIN(DialogsTest)
+#include "DialogsTest.moc"

@@ -1,0 +1,352 @@
+// The main window as a user goes through it: the start state, opening files, switching the
+// representation, running the test, saving, zooming, and a failed read.
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include "AppTestSupport.h"
+#include "RecordingPlatform.h"
+#include "app/DifferenceGraphWindow.h"
+#include "app/MainWindow.h"
+#include "app/PlotArea.h"
+#include "core/Messages.h"
+#include "util/TextForms.h"
+#include "util/TextHelpers.h"
+
+using namespace norvane;
+using norvane::testing::ModalCloser;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int countOf(const std::vector<std::string>& texts, std::string_view text)
+{
+    return static_cast<int>(std::count(texts.begin(), texts.end(), std::string(text)));
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startStateOffersNoDataCommands();
+    void openingAGenericFileEnablesTheDataCommands();
+    void ctrlAShowsTheAdmittance();
+    void runningTheTestShowsChiSquareAndTheDifferenceGraph();
+    void saveAndSaveDefaultWriteTheirFiles();
+    void signButtonsMirrorTheDataAndTwoClicksRestoreIt();
+    void aFailedReadDisablesTheMenusAgain();
+    void rightClickOpensThePopupOnlyWithData();
+    void dragZoomsAndATooSmallDragDoesNot();
+    void tooSmallAreaWarnsOncePerDrawingAttempt();
+    void everyExampleFormatOpens_data();
+    void everyExampleFormatOpens();
+    void altXCloses();
+
+private:
+    void openExample(const QString& relative);
+    QString panel(int i) { return m_window->statusPanels().panelText(i); }
+    bool checked(UiItem item) { return m_window->action(item)->isChecked(); }
+    bool enabled(UiItem item) { return m_window->action(item)->isEnabled(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SharedState> m_state;
+    std::unique_ptr<norvane::testing::RecordingMessages> m_messages;
+    std::unique_ptr<norvane::testing::ScriptedFileChooser> m_files;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void MainWindowTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_state = norvane::testing::FirstRunState(*m_dir);
+    m_messages = std::make_unique<norvane::testing::RecordingMessages>();
+    m_files = std::make_unique<norvane::testing::ScriptedFileChooser>();
+    m_window = std::make_unique<MainWindow>(*m_state, MainWindowSeams{m_messages.get(), m_files.get(), nullptr});
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void MainWindowTest::cleanup()
+{
+    m_window.reset();
+    m_files.reset();
+    m_messages.reset();
+    m_state.reset();
+    m_dir.reset();
+}
+
+void MainWindowTest::openExample(const QString& relative)
+{
+    const QString path = norvane::testing::CopyExample(relative, *m_dir);
+    QVERIFY(!path.isEmpty());
+    m_files->openAnswers.push_back(path.toStdString());
+    m_window->action(UiItem::OpenItem)->trigger();
+}
+
+void MainWindowTest::startStateOffersNoDataCommands()
+{
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Norvane"));
+    QCOMPARE(m_window->size(), QSize(613, 461));
+    QVERIFY(!enabled(UiItem::Graphics1));
+    QVERIFY(!enabled(UiItem::KKTransform1));
+    QVERIFY(!enabled(UiItem::SpeedButton2));
+    QVERIFY(!m_window->toolButton(UiItem::SpeedButton2)->isEnabled());
+    QVERIFY(!enabled(UiItem::Timetransform1));
+    QVERIFY(enabled(UiItem::OpenItem));
+    QVERIFY(enabled(UiItem::SpeedButton1));
+    for (int i = 0; i < 4; ++i) QVERIFY(panel(i).isEmpty());
+
+    // Shortcuts of the disabled Graphics menu do nothing.
+    QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(m_window.get(), Qt::Key_F1, Qt::ControlModifier);
+    QVERIFY(!checked(UiItem::ImpedanceZZ1));
+    QVERIFY(!checked(UiItem::Complex1));
+    QVERIFY(panel(0).isEmpty() && panel(1).isEmpty());
+
+    // "redo graph" and the sign buttons have nothing to work on yet.
+    m_state->NumPoints = 3;
+    m_state->ZReData[1] = 5.0;
+    m_window->toolButton(UiItem::SpeedButton3)->click();
+    m_window->toolButton(UiItem::SpeedButton1)->click();
+    QCOMPARE(m_state->ZReData[1], 5.0);
+    QVERIFY(!m_state->PlotShown);
+    QVERIFY(m_messages->warnings.empty());
+}
+
+void MainWindowTest::openingAGenericFileEnablesTheDataCommands()
+{
+    openExample(QStringLiteral("two-arc.dat"));
+    QVERIFY(m_messages->warnings.empty());
+    QCOMPARE(m_state->NumPoints, std::uint16_t{50});
+    QVERIFY(enabled(UiItem::Graphics1));
+    QVERIFY(enabled(UiItem::KKTransform1));
+    QVERIFY(m_window->toolButton(UiItem::SpeedButton2)->isEnabled());
+    QVERIFY(m_window->availability().autoPopup());
+    QCOMPARE(panel(1), QStringLiteral("Impedance"));
+    QCOMPARE(panel(3), QStringLiteral("ChiSq="));
+    const std::string& name = m_state->DataFileName;
+    QCOMPARE(panel(2).toStdString(), name.size() <= 40 ? name : ShortenPath(name, 40));
+    QVERIFY(panel(2).endsWith(QStringLiteral("two-arc.dat")));
+    QVERIFY(checked(UiItem::ImpedanceZZ1));
+    QVERIFY(checked(UiItem::Complex1));
+    QVERIFY(!checked(UiItem::AdmittanceYY1));
+    // The plot is on the drawing area: data circles in black on white.
+    const QImage& image = m_window->plotArea()->image();
+    QVERIFY(norvane::testing::CountPixels(image, qRgb(255, 255, 255)) > image.width() * image.height() / 2);
+    QVERIFY(norvane::testing::CountPixels(image, qRgb(0, 0, 0)) > 200);
+    // The settings file now names the folder of the file read.
+    QVERIFY(readAll(QString::fromStdString(m_state->SettingsFile)).startsWith(
+        QByteArray::fromStdString(m_state->SystemSettings.DataDir) + "\r\n"));
+}
+
+void MainWindowTest::ctrlAShowsTheAdmittance()
+{
+    openExample(QStringLiteral("two-arc.dat"));
+    QTest::keyClick(m_window.get(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(m_state->Representation, TRepresentation::repAdmittance);
+    QCOMPARE(panel(1), QStringLiteral("Admittance"));
+    QVERIFY(checked(UiItem::AdmittanceYY1));
+    QVERIFY(!checked(UiItem::ImpedanceZZ1));
+    QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ControlModifier);
+    QCOMPARE(panel(1), QStringLiteral("Impedance"));
+    QVERIFY(checked(UiItem::ImpedanceZZ1));
+}
+
+void MainWindowTest::runningTheTestShowsChiSquareAndTheDifferenceGraph()
+{
+    openExample(QStringLiteral("two-arc.dat"));
+    int red = 0;
+    int blue = 0;
+    bool kkDoneWhileShown = true;
+    ModalCloser closer([&](QWidget* w) {
+        auto* graph = qobject_cast<DifferenceGraphWindow*>(w);
+        if (!graph) return;
+        kkDoneWhileShown = m_state->KKDone;
+        red = norvane::testing::CountPixels(graph->image(), qRgb(255, 0, 0));
+        blue = norvane::testing::CountPixels(graph->image(), qRgb(0, 0, 255));
+    });
+    m_window->action(UiItem::DoKKtransform1)->trigger();
+
+    QCOMPARE(closer.titles, QStringList{QStringLiteral("Difference graph")});
+    QVERIFY(!kkDoneWhileShown);
+    QVERIFY(red > 0 && blue > 0);
+    QVERIFY(m_state->KKDone);
+    QVERIFY(m_state->ChiSq > 0.0);
+    QCOMPARE(panel(3), QStringLiteral("ChiSq=") + QString::fromStdString(ExpText(8, m_state->ChiSq)));
+    QVERIFY(panel(3).startsWith(QStringLiteral("ChiSq= ")));
+    // The model joins the data in the plot, as red circles.
+    QVERIFY(norvane::testing::CountPixels(m_window->plotArea()->image(), qRgb(255, 0, 0)) > 50);
+
+    // The same test again gives the same chi-square.
+    const QString first = panel(3);
+    m_window->action(UiItem::KKTransformTest1)->trigger();
+    QCOMPARE(closer.titles.size(), 2);
+    QCOMPARE(panel(3), first);
+}
+
+void MainWindowTest::saveAndSaveDefaultWriteTheirFiles()
+{
+    openExample(QStringLiteral("two-arc.dat"));
+    ModalCloser closer;
+    m_window->action(UiItem::DoKKtransform1)->trigger();
+
+    const QString result = m_dir->filePath(QStringLiteral("result"));
+    m_files->saveAnswers.push_back(result.toStdString());
+    m_window->toolButton(UiItem::SaveBtn)->click();
+    QVERIFY(m_messages->warnings.empty());
+    QCOMPARE(m_files->saveRequests.size(), std::size_t{1});
+    QVERIFY(m_files->saveRequests[0].confirmOverwrite);
+    const QList<QByteArray> lines = readAll(result).split('\n');
+    QVERIFY(lines.size() > 8);
+    QCOMPARE(lines[0], QByteArray("KRA-KRO-ZZ\r"));
+    QCOMPARE(lines[6], QByteArray("50\r"));
+    QCOMPARE(lines[7].size(), 69);  // five 12-character numbers, two blanks between, then CR
+
+    // "save default" writes the data set over the file it came from, in the re-saved form.
+    const QString source = QString::fromStdString(m_state->DataFileName);
+    m_window->toolButton(UiItem::SpeedButton2)->click();
+    QVERIFY(m_messages->warnings.empty());
+    QVERIFY(readAll(source).startsWith("RESAVED-ZZ\r\n"));
+    QVERIFY(!m_window->toolButton(UiItem::SpeedButton2)->isEnabled());
+
+    // Cancelling the save dialog saves nothing.
+    m_window->action(UiItem::SaveItem)->trigger();
+    QCOMPARE(m_messages->warnings, std::vector<std::string>{std::string(msg::DataNotSaved)});
+}
+
+void MainWindowTest::signButtonsMirrorTheDataAndTwoClicksRestoreIt()
+{
+    openExample(QStringLiteral("two-arc.dat"));
+    const PointArray re = m_state->ZReData;
+    const PointArray im = m_state->ZImData;
+    m_window->toolButton(UiItem::SpeedButton3)->click();
+    QCOMPARE(m_state->ZReData[1], -re[1]);
+    QCOMPARE(m_state->ZImData[1], im[1]);
+    m_window->toolButton(UiItem::SpeedButton3)->click();
+    m_window->toolButton(UiItem::SpeedButton4)->click();
+    m_window->toolButton(UiItem::SpeedButton4)->click();
+    QVERIFY(m_state->ZReData == re);
+    QVERIFY(m_state->ZImData == im);
+}
+
+void MainWindowTest::aFailedReadDisablesTheMenusAgain()
+{
+    openExample(QStringLiteral("two-arc.dat"));
+    const QString bad = norvane::testing::WriteFile(*m_dir, QStringLiteral("bad.dat"), "not\na data\nfile\n");
+    m_files->openAnswers.push_back(bad.toStdString());
+    m_window->toolButton(UiItem::OpenBtn)->click();
+    QCOMPARE(m_messages->warnings, std::vector<std::string>{std::string(msg::FileNotRecognized)});
+    QVERIFY(!enabled(UiItem::Graphics1));
+    QVERIFY(!enabled(UiItem::KKTransform1));
+    QVERIFY(!m_window->availability().autoPopup());
+}
+
+void MainWindowTest::rightClickOpensThePopupOnlyWithData()
+{
+    PlotArea* area = m_window->plotArea();
+    const QPoint at(100, 100);
+    QContextMenuEvent before(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+    QApplication::sendEvent(area, &before);
+    QVERIFY(!m_window->popupMenu()->isVisible());
+
+    openExample(QStringLiteral("two-arc.dat"));
+    QContextMenuEvent after(QContextMenuEvent::Mouse, at, area->mapToGlobal(at));
+    QApplication::sendEvent(area, &after);
+    QTRY_VERIFY(m_window->popupMenu()->isVisible());
+    for (UiItem item : {UiItem::Select1, UiItem::SelectLast1, UiItem::DeselectPoint1, UiItem::DeletePoint1})
+        QVERIFY(!enabled(item));
+    QVERIFY(enabled(UiItem::KKTransformTest1));
+    m_window->popupMenu()->close();
+}
+
+void MainWindowTest::dragZoomsAndATooSmallDragDoesNot()
+{
+    using norvane::testing::SendMouse;
+    openExample(QStringLiteral("two-arc.dat"));
+    PlotArea* area = m_window->plotArea();
+    const double width = m_state->PlotXMax - m_state->PlotXMin;
+
+    // 10 pixels wide is not enough.
+    SendMouse(area, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {100, 100});
+    SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {110, 160});
+    QVERIFY(m_state->FocusRectShown);
+    SendMouse(area, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {110, 160});
+    QVERIFY(!m_state->Dragging);
+    QCOMPARE(m_state->PlotXMax - m_state->PlotXMin, width);
+
+    // A right release in between does not end the drag; a large rectangle zooms.
+    SendMouse(area, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {60, 60});
+    SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {160, 140});
+    SendMouse(area, QEvent::MouseButtonRelease, Qt::RightButton, Qt::LeftButton, {160, 140});
+    QVERIFY(m_state->Dragging);
+    SendMouse(area, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {160, 140});
+    QVERIFY(!m_state->Dragging);
+    QVERIFY(m_state->PlotXMax - m_state->PlotXMin < width);
+}
+
+void MainWindowTest::tooSmallAreaWarnsOncePerDrawingAttempt()
+{
+    openExample(QStringLiteral("two-arc.dat"));
+    m_window->resize(200, 140);
+    QCOMPARE(countOf(m_messages->warnings, msg::PlotAreaTooSmall), 0);
+    QTRY_COMPARE(countOf(m_messages->warnings, msg::PlotAreaTooSmall), 1);
+    m_window->resize(190, 130);
+    QTRY_COMPARE(countOf(m_messages->warnings, msg::PlotAreaTooSmall), 2);
+    QTest::qWait(50);
+    QCOMPARE(countOf(m_messages->warnings, msg::PlotAreaTooSmall), 2);
+    // Back at a usable size the plot is drawn again without a word.
+    m_window->resize(613, 461);
+    QTest::qWait(50);
+    QCOMPARE(countOf(m_messages->warnings, msg::PlotAreaTooSmall), 2);
+    QVERIFY(norvane::testing::CountPixels(m_window->plotArea()->image(), qRgb(0, 0, 0)) > 200);
+}
+
+void MainWindowTest::everyExampleFormatOpens_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("points");
+    QTest::newRow("stationary") << QStringLiteral("two-arc.dat") << 50;
+    QTest::newRow("drifting") << QStringLiteral("two-arc-drift.dat") << 50;
+    for (const char* name : {"zplotw.z", "zview-calculated.z", "zplot2.z", "autolab.P00", "nine-column.dat",
+                             "version6.dfr", "version8.dfr", "resaved.dat", "numbered.crv", "acm.txt"})
+        QTest::newRow(name) << QStringLiteral("formats/") + QLatin1String(name) << 15;
+}
+
+void MainWindowTest::everyExampleFormatOpens()
+{
+    QFETCH(QString, file);
+    QFETCH(int, points);
+    openExample(file);
+    QVERIFY(m_messages->warnings.empty());
+    QCOMPARE(int(m_state->NumPoints), points);
+    QVERIFY(enabled(UiItem::KKTransform1));
+    // Every example holds the same cell: the real part runs from about 20 to about 370 ohms.
+    QVERIFY(m_state->ZReData[1] > 300.0 && m_state->ZReData[1] < 450.0);
+    QVERIFY(m_state->ZReData[m_state->NumPoints] > 15.0 && m_state->ZReData[m_state->NumPoints] < 25.0);
+    QVERIFY(m_state->ZImData[points / 2] < 0.0);
+}
+
+void MainWindowTest::altXCloses()
+{
+    QVERIFY(m_window->isVisible());
+    QTest::keyClick(m_window.get(), Qt::Key_X, Qt::AltModifier);
+    QVERIFY(!m_window->isVisible());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
