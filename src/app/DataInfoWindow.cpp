@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QListWidget>
 
+#include "app/DialogFont.h"
+
 namespace norvane {
 
 DataInfoWindow::DataInfoWindow(const SharedState& state, QWidget* parent) : QDialog(parent), m_form(state)
@@ -13,6 +15,7 @@ DataInfoWindow::DataInfoWindow(const SharedState& state, QWidget* parent) : QDia
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
     resize(datainfo::WindowWidth, datainfo::WindowHeight);
+    setFont(DialogFont(*this));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ListBox1"));
     m_list->setGeometry(0, 0, datainfo::ListWidth, datainfo::ListHeight);

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include "app/DialogFont.h"
 #include "app/Pictures.h"
 
 namespace norvane {
@@ -29,7 +30,7 @@ void mark(QWidget* parent, int index, int x, int y)
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
-    label->setGeometry(x, y, 18, 20);
+    label->setGeometry(x, y, 16, 20);
 }
 
 template <std::size_t N>
@@ -42,7 +43,7 @@ QButtonGroup* radioGroup(QWidget* parent, std::string_view caption, QRect geomet
     auto* group = new QButtonGroup(box);
     for (std::size_t i = 0; i < N; ++i) {
         auto* button = new QRadioButton(qText(items[i]), box);
-        button->setGeometry(8, 20 + static_cast<int>(i) * 22, geometry.width() - 12, 20);
+        button->setGeometry(6, 20 + static_cast<int>(i) * 22, geometry.width() - 8, 20);
         group->addButton(button, static_cast<int>(i));
     }
     return group;
@@ -57,6 +58,7 @@ FilePropertiesDialog::FilePropertiesDialog(SharedState& state, MessageBoxes& mes
     setWindowTitle(qText(fileprops::Caption));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(fileprops::ClientWidth, fileprops::ClientHeight);
+    setFont(DialogFont(*this));
     createControls();
     createGroups();
     createButtons();
@@ -66,44 +68,44 @@ FilePropertiesDialog::FilePropertiesDialog(SharedState& state, MessageBoxes& mes
 
 void FilePropertiesDialog::createControls()
 {
-    mark(this, 0, 8, 9);
+    mark(this, 0, 4, 9);
     m_spin = new QSpinBox(this);
     m_spin->setObjectName(QStringLiteral("SpinEdit1"));
     m_spin->setRange(fileprops::HeaderLinesMin, fileprops::HeaderLinesMax);
-    m_spin->setGeometry(26, 8, 46, 22);
+    m_spin->setGeometry(20, 8, 46, 22);
     auto* lines = new QLabel(qText(fileprops::HeaderLinesLabel), this);
-    lines->setGeometry(80, 2, 255, 17);
+    lines->setGeometry(74, 2, 261, 17);
     auto* unit = new QLabel(qText(fileprops::HeaderLinesUnit), this);
-    unit->setGeometry(80, 18, 255, 17);
+    unit->setGeometry(74, 18, 261, 17);
 
-    mark(this, 1, 8, 42);
+    mark(this, 1, 4, 42);
     m_check1 = new QCheckBox(qText(fileprops::PointCountCaption), this);
     m_check1->setObjectName(QStringLiteral("CheckBox1"));
-    m_check1->setGeometry(26, 42, 140, 20);
-    mark(this, 2, 176, 42);
+    m_check1->setGeometry(20, 42, 150, 20);
+    mark(this, 2, 180, 42);
     m_check2 = new QCheckBox(qText(fileprops::ColumnHeadingCaption), this);
     m_check2->setObjectName(QStringLiteral("CheckBox2"));
-    m_check2->setGeometry(194, 42, 141, 20);
+    m_check2->setGeometry(196, 42, 143, 20);
 
-    mark(this, 5, 176, 168);
+    mark(this, 5, 180, 168);
     auto* geom = new QLabel(qText(fileprops::GeomCapLabel), this);
-    geom->setGeometry(194, 168, 141, 20);
+    geom->setGeometry(196, 168, 143, 20);
     m_edit1 = new QLineEdit(this);
     m_edit1->setObjectName(QStringLiteral("Edit1"));
-    m_edit1->setGeometry(194, 190, 121, 22);
+    m_edit1->setGeometry(196, 190, 121, 22);
 
     m_check3 = new QCheckBox(qText(fileprops::DelimitedCaption), this);
     m_check3->setObjectName(QStringLiteral("CheckBox3"));
-    m_check3->setGeometry(26, 232, 309, 20);
+    m_check3->setGeometry(20, 232, 315, 20);
 }
 
 void FilePropertiesDialog::createGroups()
 {
-    mark(this, 3, 8, 76);
-    m_group1 = radioGroup(this, fileprops::DataFormatCaption, QRect(26, 70, 144, 156), fileprops::DataFormatItems,
+    mark(this, 3, 4, 76);
+    m_group1 = radioGroup(this, fileprops::DataFormatCaption, QRect(20, 70, 158, 156), fileprops::DataFormatItems,
                           QStringLiteral("RadioGroup1"));
-    mark(this, 4, 176, 76);
-    m_group2 = radioGroup(this, fileprops::WeightFactorsCaption, QRect(194, 70, 141, 90), WeightModeNames,
+    mark(this, 4, 180, 76);
+    m_group2 = radioGroup(this, fileprops::WeightFactorsCaption, QRect(196, 70, 143, 90), WeightModeNames,
                           QStringLiteral("RadioGroup2"));
 }
 
@@ -111,7 +113,7 @@ void FilePropertiesDialog::createButtons()
 {
     m_default = new QPushButton(QIcon(ButtonPixmap(ButtonPicture::Default)), qText(fileprops::DefaultCaption), this);
     m_default->setObjectName(QStringLiteral("BitBtn1"));
-    m_default->setGeometry(26, 262, 75, 25);
+    m_default->setGeometry(20, 262, 75, 25);
     m_default->setAutoDefault(false);
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("BitBtn2"));

@@ -74,12 +74,20 @@ void DeferredMessages::showQueued()
 
 QtStatusBar::QtStatusBar(QStatusBar* bar)
 {
+    // A small font, so that a file name shortened to 40 characters fits its 250 pixels.
+    QFont font = bar->font();
+    font.setPixelSize(11);
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
         auto* label = new QLabel(bar);
-        label->setFixedWidth(PanelWidths[i]);
+        label->setFont(font);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        bar->addWidget(label);
+        const bool last = i + 1 == m_panels.size();
+        // The last panel reaches to the window's right edge, as status bars do, so that the
+        // chi-square is readable in full.
+        if (last) label->setMinimumWidth(PanelWidths[i]);
+        else label->setFixedWidth(PanelWidths[i]);
+        bar->addWidget(label, last ? 1 : 0);
         m_panels[i] = label;
     }
 }

@@ -65,7 +65,8 @@ private:
 /// The status bar's four fixed-width text panels.
 class QtStatusBar : public StatusBar {
 public:
-    /// Panel widths in pixels, panels 0 to 3.
+    /// Panel widths in pixels, panels 0 to 3; the last one is the least width of a panel that
+    /// takes the rest of the bar.
     static constexpr std::array<int, 4> PanelWidths = {100, 100, 250, 50};
 
     explicit QtStatusBar(QStatusBar* bar);

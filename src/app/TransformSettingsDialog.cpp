@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include "app/DialogFont.h"
 #include "app/Pictures.h"
 #include "core/SharedState.h"
 #include "kk/TransformSettingsForm.h"
@@ -35,7 +36,7 @@ QButtonGroup* radioGroup(QWidget* parent, const QString& caption, QRect geometry
     auto* group = new QButtonGroup(box);
     for (std::size_t i = 0; i < items.size(); ++i) {
         auto* button = new QRadioButton(QString::fromLocal8Bit(items[i].data(), static_cast<qsizetype>(items[i].size())), box);
-        button->setGeometry(8, 20 + static_cast<int>(i) * 26, geometry.width() - 12, 22);
+        button->setGeometry(6, 20 + static_cast<int>(i) * 26, geometry.width() - 8, 22);
         group->addButton(button, static_cast<int>(i));
     }
     group->setExclusive(true);
@@ -77,6 +78,7 @@ TransformSettingsDialog::TransformSettingsDialog(TransformSettingsForm& form, QW
     setWindowTitle(QStringLiteral("Transform Settings"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(278, 333);
+    setFont(DialogFont(*this));
     createControls();
     createButtons();
     connectControls();
@@ -85,7 +87,7 @@ TransformSettingsDialog::TransformSettingsDialog(TransformSettingsForm& form, QW
 
 void TransformSettingsDialog::createControls()
 {
-    m_group1 = radioGroup(this, QStringLiteral("Transform Mode"), QRect(8, 8, 129, 105), TransformModeNames,
+    m_group1 = radioGroup(this, QStringLiteral("Transform Mode"), QRect(8, 8, 146, 105), TransformModeNames,
                           QStringLiteral("RadioGroup1"));
     m_group2 = radioGroup(this, QStringLiteral("K-K transform"), QRect(160, 8, 105, 105), KKTransformKindNames,
                           QStringLiteral("RadioGroup2"));
@@ -108,17 +110,17 @@ void TransformSettingsDialog::createControls()
     m_spin->setObjectName(QStringLiteral("SpinEdit1"));
     m_spin->setGeometry(216, 160, 49, 22);
     m_spin->setMinimum(0);
-    label(this, QStringLiteral("Selected data sets"), 112, 192, 100)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label(this, QStringLiteral("Selected data sets"), 100, 192, 112)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_edit4 = edit(this, QStringLiteral("Edit4"), QRect(216, 192, 49, 21));
     m_edit4->setEnabled(false);
 
-    label(this, QStringLiteral("Frequency range:"), 8, 198, 100);
-    label(this, QStringLiteral("Freq.-min."), 8, 224, 56);
+    label(this, QStringLiteral("Frequency range:"), 8, 198, 98);
+    label(this, QStringLiteral("Freq.-min."), 6, 224, 58);
     m_edit2 = edit(this, QStringLiteral("Edit2"), QRect(64, 224, 121, 21));
     m_check3 = new QCheckBox(QStringLiteral("Fixed"), this);
     m_check3->setObjectName(QStringLiteral("CheckBox3"));
     m_check3->setGeometry(192, 224, 60, 21);
-    label(this, QStringLiteral("Freq.-max."), 8, 248, 56);
+    label(this, QStringLiteral("Freq.-max."), 6, 248, 58);
     m_edit3 = edit(this, QStringLiteral("Edit3"), QRect(64, 248, 121, 21));
     m_check4 = new QCheckBox(QStringLiteral("Fixed"), this);
     m_check4->setObjectName(QStringLiteral("CheckBox4"));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -22,6 +23,53 @@ void runInline(std::size_t count, const std::function<void(std::size_t)>& work,
     }
 }
 
+// The shared bookkeeping of one run: which jobs are done, and the next one to hand out.
+class JobBoard {
+public:
+    explicit JobBoard(std::size_t count) : m_done(count, 0) {}
+
+    /// The next job index for a worker, or none when all have been handed out.
+    std::optional<std::size_t> take()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_next == m_done.size()) return std::nullopt;
+        return m_next++;
+    }
+    void markDone(std::size_t i)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done[i] = 1;
+            ++m_finished;
+        }
+        m_changed.notify_one();
+    }
+    /// Waits on the calling thread until job i is done, reporting progress meanwhile, also for
+    /// jobs that finish out of order.
+    void awaitJob(std::size_t i, std::size_t& reported, const std::function<void(std::size_t)>& finished)
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            if (finished && m_finished != reported) {
+                reported = m_finished;
+                lock.unlock();
+                finished(reported);
+                lock.lock();
+                continue;
+            }
+            if (m_done[i]) return;
+            m_changed.wait(lock);
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<char> m_done;
+    std::size_t m_next = 0;
+    std::size_t m_finished = 0;
+};
+
 }  // namespace
 
 void RunOrdered(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
@@ -32,49 +80,20 @@ void RunOrdered(std::size_t count, unsigned threads, const std::function<void(st
         runInline(count, work, deliver, finished);
         return;
     }
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<char> done(count, 0);
-    std::size_t next = 0;
-    std::size_t finishedCount = 0;
-
-    auto worker = [&] {
-        for (;;) {
-            std::size_t i = 0;
-            {
-                std::lock_guard lock(mutex);
-                if (next == count) return;
-                i = next++;
-            }
-            work(i);
-            {
-                std::lock_guard lock(mutex);
-                done[i] = 1;
-                ++finishedCount;
-            }
-            changed.notify_one();
-        }
-    };
+    JobBoard board(count);
     std::vector<std::jthread> pool;
     pool.reserve(workers);
-    for (std::size_t t = 0; t < workers; ++t) pool.emplace_back(worker);
-
+    for (std::size_t t = 0; t < workers; ++t) {
+        pool.emplace_back([&] {
+            while (const auto i = board.take()) {
+                work(*i);
+                board.markDone(*i);
+            }
+        });
+    }
     std::size_t reported = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        std::unique_lock lock(mutex);
-        for (;;) {
-            // Progress is reported for jobs finishing out of order too, while job i is awaited.
-            if (finished && finishedCount != reported) {
-                reported = finishedCount;
-                lock.unlock();
-                finished(reported);
-                lock.lock();
-                continue;
-            }
-            if (done[i]) break;
-            changed.wait(lock);
-        }
-        lock.unlock();
+        board.awaitJob(i, reported, finished);
         deliver(i);
     }
 }

@@ -110,10 +110,13 @@ void QtPlatformTest::statusPanelsHaveTheirWidths()
 {
     QStatusBar bar;
     QtStatusBar panels(&bar);
-    for (int i = 0; i < 4; ++i) {
-        QCOMPARE(panels.panel(i)->width(), QtStatusBar::PanelWidths[static_cast<std::size_t>(i)]);
-        QVERIFY(panels.panelText(i).isEmpty());
-    }
+    bar.resize(613, 20);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    for (int i = 0; i < 3; ++i) QCOMPARE(panels.panel(i)->width(), QtStatusBar::PanelWidths[static_cast<std::size_t>(i)]);
+    // The last panel takes what the others leave.
+    QVERIFY(panels.panel(3)->width() > QtStatusBar::PanelWidths[3]);
+    for (int i = 0; i < 4; ++i) QVERIFY(panels.panelText(i).isEmpty());
     panels.setPanelText(3, "ChiSq= 1.2E-05");
     QCOMPARE(panels.panelText(3), QStringLiteral("ChiSq= 1.2E-05"));
     panels.setPanelText(7, "out of range");

@@ -59,14 +59,25 @@ std::vector<double> sweep(double fHigh, double fLow, int perDecade)
     return result;
 }
 
-// drift: the second resistance grows by this fraction from the first to the last point measured.
+// Seconds from the start of the sweep to the end of each point: three periods and two seconds of
+// settling per point, so the slow low-frequency points take most of the time.
+std::vector<double> measuringTimes(const std::vector<double>& freqs)
+{
+    std::vector<double> times;
+    double t = 0.0;
+    for (double f : freqs) times.push_back(t += 3.0 / f + 2.0);
+    return times;
+}
+
+// drift: the second resistance grows by this fraction, steadily in time, over the whole sweep.
 std::vector<Sample> spectrum(const std::vector<double>& freqs, double noise, double drift)
 {
     const Cell cell;
     Noise rng;
+    const std::vector<double> times = measuringTimes(freqs);
     std::vector<Sample> result;
     for (std::size_t k = 0; k < freqs.size(); ++k) {
-        const double progress = freqs.size() > 1 ? static_cast<double>(k) / static_cast<double>(freqs.size() - 1) : 0.0;
+        const double progress = times[k] / times.back();
         const std::complex<double> z = cell.impedance(freqs[k], 1.0 + drift * progress);
         const double scale = std::abs(z) * noise;
         result.push_back({freqs[k], z.real() + scale * rng.next(), z.imag() + scale * rng.next()});
@@ -253,7 +264,7 @@ int main(int argc, char** argv)
         [&] { return writeGeneric(root / "two-arc.dat", spectrum(full, 0.002, 0.0), "Two-arc cell, stationary",
                                   "Noise 0.2 % of |Z|, no drift"); },
         [&] { return writeGeneric(root / "two-arc-drift.dat", spectrum(full, 0.002, 0.3), "Two-arc cell, drifting",
-                                  "Noise 0.2 % of |Z|; R2 grows by 30 % during the sweep"); },
+                                  "Noise 0.2 % of |Z|; R2 grows steadily by 30 % during the sweep"); },
         [&] { return writeZPlotW(root / "formats" / "zplotw.z", formatPoints, "\"ZPlotW Data File"); },
         [&] { return writeZPlotW(root / "formats" / "zview-calculated.z", formatPoints, "\"ZView Calculated Data File"); },
         [&] { return writeZPlot2(root / "formats" / "zplot2.z", formatPoints); },
