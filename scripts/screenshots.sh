@@ -22,7 +22,8 @@ trap 'rm -rf "$work"' EXIT
 
 tour() {  # tour <example file> <picture folder>
   local data="$1" pictures="$2" scratch
-  scratch=$(mktemp -d -p "$work")
+  scratch="$work/${pictures##*/}"
+  mkdir -p "$scratch"
   cp "$root/examples/$data" "$scratch/"
   # The first-run settings, with both folders in the scratch folder.
   printf '%s\r\n' "$scratch/" "$scratch/" 6 1 0 0 0 1 " 6.28319E-11" >"$scratch/KKsystem.dat"

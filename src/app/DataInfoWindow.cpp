@@ -30,6 +30,8 @@ void DataInfoWindow::FormActivate()
         auto* item = new QListWidgetItem(QString::fromLocal8Bit(row.c_str()), m_list);
         item->setSizeHint(QSize(datainfo::ListWidth - 4, datainfo::RowHeight + 3));
     }
+    // Nothing is chosen in the list: it only shows the lines.
+    m_list->setCurrentItem(nullptr);
 }
 
 bool DataInfoWindow::event(QEvent* e)

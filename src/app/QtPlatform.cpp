@@ -60,7 +60,10 @@ void DeferredMessages::endDrawing()
     if (m_drawing > 0) --m_drawing;
     if (m_drawing > 0 || m_queue.empty() || m_flushPosted) return;
     m_flushPosted = true;
-    QTimer::singleShot(0, [this] { showQueued(); });
+    // The boxes come from the event loop, which may run after this object is gone.
+    QTimer::singleShot(0, [this, alive = std::weak_ptr<bool>(m_alive)] {
+        if (!alive.expired()) showQueued();
+    });
 }
 
 void DeferredMessages::showQueued()

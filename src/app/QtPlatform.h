@@ -11,6 +11,7 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/Platform.h"
@@ -60,6 +61,7 @@ private:
     int m_drawing = 0;
     bool m_flushPosted = false;
     std::deque<std::string> m_queue;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 /// The status bar's four fixed-width text panels.

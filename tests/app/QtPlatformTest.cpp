@@ -18,6 +18,7 @@ private slots:
     void warningsDuringADrawingWaitForTheEventLoop();
     void eachDrawingAttemptGivesOneBox();
     void abortIsNeverHeldBack();
+    void aWarningQueuedByAWindowThatIsGoneIsDropped();
     void statusPanelsHaveTheirWidths();
 };
 
@@ -104,6 +105,19 @@ void QtPlatformTest::abortIsNeverHeldBack()
     messages.abortWarn(msg::SingularPause1);
     QCOMPARE(target.aborts.size(), std::size_t{1});
     messages.endDrawing();
+}
+
+void QtPlatformTest::aWarningQueuedByAWindowThatIsGoneIsDropped()
+{
+    testing::RecordingMessages target;
+    {
+        DeferredMessages messages(target);
+        messages.beginDrawing();
+        messages.warn(msg::PlotAreaTooSmall);
+        messages.endDrawing();
+    }
+    QTest::qWait(20);
+    QVERIFY(target.warnings.empty());
 }
 
 void QtPlatformTest::statusPanelsHaveTheirWidths()
