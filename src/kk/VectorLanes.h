@@ -1,0 +1,67 @@
+// Short vectors of doubles for the inner loops of the KK fit, and the switches that pick them.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+// GCC and Clang have vector types of their own, with element-wise arithmetic that rounds each
+// lane exactly as the scalar operation would; other compilers get plain loops.
+#if defined(__GNUC__) || defined(__clang__)
+#define NORVANE_KK_VECTOR_EXTENSIONS 1
+#else
+#define NORVANE_KK_VECTOR_EXTENSIONS 0
+#endif
+
+// The four-lane path is compiled for x86-64 only and chosen at run time. Only "avx2" is enabled
+// for it, not "fma", so that no multiply and add are fused into one rounding.
+#if NORVANE_KK_VECTOR_EXTENSIONS && defined(__x86_64__)
+#define NORVANE_KK_HAVE_AVX2_PATH 1
+#define NORVANE_KK_AVX2_TARGET __attribute__((target("avx2")))
+#else
+#define NORVANE_KK_HAVE_AVX2_PATH 0
+#endif
+
+#if NORVANE_KK_VECTOR_EXTENSIONS
+// The kernels are templates over the lane type; inlined into a function compiled for AVX2 they
+// are compiled for it too. Vectors never cross a call that is not inlined, since the two
+// targets pass them differently.
+#define NORVANE_KK_INLINE [[gnu::always_inline]] inline
+#else
+#define NORVANE_KK_INLINE inline
+#endif
+
+namespace norvane::lanes {
+
+#if NORVANE_KK_VECTOR_EXTENSIONS
+
+/// Two doubles: SSE2 on x86-64, NEON on ARM64, pairs of scalars elsewhere.
+struct Two {
+    static constexpr int W = 2;
+    using D = double __attribute__((vector_size(16)));
+    using U = std::uint64_t __attribute__((vector_size(16)));
+};
+
+/// Four doubles, for the AVX2 path.
+struct Four {
+    static constexpr int W = 4;
+    using D = double __attribute__((vector_size(32)));
+    using U = std::uint64_t __attribute__((vector_size(32)));
+};
+
+/// Loads or stores W consecutive doubles at any alignment. Vectors are passed by reference:
+/// passed by value they would need the same target on both sides of the call.
+template <class V>
+NORVANE_KK_INLINE void load(V& v, const void* p)
+{
+    std::memcpy(&v, p, sizeof v);
+}
+
+template <class V>
+NORVANE_KK_INLINE void store(void* p, const V& v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+#endif
+
+}  // namespace norvane::lanes
