@@ -1,9 +1,11 @@
 // Speed of one complete KK fit (both models) and of the solver alone at full size.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <memory>
+#include <vector>
 
 #include "kk/GaussJordan.h"
 #include "kk/KKFit.h"
@@ -29,6 +31,12 @@ std::unique_ptr<SharedState> CellSpectrum(int points)
     return s;
 }
 
+/// The fastest repetition: on a shared machine the other figures carry the neighbours' load.
+double Fastest(const std::vector<double>& times)
+{
+    return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
+}
+
 template <bool Admittance>
 void BM_KKFit(benchmark::State& state)
 {
@@ -47,6 +55,7 @@ void BM_KKFit(benchmark::State& state)
 void FitSizes(benchmark::internal::Benchmark* b)
 {
     b->Args({50, 36})->Args({200, 43})->Args({800, 43})->Args({800, 77})->Unit(benchmark::kMicrosecond);
+    b->ComputeStatistics("min", Fastest);
 }
 
 BENCHMARK_TEMPLATE(BM_KKFit, false)->Name("KKTransformImpedance")->Apply(FitSizes);
@@ -71,7 +80,7 @@ void BM_GAUSSJ(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_GAUSSJ)->Name("GAUSSJ")->Arg(39)->Arg(80)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GAUSSJ)->Name("GAUSSJ")->Arg(39)->Arg(80)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
 }  // namespace
 }  // namespace norvane

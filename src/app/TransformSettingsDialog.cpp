@@ -175,9 +175,20 @@ void TransformSettingsDialog::connectControls()
         reject();
     });
     connect(m_ok, &QPushButton::clicked, this, [this] {
+        leaveFocusedField();
         act([&] { m_form.BitBtn3Click(); });
         accept();
     });
+}
+
+void TransformSettingsDialog::leaveFocusedField()
+{
+    // A click on OK takes the focus from the field first, which runs its Exit handler; Return in
+    // the field presses OK while the field keeps the focus, so its entry would be dropped.
+    QWidget* field = focusWidget();
+    if (field == m_edit1) act([&] { m_form.Edit1Exit(); });
+    else if (field == m_edit2) act([&] { m_form.Edit2Exit(); });
+    else if (field == m_edit3) act([&] { m_form.Edit3Exit(); });
 }
 
 void TransformSettingsDialog::refresh()

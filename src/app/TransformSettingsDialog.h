@@ -52,6 +52,8 @@ private:
     /// Runs a model call started by the user and refreshes the controls afterwards.
     template <typename F>
     void act(F&& call);
+    /// Runs the Exit handler of the edit field that still has the focus (OK pressed with Return).
+    void leaveFocusedField();
 
     TransformSettingsForm& m_form;
     bool m_refreshing = false;

@@ -28,6 +28,8 @@ inline constexpr std::string_view ZplotFileInfo = "Zplot file";
 inline constexpr std::string_view AutolabFileInfo = "Autolab file";
 // Saving
 inline constexpr std::string_view DataNotSaved = "Data not saved";
+/// Save refused because the last read failed part-way and the arrays hold its partial points.
+inline constexpr std::string_view PartialDataNotSaved = "Data not saved,\rthe last file was not read completely";
 inline constexpr std::string_view DataSaveError = "Data save error";
 inline constexpr std::string_view SaveFilter = "All files (*.*)|*.*|Kramers-Kronig files (*.nrv)|*.NRV";
 // Solver

@@ -37,15 +37,15 @@ class SettingsReader {
 public:
     explicit SettingsReader(std::string text) : m_text(std::move(text)) {}
 
-    /// The rest of the current line without its line end; empty at the end of the file.
+    /// The rest of the current line up to its first CR or LF; empty at the end of the file. The
+    /// position moves past the next LF, as for the data files, so a stray CR (a file saved with
+    /// CR CR LF ends) never becomes part of a folder name.
     std::string readLine()
     {
-        const std::size_t end = m_text.find('\n', m_pos);
-        std::string_view line = std::string_view(m_text).substr(m_pos, end == std::string::npos ? std::string::npos : end - m_pos);
-        m_pos = end == std::string::npos ? m_text.size() : end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        return std::string(line);
+        const std::size_t stop = m_text.find_first_of("\r\n", m_pos);
+        const std::string line = m_text.substr(m_pos, stop == std::string::npos ? std::string::npos : stop - m_pos);
+        skipLine();
+        return line;
     }
 
     /// The next run of characters above code 32, at most maxLength of them; empty at the end of

@@ -48,6 +48,12 @@ bool WriteResultFile(const SharedState& s, const std::string& path)
 
 void SaveItemClick(SharedState& s, Platform& p)
 {
+    // After a failed read the test range may cover points of the file that failed, mixed with
+    // the model of an earlier file: such a result file would look valid and be wrong.
+    if (!s.DataSetIntact && ResultLineCount(s) > 0) {
+        p.messages.warn(msg::PartialDataNotSaved);
+        return;
+    }
     FileDialogRequest request;
     request.initialDir = s.SystemSettings.SaveDir;
     request.filter = std::string(msg::SaveFilter);

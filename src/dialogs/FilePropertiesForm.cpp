@@ -67,9 +67,12 @@ void FilePropertiesForm::SpinEdit1Exit() { m_spinText = spinTextOf(spinEdit1Valu
 void FilePropertiesForm::Edit1Exit()
 {
     double& geomCap = m_state.SystemSettings.GeomCap;
-    // The field shows GeomCap to six digits; passing through it untouched must not round the value.
-    if (m_edit1 == ExpText(12, geomCap))
+    // The field shows GeomCap to six digits; passing through it untouched must not round the value,
+    // but a value from the settings file outside the entry's range is still limited to it.
+    if (m_edit1 == ExpText(12, geomCap)) {
+        geomCap = ClampReal(geomCap, fileprops::GeomCapMin, fileprops::GeomCapMax);
         return;
+    }
     geomCap = EntryToReal(m_edit1, geomCap, fileprops::GeomCapMin, fileprops::GeomCapMax, m_messages);
 }
 

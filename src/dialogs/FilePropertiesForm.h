@@ -99,7 +99,7 @@ public:
     void SpinEdit1Exit();
     /// The edit field lost the focus: GeomCap = EntryToReal(text, GeomCap, 1E-30, 1E+10), stored
     /// at once; the text stays as typed. A text still equal to `ExpText(12, GeomCap)` leaves
-    /// GeomCap exactly as it is (not rounded to the six digits shown).
+    /// GeomCap as it is (not rounded to the six digits shown), only limited to the range.
     void Edit1Exit();
     /// "Default": the six controls other than `Edit1` show the default settings; no setting changes.
     void BitBtn1Click();

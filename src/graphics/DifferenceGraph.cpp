@@ -1,6 +1,7 @@
 // Drawing the difference graph: axes, labels, ticks and the residual dots.
 #include "graphics/DifferenceGraph.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -15,6 +16,10 @@ namespace {
 
 constexpr int DotRadius = 3;
 constexpr int MaxTicks = 10000;
+// Pixel offsets are limited to this far off the canvas: a residual of many million times the
+// model's modulus would otherwise give a row beyond the range of int, which wraps around and can
+// land inside the plot.
+constexpr double FarOffPixels = 1e6;
 
 struct DiffFrame {
     int clientWidth = 0;
@@ -68,7 +73,7 @@ std::optional<int> pixelY(const DiffFrame& f, double residual)
     const double y = (f.axisMax - residual) * f.yScale;
     if (!std::isfinite(y))
         return std::nullopt;
-    return roundPixel(y) + f.top;
+    return roundPixel(std::clamp(y, -FarOffPixels, FarOffPixels)) + f.top;
 }
 
 std::string percentLabel(double fraction) { return FixText(4, 0, fraction * 100) + " %"; }

@@ -2,47 +2,236 @@
 #include "kk/GaussJordan.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "core/Messages.h"
+#include "kk/VectorLanes.h"
 
 namespace norvane {
 
 namespace {
+
+using IndexArray = std::array<int, MaxFitParams + 1>;
+
+constexpr std::uint64_t MagnitudeBits = 0x7fff'ffff'ffff'ffffULL;
 
 struct Pivot {
     int row = 1;
     int col = 1;
 };
 
-using IndexArray = std::array<int, MaxFitParams + 1>;
+/// What one solve keeps between its passes.
+struct Passes {
+    IndexArray pivotUses{};
+    IndexArray pivotRowOf{};
+    IndexArray pivotColOf{};
+    // Rows and columns not yet pivoted on, ascending.
+    IndexArray free{};
+    int freeCount = 0;
+    // Per column (0-based): all bits but the sign for a free column, none for a used one, so
+    // that one AND gives the magnitudes the pivot search looks at and zeros elsewhere.
+    alignas(32) std::array<std::uint64_t, MaxFitParams> magnitudeMask{};
+    // Per row: the largest masked magnitude, found while the row was last updated.
+    std::array<double, MaxFitParams + 1> rowMax{};
+    Pivot pivot;
+};
 
-// The last element of largest magnitude, in row-then-column order, among the rows and columns
-// not yet used as pivots (a row is used once its column has been: the pivot is moved onto the
-// diagonal). A comparison with a NaN fails, so such entries are never chosen; if every candidate
-// is one, the previous pivot stays, which the caller's use count then reports.
-void searchPivot(const TFitMatrix& a, const IndexArray& free, int freeCount, Pivot& pivot)
+// ---- Row kernels. Each writes element l of a row from element l alone, so a vector that
+// overlaps the one before it (the last one, ending at n) writes the same values again: rows
+// are handled in whole vectors without touching anything beyond column n.
+
+/// The largest of the masked magnitudes of row[0..n-1]; a comparison with a NaN fails, so NaNs
+/// are passed over. 0 when no free entry is a number above zero.
+template <class L>
+NORVANE_KK_INLINE double maskedRowMax(const double* row, const std::uint64_t* mask, int n)
 {
-    // Row by row: the row's largest magnitude first (without branches), and only for a row
-    // that reaches the largest so far the last column holding it. This picks the same element
-    // as comparing every entry in turn.
-    double big = 0.0;
-    for (int r = 0; r < freeCount; ++r) {
-        const int j = free[r];
-        const double* row = a[j].data();
-        double rowMax = -1.0;
-        for (int c = 0; c < freeCount; ++c) {
-            const double v = std::fabs(row[free[c] - 1]);
-            rowMax = v > rowMax ? v : rowMax;
+    using D = typename L::D;
+    using U = typename L::U;
+    if (n < L::W) {
+        double best = 0.0;
+        for (int l = 0; l < n; ++l) {
+            const double v = std::bit_cast<double>(std::bit_cast<std::uint64_t>(row[l]) & mask[l]);
+            best = v > best ? v : best;
         }
-        if (!(rowMax >= big)) continue;
-        big = rowMax;
-        int c = freeCount - 1;
-        while (std::fabs(row[free[c] - 1]) != rowMax) --c;
-        pivot.row = j;
-        pivot.col = free[c];
+        return best;
     }
+    D acc{}, v;
+    U m;
+    for (int l = 0; l < n; l += L::W) {
+        const int at = l + L::W <= n ? l : n - L::W;
+        lanes::load<L>(v, row + at);
+        lanes::load<L>(m, mask + at);
+        lanes::andBits(v, v, m);
+        acc = v > acc ? v : acc;
+    }
+    double best = lanes::lane(acc, 0);
+    for (int q = 1; q < L::W; ++q) best = lanes::lane(acc, q) > best ? lanes::lane(acc, q) : best;
+    return best;
+}
+
+/// row[l] = row[l] * p for l = 0..n-1.
+template <class L>
+NORVANE_KK_INLINE void scaleRow(double* row, int n, double p)
+{
+    using D = typename L::D;
+    if (n < L::W) {
+        for (int l = 0; l < n; ++l) row[l] *= p;
+        return;
+    }
+    D tail, v;
+    lanes::load<L>(tail, row + n - L::W);
+    tail = tail * p;
+    for (int l = 0; l + L::W < n; l += L::W) {
+        lanes::load<L>(v, row + l);
+        v = v * p;
+        lanes::store<L>(row + l, v);
+    }
+    lanes::store<L>(row + n - L::W, tail);
+}
+
+/// row[l] = row[l] - prow[l] * d for l = 0..n-1; with a mask, returns the largest masked
+/// magnitude of the new row as maskedRowMax would.
+template <class L, bool WithMax>
+NORVANE_KK_INLINE double subtractRow(double* row, const double* prow, const std::uint64_t* mask, int n, double d)
+{
+    using D = typename L::D;
+    using U = typename L::U;
+    if (n < L::W) {
+        for (int l = 0; l < n; ++l) row[l] -= prow[l] * d;
+        return WithMax ? maskedRowMax<L>(row, mask, n) : 0.0;
+    }
+    D tail, v, w, acc{};
+    U m;
+    const int last = n - L::W;
+    lanes::load<L>(tail, row + last);
+    lanes::load<L>(w, prow + last);
+    tail = tail - w * d;
+#pragma GCC unroll 4
+    for (int l = 0; l < last; l += L::W) {
+        lanes::load<L>(v, row + l);
+        lanes::load<L>(w, prow + l);
+        v = v - w * d;
+        lanes::store<L>(row + l, v);
+        if constexpr (WithMax) {
+            lanes::load<L>(m, mask + l);
+            lanes::andBits(v, v, m);
+            acc = v > acc ? v : acc;
+        }
+    }
+    lanes::store<L>(row + last, tail);
+    if constexpr (!WithMax) return 0.0;
+    lanes::load<L>(m, mask + last);
+    lanes::andBits(tail, tail, m);
+    acc = tail > acc ? tail : acc;
+    double best = lanes::lane(acc, 0);
+    for (int q = 1; q < L::W; ++q) best = lanes::lane(acc, q) > best ? lanes::lane(acc, q) : best;
+    return best;
+}
+
+/// The largest lane of a vector of masked magnitudes.
+template <class L>
+NORVANE_KK_INLINE double largestLane(const typename L::D& acc)
+{
+    double best = lanes::lane(acc, 0);
+    for (int q = 1; q < L::W; ++q) best = lanes::lane(acc, q) > best ? lanes::lane(acc, q) : best;
+    return best;
+}
+
+/// subtractRow on two rows at once (n >= L::W), sharing the loads of the pivot row; both
+/// rows' maxima are found and written to maxA, maxB.
+template <class L>
+NORVANE_KK_INLINE void subtractTwoRows(double* rowA, double* rowB, const double* prow, const std::uint64_t* mask, int n,
+                                       double dA, double dB, double& maxA, double& maxB)
+{
+    using D = typename L::D;
+    using U = typename L::U;
+    D tailA, tailB, va, vb, w, accA{}, accB{};
+    U m;
+    const int last = n - L::W;
+    lanes::load<L>(w, prow + last);
+    lanes::load<L>(tailA, rowA + last);
+    lanes::load<L>(tailB, rowB + last);
+    tailA = tailA - w * dA;
+    tailB = tailB - w * dB;
+#pragma GCC unroll 2
+    for (int l = 0; l < last; l += L::W) {
+        lanes::load<L>(w, prow + l);
+        lanes::load<L>(va, rowA + l);
+        lanes::load<L>(vb, rowB + l);
+        va = va - w * dA;
+        vb = vb - w * dB;
+        lanes::store<L>(rowA + l, va);
+        lanes::store<L>(rowB + l, vb);
+        lanes::load<L>(m, mask + l);
+        lanes::andBits(va, va, m);
+        lanes::andBits(vb, vb, m);
+        accA = va > accA ? va : accA;
+        accB = vb > accB ? vb : accB;
+    }
+    lanes::store<L>(rowA + last, tailA);
+    lanes::store<L>(rowB + last, tailB);
+    lanes::load<L>(m, mask + last);
+    lanes::andBits(tailA, tailA, m);
+    lanes::andBits(tailB, tailB, m);
+    accA = tailA > accA ? tailA : accA;
+    accB = tailB > accB ? tailB : accB;
+    maxA = largestLane<L>(accA);
+    maxB = largestLane<L>(accB);
+}
+
+// ---- The passes.
+
+// The largest magnitude among a row's free columns by the definition, element by element;
+// -1 when every one is a NaN. Needed only where the masked maximum is 0 and so cannot tell a
+// row of zeros from a row of NaNs or a masked-out column from a free one.
+double freeRowMax(const double* row, const Passes& ps)
+{
+    double best = -1.0;
+    for (int c = 0; c < ps.freeCount; ++c) {
+        const double v = std::fabs(row[ps.free[c] - 1]);
+        best = v > best ? v : best;
+    }
+    return best;
+}
+
+// The last free column of the row whose magnitude is rowMax, which one of them has.
+int lastColumnHolding(const double* row, double rowMax, const Passes& ps, int n)
+{
+    if (rowMax > 0.0) {
+        // A used column's masked magnitude is 0 and never matches.
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(rowMax);
+        int c = n - 1;
+        while ((std::bit_cast<std::uint64_t>(row[c]) & ps.magnitudeMask[c]) != bits) --c;
+        return c + 1;
+    }
+    int c = ps.freeCount - 1;
+    while (std::fabs(row[ps.free[c] - 1]) != rowMax) --c;
+    return ps.free[c];
+}
+
+// The last element of largest magnitude, in row-then-column order, among the free rows and
+// columns (a row is used once its column has been: the pivot is moved onto the diagonal). Each
+// row that reaches the largest magnitude so far would take the pivot, so only the last such row
+// is looked into for its column. A NaN is never chosen; if every candidate is one, the previous
+// pivot stays, which the caller's use count reports.
+void searchPivot(const TFitMatrix& a, Passes& ps, int n)
+{
+    double big = 0.0;
+    int pivotRow = 0;
+    for (int r = 0; r < ps.freeCount; ++r) {
+        const int j = ps.free[r];
+        double rowMax = ps.rowMax[j];
+        if (rowMax == 0.0) rowMax = freeRowMax(a[j].data(), ps);
+        const bool reaches = rowMax >= big;
+        big = reaches ? rowMax : big;
+        pivotRow = reaches ? j : pivotRow;
+    }
+    if (pivotRow == 0) return;
+    ps.pivot.row = pivotRow;
+    ps.pivot.col = lastColumnHolding(a[pivotRow].data(), big, ps, n);
 }
 
 void swapRows(TFitMatrix& a, TFitVector& b, int n, int r1, int r2)
@@ -53,62 +242,136 @@ void swapRows(TFitMatrix& a, TFitVector& b, int n, int r1, int r2)
     std::swap(b[r1], b[r2]);
 }
 
-// Scales the pivot row and removes the pivot column from every other row.
-void eliminate(TFitMatrix& a, TFitVector& b, int n, int pc)
+// Takes column pc out of the free set and off the mask the next search uses.
+void markUsed(Passes& ps, int pc)
 {
+    int w = 0;
+    for (int r = 0; r < ps.freeCount; ++r)
+        if (ps.free[r] != pc) ps.free[w++] = ps.free[r];
+    ps.freeCount = w;
+    ps.magnitudeMask[pc - 1] = 0;
+}
+
+// Scales the pivot row and removes the pivot column from every other row, noting for each row
+// still free its largest magnitude over the columns still free, for the next search.
+template <class L>
+NORVANE_KK_INLINE void eliminate(TFitMatrix& a, TFitVector& b, Passes& ps, int n, int pc)
+{
+    // The pivot element becomes 1 * p and the pivot column 0 - prow[pc] * d. They are written
+    // after the whole row: a single element stored just before a vector load that covers it
+    // would stall the load. The mask leaves the pivot column out of the row maxima.
     double* prow = a[pc].data();
     const double p = 1.0 / prow[pc - 1];
-    prow[pc - 1] = 1.0;
-    for (int l = 0; l < n; ++l) prow[l] *= p;
+    scaleRow<L>(prow, n, p);
+    prow[pc - 1] = 1.0 * p;
     b[pc] *= p;
-
-    // A copy of the pivot row lets the compiler see that it does not alias the row updated.
-    std::array<double, MaxFitParams> pivotRow;
-    for (int l = 0; l < n; ++l) pivotRow[l] = prow[l];
     const double bp = b[pc];
-    for (int ll = 1; ll <= n; ++ll) {
+    const double pivotEntry = prow[pc - 1];
+    const std::uint64_t* mask = ps.magnitudeMask.data();
+    // The other rows two at a time where the vectors allow; a used row's maximum is not needed.
+    int ll = 1;
+    if (n >= L::W) {
+        int pair[2], have = 0;
+        for (; ll <= n; ++ll) {
+            if (ll == pc) continue;
+            pair[have++] = ll;
+            if (have < 2) continue;
+            double* rowA = a[pair[0]].data();
+            double* rowB = a[pair[1]].data();
+            const double dA = rowA[pc - 1], dB = rowB[pc - 1];
+            subtractTwoRows<L>(rowA, rowB, prow, mask, n, dA, dB, ps.rowMax[pair[0]], ps.rowMax[pair[1]]);
+            rowA[pc - 1] = 0.0 - pivotEntry * dA;
+            rowB[pc - 1] = 0.0 - pivotEntry * dB;
+            b[pair[0]] -= bp * dA;
+            b[pair[1]] -= bp * dB;
+            have = 0;
+        }
+        ll = have == 1 ? pair[0] : n + 1;
+    }
+    for (; ll <= n; ++ll) {
         if (ll == pc) continue;
         double* row = a[ll].data();
         const double d = row[pc - 1];
-        row[pc - 1] = 0.0;
-        for (int l = 0; l < n; ++l) row[l] -= pivotRow[l] * d;
+        ps.rowMax[ll] = subtractRow<L, true>(row, prow, mask, n, d);
+        row[pc - 1] = 0.0 - pivotEntry * d;
         b[ll] -= bp * d;
     }
 }
 
-void swapColumns(TFitMatrix& a, int n, int c1, int c2)
+// Undoes the row exchanges on the columns of the inverse: the exchanges of columns, last pass
+// first, make one permutation, applied to each row at once.
+void unscramble(TFitMatrix& a, const Passes& ps, int n)
 {
-    for (int k = 1; k <= n; ++k) std::swap(a[k][c1], a[k][c2]);
+    IndexArray source{};
+    for (int c = 1; c <= n; ++c) source[c] = c;
+    bool moved = false;
+    for (int l = n; l >= 1; --l) {
+        if (ps.pivotRowOf[l] == ps.pivotColOf[l]) continue;
+        std::swap(source[ps.pivotRowOf[l]], source[ps.pivotColOf[l]]);
+        moved = true;
+    }
+    if (!moved) return;
+    std::array<double, MaxFitParams + 1> row;
+    for (int k = 1; k <= n; ++k) {
+        for (int c = 1; c <= n; ++c) row[c] = a[k][c];
+        for (int c = 1; c <= n; ++c) a[k][c] = row[source[c]];
+    }
 }
+
+template <class L>
+NORVANE_KK_INLINE GaussJResult solve(TFitMatrix& a, int n, TFitVector& b)
+{
+    Passes ps;
+    for (int k = 1; k <= n; ++k) {
+        ps.free[ps.freeCount++] = k;
+        ps.magnitudeMask[k - 1] = MagnitudeBits;
+    }
+    for (int j = 1; j <= n; ++j) ps.rowMax[j] = maskedRowMax<L>(a[j].data(), ps.magnitudeMask.data(), n);
+    bool chosenTwice = false;
+    for (int i = 1; i <= n; ++i) {
+        // A column chosen twice means a pivot was chosen among entries that are not numbers.
+        if (chosenTwice) return GaussJResult::SingularPause1;
+        searchPivot(a, ps, n);
+        const int pc = ps.pivot.col;
+        chosenTwice = ++ps.pivotUses[pc] > 1;
+        if (ps.pivot.row != pc) swapRows(a, b, n, ps.pivot.row, pc);
+        ps.pivotRowOf[i] = ps.pivot.row;
+        ps.pivotColOf[i] = pc;
+        if (a[pc][pc] == 0.0) return GaussJResult::SingularPause2;
+        markUsed(ps, pc);
+        eliminate<L>(a, b, ps, n, pc);
+    }
+    unscramble(a, ps, n);
+    return GaussJResult::Solved;
+}
+
+GaussJResult solvePortable(TFitMatrix& a, int n, TFitVector& b)
+{
+    return solve<lanes::Portable>(a, n, b);
+}
+
+#if NORVANE_KK_HAVE_AVX2_PATH
+NORVANE_KK_AVX2_TARGET GaussJResult solveAvx2(TFitMatrix& a, int n, TFitVector& b)
+{
+    return solve<lanes::Four>(a, n, b);
+}
+#endif
 
 }  // namespace
 
 GaussJResult GAUSSJ(TFitMatrix& a, int n, TFitVector& b)
 {
-    IndexArray pivotUses{};
-    IndexArray pivotRowOf{};
-    IndexArray pivotColOf{};
-    Pivot pivot;
-    for (int i = 1; i <= n; ++i) {
-        // Rows and columns not yet pivoted on, ascending; a column used twice means a pivot was
-        // chosen among entries that are not numbers.
-        IndexArray free{};
-        int freeCount = 0;
-        for (int k = 1; k <= n; ++k) {
-            if (pivotUses[k] == 0) free[freeCount++] = k;
-            else if (pivotUses[k] > 1) return GaussJResult::SingularPause1;
-        }
-        searchPivot(a, free, freeCount, pivot);
-        ++pivotUses[pivot.col];
-        if (pivot.row != pivot.col) swapRows(a, b, n, pivot.row, pivot.col);
-        pivotRowOf[i] = pivot.row;
-        pivotColOf[i] = pivot.col;
-        if (a[pivot.col][pivot.col] == 0.0) return GaussJResult::SingularPause2;
-        eliminate(a, b, n, pivot.col);
-    }
-    for (int l = n; l >= 1; --l)
-        if (pivotRowOf[l] != pivotColOf[l]) swapColumns(a, n, pivotRowOf[l], pivotColOf[l]);
-    return GaussJResult::Solved;
+    return GAUSSJ(a, n, b, BestKernelPath());
+}
+
+GaussJResult GAUSSJ(TFitMatrix& a, int n, TFitVector& b, KernelPath path)
+{
+#if NORVANE_KK_HAVE_AVX2_PATH
+    if (path == KernelPath::Avx2 && KernelPathAvailable(path)) return solveAvx2(a, n, b);
+#else
+    (void)path;
+#endif
+    return solvePortable(a, n, b);
 }
 
 std::string_view GaussJResultText(GaussJResult result)

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "kk/FitTypes.h"
+#include "kk/KernelPath.h"
 
 namespace norvane {
 
@@ -23,6 +24,10 @@ enum class GaussJResult : std::uint8_t {
 /// counts as singular; a and b are then partly transformed and must be discarded. Entries outside
 /// 1..n are neither read nor written.
 [[nodiscard]] GaussJResult GAUSSJ(TFitMatrix& a, int n, TFitVector& b);
+
+/// The same on a chosen code path (BestKernelPath() above); a path this processor lacks falls
+/// back to KernelPath::Portable. Every path gives the same bits.
+[[nodiscard]] GaussJResult GAUSSJ(TFitMatrix& a, int n, TFitVector& b, KernelPath path);
 
 /// The message of a singular case; empty for Solved.
 [[nodiscard]] std::string_view GaussJResultText(GaussJResult result);

@@ -5,14 +5,18 @@
 #include <cassert>
 #include <cmath>
 
+#include "kk/VectorLanes.h"
+
 namespace norvane {
 
 namespace {
 
 // Points are turned into term values a few at a time, so that the values of one block stay in
-// the first-level cache while every 4 x 4 tile of the matrix sweeps over them.
+// the first-level cache while every tile of the matrix sweeps over them. The portable path works
+// on tiles of 4 x 4 entries in pairs, the AVX2 path on tiles of 4 rows x 8 columns in fours.
 constexpr int BlockPoints = 8;
 constexpr int TileSize = 4;
+constexpr int WideTileCols = 8;
 
 /// Per point of a block: the real and imaginary parts u, v of every term, the same times the
 /// point's weights, and the point's targets.
@@ -21,7 +25,8 @@ struct TermBlock {
     alignas(64) double v[BlockPoints][MaxFitParams];
     alignas(64) double wu[BlockPoints][MaxFitParams];
     alignas(64) double wv[BlockPoints][MaxFitParams];
-    // The weighted values once more, each twice in a row, to be loaded as a pair.
+    // The weighted values once more, each twice in a row, to be loaded as a pair (the portable
+    // path: SSE2 has no load that repeats one double).
     alignas(64) double wuPairs[BlockPoints][MaxFitParams][2];
     alignas(64) double wvPairs[BlockPoints][MaxFitParams][2];
     double targetRe[BlockPoints];
@@ -32,7 +37,7 @@ struct PointWeights {
     double wRe, wIm, targetRe, targetIm;
 };
 
-PointWeights weightsAt(KKModel model, const SharedState& s, int p)
+NORVANE_KK_INLINE PointWeights weightsAt(KKModel model, const SharedState& s, int p)
 {
     if (model == KKModel::Impedance) return {s.WeightRe[p], s.WeightIm[p], s.ZReData[p], s.ZImData[p]};
     // The admittance of the point, with weights carried over from the impedance's.
@@ -41,8 +46,9 @@ PointWeights weightsAt(KKModel model, const SharedState& s, int p)
     return {s.WeightRe[p] / wSq, s.WeightIm[p] / wSq, s.ZReData[p] / zSq, -s.ZImData[p] / zSq};
 }
 
-void fillTerms(KKModel model, const SharedState& s, int p, const double* tau, int m, int padded, TermBlock& blk,
-               int row)
+// The terms' values at point p, into row `row` of the block, zero from m + 3 up to `padded`.
+NORVANE_KK_INLINE void fillTerms(KKModel model, const SharedState& s, int p, const double* tau, int m, int padded,
+                                 TermBlock& blk, int row)
 {
     const double f = s.FreqData[p];
     double* u = blk.u[row];
@@ -73,55 +79,46 @@ void fillTerms(KKModel model, const SharedState& s, int p, const double* tau, in
         blk.wu[row][k] = w.wRe * u[k];
         blk.wv[row][k] = w.wIm * v[k];
     }
-    for (int k = 0; k < padded; ++k) {
-        blk.wuPairs[row][k][0] = blk.wuPairs[row][k][1] = blk.wu[row][k];
-        blk.wvPairs[row][k][0] = blk.wvPairs[row][k][1] = blk.wv[row][k];
-    }
     blk.targetRe[row] = w.targetRe;
     blk.targetIm[row] = w.targetIm;
 }
 
-#if defined(__GNUC__) || defined(__clang__)
-// Two doubles in one register: the compilers' own vector type, so that the tile below lives in
-// registers whatever vector width the target has (two lanes is the narrowest, SSE2 and NEON).
-using Pair = double __attribute__((vector_size(16)));
-
-inline Pair loadPair(const double* p)
+void fillPairs(TermBlock& blk, int row, int padded)
 {
-    Pair v;
-    __builtin_memcpy(&v, p, sizeof v);
-    return v;
+    for (int k = 0; k < padded; ++k) {
+        blk.wuPairs[row][k][0] = blk.wuPairs[row][k][1] = blk.wu[row][k];
+        blk.wvPairs[row][k][0] = blk.wvPairs[row][k][1] = blk.wv[row][k];
+    }
 }
 
-inline void storePair(double* p, Pair v)
-{
-    __builtin_memcpy(p, &v, sizeof v);
-}
-
+#if NORVANE_KK_VECTOR_EXTENSIONS
 // One 4 x 4 tile of the matrix, rows i0.., columns j0.. (0-based), over the block's points.
 // Each entry adds its points in order, (wu * u + wv * v) at a time, as the plain loop would.
 void accumulateTile(TFitMatrix& a, int i0, int j0, const TermBlock& blk, int count)
 {
+    using L = lanes::Two;
+    using Pair = L::D;
     Pair lo[TileSize], hi[TileSize];
     for (int r = 0; r < TileSize; ++r) {
         const double* row = a[i0 + r + 1].data() + j0;
-        lo[r] = loadPair(row);
-        hi[r] = loadPair(row + 2);
+        lanes::load<L>(lo[r], row);
+        lanes::load<L>(hi[r], row + 2);
     }
+    Pair u0, u1, v0, v1, wu, wv;
     for (int p = 0; p < count; ++p) {
-        const Pair u0 = loadPair(&blk.u[p][j0]), u1 = loadPair(&blk.u[p][j0 + 2]);
-        const Pair v0 = loadPair(&blk.v[p][j0]), v1 = loadPair(&blk.v[p][j0 + 2]);
+        lanes::load<L>(u0, &blk.u[p][j0]), lanes::load<L>(u1, &blk.u[p][j0 + 2]);
+        lanes::load<L>(v0, &blk.v[p][j0]), lanes::load<L>(v1, &blk.v[p][j0 + 2]);
         for (int r = 0; r < TileSize; ++r) {
-            const Pair wu = loadPair(blk.wuPairs[p][i0 + r]);
-            const Pair wv = loadPair(blk.wvPairs[p][i0 + r]);
+            lanes::load<L>(wu, blk.wuPairs[p][i0 + r]);
+            lanes::load<L>(wv, blk.wvPairs[p][i0 + r]);
             lo[r] += wu * u0 + wv * v0;
             hi[r] += wu * u1 + wv * v1;
         }
     }
     for (int r = 0; r < TileSize; ++r) {
         double* row = a[i0 + r + 1].data() + j0;
-        storePair(row, lo[r]);
-        storePair(row + 2, hi[r]);
+        lanes::store<L>(row, lo[r]);
+        lanes::store<L>(row + 2, hi[r]);
     }
 }
 #else
@@ -145,17 +142,101 @@ void accumulateTile(TFitMatrix& a, int i0, int j0, const TermBlock& blk, int cou
 }
 #endif
 
+// b[k] += wu[k] * t' + wv[k] * t'' for every point of the block in turn.
+template <class L>
+NORVANE_KK_INLINE void accumulateRightSide(TFitVector& b, const TermBlock& blk, int count, int padded)
+{
+    using D = typename L::D;
+    double* bb = b.data();
+    D acc, wu, wv;
+    for (int k = 0; k < padded; k += L::W) {
+        lanes::load<L>(acc, bb + k);
+        for (int p = 0; p < count; ++p) {
+            lanes::load<L>(wu, &blk.wu[p][k]);
+            lanes::load<L>(wv, &blk.wv[p][k]);
+            acc += wu * blk.targetRe[p] + wv * blk.targetIm[p];
+        }
+        lanes::store<L>(bb + k, acc);
+    }
+}
+
 void accumulateBlock(TFitMatrix& a, TFitVector& b, const TermBlock& blk, int count, int padded)
 {
     for (int i0 = 0; i0 < padded; i0 += TileSize)
         for (int j0 = i0; j0 < padded; j0 += TileSize) accumulateTile(a, i0, j0, blk, count);
-    for (int p = 0; p < count; ++p) {
-        const double tRe = blk.targetRe[p];
-        const double tIm = blk.targetIm[p];
-        double* bb = b.data();
-        for (int k = 0; k < padded; ++k) bb[k] += blk.wu[p][k] * tRe + blk.wv[p][k] * tIm;
+    accumulateRightSide<lanes::Portable>(b, blk, count, padded);
+}
+
+void accumulatePortable(KKModel model, const SharedState& s, int first, int last, const TFitVector& tau, int m,
+                        TFitMatrix& a, TFitVector& b)
+{
+    const int padded = (m + 3 + TileSize - 1) / TileSize * TileSize;
+    TermBlock blk;
+    for (int p0 = first; p0 <= last; p0 += BlockPoints) {
+        const int count = std::min(BlockPoints, last - p0 + 1);
+        for (int r = 0; r < count; ++r) {
+            fillTerms(model, s, p0 + r, tau.data(), m, padded, blk, r);
+            fillPairs(blk, r, padded);
+        }
+        accumulateBlock(a, b, blk, count, padded);
     }
 }
+
+#if NORVANE_KK_HAVE_AVX2_PATH
+// One row of a wide tile at one point: acc += wu * u + wv * v in each of its two halves.
+NORVANE_KK_INLINE void wideTileRow(lanes::Four::D& lo, lanes::Four::D& hi, double x, double y,
+                                   const lanes::Four::D& u0, const lanes::Four::D& u1, const lanes::Four::D& v0,
+                                   const lanes::Four::D& v1)
+{
+    const lanes::Four::D wu = {x, x, x, x}, wv = {y, y, y, y};
+    lo += wu * u0 + wv * v0;
+    hi += wu * u1 + wv * v1;
+}
+
+// One tile of 4 rows x 8 columns, rows i0.., columns j0.. (0-based), over the block's points,
+// in the same order of operations per entry as the tile above. The eight sums are named, not
+// an array, so that they stay in registers.
+NORVANE_KK_AVX2_TARGET void accumulateWideTile(TFitMatrix& a, int i0, int j0, const TermBlock& blk, int count)
+{
+    using L = lanes::Four;
+    double* r0 = a[i0 + 1].data() + j0;
+    double* r1 = a[i0 + 2].data() + j0;
+    double* r2 = a[i0 + 3].data() + j0;
+    double* r3 = a[i0 + 4].data() + j0;
+    L::D lo0, hi0, lo1, hi1, lo2, hi2, lo3, hi3, u0, u1, v0, v1;
+    lanes::load<L>(lo0, r0), lanes::load<L>(hi0, r0 + 4), lanes::load<L>(lo1, r1), lanes::load<L>(hi1, r1 + 4);
+    lanes::load<L>(lo2, r2), lanes::load<L>(hi2, r2 + 4), lanes::load<L>(lo3, r3), lanes::load<L>(hi3, r3 + 4);
+    for (int p = 0; p < count; ++p) {
+        lanes::load<L>(u0, &blk.u[p][j0]), lanes::load<L>(u1, &blk.u[p][j0 + 4]);
+        lanes::load<L>(v0, &blk.v[p][j0]), lanes::load<L>(v1, &blk.v[p][j0 + 4]);
+        const double* wu = &blk.wu[p][i0];
+        const double* wv = &blk.wv[p][i0];
+        wideTileRow(lo0, hi0, wu[0], wv[0], u0, u1, v0, v1);
+        wideTileRow(lo1, hi1, wu[1], wv[1], u0, u1, v0, v1);
+        wideTileRow(lo2, hi2, wu[2], wv[2], u0, u1, v0, v1);
+        wideTileRow(lo3, hi3, wu[3], wv[3], u0, u1, v0, v1);
+    }
+    lanes::store<L>(r0, lo0), lanes::store<L>(r0 + 4, hi0), lanes::store<L>(r1, lo1), lanes::store<L>(r1 + 4, hi1);
+    lanes::store<L>(r2, lo2), lanes::store<L>(r2 + 4, hi2), lanes::store<L>(r3, lo3), lanes::store<L>(r3 + 4, hi3);
+}
+
+NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const SharedState& s, int first, int last,
+                                           const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b)
+{
+    const int padded = (m + 3 + WideTileCols - 1) / WideTileCols * WideTileCols;
+    const int rows = (m + 3 + TileSize - 1) / TileSize * TileSize;
+    TermBlock blk;
+    for (int p0 = first; p0 <= last; p0 += BlockPoints) {
+        const int count = std::min(BlockPoints, last - p0 + 1);
+        for (int r = 0; r < count; ++r) fillTerms(model, s, p0 + r, tau.data(), m, padded, blk, r);
+        // The tiles of a band of rows start at the column tile holding its diagonal.
+        for (int i0 = 0; i0 < rows; i0 += TileSize)
+            for (int j0 = i0 / WideTileCols * WideTileCols; j0 < padded; j0 += WideTileCols)
+                accumulateWideTile(a, i0, j0, blk, count);
+        accumulateRightSide<lanes::Four>(b, blk, count, padded);
+    }
+}
+#endif
 
 }  // namespace
 
@@ -182,14 +263,22 @@ void ClearNormalEquations(TFitMatrix& a, TFitVector& b, int count)
 void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
                                const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b)
 {
+    AccumulateNormalEquations(model, s, first, last, tau, m, a, b, BestKernelPath());
+}
+
+void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
+                               const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, KernelPath path)
+{
     assert(m >= 0 && m + 3 <= MaxFitParams);
-    const int padded = (m + 3 + TileSize - 1) / TileSize * TileSize;
-    TermBlock blk;
-    for (int p0 = first; p0 <= last; p0 += BlockPoints) {
-        const int count = std::min(BlockPoints, last - p0 + 1);
-        for (int r = 0; r < count; ++r) fillTerms(model, s, p0 + r, tau.data(), m, padded, blk, r);
-        accumulateBlock(a, b, blk, count, padded);
+#if NORVANE_KK_HAVE_AVX2_PATH
+    if (path == KernelPath::Avx2 && KernelPathAvailable(path)) {
+        accumulateAvx2(model, s, first, last, tau, m, a, b);
+        return;
     }
+#else
+    (void)path;
+#endif
+    accumulatePortable(model, s, first, last, tau, m, a, b);
 }
 
 void MirrorNormalEquations(TFitMatrix& a, int count)

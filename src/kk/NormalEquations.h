@@ -6,6 +6,7 @@
 
 #include "core/SharedState.h"
 #include "kk/FitTypes.h"
+#include "kk/KernelPath.h"
 
 namespace norvane {
 
@@ -30,10 +31,16 @@ void ClearNormalEquations(TFitMatrix& a, TFitVector& b, int count);
 /// Adds the weighted products of the points first..last to the upper triangle a[i][j], i <= j,
 /// and to b, for the m RC terms with time constants tau[1..m] and the terms m+1 (resistive),
 /// m+2 (capacitive) and m+3 (inductive). Each entry sums its points in ascending order. Needs
-/// m + 3 <= 80. Entries of a and b beyond m + 3, up to the next multiple of 4, are read and
-/// have zero added: they must hold numbers (a default-constructed matrix holds zeros).
+/// m + 3 <= 80. Entries of a and b beyond m + 3, up to the next multiple of 8, are read and
+/// have zero added: they must hold numbers (a default-constructed matrix holds zeros). Entries
+/// below the diagonal may be changed too.
 void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
                                const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b);
+
+/// The same on a chosen code path (BestKernelPath() above); a path this processor lacks falls
+/// back to KernelPath::Portable. Every path gives the same bits.
+void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
+                               const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, KernelPath path);
 
 /// Copies the upper triangle of the leading count x count block onto the lower one.
 void MirrorNormalEquations(TFitMatrix& a, int count);

@@ -32,6 +32,15 @@
 
 namespace norvane::lanes {
 
+/// One double: the lane type of compilers without vector types.
+struct One {
+    static constexpr int W = 1;
+    using D = double;
+    using U = std::uint64_t;
+    using UnalignedD = double;
+    using UnalignedU = std::uint64_t;
+};
+
 #if NORVANE_KK_VECTOR_EXTENSIONS
 
 /// Two doubles: SSE2 on x86-64, NEON on ARM64, pairs of scalars elsewhere.
@@ -39,6 +48,9 @@ struct Two {
     static constexpr int W = 2;
     using D = double __attribute__((vector_size(16)));
     using U = std::uint64_t __attribute__((vector_size(16)));
+    // The same at the alignment of a double, for loads and stores anywhere in an array.
+    using UnalignedD = double __attribute__((vector_size(16), aligned(8), may_alias));
+    using UnalignedU = std::uint64_t __attribute__((vector_size(16), aligned(8), may_alias));
 };
 
 /// Four doubles, for the AVX2 path.
@@ -46,22 +58,56 @@ struct Four {
     static constexpr int W = 4;
     using D = double __attribute__((vector_size(32)));
     using U = std::uint64_t __attribute__((vector_size(32)));
+    using UnalignedD = double __attribute__((vector_size(32), aligned(8), may_alias));
+    using UnalignedU = std::uint64_t __attribute__((vector_size(32), aligned(8), may_alias));
 };
 
-/// Loads or stores W consecutive doubles at any alignment. Vectors are passed by reference:
-/// passed by value they would need the same target on both sides of the call.
-template <class V>
-NORVANE_KK_INLINE void load(V& v, const void* p)
-{
-    std::memcpy(&v, p, sizeof v);
-}
-
-template <class V>
-NORVANE_KK_INLINE void store(void* p, const V& v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-
 #endif
+
+/// The portable path's lanes.
+#if NORVANE_KK_VECTOR_EXTENSIONS
+using Portable = Two;
+#else
+using Portable = One;
+#endif
+
+/// Loads or stores L::W consecutive doubles (or masks) at any alignment. Vectors are passed by
+/// reference: passed by value they would need the same target on both sides of the call.
+template <class L>
+NORVANE_KK_INLINE void load(typename L::D& v, const double* p)
+{
+    v = *reinterpret_cast<const typename L::UnalignedD*>(p);
+}
+
+template <class L>
+NORVANE_KK_INLINE void load(typename L::U& v, const std::uint64_t* p)
+{
+    v = *reinterpret_cast<const typename L::UnalignedU*>(p);
+}
+
+template <class L>
+NORVANE_KK_INLINE void store(double* p, const typename L::D& v)
+{
+    *reinterpret_cast<typename L::UnalignedD*>(p) = v;
+}
+
+/// out = the bits of v and mask, lane by lane.
+template <class D, class U>
+NORVANE_KK_INLINE void andBits(D& out, const D& v, const U& mask)
+{
+    U bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= mask;
+    std::memcpy(&out, &bits, sizeof out);
+}
+
+/// Lane q of v.
+template <class D>
+NORVANE_KK_INLINE double lane(const D& v, int q)
+{
+    double x;
+    std::memcpy(&x, reinterpret_cast<const char*>(&v) + q * sizeof(double), sizeof x);
+    return x;
+}
 
 }  // namespace norvane::lanes

@@ -66,6 +66,8 @@ private slots:
     void transformCancelRestoresTheSelectionAndItsTimeConstants();
     void transformOkRefusesWhatIsNotImplemented();
     void transformTauOutOfBoundsIsLimited();
+    void transformReturnInAFieldTakesItsEntry_data();
+    void transformReturnInAFieldTakesItsEntry();
     void filePropertiesShowFirstRunSettings();
     void filePropertiesDefault_data();
     void filePropertiesDefault();
@@ -174,6 +176,45 @@ void DialogsTest::transformTauOutOfBoundsIsLimited()
     // Five decades at 4 per decade.
     QCOMPARE(int(m_state->NumTau), 21);
     QCOMPARE(dialog.spinEdit1()->value(), 21);
+}
+
+void DialogsTest::transformReturnInAFieldTakesItsEntry_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("fitFirst");
+    QTest::addColumn<int>("fitLast");
+    QTest::addColumn<int>("numTau");
+    // Five decades at 5 per decade; from 10 Hz (point 13) and up to 1 kHz (point 24) at 7.
+    QTest::newRow("Tau /decade") << 1 << QStringLiteral("5") << 1 << 30 << 26;
+    QTest::newRow("Freq.-min.") << 2 << QStringLiteral("10") << 13 << 30 << 22;
+    QTest::newRow("Freq.-max.") << 3 << QStringLiteral("1000") << 1 << 24 << 29;
+}
+
+void DialogsTest::transformReturnInAFieldTakesItsEntry()
+{
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(int, fitFirst);
+    QFETCH(int, fitLast);
+    QFETCH(int, numTau);
+    loadThirtyPoints(*m_state);
+    TransformSettingsForm form(*m_state, m_messages);
+    form.CheckDataSize();
+    TransformSettingsDialog dialog(form);
+    dialog.fillFromSettings();
+    showActive(&dialog);
+
+    // Return presses OK while the field still has the focus; the entry counts as if left.
+    QLineEdit* edit = field == 1 ? dialog.edit1() : field == 2 ? dialog.edit2() : dialog.edit3();
+    typeInto(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(int(m_state->FitFirst), fitFirst);
+    QCOMPARE(int(m_state->FitLast), fitLast);
+    QCOMPARE(int(m_state->NumTau), numTau);
+    QVERIFY(m_messages.warnings.empty());
 }
 
 void DialogsTest::filePropertiesShowFirstRunSettings()

@@ -237,6 +237,21 @@ TEST_F(SystemFileTest, ReadsWordsAcrossBlankLinesAndToleratesShortFiles)
     EXPECT_EQ(s.GeomCap, 0.0);
 }
 
+TEST_F(SystemFileTest, AFolderLineEndsAtItsFirstCarriageReturn)
+{
+    // Saved by an editor with CR CR LF ends, and a lone CR inside the second line.
+    SetInitialValues(*m_state);
+    m_state->SettingsFile = write("KKsystem.dat", "/a/\r\r\n/b/\rjunk\r\n6\r\r\n1\r\r\n0\r\r\n0\r\r\n0\r\r\n1\r\r\n1E-11\r\r\n");
+    ASSERT_TRUE(ReadSystemFile(m_state->SettingsFile, m_state->SystemSettings));
+    EXPECT_EQ(m_state->SystemSettings.DataDir, "/a/");
+    EXPECT_EQ(m_state->SystemSettings.SaveDir, "/b/");
+    EXPECT_EQ(m_state->SystemSettings.GeomCap, 1e-11);
+    // The folders read can be stored again.
+    StoreSettings(*m_state, m_messages);
+    EXPECT_TRUE(m_messages.warnings.empty());
+    EXPECT_EQ(contentsOf(m_state->SettingsFile).substr(0, 10), "/a/\r\n/b/\r\n");
+}
+
 TEST_F(SystemFileTest, OutOfRangeFlagsAndEnumerations)
 {
     TSystemSettings s;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "DataFileTestSupport.h"
@@ -126,6 +127,39 @@ TEST_F(ReadTest, Zplot2CountStartsAtCharacter30AfterBlanks)
                                         "4\t0\t0\t0\t1\t-1", "5\t0\t0\t0\t1\t-1", "6\t0\t0\t0\t1\t-1"});
     ASSERT_TRUE(read(text).ok);
     EXPECT_EQ(s.NumPoints, 5);
+}
+
+// A numbered-point file: the signature, 18 more header lines, then the given text.
+std::string numberedText(std::string_view points)
+{
+    std::string text = "File.. numbered\r\n";
+    for (int line = 2; line <= 19; ++line) text += "header " + std::to_string(line) + "\r\n";
+    return text.append(points);
+}
+
+TEST_F(ReadTest, NumberedFileStoresOnlyPointNumbersTheArraysHold)
+{
+    // A 0 leaves the line open, so 3 is read from the rest of it; 900 and -1 are passed over.
+    const std::string points = "1 1 10 -1\r\n2 10 20 -2\r\n0 3 100 30 -3\r\n4 1000 40 -4\r\n900 5 5 5\r\n"
+                               "-1 5 5 5\r\n5 10000 50 -5";
+    for (const char* ending : {"", "\r\n", "\r\n\r\n  \r\n"}) {
+        s.FreqData[6] = 7.0;
+        ASSERT_TRUE(read(numberedText(points + ending)).ok) << '"' << ending << '"';
+        // The count is the highest number stored, whatever follows the last data line.
+        ASSERT_EQ(s.NumPoints, 5);
+        for (int k = 1; k <= 5; ++k) {
+            EXPECT_EQ(s.FreqData[k], std::pow(10.0, k - 1)) << k;
+            EXPECT_EQ(s.ZImData[k], -k) << k;
+        }
+        EXPECT_EQ(s.FreqData[6], 7.0);
+    }
+}
+
+TEST_F(ReadTest, NumberedFileWithAGapIsRefusedInsteadOfReusingAnEarlierPoint)
+{
+    s.FreqData[3] = 55.0;  // left by the file read before
+    const ReadOutcome out = read(numberedText("1 1 1 -1\r\n2 2 1 -1\r\n4 4 1 -1\r\n5 5 1 -1\r\n6 6 1 -1\r\n"));
+    EXPECT_EQ(out.error, msg::ZeroFreq);
 }
 
 struct RefusedCase {

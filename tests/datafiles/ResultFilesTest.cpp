@@ -44,6 +44,7 @@ protected:
             s.FitIm[i] = 0.0;
         }
         for (std::size_t r = 0; r <= 5; ++r) s.FileInfo[r] = "info " + std::to_string(r);
+        s.DataSetIntact = true;  // as a successful read leaves it
     }
 };
 
@@ -102,6 +103,24 @@ TEST_F(ResultFileTest, CancelledSaveWritesNothing)
 {
     SaveItemClick(s, tp.platform);
     EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::DataNotSaved)});
+    EXPECT_EQ(s.SystemSettings.SaveDir, "/start/");
+}
+
+TEST_F(ResultFileTest, SaveAfterAFailedReadWritesNothing)
+{
+    // A good file sets the test range; a second file that fails part-way leaves its points in
+    // the arrays, and they must not reach a result file beside the earlier model.
+    std::string good = "a\nb\nc\nd\ne\nf\n6\n";
+    for (int i = 1; i <= 6; ++i) good += std::to_string(i * 10) + " 100 -" + std::to_string(i) + "\n";
+    ASSERT_TRUE(read(good).ok);
+    ASSERT_FALSE(read("a\nb\nc\nd\ne\nf\n6\n1 2 3\n4 x 6\n").ok);
+    ScratchDir dir;
+    const std::string target = dir.file("result.nrv");
+    tp.files.saveAnswers.push_back(target);
+    tp.messages.warnings.clear();
+    SaveItemClick(s, tp.platform);
+    EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::PartialDataNotSaved)});
+    EXPECT_FALSE(std::filesystem::exists(target));
     EXPECT_EQ(s.SystemSettings.SaveDir, "/start/");
 }
 

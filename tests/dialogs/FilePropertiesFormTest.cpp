@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RecordingPlatform.h"
@@ -106,6 +107,19 @@ TEST_F(FilePropertiesFormTest, PassingThroughTheFieldKeepsTheExactValue)
     m_form.Edit1Exit();
     m_form.BitBtn3Click();
     EXPECT_EQ(settings().GeomCap, DefGeomCap);
+}
+
+TEST_F(FilePropertiesFormTest, OkLimitsAnUntouchedValueOutsideTheRange)
+{
+    // A settings file that ends early gives 0; one edited by hand may hold anything.
+    const std::pair<double, double> cases[] = {{0.0, 1e-30}, {-5e-12, 1e-30}, {3e15, 1e10}};
+    for (const auto& [stored, limited] : cases) {
+        settings().GeomCap = stored;
+        m_form.Datasettings1Click();
+        m_form.BitBtn3Click();
+        EXPECT_EQ(settings().GeomCap, limited) << stored;
+    }
+    EXPECT_TRUE(m_messages.warnings.empty());
 }
 
 TEST_F(FilePropertiesFormTest, DefaultThenCancelChangesNothing)

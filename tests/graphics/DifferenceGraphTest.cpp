@@ -163,6 +163,23 @@ TEST(DifferenceGraph, AResidualBeyondHundredPercentLiesBelowTheAxis)
     EXPECT_GT(dots[2].rect.top, Bottom);  // the blue dot of -170 %
 }
 
+TEST(DifferenceGraph, AHugeResidualStaysFarBelowTheAxis)
+{
+    // A model near zero at one point gives a residual whose pixel row lies beyond the range of an
+    // int; it must stay below the axis and not wrap around into the plot. The axis runs from
+    // -100 % to +60 %, so the row of the residual -x is Round((0.6 + x) * 287 / 1.6) + Top.
+    const double yScale = (Bottom - Top) / 1.6;
+    const double x = (4294967296.0 + 100.0) / yScale - 0.6;
+    auto s = ResidualState({{1, 0.5, 0.0}, {10, -x, 0.0}});
+    auto d = Draw(*s);
+    EXPECT_DOUBLE_EQ(d->graph.DiffAxisMin, -1.0);
+    EXPECT_DOUBLE_EQ(d->graph.DiffAxisMax, 0.6);
+    const auto dots = d->canvas.of(Kind::Ellipse);
+    ASSERT_EQ(dots.size(), 4u);
+    EXPECT_GT(dots[1].rect.top, Bottom);  // the red dot of the huge residual
+    EXPECT_LT(dots[1].rect.top, dots[1].rect.bottom);
+}
+
 TEST(DifferenceGraph, OneSignedLargeResidualsStayInsideTheAxis)
 {
     for (double sign : {1.0, -1.0}) {
