@@ -64,7 +64,11 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     const BatchContext context{options, settings.settings, images.get()};
     std::vector<FileReport> reports(jobs.size());
     bool allTested = true;
-    if (!options.json) std::fprintf(out, "%s\n", TableHeader().c_str());
+    if (!options.json) {
+        std::fprintf(out, "%s\n", TableHeader().c_str());
+        // Out before the first message on stderr, which may share the screen or the file.
+        std::fflush(out);
+    }
 
     ProgressLine progress(err, jobs.size());
     RunOrdered(

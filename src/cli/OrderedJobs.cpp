@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -84,12 +85,22 @@ void RunOrdered(std::size_t count, unsigned threads, const std::function<void(st
     std::vector<std::jthread> pool;
     pool.reserve(workers);
     for (std::size_t t = 0; t < workers; ++t) {
-        pool.emplace_back([&] {
-            while (const auto i = board.take()) {
-                work(*i);
-                board.markDone(*i);
-            }
-        });
+        try {
+            pool.emplace_back([&] {
+                while (const auto i = board.take()) {
+                    work(*i);
+                    board.markDone(*i);
+                }
+            });
+        } catch (const std::system_error&) {
+            // The system gives no more threads (a process or memory limit): the workers already
+            // started share the jobs.
+            break;
+        }
+    }
+    if (pool.empty()) {
+        runInline(count, work, deliver, finished);
+        return;
     }
     std::size_t reported = 0;
     for (std::size_t i = 0; i < count; ++i) {

@@ -7,7 +7,8 @@
 namespace norvane::cli {
 
 /// Runs work(i) for every i in [0, count) on up to `threads` worker threads (never more than
-/// count; with 1 everything runs on the calling thread). deliver(i) runs on the calling thread,
+/// count, nor more than the system lets the process start; with 1 everything runs on the calling
+/// thread). deliver(i) runs on the calling thread,
 /// in the order 0, 1, 2, ..., as soon as work(i) and every earlier delivery are done; whatever
 /// work(i) wrote is visible to deliver(i). finished(n), when given, runs on the calling thread
 /// whenever the number n of finished jobs has grown. work must not throw.

@@ -12,12 +12,19 @@ namespace {
 /// Column of the ZPLOT2 count on its "Data Points" line (1-based).
 constexpr int ZPlot2CountColumn = 30;
 
-/// One line per point; a field that fails is stored as 0 after ParseFields has warned.
+/// One line per point; a field that fails is stored as 0 after ParseFields has warned. Points
+/// stated but missing because the file ends early are stored as zeros without a warning each
+/// (a trimmed file would otherwise raise one box per missing line); their zero frequency then
+/// refuses the file once.
 void readZplotPoints(ReadContext& c)
 {
     SharedState& s = c.s;
     const WantedFields wanted{1, 5, 6, 0};
     for (int k = 1; k <= s.NumPoints; ++k) {
+        if (c.in.atEnd()) {
+            s.FreqData[k] = s.ZReData[k] = s.ZImData[k] = 0.0;
+            continue;
+        }
         (void)ParseFields(c.in.readLine(), wanted, c.values, c.messages);
         s.FreqData[k] = c.values[1];
         s.ZReData[k] = c.values[2];

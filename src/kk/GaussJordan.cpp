@@ -268,31 +268,13 @@ NORVANE_KK_INLINE void eliminate(TFitMatrix& a, TFitVector& b, Passes& ps, int n
     const double bp = b[pc];
     const double pivotEntry = prow[pc - 1];
     const std::uint64_t* mask = ps.magnitudeMask.data();
-    // The other rows two at a time where the vectors allow; a used row's maximum is not needed.
     int ll = 1;
-    if (n >= L::W) {
-        int pair[2], have = 0;
-        for (; ll <= n; ++ll) {
-            if (ll == pc) continue;
-            pair[have++] = ll;
-            if (have < 2) continue;
-            double* rowA = a[pair[0]].data();
-            double* rowB = a[pair[1]].data();
-            const double dA = rowA[pc - 1], dB = rowB[pc - 1];
-            subtractTwoRows<L>(rowA, rowB, prow, mask, n, dA, dB, ps.rowMax[pair[0]], ps.rowMax[pair[1]]);
-            rowA[pc - 1] = 0.0 - pivotEntry * dA;
-            rowB[pc - 1] = 0.0 - pivotEntry * dB;
-            b[pair[0]] -= bp * dA;
-            b[pair[1]] -= bp * dB;
-            have = 0;
-        }
-        ll = have == 1 ? pair[0] : n + 1;
-    }
     for (; ll <= n; ++ll) {
         if (ll == pc) continue;
         double* row = a[ll].data();
         const double d = row[pc - 1];
-        ps.rowMax[ll] = subtractRow<L, true>(row, prow, mask, n, d);
+        if (ps.pivotUses[ll] == 0) ps.rowMax[ll] = subtractRow<L, true>(row, prow, mask, n, d);
+        else subtractRow<L, false>(row, prow, mask, n, d);
         row[pc - 1] = 0.0 - pivotEntry * d;
         b[ll] -= bp * d;
     }

@@ -220,6 +220,38 @@ NORVANE_KK_AVX2_TARGET void accumulateWideTile(TFitMatrix& a, int i0, int j0, co
     lanes::store<L>(r2, lo2), lanes::store<L>(r2 + 4, hi2), lanes::store<L>(r3, lo3), lanes::store<L>(r3 + 4, hi3);
 }
 
+// One row of a narrow tile at one point: acc += wu * u + wv * v.
+NORVANE_KK_INLINE void narrowTileRow(lanes::Four::D& acc, double x, double y, const lanes::Four::D& u,
+                                     const lanes::Four::D& v)
+{
+    const lanes::Four::D wu = {x, x, x, x}, wv = {y, y, y, y};
+    acc += wu * u + wv * v;
+}
+
+// The same on a tile of 4 x 4, for a band of rows whose diagonal lies in the second half of a
+// wide tile: the first half would lie wholly below the diagonal.
+NORVANE_KK_AVX2_TARGET void accumulateNarrowTile(TFitMatrix& a, int i0, int j0, const TermBlock& blk, int count)
+{
+    using L = lanes::Four;
+    double* r0 = a[i0 + 1].data() + j0;
+    double* r1 = a[i0 + 2].data() + j0;
+    double* r2 = a[i0 + 3].data() + j0;
+    double* r3 = a[i0 + 4].data() + j0;
+    L::D s0, s1, s2, s3, u, v;
+    lanes::load<L>(s0, r0), lanes::load<L>(s1, r1), lanes::load<L>(s2, r2), lanes::load<L>(s3, r3);
+    for (int p = 0; p < count; ++p) {
+        lanes::load<L>(u, &blk.u[p][j0]);
+        lanes::load<L>(v, &blk.v[p][j0]);
+        const double* wu = &blk.wu[p][i0];
+        const double* wv = &blk.wv[p][i0];
+        narrowTileRow(s0, wu[0], wv[0], u, v);
+        narrowTileRow(s1, wu[1], wv[1], u, v);
+        narrowTileRow(s2, wu[2], wv[2], u, v);
+        narrowTileRow(s3, wu[3], wv[3], u, v);
+    }
+    lanes::store<L>(r0, s0), lanes::store<L>(r1, s1), lanes::store<L>(r2, s2), lanes::store<L>(r3, s3);
+}
+
 NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const SharedState& s, int first, int last,
                                            const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b)
 {
@@ -229,10 +261,15 @@ NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const SharedState& s, 
     for (int p0 = first; p0 <= last; p0 += BlockPoints) {
         const int count = std::min(BlockPoints, last - p0 + 1);
         for (int r = 0; r < count; ++r) fillTerms(model, s, p0 + r, tau.data(), m, padded, blk, r);
-        // The tiles of a band of rows start at the column tile holding its diagonal.
-        for (int i0 = 0; i0 < rows; i0 += TileSize)
-            for (int j0 = i0 / WideTileCols * WideTileCols; j0 < padded; j0 += WideTileCols)
-                accumulateWideTile(a, i0, j0, blk, count);
+        // The tiles of a band of rows start at the tile holding its diagonal.
+        for (int i0 = 0; i0 < rows; i0 += TileSize) {
+            int j0 = i0 / WideTileCols * WideTileCols;
+            if (j0 != i0) {
+                accumulateNarrowTile(a, i0, i0, blk, count);
+                j0 += WideTileCols;
+            }
+            for (; j0 < padded; j0 += WideTileCols) accumulateWideTile(a, i0, j0, blk, count);
+        }
         accumulateRightSide<lanes::Four>(b, blk, count, padded);
     }
 }

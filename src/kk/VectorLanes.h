@@ -5,11 +5,14 @@
 #include <cstring>
 
 // GCC and Clang have vector types of their own, with element-wise arithmetic that rounds each
-// lane exactly as the scalar operation would; other compilers get plain loops.
+// lane exactly as the scalar operation would; other compilers get plain loops (which a build
+// may also ask for with -DNORVANE_KK_VECTOR_EXTENSIONS=0, to test them).
+#ifndef NORVANE_KK_VECTOR_EXTENSIONS
 #if defined(__GNUC__) || defined(__clang__)
 #define NORVANE_KK_VECTOR_EXTENSIONS 1
 #else
 #define NORVANE_KK_VECTOR_EXTENSIONS 0
+#endif
 #endif
 
 // The four-lane path is compiled for x86-64 only and chosen at run time. Only "avx2" is enabled

@@ -113,6 +113,14 @@ TEST_F(BatchChecker, BadFilesInsideABatchAreReportedAndTheBatchGoesOn)
     EXPECT_EQ(objects[1], R"({"file":"four.dat","error":"File not recognized"})");
     EXPECT_EQ(objects[2], R"({"file":"zero.dat","error":"Data Error, Zero Freq."})");
     EXPECT_EQ(j.err, r.err);
+
+    // Seen on one screen, the header comes first even when the first file fails.
+    const ToolResult m = dir.run({"four.dat", "a.dat"}, true);
+    const auto merged = m.outLines();
+    ASSERT_EQ(merged.size(), 3u) << m.out;
+    EXPECT_EQ(merged[0], kHeader);
+    EXPECT_EQ(merged[1], "four.dat: File not recognized");
+    EXPECT_EQ(split(merged[2], '\t')[0], "a.dat");
 }
 
 TEST_F(BatchChecker, TableLineDescribesTheTest)
@@ -255,6 +263,30 @@ TEST_F(BatchChecker, ParallelJobsKeepTheInputOrder)
 
 // Settings of the first-run layout read a semicolon-delimited file without count line as nothing
 // usable; the same settings from KKsystem.dat in the working folder, or from --settings, read it.
+TEST_F(BatchChecker, MoreJobsThanTheSystemGivesThreadsStillChecksEveryFile)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizers reserve more address space than the limit allows";
+#endif
+#endif
+    // A hundred thread stacks do not fit into 200 MB of address space; one run of the tool does.
+    constexpr int files = 100;
+    std::vector<std::string> args = {"--jobs", std::to_string(files)};
+    for (int i = 0; i < files; ++i) {
+        const std::string name = "s" + std::to_string(i) + ".dat";
+        writeSpectrum(name, 11);
+        args.push_back(name);
+    }
+    const ToolResult r = dir.run(args, false, "ulimit -v 200000");
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const auto lines = r.outLines();
+    ASSERT_EQ(lines.size(), std::size_t(files) + 1);
+    for (int i = 0; i < files; ++i) EXPECT_EQ(split(lines[i + 1], '\t')[0], "s" + std::to_string(i) + ".dat");
+}
+
 TEST_F(BatchChecker, ReadsTheSettingsFileButNeverWritesIt)
 {
     std::string text = "title\nf;Z';Z''\n";

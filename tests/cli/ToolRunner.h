@@ -59,19 +59,24 @@ public:
     std::filesystem::path work() const { return m_root / "work"; }
     std::filesystem::path operator/(const std::string& name) const { return work() / name; }
 
-    /// Runs norvane-kk with `args` in work(); stdout and stderr are captured outside it.
-    ToolResult run(const std::vector<std::string>& args) const
+    /// Runs norvane-kk with `args` in work(); stdout and stderr are captured outside it. With
+    /// `merged`, both go to one file, as in a terminal, and `out` holds them in the order written.
+    /// `shellSetup` runs in the same shell just before, for instance a ulimit.
+    ToolResult run(const std::vector<std::string>& args, bool merged = false, const std::string& shellSetup = {}) const
     {
-        std::string command = "cd " + quote(work().string()) + " && " + quote(NORVANE_KK_PATH);
+        std::string command = "cd " + quote(work().string()) + " && ";
+        if (!shellSetup.empty()) command += shellSetup + " && ";
+        command += quote(NORVANE_KK_PATH);
         for (const std::string& a : args) command += " " + quote(a);
         const auto out = m_root / "stdout";
         const auto err = m_root / "stderr";
-        command += " >" + quote(out.string()) + " 2>" + quote(err.string()) + " </dev/null";
+        command += " >" + quote(out.string()) + (merged ? std::string(" 2>&1") : " 2>" + quote(err.string()));
+        command += " </dev/null";
         ToolResult result;
         const int status = std::system(command.c_str());
         if (status != -1 && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);
         result.out = ReadBytes(out);
-        result.err = ReadBytes(err);
+        if (!merged) result.err = ReadBytes(err);
         return result;
     }
 

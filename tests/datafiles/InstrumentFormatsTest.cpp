@@ -129,6 +129,20 @@ TEST_F(ReadTest, Zplot2CountStartsAtCharacter30AfterBlanks)
     EXPECT_EQ(s.NumPoints, 5);
 }
 
+TEST_F(ReadTest, Zplot2FileEndingBeforeItsCountIsRefusedWithOneWarning)
+{
+    // States 40 points, holds 6: one zero-frequency refusal, not a box per missing line.
+    std::string line = "  Data Points:";
+    line.resize(29, ' ');
+    const std::string text = CrLfLines({"ZPLOT2 ASCII", "", "", "i4", "i5", line + "40", "", "",
+                                        "1\t0\t0\t0\t1\t-1", "2\t0\t0\t0\t1\t-1", "3\t0\t0\t0\t1\t-1",
+                                        "4\t0\t0\t0\t1\t-1", "5\t0\t0\t0\t1\t-1", "6\t0\t0\t0\t1\t-1"});
+    const ReadOutcome outcome = read(text);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error, msg::ZeroFreq);
+    EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::ZeroFreq)});
+}
+
 // A numbered-point file: the signature, 18 more header lines, then the given text.
 std::string numberedText(std::string_view points)
 {
