@@ -61,6 +61,7 @@ void FitSizes(benchmark::internal::Benchmark* b)
 BENCHMARK_TEMPLATE(BM_KKFit, false)->Name("KKTransformImpedance")->Apply(FitSizes);
 BENCHMARK_TEMPLATE(BM_KKFit, true)->Name("KKTransformAdmittance")->Apply(FitSizes);
 
+template <bool WithInverse>
 void BM_GAUSSJ(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
@@ -75,12 +76,19 @@ void BM_GAUSSJ(benchmark::State& state)
             for (int j = 1; j <= n; ++j) (*a)[i][j] = (*original)[i][j];
             b[i] = i;
         }
-        if (GAUSSJ(*a, n, b) != GaussJResult::Solved) state.SkipWithError("singular");
+        const GaussJResult r = WithInverse ? GAUSSJ(*a, n, b) : GaussJordanSolve(*a, n, b);
+        if (r != GaussJResult::Solved) state.SkipWithError("singular");
         benchmark::DoNotOptimize(b[1]);
     }
 }
 
-BENCHMARK(BM_GAUSSJ)->Name("GAUSSJ")->Arg(39)->Arg(80)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_TEMPLATE(BM_GAUSSJ, true)->Name("GAUSSJ")->Arg(39)->Arg(80)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_TEMPLATE(BM_GAUSSJ, false)
+    ->Name("GaussJordanSolve")
+    ->Arg(39)
+    ->Arg(80)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
 
 }  // namespace
 }  // namespace norvane

@@ -10,6 +10,12 @@
 #include "core/Messages.h"
 #include "kk/VectorLanes.h"
 
+// Each product and each sum is rounded on its own, on every compiler and processor: GCC does
+// not fuse them in ISO C++ mode, Clang is told so here.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#endif
+
 namespace norvane {
 
 namespace {
@@ -17,6 +23,13 @@ namespace {
 using IndexArray = std::array<int, MaxFitParams + 1>;
 
 constexpr std::uint64_t MagnitudeBits = 0x7fff'ffff'ffff'ffffULL;
+
+// Masks that keep the magnitude of every entry, for rows whose entries all count.
+constexpr std::array<std::uint64_t, MaxFitParams> MagnitudeMasks = [] {
+    std::array<std::uint64_t, MaxFitParams> m{};
+    m.fill(MagnitudeBits);
+    return m;
+}();
 
 struct Pivot {
     int row = 1;
@@ -39,9 +52,19 @@ struct Passes {
     Pivot pivot;
 };
 
-// ---- Row kernels. Each writes element l of a row from element l alone, so a vector that
-// overlaps the one before it (the last one, ending at n) writes the same values again: rows
-// are handled in whole vectors without touching anything beyond column n.
+// The row kernels below work on whole vectors without touching anything beyond column n: the
+// last vector ends at n and may overlap the one before it. Each element's new value depends on
+// that element alone and the last vector is computed before any other is stored, so the
+// overlap is written twice with the same value.
+
+/// The largest lane of a vector of magnitudes.
+template <class L>
+NORVANE_KK_INLINE double largestLane(const typename L::D& acc)
+{
+    double best = lanes::lane(acc, 0);
+    for (int q = 1; q < L::W; ++q) best = lanes::lane(acc, q) > best ? lanes::lane(acc, q) : best;
+    return best;
+}
 
 /// The largest of the masked magnitudes of row[0..n-1]; a comparison with a NaN fails, so NaNs
 /// are passed over. 0 when no free entry is a number above zero.
@@ -67,9 +90,7 @@ NORVANE_KK_INLINE double maskedRowMax(const double* row, const std::uint64_t* ma
         lanes::andBits(v, v, m);
         acc = v > acc ? v : acc;
     }
-    double best = lanes::lane(acc, 0);
-    for (int q = 1; q < L::W; ++q) best = lanes::lane(acc, q) > best ? lanes::lane(acc, q) : best;
-    return best;
+    return largestLane<L>(acc);
 }
 
 /// row[l] = row[l] * p for l = 0..n-1.
@@ -92,8 +113,8 @@ NORVANE_KK_INLINE void scaleRow(double* row, int n, double p)
     lanes::store<L>(row + n - L::W, tail);
 }
 
-/// row[l] = row[l] - prow[l] * d for l = 0..n-1; with a mask, returns the largest masked
-/// magnitude of the new row as maskedRowMax would.
+/// row[l] = row[l] - prow[l] * d for l = 0..n-1; WithMax, returns the largest masked
+/// magnitude of the new row as maskedRowMax would, found on the way.
 template <class L, bool WithMax>
 NORVANE_KK_INLINE double subtractRow(double* row, const double* prow, const std::uint64_t* mask, int n, double d)
 {
@@ -126,63 +147,8 @@ NORVANE_KK_INLINE double subtractRow(double* row, const double* prow, const std:
     lanes::load<L>(m, mask + last);
     lanes::andBits(tail, tail, m);
     acc = tail > acc ? tail : acc;
-    double best = lanes::lane(acc, 0);
-    for (int q = 1; q < L::W; ++q) best = lanes::lane(acc, q) > best ? lanes::lane(acc, q) : best;
-    return best;
+    return largestLane<L>(acc);
 }
-
-/// The largest lane of a vector of masked magnitudes.
-template <class L>
-NORVANE_KK_INLINE double largestLane(const typename L::D& acc)
-{
-    double best = lanes::lane(acc, 0);
-    for (int q = 1; q < L::W; ++q) best = lanes::lane(acc, q) > best ? lanes::lane(acc, q) : best;
-    return best;
-}
-
-/// subtractRow on two rows at once (n >= L::W), sharing the loads of the pivot row; both
-/// rows' maxima are found and written to maxA, maxB.
-template <class L>
-NORVANE_KK_INLINE void subtractTwoRows(double* rowA, double* rowB, const double* prow, const std::uint64_t* mask, int n,
-                                       double dA, double dB, double& maxA, double& maxB)
-{
-    using D = typename L::D;
-    using U = typename L::U;
-    D tailA, tailB, va, vb, w, accA{}, accB{};
-    U m;
-    const int last = n - L::W;
-    lanes::load<L>(w, prow + last);
-    lanes::load<L>(tailA, rowA + last);
-    lanes::load<L>(tailB, rowB + last);
-    tailA = tailA - w * dA;
-    tailB = tailB - w * dB;
-#pragma GCC unroll 2
-    for (int l = 0; l < last; l += L::W) {
-        lanes::load<L>(w, prow + l);
-        lanes::load<L>(va, rowA + l);
-        lanes::load<L>(vb, rowB + l);
-        va = va - w * dA;
-        vb = vb - w * dB;
-        lanes::store<L>(rowA + l, va);
-        lanes::store<L>(rowB + l, vb);
-        lanes::load<L>(m, mask + l);
-        lanes::andBits(va, va, m);
-        lanes::andBits(vb, vb, m);
-        accA = va > accA ? va : accA;
-        accB = vb > accB ? vb : accB;
-    }
-    lanes::store<L>(rowA + last, tailA);
-    lanes::store<L>(rowB + last, tailB);
-    lanes::load<L>(m, mask + last);
-    lanes::andBits(tailA, tailA, m);
-    lanes::andBits(tailB, tailB, m);
-    accA = tailA > accA ? tailA : accA;
-    accB = tailB > accB ? tailB : accB;
-    maxA = largestLane<L>(accA);
-    maxB = largestLane<L>(accB);
-}
-
-// ---- The passes.
 
 // The largest magnitude among a row's free columns by the definition, element by element;
 // -1 when every one is a NaN. Needed only where the masked maximum is 0 and so cannot tell a
@@ -257,9 +223,9 @@ void markUsed(Passes& ps, int pc)
 template <class L>
 NORVANE_KK_INLINE void eliminate(TFitMatrix& a, TFitVector& b, Passes& ps, int n, int pc)
 {
-    // The pivot element becomes 1 * p and the pivot column 0 - prow[pc] * d. They are written
-    // after the whole row: a single element stored just before a vector load that covers it
-    // would stall the load. The mask leaves the pivot column out of the row maxima.
+    // The pivot element becomes 1 * p and the pivot column of row ll 0 - prow[pc] * d. They
+    // are written after the whole row: a single element stored just before a vector load that
+    // covers it would stall the load. The mask keeps the pivot column out of the row maxima.
     double* prow = a[pc].data();
     const double p = 1.0 / prow[pc - 1];
     scaleRow<L>(prow, n, p);
@@ -268,8 +234,7 @@ NORVANE_KK_INLINE void eliminate(TFitMatrix& a, TFitVector& b, Passes& ps, int n
     const double bp = b[pc];
     const double pivotEntry = prow[pc - 1];
     const std::uint64_t* mask = ps.magnitudeMask.data();
-    int ll = 1;
-    for (; ll <= n; ++ll) {
+    for (int ll = 1; ll <= n; ++ll) {
         if (ll == pc) continue;
         double* row = a[ll].data();
         const double d = row[pc - 1];
@@ -327,15 +292,135 @@ NORVANE_KK_INLINE GaussJResult solve(TFitMatrix& a, int n, TFitVector& b)
     return GaussJResult::Solved;
 }
 
+// The solve without the inverse. Only the entries in columns not yet pivoted on feed later
+// pivots and the right-hand side, so only they are updated: they are kept physically at the
+// front of every row (a pivot column is exchanged with the last free one as it is used), and
+// `orig` tells which column each position holds, for the choice among equal magnitudes.
+struct Compacted {
+    IndexArray free{};  // rows and columns not yet pivoted on, ascending
+    int freeCount = 0;
+    std::array<int, MaxFitParams> orig{};  // position (0-based) -> column (1-based)
+    IndexArray position{};                  // column -> position
+    std::array<double, MaxFitParams + 1> rowMax{};
+};
+
+// The largest magnitude among the first `count` entries of a row, NaNs passed over; -1 when
+// every one is a NaN.
+double frontRowMax(const double* row, int count)
+{
+    double best = -1.0;
+    for (int c = 0; c < count; ++c) best = std::fabs(row[c]) > best ? std::fabs(row[c]) : best;
+    return best;
+}
+
+// The pivot as searchPivot chooses it; false when no entry left is a number.
+bool searchCompacted(const TFitMatrix& a, const Compacted& cs, Pivot& pivot)
+{
+    double big = 0.0;
+    int pivotRow = 0;
+    for (int r = 0; r < cs.freeCount; ++r) {
+        const int j = cs.free[r];
+        double rowMax = cs.rowMax[j];
+        if (rowMax == 0.0) rowMax = frontRowMax(a[j].data(), cs.freeCount);
+        const bool reaches = rowMax >= big;
+        big = reaches ? rowMax : big;
+        pivotRow = reaches ? j : pivotRow;
+    }
+    if (pivotRow == 0) return false;
+    const double* row = a[pivotRow].data();
+    int col = 0;
+    for (int c = 0; c < cs.freeCount; ++c)
+        if (std::fabs(row[c]) == big && cs.orig[c] > col) col = cs.orig[c];
+    pivot = {pivotRow, col};
+    return true;
+}
+
+// Moves column pc behind the free positions and out of the free set.
+void retireColumn(TFitMatrix& a, Compacted& cs, int n, int pc)
+{
+    const int from = cs.position[pc];
+    const int to = cs.freeCount - 1;
+    if (from != to) {
+        for (int k = 1; k <= n; ++k) std::swap(a[k][from + 1], a[k][to + 1]);
+        std::swap(cs.orig[from], cs.orig[to]);
+        cs.position[cs.orig[from]] = from;
+        cs.position[pc] = to;
+    }
+    int w = 0;
+    for (int r = 0; r < cs.freeCount; ++r)
+        if (cs.free[r] != pc) cs.free[w++] = cs.free[r];
+    cs.freeCount = w;
+}
+
+// One pass of the elimination on the free positions; the pivot column stands just behind them.
+template <class L>
+NORVANE_KK_INLINE void eliminateCompacted(TFitMatrix& a, TFitVector& b, Compacted& cs, const IndexArray& pivotUses,
+                                          int n, int pc)
+{
+    const int count = cs.freeCount;
+    double* prow = a[pc].data();
+    const double p = 1.0 / prow[count];
+    scaleRow<L>(prow, count, p);
+    b[pc] *= p;
+    const double bp = b[pc];
+    for (int ll = 1; ll <= n; ++ll) {
+        if (ll == pc) continue;
+        double* row = a[ll].data();
+        const double d = row[count];
+        if (pivotUses[ll] == 0) cs.rowMax[ll] = subtractRow<L, true>(row, prow, MagnitudeMasks.data(), count, d);
+        else subtractRow<L, false>(row, prow, nullptr, count, d);
+        b[ll] -= bp * d;
+    }
+}
+
+template <class L>
+NORVANE_KK_INLINE GaussJResult solveCompacted(TFitMatrix& a, int n, TFitVector& b)
+{
+    Compacted cs;
+    for (int k = 1; k <= n; ++k) {
+        cs.free[cs.freeCount++] = k;
+        cs.orig[k - 1] = k;
+        cs.position[k] = k - 1;
+    }
+    for (int j = 1; j <= n; ++j) cs.rowMax[j] = maskedRowMax<L>(a[j].data(), MagnitudeMasks.data(), n);
+    IndexArray pivotUses{};
+    Pivot pivot;
+    for (int i = 1; i <= n; ++i) {
+        if (!searchCompacted(a, cs, pivot)) return GaussJResult::SingularPause1;
+        const int pc = pivot.col;
+        ++pivotUses[pc];
+        if (pivot.row != pc) {
+            double* x = a[pivot.row].data();
+            double* y = a[pc].data();
+            for (int l = 0; l < cs.freeCount; ++l) std::swap(x[l], y[l]);
+            std::swap(b[pivot.row], b[pc]);
+        }
+        if (a[pc][cs.position[pc] + 1] == 0.0) return GaussJResult::SingularPause2;
+        retireColumn(a, cs, n, pc);
+        eliminateCompacted<L>(a, b, cs, pivotUses, n, pc);
+    }
+    return GaussJResult::Solved;
+}
+
 GaussJResult solvePortable(TFitMatrix& a, int n, TFitVector& b)
 {
     return solve<lanes::Portable>(a, n, b);
+}
+
+GaussJResult solveOnlyPortable(TFitMatrix& a, int n, TFitVector& b)
+{
+    return solveCompacted<lanes::Portable>(a, n, b);
 }
 
 #if NORVANE_KK_HAVE_AVX2_PATH
 NORVANE_KK_AVX2_TARGET GaussJResult solveAvx2(TFitMatrix& a, int n, TFitVector& b)
 {
     return solve<lanes::Four>(a, n, b);
+}
+
+NORVANE_KK_AVX2_TARGET GaussJResult solveOnlyAvx2(TFitMatrix& a, int n, TFitVector& b)
+{
+    return solveCompacted<lanes::Four>(a, n, b);
 }
 #endif
 
@@ -354,6 +439,21 @@ GaussJResult GAUSSJ(TFitMatrix& a, int n, TFitVector& b, KernelPath path)
     (void)path;
 #endif
     return solvePortable(a, n, b);
+}
+
+GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b)
+{
+    return GaussJordanSolve(a, n, b, BestKernelPath());
+}
+
+GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, KernelPath path)
+{
+#if NORVANE_KK_HAVE_AVX2_PATH
+    if (path == KernelPath::Avx2 && KernelPathAvailable(path)) return solveOnlyAvx2(a, n, b);
+#else
+    (void)path;
+#endif
+    return solveOnlyPortable(a, n, b);
 }
 
 std::string_view GaussJResultText(GaussJResult result)

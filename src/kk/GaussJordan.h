@@ -29,6 +29,13 @@ enum class GaussJResult : std::uint8_t {
 /// back to KernelPath::Portable. Every path gives the same bits.
 [[nodiscard]] GaussJResult GAUSSJ(TFitMatrix& a, int n, TFitVector& b, KernelPath path);
 
+/// The solution of GAUSSJ, the same bits in b, at about half the work: the inverse is not
+/// formed, and a is left holding intermediate values, to be discarded. Where GAUSSJ would take
+/// a pivot it already used (when every entry left is a NaN), this reports SingularPause1 at
+/// once.
+[[nodiscard]] GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b);
+[[nodiscard]] GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, KernelPath path);
+
 /// The message of a singular case; empty for Solved.
 [[nodiscard]] std::string_view GaussJResultText(GaussJResult result);
 

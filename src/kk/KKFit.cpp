@@ -56,7 +56,9 @@ FitStatus solve(const SharedState& s, const FitRequest& r, FitOutcome& out)
     AccumulateNormalEquations(r.model, s, r.first, r.last, out.tau, m, a, b);
     MirrorNormalEquations(a, m + 3);
     const int n = RemoveAbsentTerms(a, b, m, r.addCap, r.addInd);
-    switch (GAUSSJ(a, n, b)) {
+    // Only the solution is used: the full-pivoting elimination without forming the inverse,
+    // which gives GAUSSJ's solution to the bit at about half the work.
+    switch (GaussJordanSolve(a, n, b)) {
     case GaussJResult::Solved: return FitStatus::Fitted;
     case GaussJResult::SingularPause1: return FitStatus::SingularPause1;
     case GaussJResult::SingularPause2: return FitStatus::SingularPause2;

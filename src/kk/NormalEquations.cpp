@@ -7,6 +7,12 @@
 
 #include "kk/VectorLanes.h"
 
+// Each product and each sum is rounded on its own, on every compiler and processor: GCC does
+// not fuse them in ISO C++ mode, Clang is told so here.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#endif
+
 namespace norvane {
 
 namespace {

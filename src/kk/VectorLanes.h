@@ -51,9 +51,10 @@ struct Two {
     static constexpr int W = 2;
     using D = double __attribute__((vector_size(16)));
     using U = std::uint64_t __attribute__((vector_size(16)));
-    // The same at the alignment of a double, for loads and stores anywhere in an array.
-    using UnalignedD = double __attribute__((vector_size(16), aligned(8), may_alias));
-    using UnalignedU = std::uint64_t __attribute__((vector_size(16), aligned(8), may_alias));
+    // The same at the alignment of a double, for loads and stores anywhere in an array;
+    // typedefs, as Clang does not lower the alignment of an alias declaration.
+    typedef double UnalignedD __attribute__((vector_size(16), aligned(8), may_alias));
+    typedef std::uint64_t UnalignedU __attribute__((vector_size(16), aligned(8), may_alias));
 };
 
 /// Four doubles, for the AVX2 path.
@@ -61,8 +62,8 @@ struct Four {
     static constexpr int W = 4;
     using D = double __attribute__((vector_size(32)));
     using U = std::uint64_t __attribute__((vector_size(32)));
-    using UnalignedD = double __attribute__((vector_size(32), aligned(8), may_alias));
-    using UnalignedU = std::uint64_t __attribute__((vector_size(32), aligned(8), may_alias));
+    typedef double UnalignedD __attribute__((vector_size(32), aligned(8), may_alias));
+    typedef std::uint64_t UnalignedU __attribute__((vector_size(32), aligned(8), may_alias));
 };
 
 #endif

@@ -192,6 +192,10 @@ TEST_P(KernelPathSolveTest, EveryPathGivesThePlainSolversBits)
             for (int j = 1; j <= MaxFitParams; ++j) ASSERT_TRUE(SameBits((*a)[i][j], (*expected)[i][j])) << i << "," << j;
             ASSERT_TRUE(SameBits(b[i], expectedB[i])) << i;
         }
+        // The solve without the inverse: the same solution bits.
+        FillCase(c, *a, b);
+        ASSERT_EQ(GaussJordanSolve(*a, c.n, b, path), GaussJResult::Solved);
+        for (int i = 1; i <= MaxFitParams; ++i) ASSERT_TRUE(SameBits(b[i], expectedB[i])) << i;
     }
 }
 
@@ -218,6 +222,22 @@ TEST(KernelPath, SingularMatrixStopsAtTheSamePointOnEveryPath)
             for (int j = 1; j <= c.n; ++j) ASSERT_TRUE(SameBits((*a)[i][j], (*expected)[i][j])) << i << "," << j;
             ASSERT_TRUE(SameBits(b[i], expectedB[i])) << i;
         }
+        *a = *original;
+        b = originalB;
+        EXPECT_EQ(GaussJordanSolve(*a, c.n, b, path), GaussJResult::SingularPause2);
+    }
+}
+
+TEST(KernelPath, SolveWithoutInverseReportsNoNumberToPivotOn)
+{
+    auto a = std::make_unique<TFitMatrix>();
+    TFitVector b;
+    for (int n : {1, 2, 5}) {
+        for (int i = 1; i <= n; ++i) {
+            a->data()[i - 1].fill(std::nan(""));
+            b[i] = 1.0;
+        }
+        for (KernelPath path : AvailablePaths()) EXPECT_EQ(GaussJordanSolve(*a, n, b, path), GaussJResult::SingularPause1) << n;
     }
 }
 
