@@ -2,10 +2,8 @@
 #include "app/MainWindow.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
-#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -18,6 +16,7 @@
 #include "app/PlotArea.h"
 #include "app/TransformSettingsDialog.h"
 #include "app/WindowCommands.h"
+#include "app/WindowPlacement.h"
 #include "core/Messages.h"
 #include "datafiles/OpenCommand.h"
 #include "datafiles/ResavedFile.h"
@@ -60,11 +59,7 @@ MainWindow::MainWindow(SharedState& state, MainWindowSeams seams, QWidget* paren
     m_availability->applyStartState();
 
     resize(613, 461);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -309,6 +304,7 @@ void MainWindow::Timetransform1Click()
 
 void MainWindow::About1Click()
 {
+    CentreOnScreen(*m_aboutBox);
     m_aboutBox->exec();
 }
 

@@ -15,6 +15,7 @@
 
 #include "app/DialogFont.h"
 #include "app/Pictures.h"
+#include "app/WindowPlacement.h"
 #include "core/SharedState.h"
 #include "kk/TransformSettingsForm.h"
 
@@ -219,6 +220,7 @@ void TransformSettingsDialog::fillFromSettings()
 void TransformSettingsDialog::TransformSettings1Click()
 {
     fillFromSettings();
+    CentreOnScreen(*this);
     exec();
 }
 
