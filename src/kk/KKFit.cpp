@@ -4,10 +4,12 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "core/Messages.h"
 #include "kk/GaussJordan.h"
 #include "kk/NormalEquations.h"
+#include "kk/OneSidedFit.h"
 
 namespace norvane {
 
@@ -15,28 +17,17 @@ namespace {
 
 constexpr int MaxTau = MaxFitParams - 3;
 
-struct FitRequest {
-    KKModel model;
-    std::uint16_t first, last, numTau;
-    bool addCap, addInd;
-    int parameters() const { return numTau + 1 + (addCap ? 1 : 0) + (addInd ? 1 : 0); }
-};
-
-/// What one fit computes before anything is stored.
-struct FitOutcome {
-    TFitVector solution;
-    TFitVector tau;
-    std::array<double, MaxPoints> re{};  // index 0 is point `first`
-    std::array<double, MaxPoints> im{};
-    double chiSq = 0.0;
-};
+using FitRequest = KKFitSpec;
+using FitOutcome = KKFitOutcome;
 
 FitStatus checkDomain(const SharedState& s, const FitRequest& r)
 {
     if (r.first < 1 || r.last > MaxPoints || r.first > r.last) return FitStatus::EmptySelection;
     if (r.numTau == 0) return FitStatus::NoTimeConstants;
     if (r.numTau > MaxTau) return FitStatus::TooManyTimeConstants;
-    if (2 * (r.last - r.first + 1) < r.parameters()) return FitStatus::TooFewEquations;
+    // A one-sided test solves its main part from one equation per point.
+    const int equationsPerPoint = r.kind == TKKTransformKind::kkComplex ? 2 : 1;
+    if (equationsPerPoint * (r.last - r.first + 1) < r.parameters()) return FitStatus::TooFewEquations;
     for (int p = r.first; p <= r.last; ++p) {
         if (s.FreqData[p] == 0.0) return FitStatus::ZeroFrequency;
         if (r.model != KKModel::Admittance) continue;
@@ -50,6 +41,7 @@ FitStatus solve(const SharedState& s, const FitRequest& r, FitOutcome& out)
 {
     const int m = r.numTau;
     SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
+    if (r.kind != TKKTransformKind::kkComplex) return SolveOneSided(s, r, out.tau, out.solution);
     TFitMatrix a;  // all zeros, also beyond m + 3 where the accumulation reads
     TFitVector& b = out.solution;
     ClearNormalEquations(a, b, m + 3);
@@ -152,20 +144,39 @@ void store(SharedState& s, const FitRequest& r, const FitOutcome& out)
     }
 }
 
-FitStatus runFit(SharedState& s, const FitRequest& r)
+}  // namespace
+
+KKFitOutcome ComputeKKFit(const SharedState& s, const KKFitSpec& r)
 {
-    if (const FitStatus domain = checkDomain(s, r); domain != FitStatus::Fitted) return domain;
-    // Everything is computed into locals first, so that a failure leaves the last results intact.
     FitOutcome out;
-    if (const FitStatus solved = solve(s, r, out); solved != FitStatus::Fitted) return solved;
+    out.status = checkDomain(s, r);
+    if (out.status != FitStatus::Fitted) return out;
+    out.status = solve(s, r, out);
+    if (out.status != FitStatus::Fitted) return out;
     evaluate(s, r, out);
     chiSquare(s, r, out);
-    if (!allFinite(r, out)) return FitStatus::NotFinite;
-    store(s, r, out);
-    return FitStatus::Fitted;
+    if (!allFinite(r, out)) out.status = FitStatus::NotFinite;
+    return out;
 }
 
-}  // namespace
+FitStatus RunKKFit(SharedState& s, const KKFitSpec& spec)
+{
+    // Everything is computed apart from the state first, so that a failure leaves the last
+    // results intact.
+    const auto out = std::make_unique<KKFitOutcome>(ComputeKKFit(s, spec));
+    if (out->status == FitStatus::Fitted) store(s, spec, *out);
+    return out->status;
+}
+
+void StoreKKFit(SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit)
+{
+    store(s, spec, fit);
+}
+
+KKModel ModelOf(TTransformMode mode)
+{
+    return mode == TTransformMode::tmAdmittance ? KKModel::Admittance : KKModel::Impedance;
+}
 
 std::string_view FitStatusText(FitStatus status)
 {
@@ -188,13 +199,13 @@ std::string_view FitStatusText(FitStatus status)
 FitStatus KKTransformImpedance(SharedState& s, std::uint16_t first, std::uint16_t last, std::uint16_t numTau,
                                bool addCap, bool addInd)
 {
-    return runFit(s, {KKModel::Impedance, first, last, numTau, addCap, addInd});
+    return RunKKFit(s, {KKModel::Impedance, TKKTransformKind::kkComplex, first, last, numTau, addCap, addInd});
 }
 
 FitStatus KKTransformAdmittance(SharedState& s, std::uint16_t first, std::uint16_t last, std::uint16_t numTau,
                                 bool addCap, bool addInd)
 {
-    return runFit(s, {KKModel::Admittance, first, last, numTau, addCap, addInd});
+    return RunKKFit(s, {KKModel::Admittance, TKKTransformKind::kkComplex, first, last, numTau, addCap, addInd});
 }
 
 }  // namespace norvane

@@ -16,10 +16,24 @@ namespace {
 
 // The fit's parameter vectors hold 80 entries: the time constants, the resistive term and two
 // reactive terms.
-constexpr int MaxTauCount = MaxFitParams - 3;
+constexpr int MaxTauLimit = MaxFitParams - 3;
 constexpr double LimitTolerance = 1e-4;
 
+int selectedPoints(const SharedState& s)
+{
+    if (s.FitFirst < 1 || s.FitLast < s.FitFirst || s.FitLast > MaxPoints) return 0;
+    return s.FitLast - s.FitFirst + 1;
+}
+
 }  // namespace
+
+int MaxTauCount(const SharedState& s)
+{
+    const int nSel = selectedPoints(s);
+    const int nEq = s.KKTransformKind == TKKTransformKind::kkComplex ? 2 * nSel : nSel;
+    const int terms = 1 + (s.AddInductance ? 1 : 0) + (s.AddCapacitance ? 1 : 0);
+    return std::clamp(nEq - terms, 0, MaxTauLimit);
+}
 
 TransformSettingsForm::TransformSettingsForm(SharedState& state, MessageBoxes& messages)
     : m_state(state), m_messages(messages)
@@ -39,9 +53,7 @@ TransformSettingsForm::TransformSettingsForm(SharedState& state, MessageBoxes& m
 
 int TransformSettingsForm::selectedCount() const
 {
-    const SharedState& s = m_state;
-    if (s.FitFirst < 1 || s.FitLast < s.FitFirst || s.FitLast > MaxPoints) return 0;
-    return s.FitLast - s.FitFirst + 1;
+    return selectedPoints(m_state);
 }
 
 double TransformSettingsForm::selectedDecades() const
@@ -53,11 +65,8 @@ double TransformSettingsForm::selectedDecades() const
 void TransformSettingsForm::CheckDataSize()
 {
     SharedState& s = m_state;
-    const int nSel = selectedCount();
-    m_edit4 = IntText(nSel, 3);
-    const int nEq = s.KKTransformKind == TKKTransformKind::kkComplex ? 2 * nSel : nSel;
-    const int terms = 1 + (s.AddInductance ? 1 : 0) + (s.AddCapacitance ? 1 : 0);
-    const int maxTau = std::clamp(nEq - terms, 0, MaxTauCount);
+    m_edit4 = IntText(selectedCount(), 3);
+    const int maxTau = norvane::MaxTauCount(s);
     const double lg = selectedDecades();
 
     long long numTau = 1 + RoundHalfEven(lg * s.TauPerDecade);

@@ -12,6 +12,11 @@ namespace norvane {
 
 class MessageBoxes;
 
+/// The most time constants the selection FitFirst..FitLast of s allows for its transform kind
+/// and reactive terms: the equations (two per point for the complex test, one for the one-sided
+/// tests) less the resistive and the reactive terms, at most 77 and at least 0.
+[[nodiscard]] int MaxTauCount(const SharedState& s);
+
 /// The model of the "Transform Settings" dialog. Every control's state is held here; the widget
 /// layer shows these states and forwards the user's actions to the setters and handlers below.
 ///
