@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "core/Messages.h"
+#include "kk/ConditionEstimate.h"
 #include "kk/GaussJordan.h"
+#include "kk/LeastSquares.h"
 #include "kk/NormalEquations.h"
 #include "kk/OneSidedFit.h"
 
@@ -16,6 +18,12 @@ namespace norvane {
 namespace {
 
 constexpr int MaxTau = MaxFitParams - 3;
+
+// Above this estimated condition of the scaled normal equations their solution in double is no
+// longer trusted, and the fit is solved again by orthogonal transformations in double-double.
+// The normal equations lose about log10(condition) of the 16 digits; this keeps the model values
+// within 1e-6 and chooses the fast path for every spectrum at the default density.
+constexpr double TrustedCondition = 2e13;
 
 using FitRequest = KKFitSpec;
 using FitOutcome = KKFitOutcome;
@@ -37,6 +45,32 @@ FitStatus checkDomain(const SharedState& s, const FitRequest& r)
     return FitStatus::Fitted;
 }
 
+FitStatus solveStatus(GaussJResult r)
+{
+    switch (r) {
+    case GaussJResult::Solved: return FitStatus::Fitted;
+    case GaussJResult::SingularPause1: return FitStatus::SingularPause1;
+    case GaussJResult::SingularPause2: return FitStatus::SingularPause2;
+    }
+    return FitStatus::SingularPause2;
+}
+
+// The model's real and imaginary parts (Z' and Z'', or G and B) as the orthogonal solve formed
+// them, with the unknowns in the layout of the normal equations' solution.
+FitStatus solveOrthogonal(const SharedState& s, const FitRequest& r, FitOutcome& out)
+{
+    const KKDesign d = BuildKKDesign(r.model, s, r.first, r.last, out.tau, r.numTau, r.addCap, r.addInd);
+    const LeastSquaresSolution ls = SolveWeightedLeastSquares(d.a, d.target, d.weight);
+    if (ls.status != LeastSquaresStatus::Solved) return FitStatus::SingularPause2;
+    for (int k = 1; k <= r.parameters(); ++k) out.solution[k] = ls.x[k - 1];
+    for (int p = 0; p <= r.last - r.first; ++p) {
+        out.re[p] = ls.fitted[2 * p];
+        out.im[p] = ls.fitted[2 * p + 1];
+    }
+    out.evaluated = true;
+    return FitStatus::Fitted;
+}
+
 FitStatus solve(const SharedState& s, const FitRequest& r, FitOutcome& out)
 {
     const int m = r.numTau;
@@ -48,14 +82,24 @@ FitStatus solve(const SharedState& s, const FitRequest& r, FitOutcome& out)
     AccumulateNormalEquations(r.model, s, r.first, r.last, out.tau, m, a, b);
     MirrorNormalEquations(a, m + 3);
     const int n = RemoveAbsentTerms(a, b, m, r.addCap, r.addInd);
+    const bool trusted = ScaledConditionEstimate(a, n) <= TrustedCondition;
     // Only the solution is used: the full-pivoting elimination without forming the inverse,
     // which gives GAUSSJ's solution to the bit at about half the work.
-    switch (GaussJordanSolve(a, n, b)) {
-    case GaussJResult::Solved: return FitStatus::Fitted;
-    case GaussJResult::SingularPause1: return FitStatus::SingularPause1;
-    case GaussJResult::SingularPause2: return FitStatus::SingularPause2;
+    const FitStatus status = solveStatus(GaussJordanSolve(a, n, b));
+    if (status != FitStatus::Fitted || trusted) return status;
+    return solveOrthogonal(s, r, out);
+}
+
+// The admittance model's G + jB at each point turned into Z' + jZ''.
+void toImpedance(const FitRequest& r, FitOutcome& out)
+{
+    for (int p = 0; p <= r.last - r.first; ++p) {
+        const double g = out.re[p];
+        const double bb = out.im[p];
+        const double mag = g * g + bb * bb;
+        out.re[p] = g / mag;
+        out.im[p] = -bb / mag;
     }
-    return FitStatus::SingularPause2;
 }
 
 // Model values point by point, with the RC terms added in the order of their time constants;
@@ -95,15 +139,7 @@ void evaluate(const SharedState& s, const FitRequest& r, FitOutcome& out)
             }
         }
     }
-    if (!imp) {
-        for (int p = 0; p < count; ++p) {
-            const double g = out.re[p];
-            const double bb = out.im[p];
-            const double mag = g * g + bb * bb;
-            out.re[p] = g / mag;
-            out.im[p] = -bb / mag;
-        }
-    }
+    if (!imp) toImpedance(r, out);
 }
 
 void chiSquare(const SharedState& s, const FitRequest& r, FitOutcome& out)
@@ -153,7 +189,11 @@ KKFitOutcome ComputeKKFit(const SharedState& s, const KKFitSpec& r)
     if (out.status != FitStatus::Fitted) return out;
     out.status = solve(s, r, out);
     if (out.status != FitStatus::Fitted) return out;
-    evaluate(s, r, out);
+    if (!out.evaluated) {
+        evaluate(s, r, out);
+    } else if (r.model == KKModel::Admittance) {
+        toImpedance(r, out);
+    }
     chiSquare(s, r, out);
     if (!allFinite(r, out)) out.status = FitStatus::NotFinite;
     return out;

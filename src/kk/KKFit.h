@@ -80,6 +80,8 @@ struct KKFitOutcome {
     std::array<double, MaxPoints> im{};
     /// As ChiSq: over both parts with the stored weights, divided by the number of points.
     double chiSq = 0.0;
+    /// Set when the model values in re/im already come from the orthogonal solve.
+    bool evaluated = false;
 };
 
 /// Computes the fit of spec on the data of s without changing s. Only a status of Fitted makes
