@@ -38,7 +38,7 @@ std::uint16_t AutoCountCeiling(const SharedState& s, std::uint16_t first, std::u
 {
     if (first < 1 || last < first || last > MaxPoints) return 0;
     const double decades = Log10Abs(s.FreqData[last] / s.FreqData[first]);
-    const long long dense = 1 + RoundHalfEven(decades * MaxTauPerDecade);
+    const long long dense = 1 + RoundHalfEven(decades * DefTauPerDecade);
     return static_cast<std::uint16_t>(std::clamp<long long>(dense, std::min<long long>(limit, 1), limit));
 }
 

@@ -58,8 +58,12 @@ FitStatus RunKKTest(SharedState& s, const KKTestRequest& request)
 {
     KKFitSpec spec = request.spec;
     if (request.automatic) {
+        // The count is the complex test's choice: a one-sided test's chi-square includes the part
+        // it predicts, which does not settle on the noise floor as the count grows.
+        KKFitSpec complex = spec;
+        complex.kind = TKKTransformKind::kkComplex;
         const CountChoice choice =
-            ChooseNumTau(s, spec, AutoCountCeiling(s, spec.first, spec.last, request.limit), request.muCrit);
+            ChooseNumTau(s, complex, AutoCountCeiling(s, spec.first, spec.last, request.limit), request.muCrit);
         if (choice.status != FitStatus::Fitted) return choice.status;
         spec.numTau = choice.count;
     }

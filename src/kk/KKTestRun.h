@@ -29,7 +29,9 @@ struct KKTestRequest {
 /// fit itself when spec asks for it).
 [[nodiscard]] KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit);
 
-/// Runs the test. On success the fit's results are stored as RunKKFit does, s.KKSummary holds
+/// Runs the test. With `automatic` the count is the one ChooseNumTau chooses for the complex test
+/// (up to AutoCountCeiling of `limit`), also for a one-sided test, and mu is that of the test's
+/// own fit at that count. On success the fit's results are stored as RunKKFit does, s.KKSummary holds
 /// the summary, and with `automatic` NumTau holds the count chosen; otherwise s is unchanged.
 [[nodiscard]] FitStatus RunKKTest(SharedState& s, const KKTestRequest& request);
 

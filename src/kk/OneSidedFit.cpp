@@ -5,11 +5,17 @@
 #include <memory>
 #include <vector>
 
+#include "kk/ConditionEstimate.h"
 #include "kk/GaussJordan.h"
+#include "kk/LeastSquares.h"
 
 namespace norvane {
 
 namespace {
+
+// The condition of the scaled normal equations above which the complex fit, too, no longer
+// trusts their solution in double and solves by orthogonal transformations instead.
+constexpr double TrustedCondition = 2e13;
 
 /// A point's frequency, its weights and its target values in the model's own quantity.
 struct PointData {
@@ -43,8 +49,17 @@ public:
         m_weights.push_back(weight);
         m_targets.push_back(target);
     }
-    /// The minimiser of sum weight * (values . x - target)^2 into x[1..columns].
+    /// The minimiser of sum weight * (values . x - target)^2 into x[1..columns]: by the normal
+    /// equations where they are well enough conditioned, else by the orthogonal solve.
     [[nodiscard]] FitStatus solve(TFitVector& x) const
+    {
+        bool trusted = true;
+        if (const FitStatus st = solveNormal(x, trusted); st != FitStatus::Fitted || trusted) return st;
+        return solveOrthogonal(x);
+    }
+
+private:
+    FitStatus solveNormal(TFitVector& x, bool& trusted) const
     {
         auto a = std::make_unique<TFitMatrix>();
         for (int j = 1; j <= m_columns; ++j) x[j] = 0.0;
@@ -57,6 +72,7 @@ public:
             }
         }
         MirrorNormalEquations(*a, m_columns);
+        trusted = ScaledConditionEstimate(*a, m_columns) <= TrustedCondition;
         switch (GaussJordanSolve(*a, m_columns, x)) {
         case GaussJResult::Solved: return FitStatus::Fitted;
         case GaussJResult::SingularPause1: return FitStatus::SingularPause1;
@@ -65,7 +81,18 @@ public:
         return FitStatus::SingularPause2;
     }
 
-private:
+    FitStatus solveOrthogonal(TFitVector& x) const
+    {
+        const int rows = static_cast<int>(m_weights.size());
+        DesignMatrix a(rows, m_columns);
+        for (int r = 0; r < rows; ++r)
+            for (int j = 0; j < m_columns; ++j) a(r, j) = m_values[static_cast<std::size_t>(r * m_columns + j)];
+        const LeastSquaresSolution ls = SolveWeightedLeastSquares(a, m_targets, m_weights);
+        if (ls.status != LeastSquaresStatus::Solved) return FitStatus::SingularPause2;
+        for (int j = 0; j < m_columns; ++j) x[j + 1] = ls.x[static_cast<std::size_t>(j)];
+        return FitStatus::Fitted;
+    }
+
     int m_columns;
     std::vector<double> m_values;
     std::vector<double> m_weights;

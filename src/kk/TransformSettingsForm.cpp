@@ -45,6 +45,7 @@ TransformSettingsForm::TransformSettingsForm(SharedState& state, MessageBoxes& m
     m_checkBox2 = state.AddInductance;
     m_checkBox3 = state.FreqMinFixed;
     m_checkBox4 = state.FreqMaxFixed;
+    m_checkBox5 = state.AutoNumTau;
     m_edit1 = FixText(6, 2, state.TauPerDecade);
     m_edit2 = ExpText(12, state.FreqMin);
     m_edit3 = ExpText(12, state.FreqMax);
@@ -161,11 +162,19 @@ void TransformSettingsForm::setCheckBox4(bool checked)
     CheckBox4Click();
 }
 
+void TransformSettingsForm::setCheckBox5(bool checked)
+{
+    if (checked == m_checkBox5) return;
+    m_checkBox5 = checked;
+    CheckBox5Click();
+}
+
 void TransformSettingsForm::TransformSettings1Click()
 {
     const SharedState& s = m_state;
     setCheckBox1(s.AddCapacitance);
     setCheckBox2(s.AddInductance);
+    setCheckBox5(s.AutoNumTau);
     setRadioGroup1Index(static_cast<int>(s.TransformMode));
     setRadioGroup2Index(static_cast<int>(s.KKTransformKind));
     m_edit1 = FixText(6, 2, s.TauPerDecade);
@@ -177,8 +186,8 @@ void TransformSettingsForm::FormActivate()
 {
     const SharedState& s = m_state;
     m_accepted = false;
-    m_snapshot = {s.TauPerDecade, s.FitFirst,      s.FitLast,        s.AddCapacitance,
-                  s.AddInductance, s.TransformMode, s.KKTransformKind};
+    m_snapshot = {s.TauPerDecade,  s.FitFirst,      s.FitLast,         s.AddCapacitance,
+                  s.AddInductance, s.TransformMode, s.KKTransformKind, s.AutoNumTau};
     setCheckBox3(s.FreqMinFixed);
     setCheckBox4(s.FreqMaxFixed);
     CheckDataSize();
@@ -195,6 +204,7 @@ void TransformSettingsForm::FormClose()
     s.AddInductance = m_snapshot.AddInductance;
     s.TransformMode = m_snapshot.TransformMode;
     s.KKTransformKind = m_snapshot.KKTransformKind;
+    s.AutoNumTau = m_snapshot.AutoNumTau;
     if (s.FitFirst >= 1 && s.FitFirst <= MaxPoints) s.FreqMin = s.FreqData[s.FitFirst];
     if (s.FitLast >= 1 && s.FitLast <= MaxPoints) s.FreqMax = s.FreqData[s.FitLast];
     // NumTau was fitted to the selection as it stood in the dialog; fit it to the restored one.
@@ -236,6 +246,11 @@ void TransformSettingsForm::CheckBox4Click()
 {
     m_state.FreqMaxFixed = m_checkBox4;
     m_state.FixedFreqMax = m_state.FreqMax;
+}
+
+void TransformSettingsForm::CheckBox5Click()
+{
+    m_state.AutoNumTau = m_checkBox5;
 }
 
 void TransformSettingsForm::Edit1Exit()
@@ -306,6 +321,7 @@ void TransformSettingsForm::BitBtn1Click()
     m_edit1 = FixText(6, 2, DefTauPerDecade);
     setCheckBox1(true);
     setCheckBox2(true);
+    setCheckBox5(false);
     s.FitFirst = 1;
     s.FitLast = s.NumPoints;
     s.FreqMin = s.DataFreqMin;
@@ -329,13 +345,11 @@ void TransformSettingsForm::BitBtn3Click()
         s.TransformMode = TTransformMode::tmImpedance;
         m_messages.warn(msg::NotYetImplemented);
     }
+    // The two one-sided tests are implemented (see OneSidedFit.h).
     s.KKTransformKind = static_cast<TKKTransformKind>(std::clamp(m_radioGroup2, 0, 2));
-    if (s.KKTransformKind != TKKTransformKind::kkComplex) {
-        s.KKTransformKind = TKKTransformKind::kkComplex;
-        m_messages.warn(msg::NotYetImplemented);
-    }
     s.AddCapacitance = m_checkBox1;
     s.AddInductance = m_checkBox2;
+    s.AutoNumTau = m_checkBox5;
     m_accepted = true;
 }
 

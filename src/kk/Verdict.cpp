@@ -31,8 +31,8 @@ void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTest
     const double realPredicted = ratio(RootMeanSquare(in.imagToReal.re), RootMeanSquare(in.complex.re));
     const double imagPredicted = ratio(RootMeanSquare(in.realToImag.im), RootMeanSquare(in.complex.im));
     summary.predictionRatio = {std::max(realPredicted, imagPredicted), limits.predictionRatio};
-    const bool passes =
-        summary.runningMean.passes() && summary.largestResidual.passes() && summary.predictionRatio.passes();
+    const bool passes = summary.noisePct < limits.resolutionPct ||
+        (summary.runningMean.passes() && summary.largestResidual.passes() && summary.predictionRatio.passes());
     summary.verdict = passes ? TVerdict::vdPass : TVerdict::vdFail;
 }
 

@@ -18,6 +18,10 @@ struct VerdictLimits {
     double largestResidual = 5.0;
     /// Root mean square of the part a one-sided test predicts over the complex test's.
     double predictionRatio = 6.0;
+    /// Residuals whose noise estimate lies below this many percent of |Z| pass whatever their
+    /// shape: deviations that small are beneath what impedance instruments resolve, and a
+    /// spectrum without noise leaves only the smooth error of the finite set of time constants.
+    double resolutionPct = 0.01;
 };
 
 /// The limits for a test on `points` points: the largest residual's limit grows with the number
@@ -26,7 +30,8 @@ struct VerdictLimits {
 
 /// The three criteria measured on the residuals of the test (`tested`) and of the complex test
 /// and the two one-sided tests at the same count, with their limits, and the verdict: pass when
-/// every criterion is within its limit.
+/// every criterion is within its limit or the noise estimate (already in summary) is below the
+/// resolution.
 struct VerdictInputs {
     const RelativeResiduals& tested;
     const RelativeResiduals& complex;
