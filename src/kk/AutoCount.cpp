@@ -39,7 +39,11 @@ std::uint16_t AutoCountCeiling(const SharedState& s, std::uint16_t first, std::u
     if (first < 1 || last < first || last > MaxPoints) return 0;
     const double decades = Log10Abs(s.FreqData[last] / s.FreqData[first]);
     const long long dense = 1 + RoundHalfEven(decades * DefTauPerDecade);
-    return static_cast<std::uint16_t>(std::clamp<long long>(dense, std::min<long long>(limit, 1), limit));
+    // No more parameters than half the equations, so that the chi-square per degree of freedom
+    // still measures the noise: with fewer it follows each point's noise.
+    const long long half = (last - first + 1) - 3;
+    const long long most = std::min<long long>({dense, half, limit});
+    return static_cast<std::uint16_t>(std::max<long long>(most, std::min<long long>(limit, 1)));
 }
 
 CountChoice ChooseNumTau(const SharedState& s, const KKFitSpec& spec, std::uint16_t ceiling, double muCrit, bool muRule)

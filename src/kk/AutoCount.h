@@ -25,7 +25,7 @@ struct CountChoice {
 };
 
 /// The factor over the smallest chi-square per degree of freedom that the chosen count may have.
-inline constexpr double ChiSqFloorFactor = 1.5;
+inline constexpr double ChiSqFloorFactor = 1.3;
 
 /// The largest count the automatic choice tries: the smaller of `limit` (the most that the
 /// equations allow, as the Transform Settings dialog computes it) and one more than the decades

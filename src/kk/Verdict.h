@@ -13,7 +13,7 @@ inline constexpr int RunningMeanWindow = 21;
 struct VerdictLimits {
     /// Running means of RunningMeanWindow residuals: white noise gives about 0.6 after a fit;
     /// residuals that follow a drift come near sqrt(RunningMeanWindow).
-    double runningMean = 1.2;
+    double runningMean = 1.25;
     /// Largest residual over the root mean square: a single bad point.
     double largestResidual = 5.0;
     /// Root mean square of the part a one-sided test predicts over the complex test's.
