@@ -50,7 +50,11 @@ KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KK
     RelativeResiduals imagToReal = residualsOfKind(s, spec, TKKTransformKind::kkImagToReal);
     if (realToImag.im.empty()) realToImag = complex;
     if (imagToReal.re.empty()) imagToReal = complex;
-    JudgeResiduals({tested, complex, realToImag, imagToReal}, VerdictLimitsFor(spec.last - spec.first + 1), summary);
+    // The verdict judges the spectrum, whichever test was asked for: a one-sided test's own
+    // residuals carry what its part cannot tell (the high-frequency resistance, for one), which
+    // the prediction ratio measures on its own.
+    JudgeResiduals({complex, complex, realToImag, imagToReal}, VerdictLimitsFor(spec.last - spec.first + 1),
+                   summary);
     return summary;
 }
 
