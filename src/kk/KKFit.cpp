@@ -44,7 +44,6 @@ struct FitOutcome {
 FitStatus checkDomain(const SharedState& s, const FitRequest& r)
 {
     if (r.first < 1 || r.last > MaxPoints || r.first > r.last) return FitStatus::EmptySelection;
-    if (r.numTau == 0) return FitStatus::NoTimeConstants;
     if (r.numTau > MaxTau) return FitStatus::TooManyTimeConstants;
     if (2 * (r.last - r.first + 1) < r.parameters()) return FitStatus::TooFewEquations;
     for (int p = r.first; p <= r.last; ++p) {
