@@ -140,8 +140,12 @@ TEST_P(ExactModelTest, WithoutTimeConstantsFitsTheOtherTerms)
     EXPECT_NEAR(s->FitParam[1], mp.base, 1e-10 * mp.base);
     if (imp) {
         const int n = 1 + c.addCap + c.addInd;
-        if (c.addCap) EXPECT_NEAR(s->FitParam[2], mp.cap, 1e-10 * mp.cap);
-        if (c.addInd) EXPECT_NEAR(s->FitParam[n], mp.ind, 1e-10 * mp.ind);
+        if (c.addCap) {
+            EXPECT_NEAR(s->FitParam[2], mp.cap, 1e-10 * mp.cap);
+        }
+        if (c.addInd) {
+            EXPECT_NEAR(s->FitParam[n], mp.ind, 1e-10 * mp.ind);
+        }
     } else {
         EXPECT_EQ(s->FitParamCount, 0);
     }
