@@ -73,7 +73,7 @@ const std::vector<OptionSpec>& optionTable()
          }},
         {"--num-tau", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto n = ParseInteger(v);
-             if (!n || *n < 1) return invalid("--num-tau", v, "a whole number of 1 or more");
+             if (!n || *n < 0) return invalid("--num-tau", v, "a whole number of 0 or more");
              o.numTau = *n;
              return std::nullopt;
          }},

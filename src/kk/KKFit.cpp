@@ -2,16 +2,19 @@
 // chi-square, stored only when every value is a finite number.
 #include "kk/KKFit.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "core/Messages.h"
-#include "kk/ConditionEstimate.h"
 #include "kk/GaussJordan.h"
 #include "kk/LeastSquares.h"
 #include "kk/NormalEquations.h"
 #include "kk/OneSidedFit.h"
+#include "kk/ScaledCholesky.h"
 
 namespace norvane {
 
@@ -19,19 +22,28 @@ namespace {
 
 constexpr int MaxTau = MaxFitParams - 3;
 
-// Above this estimated condition of the scaled normal equations their solution in double is no
-// longer trusted, and the fit is solved again by orthogonal transformations in double-double.
-// The normal equations lose about log10(condition) of the 16 digits; this keeps the model values
-// within 1e-6 and chooses the fast path for every spectrum at the default density.
-constexpr double TrustedCondition = 2e13;
+// The normal equations' solution is kept when one step of iterative refinement would move no
+// model value by more than this fraction of |Z| and the chi-square by no more than this fraction
+// of itself; otherwise the fit is solved again by orthogonal transformations in double-double.
+// A fifth of the accuracy promised (1e-6): the step measures the error to within a factor of
+// about two where it matters.
+constexpr double TrustedShift = 2e-7;
+// Chi-squares are compared relative to at least that of residuals of 1e-10 |Z|: below it, the
+// chi-square is rounding noise of the model values, whatever solved for them.
+constexpr double RoundingResidual = 1e-10;
 
 using FitRequest = KKFitSpec;
-using FitOutcome = KKFitOutcome;
+
+/// What one fit computes before anything is stored.
+struct FitOutcome : KKFitOutcome {
+    // The normal equations' factor, made before the elimination overwrites them; empty when
+    // they were not solved.
+    std::optional<ScaledCholesky> factor;
+};
 
 FitStatus checkDomain(const SharedState& s, const FitRequest& r)
 {
     if (r.first < 1 || r.last > MaxPoints || r.first > r.last) return FitStatus::EmptySelection;
-    if (r.numTau == 0) return FitStatus::NoTimeConstants;
     if (r.numTau > MaxTau) return FitStatus::TooManyTimeConstants;
     // A one-sided test solves its main part from one equation per point.
     const int equationsPerPoint = r.kind == TKKTransformKind::kkComplex ? 2 : 1;
@@ -63,31 +75,28 @@ FitStatus solveOrthogonal(const SharedState& s, const FitRequest& r, FitOutcome&
     const LeastSquaresSolution ls = SolveWeightedLeastSquares(d.a, d.target, d.weight);
     if (ls.status != LeastSquaresStatus::Solved) return FitStatus::SingularPause2;
     for (int k = 1; k <= r.parameters(); ++k) out.solution[k] = ls.x[k - 1];
-    for (int p = 0; p <= r.last - r.first; ++p) {
-        out.re[p] = ls.fitted[2 * p];
-        out.im[p] = ls.fitted[2 * p + 1];
+    const int count = r.last - r.first + 1;
+    for (int p = 0; p < count; ++p) {
+        out.re[p] = ls.fitted[p];
+        out.im[p] = ls.fitted[count + p];
     }
-    out.evaluated = true;
     return FitStatus::Fitted;
 }
 
-FitStatus solve(const SharedState& s, const FitRequest& r, FitOutcome& out)
+FitStatus solveNormalEquations(const SharedState& s, const FitRequest& r, FitOutcome& out)
 {
     const int m = r.numTau;
     SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
-    if (r.kind != TKKTransformKind::kkComplex) return SolveOneSided(s, r, out.tau, out.solution);
     TFitMatrix a;  // all zeros, also beyond m + 3 where the accumulation reads
     TFitVector& b = out.solution;
     ClearNormalEquations(a, b, m + 3);
     AccumulateNormalEquations(r.model, s, r.first, r.last, out.tau, m, a, b);
     MirrorNormalEquations(a, m + 3);
     const int n = RemoveAbsentTerms(a, b, m, r.addCap, r.addInd);
-    const bool trusted = ScaledConditionEstimate(a, n) <= TrustedCondition;
+    out.factor.emplace(a, n);
     // Only the solution is used: the full-pivoting elimination without forming the inverse,
     // which gives GAUSSJ's solution to the bit at about half the work.
-    const FitStatus status = solveStatus(GaussJordanSolve(a, n, b));
-    if (status != FitStatus::Fitted || trusted) return status;
-    return solveOrthogonal(s, r, out);
+    return solveStatus(GaussJordanSolve(a, n, b));
 }
 
 // The admittance model's G + jB at each point turned into Z' + jZ''.
@@ -102,7 +111,7 @@ void toImpedance(const FitRequest& r, FitOutcome& out)
     }
 }
 
-// Model values point by point, with the RC terms added in the order of their time constants;
+// Model values point by point (Z, or Y for the admittance model), with the RC terms added in the order of their time constants;
 // the loop over the points is innermost so that it runs on whole vectors.
 void evaluate(const SharedState& s, const FitRequest& r, FitOutcome& out)
 {
@@ -139,7 +148,6 @@ void evaluate(const SharedState& s, const FitRequest& r, FitOutcome& out)
             }
         }
     }
-    if (!imp) toImpedance(r, out);
 }
 
 void chiSquare(const SharedState& s, const FitRequest& r, FitOutcome& out)
@@ -153,7 +161,7 @@ void chiSquare(const SharedState& s, const FitRequest& r, FitOutcome& out)
     out.chiSq = sum / (r.last - r.first + 1);
 }
 
-bool allFinite(const FitRequest& r, const FitOutcome& out)
+bool allFinite(const FitRequest& r, const KKFitOutcome& out)
 {
     bool finite = std::isfinite(out.chiSq);
     for (int k = 1; k <= r.parameters(); ++k) finite = finite && std::isfinite(out.solution[k]);
@@ -161,7 +169,7 @@ bool allFinite(const FitRequest& r, const FitOutcome& out)
     return finite;
 }
 
-void store(SharedState& s, const FitRequest& r, const FitOutcome& out)
+void store(SharedState& s, const FitRequest& r, const KKFitOutcome& out)
 {
     for (int p = r.first; p <= r.last; ++p) {
         s.FitRe[p] = out.re[p - r.first];
@@ -180,6 +188,109 @@ void store(SharedState& s, const FitRequest& r, const FitOutcome& out)
     }
 }
 
+/// The model on the fit's own scale (Z, or Y for the admittance model), one pair per point.
+struct LinearModel {
+    std::vector<double> re, im;
+};
+
+LinearModel linearModel(const FitRequest& r, const FitOutcome& out)
+{
+    const auto count = static_cast<std::ptrdiff_t>(r.last - r.first + 1);
+    return {std::vector<double>(out.re.begin(), out.re.begin() + count),
+            std::vector<double>(out.im.begin(), out.im.begin() + count)};
+}
+
+// Sum of a[i] b[i] in four interleaved partial sums, which do not wait on one another.
+double dot(const double* a, const double* b, int count)
+{
+    double s[4] = {0.0, 0.0, 0.0, 0.0};
+    int i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (int q = 0; q < 4; ++q) s[q] += a[i + q] * b[i + q];
+    for (; i < count; ++i) s[0] += a[i] * b[i];
+    return (s[0] + s[1]) + (s[2] + s[3]);
+}
+
+// The model after one step of iterative refinement: the weighted residuals' gradient, taken
+// from the design matrix itself (where the residuals are small, so it is accurate), solved with
+// the normal equations' factor and added to the model.
+LinearModel refinedModel(const SharedState& s, const FitRequest& r, const FitOutcome& out, const LinearModel& model)
+{
+    const KKDesign d = BuildKKDesign(r.model, s, r.first, r.last, out.tau, r.numTau, r.addCap, r.addInd);
+    const int rows = d.a.rows(), count = rows / 2;
+    std::vector<double> moved(model.re);
+    moved.insert(moved.end(), model.im.begin(), model.im.end());
+    std::vector<double> weighted(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i) weighted[i] = d.weight[i] * (d.target[i] - moved[i]);
+    std::vector<double> step(static_cast<std::size_t>(d.a.cols()));
+    for (int j = 0; j < d.a.cols(); ++j) step[j] = dot(d.a.column(j), weighted.data(), rows);
+    out.factor->solve(step);
+    for (int j = 0; j < d.a.cols(); ++j) {
+        const double* column = d.a.column(j);
+        for (int i = 0; i < rows; ++i) moved[i] += column[i] * step[j];
+    }
+    return {std::vector<double>(moved.begin(), moved.begin() + count), std::vector<double>(moved.begin() + count, moved.end())};
+}
+
+// Whether the refinement step leaves the model values and the chi-square as they are, to the
+// accuracy promised; `out` holds the impedance model and its chi-square.
+bool refinementKeeps(const SharedState& s, const FitRequest& r, const FitOutcome& out, const LinearModel& model)
+{
+    if (!out.factor || !out.factor->ok()) return false;
+    LinearModel moved = refinedModel(s, r, out, model);
+    double worst = 0.0, scale = 0.0, sum = 0.0;
+    for (int p = r.first; p <= r.last; ++p) {
+        const int q = p - r.first;
+        double re = moved.re[q], im = moved.im[q];
+        if (r.model == KKModel::Admittance) {
+            const double mag = re * re + im * im;
+            re = re / mag, im = -im / mag;
+        }
+        const double dRe = s.ZReData[p] - re, dIm = s.ZImData[p] - im;
+        sum += s.WeightRe[p] * dRe * dRe + s.WeightIm[p] * dIm * dIm;
+        const double mag = std::max(std::hypot(s.ZReData[p], s.ZImData[p]), std::hypot(out.re[q], out.im[q]));
+        const double shift = std::max(std::fabs(re - out.re[q]), std::fabs(im - out.im[q]));
+        if (mag > 0.0) worst = std::max(worst, shift / mag);
+        scale += (s.WeightRe[p] + s.WeightIm[p]) * mag * mag;
+    }
+    const int count = r.last - r.first + 1;
+    const double floor = RoundingResidual * RoundingResidual * scale / count;
+    const double chiShift = std::fabs(sum / count - out.chiSq) / std::max(out.chiSq, floor);
+    return worst <= TrustedShift && chiShift <= TrustedShift;
+}
+
+// Impedance model values and chi-square from the model on the fit's own scale.
+void finish(const SharedState& s, const FitRequest& r, FitOutcome& out)
+{
+    if (r.model == KKModel::Admittance) toImpedance(r, out);
+    chiSquare(s, r, out);
+}
+
+// The complex test: the normal equations, checked by one refinement step, else the orthogonal
+// solve.
+FitStatus fitComplex(const SharedState& s, const FitRequest& r, FitOutcome& out)
+{
+    if (const FitStatus solved = solveNormalEquations(s, r, out); solved != FitStatus::Fitted) return solved;
+    evaluate(s, r, out);
+    const LinearModel model = linearModel(r, out);
+    finish(s, r, out);
+    if (!refinementKeeps(s, r, out, model)) {
+        if (const FitStatus solved = solveOrthogonal(s, r, out); solved != FitStatus::Fitted) return solved;
+        finish(s, r, out);
+    }
+    return FitStatus::Fitted;
+}
+
+// A one-sided test, which checks its own solves (OneSidedFit.h).
+FitStatus fitOneSided(const SharedState& s, const FitRequest& r, FitOutcome& out)
+{
+    SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
+    if (const FitStatus solved = SolveOneSided(s, r, out.tau, out.solution); solved != FitStatus::Fitted) return solved;
+    evaluate(s, r, out);
+    finish(s, r, out);
+    return FitStatus::Fitted;
+}
+
 }  // namespace
 
 KKFitOutcome ComputeKKFit(const SharedState& s, const KKFitSpec& r)
@@ -187,15 +298,8 @@ KKFitOutcome ComputeKKFit(const SharedState& s, const KKFitSpec& r)
     FitOutcome out;
     out.status = checkDomain(s, r);
     if (out.status != FitStatus::Fitted) return out;
-    out.status = solve(s, r, out);
-    if (out.status != FitStatus::Fitted) return out;
-    if (!out.evaluated) {
-        evaluate(s, r, out);
-    } else if (r.model == KKModel::Admittance) {
-        toImpedance(r, out);
-    }
-    chiSquare(s, r, out);
-    if (!allFinite(r, out)) out.status = FitStatus::NotFinite;
+    out.status = r.kind == TKKTransformKind::kkComplex ? fitComplex(s, r, out) : fitOneSided(s, r, out);
+    if (out.status == FitStatus::Fitted && !allFinite(r, out)) out.status = FitStatus::NotFinite;
     return out;
 }
 

@@ -16,7 +16,8 @@ enum class FitStatus : std::uint8_t {
     Fitted,
     /// first < 1, last > MaxPoints or first > last.
     EmptySelection,
-    /// numTau = 0.
+    /// No time constants selected. The fits themselves accept numTau = 0 (the resistive and
+    /// reactive terms alone); kept for callers that refuse it.
     NoTimeConstants,
     /// numTau > 77: the parameters would not fit into 80.
     TooManyTimeConstants,
@@ -44,7 +45,8 @@ enum class FitStatus : std::uint8_t {
 /// weighted mean square of the impedance residuals per point), FitParam (the solution: R_1..R_M,
 /// R0, then the capacitive term's 1/C and the inductance when added; entries above the
 /// parameter count are cleared) and FitTau[1..numTau]. numTau = 1 places its time constant at
-/// the geometric mean of the range.
+/// the geometric mean of the range; numTau = 0 fits the series resistance and the reactive terms
+/// alone.
 [[nodiscard]] FitStatus KKTransformImpedance(SharedState& s, std::uint16_t first, std::uint16_t last,
                                              std::uint16_t numTau, bool addCap, bool addInd);
 
@@ -80,8 +82,6 @@ struct KKFitOutcome {
     std::array<double, MaxPoints> im{};
     /// As ChiSq: over both parts with the stored weights, divided by the number of points.
     double chiSq = 0.0;
-    /// Set when the model values in re/im already come from the orthogonal solve.
-    bool evaluated = false;
 };
 
 /// Computes the fit of spec on the data of s without changing s. Only a status of Fitted makes

@@ -24,6 +24,7 @@ public:
     double operator()(int row, int col) const { return m_values[index(row, col)]; }
     /// The rows() entries of column `col`, one after the other.
     const double* column(int col) const { return m_values.data() + index(0, col); }
+    double* column(int col) { return m_values.data() + index(0, col); }
 
 private:
     std::size_t index(int row, int col) const

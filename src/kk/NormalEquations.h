@@ -47,9 +47,10 @@ void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_
 /// The weighted least-squares problem whose normal equations AccumulateNormalEquations forms,
 /// with the absent terms left out.
 struct KKDesign {
-    /// Rows 2p and 2p + 1: the real and the imaginary part of the point first + p. Columns: the
-    /// m RC terms, the resistive term, then the capacitive and the inductive term when added
-    /// (the order of the solution after RemoveAbsentTerms).
+    /// Rows p and count + p: the real and the imaginary part of the point first + p, for the
+    /// count = last - first + 1 points. Columns: the m RC terms, the resistive term, then the
+    /// capacitive and the inductive term when added (the order of the solution after
+    /// RemoveAbsentTerms).
     DesignMatrix a;
     std::vector<double> target;
     std::vector<double> weight;

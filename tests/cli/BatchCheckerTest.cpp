@@ -203,6 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         {{"--mode", "admittance"}, "1", "31", "43"},
         {{"--tau-per-decade", "4"}, "1", "31", "25"},
         {{"--num-tau", "10"}, "1", "31", "10"},
+        {{"--num-tau", "0"}, "1", "31", "0"},
         {{"--num-tau", "500"}, "1", "31", "59"},
         {{"--num-tau", "500", "--no-capacitance", "--no-inductance"}, "1", "31", "61"},
         // A one-sided test has one equation per point: 31 less the three other terms.

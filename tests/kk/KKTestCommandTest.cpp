@@ -72,7 +72,7 @@ TEST_P(FailedTestRun, AbandonsTheTestAndKeepsEverything)
     if (GetParam().singular) {
         for (int p = 1; p <= 25; ++p) s->WeightIm[p] = 0.0;  // nothing constrains the reactive terms
     } else {
-        s->NumTau = 0;
+        s->FitFirst = static_cast<std::uint16_t>(s->FitLast + 1);
     }
     s->FitRe.fill(7.0);
     s->ChiSq = 0.5;
@@ -82,7 +82,7 @@ TEST_P(FailedTestRun, AbandonsTheTestAndKeepsEverything)
         EXPECT_EQ(tp.messages.aborts, std::vector<std::string>{std::string(msg::SingularPause2)});
         EXPECT_TRUE(tp.messages.warnings.empty());
     } else {
-        EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::FitNoTau)});
+        EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::FitEmptySelection)});
         EXPECT_TRUE(tp.messages.aborts.empty());
     }
     EXPECT_FALSE(s->KKDone);
@@ -94,7 +94,7 @@ TEST_P(FailedTestRun, AbandonsTheTestAndKeepsEverything)
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailedTestRun,
-                         ::testing::Values(FailureCase{"Singular", true}, FailureCase{"NoTau", false}),
+                         ::testing::Values(FailureCase{"Singular", true}, FailureCase{"EmptySelection", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimeTransform, FileHoldsTwoHundredLinesOfTwentySixCharacters)

@@ -1,0 +1,68 @@
+// Cholesky factorisation of a unit-diagonal scaled symmetric matrix, and its solve.
+#include "kk/ScaledCholesky.h"
+
+#include <cassert>
+#include <cmath>
+
+namespace norvane {
+
+ScaledCholesky::ScaledCholesky(const TFitMatrix& a, int n)
+    : m_n(n), m_scale(static_cast<std::size_t>(n)), m_l(static_cast<std::size_t>(n) * static_cast<std::size_t>(n))
+{
+    m_ok = factor(a);
+}
+
+bool ScaledCholesky::factor(const TFitMatrix& a)
+{
+    const int n = m_n;
+    for (int i = 0; i < n; ++i) {
+        const double aii = a[i + 1][i + 1];
+        if (!(aii > 0.0) || !std::isfinite(aii)) return false;
+        m_scale[i] = 1.0 / std::sqrt(aii);
+    }
+    // Column j of the lower triangle at m_l[j * n + i], i >= j: the updates below then run along
+    // contiguous memory and do not depend on one another, which keeps the processor busy.
+    for (int j = 0; j < n; ++j) {
+        double* col = &m_l[static_cast<std::size_t>(j) * n];
+        for (int i = j; i < n; ++i) {
+            col[i] = a[i + 1][j + 1] * m_scale[i] * m_scale[j];
+            if (!std::isfinite(col[i])) return false;
+        }
+    }
+    for (int k = 0; k < n; ++k) {
+        double* ck = &m_l[static_cast<std::size_t>(k) * n];
+        if (!(ck[k] > 0.0)) return false;
+        const double root = std::sqrt(ck[k]);
+        ck[k] = root;
+        const double inv = 1.0 / root;
+        for (int i = k + 1; i < n; ++i) ck[i] *= inv;
+        for (int j = k + 1; j < n; ++j) {
+            double* cj = &m_l[static_cast<std::size_t>(j) * n];
+            const double ljk = ck[j];
+            for (int i = j; i < n; ++i) cj[i] -= ck[i] * ljk;
+        }
+    }
+    return true;
+}
+
+void ScaledCholesky::solve(std::span<double> x) const
+{
+    assert(m_ok && x.size() >= static_cast<std::size_t>(m_n));
+    const int n = m_n;
+    for (int i = 0; i < n; ++i) x[i] *= m_scale[i];
+    // L y = x, column by column; then L^T z = y, as dot products down the columns.
+    for (int k = 0; k < n; ++k) {
+        const double* ck = &m_l[static_cast<std::size_t>(k) * n];
+        x[k] /= ck[k];
+        for (int i = k + 1; i < n; ++i) x[i] -= ck[i] * x[k];
+    }
+    for (int k = n - 1; k >= 0; --k) {
+        const double* ck = &m_l[static_cast<std::size_t>(k) * n];
+        double s = x[k];
+        for (int i = k + 1; i < n; ++i) s -= ck[i] * x[i];
+        x[k] = s / ck[k];
+    }
+    for (int i = 0; i < n; ++i) x[i] *= m_scale[i];
+}
+
+}  // namespace norvane
