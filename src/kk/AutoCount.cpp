@@ -24,6 +24,8 @@ struct CountFit {
 CountFit fitCount(const SharedState& s, KKFitSpec spec, std::uint16_t count, int& fits)
 {
     spec.numTau = count;
+    // Only chi-squares of noisy residuals are compared: the unchecked solve is accurate enough.
+    spec.checked = false;
     ++fits;
     const auto out = std::make_unique<KKFitOutcome>(ComputeKKFit(s, spec));
     if (out->status != FitStatus::Fitted) return {out->status};

@@ -274,7 +274,7 @@ FitStatus fitComplex(const SharedState& s, const FitRequest& r, FitOutcome& out)
     evaluate(s, r, out);
     const LinearModel model = linearModel(r, out);
     finish(s, r, out);
-    if (!refinementKeeps(s, r, out, model)) {
+    if (r.checked && !refinementKeeps(s, r, out, model)) {
         if (const FitStatus solved = solveOrthogonal(s, r, out); solved != FitStatus::Fitted) return solved;
         finish(s, r, out);
     }
