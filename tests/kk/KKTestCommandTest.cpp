@@ -59,6 +59,34 @@ TEST(DoKKtransform1Click, ShowsTheChiSquareAndStoresTheFit)
     }
 }
 
+TEST(DoKKtransform1Click, RunsTheKindAskedForAndSummarisesIt)
+{
+    for (const auto kind : {TKKTransformKind::kkComplex, TKKTransformKind::kkRealToImag, TKKTransformKind::kkImagToReal}) {
+        for (const bool automatic : {false, true}) {
+            auto s = RcSpectrum();
+            s->KKTransformKind = kind;
+            s->AutoNumTau = automatic;
+            TestPlatform tp;
+            DoKKtransform1Click(*s, tp.platform);
+            SCOPED_TRACE(std::to_string(int(kind)) + (automatic ? " automatic" : ""));
+            ASSERT_TRUE(tp.messages.warnings.empty()) << tp.messages.warnings.front();
+            const KKTestSummary& summary = s->KKSummary;
+            EXPECT_EQ(summary.kind, kind);
+            EXPECT_EQ(summary.automatic, automatic);
+            EXPECT_EQ(summary.numTau, s->NumTau);
+            if (!automatic) {
+                EXPECT_EQ(s->NumTau, 20);  // within the 25 - 3 that a one-sided test allows
+            }
+            // An exact spectrum: with the count chosen the residuals are at rounding level and
+            // pass; 20 time constants over five decades cannot follow the arc and leave a smooth
+            // residual of up to a few tenths of a percent, which fails.
+            EXPECT_EQ(summary.verdict, automatic ? TVerdict::vdPass : TVerdict::vdFail);
+            EXPECT_LT(summary.noisePct, automatic ? 1e-3 : 0.3);
+            EXPECT_EQ(tp.status.panels[3], "ChiSq=" + ExpText(8, s->ChiSq));
+        }
+    }
+}
+
 struct FailureCase {
     const char* name;
     bool singular;  // else: outside the fit's domain
