@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/Messages.h"
@@ -94,6 +95,12 @@ FitStatus solveNormalEquations(const SharedState& s, const FitRequest& r, FitOut
     MirrorNormalEquations(a, m + 3);
     const int n = RemoveAbsentTerms(a, b, m, r.addCap, r.addInd);
     out.factor.emplace(a, n);
+    // An unchecked fit is only compared by its chi-square: the factor solves it at a sixth of
+    // the elimination's work.
+    if (!r.checked && out.factor->ok()) {
+        out.factor->solve(std::span<double>(b.data(), static_cast<std::size_t>(n)));
+        return FitStatus::Fitted;
+    }
     // Only the solution is used: the full-pivoting elimination without forming the inverse,
     // which gives GAUSSJ's solution to the bit at about half the work.
     return solveStatus(GaussJordanSolve(a, n, b));
