@@ -31,7 +31,8 @@ CountFit fitCount(const SharedState& s, KKFitSpec spec, std::uint16_t count, int
     if (out->status != FitStatus::Fitted) return {out->status};
     const int points = spec.last - spec.first + 1;
     const int freedom = std::max(2 * points - spec.parameters(), 1);
-    return {FitStatus::Fitted, true, out->chiSq * points / freedom, MuCriterion(std::span<const double>(out->solution.data(), count))};
+    const double mu = MuCriterion(std::span<const double>(out->solution.data(), count));
+    return {FitStatus::Fitted, true, out->chiSq * points / freedom, mu};
 }
 
 }  // namespace
@@ -41,8 +42,8 @@ std::uint16_t AutoCountCeiling(const SharedState& s, std::uint16_t first, std::u
     if (first < 1 || last < first || last > MaxPoints) return 0;
     const double decades = Log10Abs(s.FreqData[last] / s.FreqData[first]);
     const long long dense = 1 + RoundHalfEven(decades * DefTauPerDecade);
-    // No more parameters than half the equations, so that the chi-square per degree of freedom
-    // still measures the noise: with fewer it follows each point's noise.
+    // No more parameters than half the equations: with fewer degrees of freedom left the
+    // chi-square per degree of freedom scatters too widely to serve as the floor.
     const long long half = (last - first + 1) - 3;
     const long long most = std::min<long long>({dense, half, limit});
     return static_cast<std::uint16_t>(std::max<long long>(most, std::min<long long>(limit, 1)));

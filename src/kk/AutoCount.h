@@ -27,10 +27,11 @@ struct CountChoice {
 /// The factor over the smallest chi-square per degree of freedom that the chosen count may have.
 inline constexpr double ChiSqFloorFactor = 1.3;
 
-/// The largest count the automatic choice tries: the smaller of `limit` (the most that the
-/// equations allow, as the Transform Settings dialog computes it) and one more than the decades
-/// of the selection times MaxTauPerDecade; beyond that density neighbouring terms can hardly be
-/// told apart and only fit the noise.
+/// The largest count the automatic choice tries, the smallest of: `limit` (the most that the
+/// equations allow, as the Transform Settings dialog computes it); one more than the decades of
+/// the selection times DefTauPerDecade (7), a density whose terms already follow any KK-valid
+/// spectrum to far below instrument noise; and the number of points less 3, so that the
+/// parameters take at most half the equations. At least 1 when `limit` allows one.
 [[nodiscard]] std::uint16_t AutoCountCeiling(const SharedState& s, std::uint16_t first, std::uint16_t last,
                                              std::uint16_t limit);
 
