@@ -235,7 +235,7 @@ std::string UsageText()
            "  --test complex|real|imag     the complex test (default), or Real -> Imag or\n"
            "                               Imag -> Real: one part fitted, the other predicted\n"
            "  --auto                       choose the number of time constants for each file\n"
-           "  --mu-crit C                  mu limit reported with --auto (default: 0.85)\n"
+           "  --mu-crit C                  mu limit of the automatic choice (default: 0.85)\n"
            "  -h, --help                   show this text\n"
            "  --version                    show the version\n"
            "\n"

@@ -35,6 +35,21 @@ CountFit fitCount(const SharedState& s, KKFitSpec spec, std::uint16_t count, int
     return {FitStatus::Fitted, true, out->chiSq * points / freedom, mu};
 }
 
+// Among the next few counts that also lie at the floor, the first whose fit has not turned to
+// resistances of alternating sign (mu at least muCrit) replaces the one chosen.
+void preferPositive(const SharedState& s, const KKFitSpec& spec, std::uint16_t ceiling, double muCrit, double floor,
+                    CountChoice& choice)
+{
+    const int last = std::min<int>(ceiling, choice.count + MuLookAhead);
+    for (int n = choice.count + 1; n <= last; ++n) {
+        const CountFit f = fitCount(s, spec, static_cast<std::uint16_t>(n), choice.fits);
+        if (!f.fitted || f.perDegree > ChiSqFloorFactor * floor || f.mu < muCrit) continue;
+        choice.count = static_cast<std::uint16_t>(n);
+        choice.mu = f.mu;
+        return;
+    }
+}
+
 }  // namespace
 
 std::uint16_t AutoCountCeiling(const SharedState& s, std::uint16_t first, std::uint16_t last, std::uint16_t limit)
@@ -69,6 +84,7 @@ CountChoice ChooseNumTau(const SharedState& s, const KKFitSpec& spec, std::uint1
             choice.mu = f.mu;
         }
     }
+    if (chosen && choice.mu < muCrit) preferPositive(s, spec, ceiling, muCrit, floor, choice);
     return choice;
 }
 

@@ -12,8 +12,7 @@ namespace norvane {
 struct CountChoice {
     /// Fitted when some count could be fitted; else the status of the last fit tried.
     FitStatus status = FitStatus::NoTimeConstants;
-    /// The count chosen: the smallest whose chi-square per degree of freedom is within
-    /// `ChiSqFloorFactor` of the smallest one over the counts computed.
+    /// The count chosen (see ChooseNumTau).
     std::uint16_t count = 0;
     /// mu of the fit with the count chosen.
     double mu = 0.0;
@@ -26,6 +25,8 @@ struct CountChoice {
 
 /// The factor over the smallest chi-square per degree of freedom that the chosen count may have.
 inline constexpr double ChiSqFloorFactor = 1.3;
+/// How many counts beyond the first at the floor may replace it when its mu is below the limit.
+inline constexpr int MuLookAhead = 3;
 
 /// The largest count the automatic choice tries, the smallest of: `limit` (the most that the
 /// equations allow, as the Transform Settings dialog computes it); one more than the decades of
@@ -39,8 +40,10 @@ inline constexpr double ChiSqFloorFactor = 1.3;
 /// to `ceiling`. The chi-square of each count is divided by its degrees of freedom (two
 /// equations per point less the parameters) so that the noise floor is flat in the count. The
 /// largest count is fitted first as the floor's first estimate; then counts are tried from 1 up
-/// and the first within the factor of the smallest value so far is chosen. With `muRule` the
-/// scan also goes on until the plain mu rule's count is known.
+/// and the first within the factor of the smallest value so far is chosen. When its mu is below
+/// muCrit (the fit already has sizeable negative resistances), the first of the next
+/// MuLookAhead counts that is also within the factor and has mu of at least muCrit is taken
+/// instead. With `muRule` the scan also goes on until the plain mu rule's count is known.
 [[nodiscard]] CountChoice ChooseNumTau(const SharedState& s, const KKFitSpec& spec, std::uint16_t ceiling,
                                        double muCrit, bool muRule = false);
 
