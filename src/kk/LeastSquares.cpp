@@ -21,6 +21,7 @@ namespace norvane {
 namespace {
 
 // ----- Double-double arithmetic, on doubles or on vectors of them (each lane alike) -----
+// Vectors are passed by reference, as everywhere in the kernels (see VectorLanes.h).
 
 /// An unevaluated sum hi + lo with |lo| <= half an ulp of hi: about 106 significant bits.
 template <class D>
@@ -30,14 +31,14 @@ struct DDT {
 using DD = DDT<double>;
 
 template <class D>
-NORVANE_KK_INLINE DDT<D> quickTwoSum(D a, D b)
+NORVANE_KK_INLINE DDT<D> quickTwoSum(const D& a, const D& b)
 {
     const D s = a + b;
     return {s, b - (s - a)};
 }
 
 template <class D>
-NORVANE_KK_INLINE DDT<D> twoSum(D a, D b)
+NORVANE_KK_INLINE DDT<D> twoSum(const D& a, const D& b)
 {
     const D s = a + b;
     const D bb = s - a;
@@ -46,7 +47,7 @@ NORVANE_KK_INLINE DDT<D> twoSum(D a, D b)
 
 // Dekker's product: exact, without a fused multiply-add, so the bits are the same everywhere.
 template <class D>
-NORVANE_KK_INLINE DDT<D> twoProd(D a, D b)
+NORVANE_KK_INLINE DDT<D> twoProd(const D& a, const D& b)
 {
     constexpr double Splitter = 134217729.0;  // 2^27 + 1
     const D p = a * b;
@@ -57,7 +58,7 @@ NORVANE_KK_INLINE DDT<D> twoProd(D a, D b)
 }
 
 template <class D>
-NORVANE_KK_INLINE DDT<D> add(DDT<D> a, DDT<D> b)
+NORVANE_KK_INLINE DDT<D> add(const DDT<D>& a, const DDT<D>& b)
 {
     DDT<D> s = twoSum(a.hi, b.hi);
     const DDT<D> t = twoSum(a.lo, b.lo);
@@ -68,7 +69,7 @@ NORVANE_KK_INLINE DDT<D> add(DDT<D> a, DDT<D> b)
 }
 
 template <class D>
-NORVANE_KK_INLINE DDT<D> mul(DDT<D> a, DDT<D> b)
+NORVANE_KK_INLINE DDT<D> mul(const DDT<D>& a, const DDT<D>& b)
 {
     DDT<D> p = twoProd(a.hi, b.hi);
     p.lo += a.hi * b.lo + a.lo * b.hi;
@@ -76,7 +77,7 @@ NORVANE_KK_INLINE DDT<D> mul(DDT<D> a, DDT<D> b)
 }
 
 template <class D>
-NORVANE_KK_INLINE DDT<D> mul(DDT<D> a, D b)
+NORVANE_KK_INLINE DDT<D> mul(const DDT<D>& a, const D& b)
 {
     DDT<D> p = twoProd(a.hi, b);
     p.lo += a.lo * b;
