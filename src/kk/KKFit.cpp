@@ -12,6 +12,7 @@
 
 #include "core/Messages.h"
 #include "kk/GaussJordan.h"
+#include "kk/IterativeRefinement.h"
 #include "kk/LeastSquares.h"
 #include "kk/NormalEquations.h"
 #include "kk/OneSidedFit.h"
@@ -25,10 +26,14 @@ constexpr int MaxTau = MaxFitParams - 3;
 
 // The normal equations' solution is kept when one step of iterative refinement would move no
 // model value by more than this fraction of |Z| and the chi-square by no more than this fraction
-// of itself; otherwise the fit is solved again by orthogonal transformations in double-double.
+// of itself; otherwise it is refined, or, where that does not settle, the fit is solved again by
+// orthogonal transformations in double-double.
 // A fifth of the accuracy promised (1e-6): the step measures the error to within a factor of
 // about two where it matters.
 constexpr double TrustedShift = 2e-7;
+// Refinement steps tried on normal equations too inaccurate to keep, before the orthogonal solve:
+// where their condition allows refinement at all, each step gains about three digits.
+constexpr int MaxRefinements = 3;
 // Chi-squares are compared relative to at least that of residuals of 1e-10 |Z|: below it, the
 // chi-square is rounding noise of the model values, whatever solved for them.
 constexpr double RoundingResidual = 1e-10;
@@ -195,75 +200,49 @@ void store(SharedState& s, const FitRequest& r, const KKFitOutcome& out)
     }
 }
 
-/// The model on the fit's own scale (Z, or Y for the admittance model), one pair per point.
-struct LinearModel {
-    std::vector<double> re, im;
-};
-
-LinearModel linearModel(const FitRequest& r, const FitOutcome& out)
+/// The model on the fit's own scale (Z, or Y for the admittance model) in the order of the
+/// design's rows: the real parts, then the imaginary parts.
+std::vector<double> linearModel(const FitRequest& r, const FitOutcome& out)
 {
     const auto count = static_cast<std::ptrdiff_t>(r.last - r.first + 1);
-    return {std::vector<double>(out.re.begin(), out.re.begin() + count),
-            std::vector<double>(out.im.begin(), out.im.begin() + count)};
+    std::vector<double> model(out.re.begin(), out.re.begin() + count);
+    model.insert(model.end(), out.im.begin(), out.im.begin() + count);
+    return model;
 }
 
-// Sum of a[i] b[i] in four interleaved partial sums, which do not wait on one another.
-double dot(const double* a, const double* b, int count)
-{
-    double s[4] = {0.0, 0.0, 0.0, 0.0};
-    int i = 0;
-    for (; i + 4 <= count; i += 4)
-        for (int q = 0; q < 4; ++q) s[q] += a[i + q] * b[i + q];
-    for (; i < count; ++i) s[0] += a[i] * b[i];
-    return (s[0] + s[1]) + (s[2] + s[3]);
-}
+/// How far moved model values lie from the impedance model in `out`: the largest change
+/// relative to |Z|, and the change of the chi-square relative to itself.
+struct Shift {
+    double model = 0.0;
+    double chiSq = 0.0;
+    bool within(double limit) const { return model <= limit && chiSq <= limit; }
+};
 
-// The model after one step of iterative refinement: the weighted residuals' gradient, taken
-// from the design matrix itself (where the residuals are small, so it is accurate), solved with
-// the normal equations' factor and added to the model.
-LinearModel refinedModel(const SharedState& s, const FitRequest& r, const FitOutcome& out, const LinearModel& model)
+Shift shiftTo(const SharedState& s, const FitRequest& r, const FitOutcome& out, const std::vector<double>& moved)
 {
-    const KKDesign d = BuildKKDesign(r.model, s, r.first, r.last, out.tau, r.numTau, r.addCap, r.addInd);
-    const int rows = d.a.rows(), count = rows / 2;
-    std::vector<double> moved(model.re);
-    moved.insert(moved.end(), model.im.begin(), model.im.end());
-    std::vector<double> weighted(static_cast<std::size_t>(rows));
-    for (int i = 0; i < rows; ++i) weighted[i] = d.weight[i] * (d.target[i] - moved[i]);
-    std::vector<double> step(static_cast<std::size_t>(d.a.cols()));
-    for (int j = 0; j < d.a.cols(); ++j) step[j] = dot(d.a.column(j), weighted.data(), rows);
-    out.factor->solve(step);
-    for (int j = 0; j < d.a.cols(); ++j) {
-        const double* column = d.a.column(j);
-        for (int i = 0; i < rows; ++i) moved[i] += column[i] * step[j];
-    }
-    return {std::vector<double>(moved.begin(), moved.begin() + count), std::vector<double>(moved.begin() + count, moved.end())};
-}
-
-// Whether the refinement step leaves the model values and the chi-square as they are, to the
-// accuracy promised; `out` holds the impedance model and its chi-square.
-bool refinementKeeps(const SharedState& s, const FitRequest& r, const FitOutcome& out, const LinearModel& model)
-{
-    if (!out.factor || !out.factor->ok()) return false;
-    LinearModel moved = refinedModel(s, r, out, model);
-    double worst = 0.0, scale = 0.0, sum = 0.0;
-    for (int p = r.first; p <= r.last; ++p) {
-        const int q = p - r.first;
-        double re = moved.re[q], im = moved.im[q];
+    const int count = r.last - r.first + 1;
+    Shift shift;
+    double scale = 0.0, sum = 0.0;
+    for (int q = 0; q < count; ++q) {
+        const int p = r.first + q;
+        double re = moved[q], im = moved[count + q];
         if (r.model == KKModel::Admittance) {
             const double mag = re * re + im * im;
             re = re / mag, im = -im / mag;
         }
         const double dRe = s.ZReData[p] - re, dIm = s.ZImData[p] - im;
         sum += s.WeightRe[p] * dRe * dRe + s.WeightIm[p] * dIm * dIm;
-        const double mag = std::max(std::hypot(s.ZReData[p], s.ZImData[p]), std::hypot(out.re[q], out.im[q]));
-        const double shift = std::max(std::fabs(re - out.re[q]), std::fabs(im - out.im[q]));
-        if (mag > 0.0) worst = std::max(worst, shift / mag);
+        const double mag = std::sqrt(std::max(s.ZReData[p] * s.ZReData[p] + s.ZImData[p] * s.ZImData[p],
+                                              out.re[q] * out.re[q] + out.im[q] * out.im[q]));
+        const double change = std::max(std::fabs(re - out.re[q]), std::fabs(im - out.im[q]));
+        if (mag > 0.0) shift.model = std::max(shift.model, change / mag);
         scale += (s.WeightRe[p] + s.WeightIm[p]) * mag * mag;
     }
-    const int count = r.last - r.first + 1;
     const double floor = RoundingResidual * RoundingResidual * scale / count;
-    const double chiShift = std::fabs(sum / count - out.chiSq) / std::max(out.chiSq, floor);
-    return worst <= TrustedShift && chiShift <= TrustedShift;
+    shift.chiSq = std::fabs(sum / count - out.chiSq) / std::max(out.chiSq, floor);
+    // A comparison with a NaN is false: such a shift is never within a limit.
+    if (std::isnan(shift.model) || std::isnan(shift.chiSq)) shift.model = shift.chiSq = HUGE_VAL;
+    return shift;
 }
 
 // Impedance model values and chi-square from the model on the fit's own scale.
@@ -273,15 +252,40 @@ void finish(const SharedState& s, const FitRequest& r, FitOutcome& out)
     chiSquare(s, r, out);
 }
 
-// The complex test: the normal equations, checked by one refinement step, else the orthogonal
-// solve.
+// True when `out` holds an accurate fit: the normal equations' own solution when a refinement
+// step would not move it, or else the solution after a few steps, once a step moves nothing
+// that matters. `model` is the model of out's solution on the fit's own scale.
+bool refine(const SharedState& s, const FitRequest& r, FitOutcome& out, std::vector<double> model)
+{
+    if (!out.factor || !out.factor->ok()) return false;
+    const KKDesign d = BuildKKDesign(r.model, s, r.first, r.last, out.tau, r.numTau, r.addCap, r.addInd);
+    const IterativeRefinement refinement(d.a, d.target, d.weight, *out.factor);
+    std::vector<double> step = refinement.correction(model);
+    if (shiftTo(s, r, out, refinement.moved(model, step)).within(TrustedShift)) return true;
+    auto candidate = std::make_unique<FitOutcome>(out);
+    for (int iteration = 0; iteration < MaxRefinements; ++iteration) {
+        for (int k = 1; k <= r.parameters(); ++k) candidate->solution[k] += step[k - 1];
+        evaluate(s, r, *candidate);
+        model = linearModel(r, *candidate);
+        finish(s, r, *candidate);
+        step = refinement.correction(model);
+        if (shiftTo(s, r, *candidate, refinement.moved(model, step)).within(TrustedShift / 10)) {
+            out = std::move(*candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The complex test: the normal equations, checked and if need be mended by refinement steps,
+// else the orthogonal solve.
 FitStatus fitComplex(const SharedState& s, const FitRequest& r, FitOutcome& out)
 {
     if (const FitStatus solved = solveNormalEquations(s, r, out); solved != FitStatus::Fitted) return solved;
     evaluate(s, r, out);
-    const LinearModel model = linearModel(r, out);
+    std::vector<double> model = linearModel(r, out);
     finish(s, r, out);
-    if (r.checked && !refinementKeeps(s, r, out, model)) {
+    if (r.checked && !refine(s, r, out, std::move(model))) {
         if (const FitStatus solved = solveOrthogonal(s, r, out); solved != FitStatus::Fitted) return solved;
         finish(s, r, out);
     }

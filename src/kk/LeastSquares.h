@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "kk/KernelPath.h"
+
 namespace norvane {
 
 /// The design matrix of a linear least-squares problem: rows() equations in cols() unknowns,
@@ -68,5 +70,10 @@ struct LeastSquaresSolution {
 /// dependent. Cost: about 2 rows cols^2 double-double operations.
 [[nodiscard]] LeastSquaresSolution SolveWeightedLeastSquares(const DesignMatrix& a, std::span<const double> target,
                                                              std::span<const double> weight);
+
+/// The same on a chosen code path (BestKernelPath() above); a path this processor lacks falls
+/// back to KernelPath::Portable. Every path gives the same bits.
+[[nodiscard]] LeastSquaresSolution SolveWeightedLeastSquares(const DesignMatrix& a, std::span<const double> target,
+                                                             std::span<const double> weight, KernelPath path);
 
 }  // namespace norvane

@@ -4,7 +4,51 @@
 #include <cassert>
 #include <cmath>
 
+#include "kk/KernelPath.h"
+#include "kk/VectorLanes.h"
+
+// Each product and each sum is rounded on its own, on every compiler and processor, so that
+// every code path gives the same factor.
+#if defined(__clang__)
+#pragma clang fp contract(off)
+#endif
+
 namespace norvane {
+
+namespace {
+
+// Columns k+1.. of the lower triangle (column j at l + j n, rows j..n-1) less column k times
+// its entry in row j: the right-looking update of one step, a vector of rows at a time.
+template <class L>
+NORVANE_KK_INLINE void updateTrailing(double* l, int n, int k)
+{
+    using D = typename L::D;
+    const double* ck = l + static_cast<std::size_t>(k) * n;
+    for (int j = k + 1; j < n; ++j) {
+        double* cj = l + static_cast<std::size_t>(j) * n;
+        const double ljk = ck[j];
+        int i = j;
+        if constexpr (L::W > 1) {
+            const D f = D{} + ljk;
+            D x, y;
+            for (; i + L::W <= n; i += L::W) {
+                lanes::load<L>(x, ck + i);
+                lanes::load<L>(y, cj + i);
+                y -= x * f;
+                lanes::store<L>(cj + i, y);
+            }
+        }
+        for (; i < n; ++i) cj[i] -= ck[i] * ljk;
+    }
+}
+
+void updatePortable(double* l, int n, int k) { updateTrailing<lanes::Portable>(l, n, k); }
+
+#if NORVANE_KK_HAVE_AVX2_PATH
+NORVANE_KK_AVX2_TARGET void updateAvx2(double* l, int n, int k) { updateTrailing<lanes::Four>(l, n, k); }
+#endif
+
+}  // namespace
 
 ScaledCholesky::ScaledCholesky(const TFitMatrix& a, int n)
     : m_n(n), m_scale(static_cast<std::size_t>(n)), m_l(static_cast<std::size_t>(n) * static_cast<std::size_t>(n))
@@ -15,6 +59,10 @@ ScaledCholesky::ScaledCholesky(const TFitMatrix& a, int n)
 bool ScaledCholesky::factor(const TFitMatrix& a)
 {
     const int n = m_n;
+    auto update = updatePortable;
+#if NORVANE_KK_HAVE_AVX2_PATH
+    if (BestKernelPath() == KernelPath::Avx2) update = updateAvx2;
+#endif
     for (int i = 0; i < n; ++i) {
         const double aii = a[i + 1][i + 1];
         if (!(aii > 0.0) || !std::isfinite(aii)) return false;
@@ -36,11 +84,7 @@ bool ScaledCholesky::factor(const TFitMatrix& a)
         ck[k] = root;
         const double inv = 1.0 / root;
         for (int i = k + 1; i < n; ++i) ck[i] *= inv;
-        for (int j = k + 1; j < n; ++j) {
-            double* cj = &m_l[static_cast<std::size_t>(j) * n];
-            const double ljk = ck[j];
-            for (int i = j; i < n; ++i) cj[i] -= ck[i] * ljk;
-        }
+        update(m_l.data(), n, k);
     }
     return true;
 }

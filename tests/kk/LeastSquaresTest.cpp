@@ -45,6 +45,27 @@ TEST(LeastSquares, RecoversAPolynomialTheNormalEquationsCannot)
     for (int i = 0; i < rows; ++i) EXPECT_NEAR(ls.fitted[i], target[i], 1e-14 * (1.0 + std::abs(target[i]))) << i;
 }
 
+TEST(LeastSquares, EveryCodePathGivesTheSameBits)
+{
+    // 37 rows (not a whole number of vectors) and a nearly dependent pair of columns.
+    constexpr int rows = 37, cols = 9;
+    DesignMatrix a(rows, cols);
+    std::vector<double> target(rows), weight(rows);
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < cols; ++j) a(i, j) = std::cos(0.7 * i * (j + 1)) + (j == 8 ? a(i, 7) * (1 - 1e-9) : 0.0);
+        target[i] = std::sin(0.3 * i) * 100.0;
+        weight[i] = 1.0 + i % 5;
+    }
+    const LeastSquaresSolution plain = SolveWeightedLeastSquares(a, target, weight, KernelPath::Portable);
+    ASSERT_EQ(plain.status, LeastSquaresStatus::Solved);
+    for (KernelPath path : {KernelPath::Portable, KernelPath::Avx2}) {
+        if (!KernelPathAvailable(path)) continue;
+        const LeastSquaresSolution ls = SolveWeightedLeastSquares(a, target, weight, path);
+        EXPECT_EQ(ls.x, plain.x);
+        EXPECT_EQ(ls.fitted, plain.fitted);
+    }
+}
+
 TEST(LeastSquares, WeightsChooseBetweenInconsistentRows)
 {
     // One unknown, two rows asking for 1 and 3: the weighted mean of the targets.
