@@ -67,7 +67,13 @@ std::uint16_t AutoCountCeiling(const SharedState& s, std::uint16_t first, std::u
 CountChoice ChooseNumTau(const SharedState& s, const KKFitSpec& spec, std::uint16_t ceiling, double muCrit, bool muRule)
 {
     CountChoice choice;
-    if (ceiling == 0) return choice;
+    if (ceiling == 0) {
+        // No room for a time constant: the resistive and reactive terms alone.
+        const CountFit none = fitCount(s, spec, 0, choice.fits);
+        choice.status = none.status;
+        choice.mu = none.mu;
+        return choice;
+    }
     const CountFit top = fitCount(s, spec, ceiling, choice.fits);
     choice.status = top.status;
     double floor = top.fitted ? top.perDegree : INFINITY;

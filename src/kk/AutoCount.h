@@ -37,7 +37,7 @@ inline constexpr int MuLookAhead = 3;
                                              std::uint16_t limit);
 
 /// Chooses the number of time constants for the fit `spec` (whose numTau is ignored) from 1 up
-/// to `ceiling`. The chi-square of each count is divided by its degrees of freedom (two
+/// to `ceiling` (0 when the ceiling is 0). The chi-square of each count is divided by its degrees of freedom (two
 /// equations per point less the parameters) so that the noise floor is flat in the count. The
 /// largest count is fitted first as the floor's first estimate; then counts are tried from 1 up
 /// and the first within the factor of the smallest value so far is chosen. When its mu is below

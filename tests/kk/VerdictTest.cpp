@@ -146,6 +146,12 @@ TEST(AutomaticCount, CeilingKeepsHalfTheEquationsFree)
     EXPECT_EQ(AutoCountCeiling(*s, 1, 30, 12), 12);
     EXPECT_EQ(AutoCountCeiling(*s, 1, 11, 77), 8);  // eleven points: 22 equations, 8 + 3 parameters
     EXPECT_EQ(AutoCountCeiling(*s, 1, 30, 0), 0);
+    // Without room for one time constant the choice is none, fitted with the other terms.
+    for (int p = 1; p <= 30; ++p) testing::SetImpedance(*s, p, testing::Complex(10.0, -1.0 / s->FreqData[p]));
+    const CountChoice none =
+        ChooseNumTau(*s, {KKModel::Impedance, TKKTransformKind::kkComplex, 1, 30, 5, true, true}, 0, DefMuCrit);
+    EXPECT_EQ(none.status, FitStatus::Fitted);
+    EXPECT_EQ(none.count, 0);
 }
 
 }  // namespace
