@@ -31,8 +31,12 @@ CountFit fitCount(const SharedState& s, KKFitSpec spec, std::uint16_t count, int
     if (out->status != FitStatus::Fitted) return {out->status};
     const int points = spec.last - spec.first + 1;
     const int freedom = std::max(2 * points - spec.parameters(), 1);
+    // The relative residuals, as the noise estimate and the verdict see them, whatever the
+    // weights of the fit.
+    const RelativeResiduals r = ResidualsOf(s, spec.first, spec.last, *out);
+    const double squares = RootMeanSquare(r.re) * RootMeanSquare(r.re) + RootMeanSquare(r.im) * RootMeanSquare(r.im);
     const double mu = MuCriterion(std::span<const double>(out->solution.data(), count));
-    return {FitStatus::Fitted, true, out->chiSq * points / freedom, mu};
+    return {FitStatus::Fitted, true, squares * points / freedom, mu};
 }
 
 // Among the next few counts that also lie at the floor, the first whose fit has not turned to
@@ -83,7 +87,9 @@ CountChoice ChooseNumTau(const SharedState& s, const KKFitSpec& spec, std::uint1
         if (!f.fitted) continue;
         if (muRule && choice.muRuleCount == 0 && (f.mu < muCrit || n == ceiling)) choice.muRuleCount = n;
         floor = std::min(floor, f.perDegree);
-        if (!chosen && f.perDegree <= ChiSqFloorFactor * floor) {
+        // Below the unchecked solve's resolution the counts can no longer be told apart.
+        const bool resolved = f.perDegree <= ScanResolution * ScanResolution;
+        if (!chosen && (f.perDegree <= ChiSqFloorFactor * floor || resolved)) {
             chosen = true;
             choice.status = FitStatus::Fitted;
             choice.count = n;

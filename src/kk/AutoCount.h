@@ -23,8 +23,13 @@ struct CountChoice {
     int fits = 0;
 };
 
-/// The factor over the smallest chi-square per degree of freedom that the chosen count may have.
+/// The factor over the smallest squared residual per degree of freedom that the chosen count may
+/// have.
 inline constexpr double ChiSqFloorFactor = 1.3;
+/// The relative residual (per part, root mean square) below which the scan stops: the unchecked
+/// solves it compares are accurate to about 2e-5 of |Z|, so smaller residuals tell nothing.
+inline constexpr double ScanResolution = 2e-5;
+
 /// How many counts beyond the first at the floor may replace it when its mu is below the limit.
 inline constexpr int MuLookAhead = 3;
 
@@ -37,10 +42,12 @@ inline constexpr int MuLookAhead = 3;
                                              std::uint16_t limit);
 
 /// Chooses the number of time constants for the fit `spec` (whose numTau is ignored) from 1 up
-/// to `ceiling` (0 when the ceiling is 0). The chi-square of each count is divided by its degrees of freedom (two
-/// equations per point less the parameters) so that the noise floor is flat in the count. The
-/// largest count is fitted first as the floor's first estimate; then counts are tried from 1 up
-/// and the first within the factor of the smallest value so far is chosen. When its mu is below
+/// to `ceiling` (0 when the ceiling is 0). The sum of squared relative residuals of each count (both parts, as
+/// the noise estimate takes them) is divided by its degrees of freedom (two equations per point
+/// less the parameters), so that the noise floor is flat in the count. The largest count is
+/// fitted first as the floor's first estimate; then counts are tried from 1 up and the first
+/// within the factor of the smallest value so far, or with residuals below ScanResolution, is
+/// chosen. When its mu is below
 /// muCrit (the fit already has sizeable negative resistances), the first of the next
 /// MuLookAhead counts that is also within the factor and has mu of at least muCrit is taken
 /// instead. With `muRule` the scan also goes on until the plain mu rule's count is known.

@@ -66,10 +66,10 @@ struct KKFitSpec {
     TKKTransformKind kind = TKKTransformKind::kkComplex;
     std::uint16_t first = 0, last = 0, numTau = 0;
     bool addCap = false, addInd = false;
-    /// False solves the complex test's normal equations by their Cholesky factor (the
-    /// elimination where that fails) and takes the solution unchecked (no refinement step, no
-    /// orthogonal solve): model values within about 2e-5 of |Z| at worst, enough to compare
-    /// chi-squares of residuals well above that, at a fraction of the cost.
+    /// False takes the normal equations' solution unchecked (no refinement step, no orthogonal
+    /// solve; the complex test solves them by their Cholesky factor, the elimination where that
+    /// fails): model values within about 2e-5 of |Z| at worst, enough to compare chi-squares of
+    /// residuals well above that, at a fraction of the cost.
     bool checked = true;
     /// Parameters solved for: the time constants, the resistive term and the reactive terms.
     [[nodiscard]] int parameters() const { return numTau + 1 + (addCap ? 1 : 0) + (addInd ? 1 : 0); }

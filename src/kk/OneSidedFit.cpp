@@ -57,16 +57,18 @@ public:
         m_magnitudes.push_back(magnitude);
     }
     /// The minimiser of sum weight * (values . x - target)^2 into x[1..columns]: by the normal
-    /// equations where they are well enough conditioned, else by the orthogonal solve.
-    [[nodiscard]] FitStatus solve(TFitVector& x) const
+    /// equations where one refinement step confirms them, else by the orthogonal solve; with
+    /// `checked` false by the normal equations alone.
+    [[nodiscard]] FitStatus solve(TFitVector& x, bool checked) const
     {
         bool trusted = true;
-        if (const FitStatus st = solveNormal(x, trusted); st != FitStatus::Fitted || trusted) return st;
+        const FitStatus st = solveNormal(x, checked, trusted);
+        if (st != FitStatus::Fitted || trusted) return st;
         return solveOrthogonal(x);
     }
 
 private:
-    FitStatus solveNormal(TFitVector& x, bool& trusted) const
+    FitStatus solveNormal(TFitVector& x, bool checked, bool& trusted) const
     {
         auto a = std::make_unique<TFitMatrix>();
         for (int j = 1; j <= m_columns; ++j) x[j] = 0.0;
@@ -85,7 +87,7 @@ private:
         case GaussJResult::SingularPause1: return FitStatus::SingularPause1;
         case GaussJResult::SingularPause2: return FitStatus::SingularPause2;
         }
-        trusted = factor.ok() && refinementKeeps(factor, x);
+        trusted = !checked || (factor.ok() && refinementKeeps(factor, x));
         return FitStatus::Fitted;
     }
 
@@ -155,7 +157,7 @@ FitStatus realToImag(const SharedState& s, const KKFitSpec& r, const TFitVector&
         g[m] = 1.0;
         real.add(g, d.wRe, d.tRe, d.magnitude());
     }
-    if (const FitStatus st = real.solve(solution); st != FitStatus::Fitted) return st;
+    if (const FitStatus st = real.solve(solution, r.checked); st != FitStatus::Fitted) return st;
     const int reactive = reactiveCount(r);
     if (reactive == 0) return FitStatus::Fitted;
     WeightedRows imag(reactive);
@@ -167,7 +169,7 @@ FitStatus realToImag(const SharedState& s, const KKFitSpec& r, const TFitVector&
         imag.add(g, d.wIm, left, d.magnitude());
     }
     TFitVector terms;
-    if (const FitStatus st = imag.solve(terms); st != FitStatus::Fitted) return st;
+    if (const FitStatus st = imag.solve(terms, r.checked); st != FitStatus::Fitted) return st;
     for (int j = 1; j <= reactive; ++j) solution[m + 1 + j] = terms[j];
     return FitStatus::Fitted;
 }
@@ -185,7 +187,7 @@ FitStatus imagToReal(const SharedState& s, const KKFitSpec& r, const TFitVector&
         imag.add(g, d.wIm, d.tIm, d.magnitude());
     }
     TFitVector x;
-    if (const FitStatus st = imag.solve(x); st != FitStatus::Fitted) return st;
+    if (const FitStatus st = imag.solve(x, r.checked); st != FitStatus::Fitted) return st;
     double weighted = 0.0, weights = 0.0, plain = 0.0;
     for (int p = r.first; p <= r.last; ++p) {
         const PointData d = pointAt(r.model, s, p);
