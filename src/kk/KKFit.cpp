@@ -79,6 +79,9 @@ FitStatus solveOrthogonal(const SharedState& s, const FitRequest& r, FitOutcome&
 {
     const KKDesign d = BuildKKDesign(r.model, s, r.first, r.last, out.tau, r.numTau, r.addCap, r.addInd);
     const LeastSquaresSolution ls = SolveWeightedLeastSquares(d.a, d.target, d.weight);
+    // Entries that are not numbers (terms overflowing at extreme frequencies) are refused
+    // before the solve; a term no equation constrains is the solver's second singular case.
+    if (ls.status == LeastSquaresStatus::InvalidInput) return FitStatus::NotFinite;
     if (ls.status != LeastSquaresStatus::Solved) return FitStatus::SingularPause2;
     for (int k = 1; k <= r.parameters(); ++k) out.solution[k] = ls.x[k - 1];
     const int count = r.last - r.first + 1;
@@ -123,8 +126,9 @@ void toImpedance(const FitRequest& r, FitOutcome& out)
     }
 }
 
-// Model values point by point (Z, or Y for the admittance model), with the RC terms added in the order of their time constants;
-// the loop over the points is innermost so that it runs on whole vectors.
+// Model values point by point (Z, or Y for the admittance model), with the RC terms added in
+// the order of their time constants; the loop over the points is innermost so that it runs on
+// whole vectors.
 void evaluate(const SharedState& s, const FitRequest& r, FitOutcome& out)
 {
     const int count = r.last - r.first + 1;

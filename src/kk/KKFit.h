@@ -41,8 +41,13 @@ enum class FitStatus : std::uint8_t {
 
 /// Fits the points first..last of s (FreqData, ZReData, ZImData, WeightRe, WeightIm) with numTau
 /// RC elements in series, a series resistance, and on request a series capacitance and
-/// inductance. On success writes FitRe/FitIm on first..last (the model impedance), ChiSq (the
-/// weighted mean square of the impedance residuals per point), FitParam (the solution: R_1..R_M,
+/// inductance. The weighted least-squares problem is solved through its normal equations by
+/// full-pivoting elimination; where one step of iterative refinement shows that solution off by
+/// more than 2e-7 (of |Z| in a model value, or of the chi-square), it is refined, or the fit is
+/// solved by Householder QR in double-double arithmetic, so that model values and chi-square
+/// agree with the exact least-squares solution to 1e-6 at any density. On success writes
+/// FitRe/FitIm on first..last (the model impedance), ChiSq (the weighted mean square of the
+/// impedance residuals per point), FitParam (the solution: R_1..R_M,
 /// R0, then the capacitive term's 1/C and the inductance when added; entries above the
 /// parameter count are cleared) and FitTau[1..numTau]. numTau = 1 places its time constant at
 /// the geometric mean of the range; numTau = 0 fits the series resistance and the reactive terms

@@ -183,12 +183,21 @@ struct Kernels {
     void (*scale)(const Column&, DD, int, int);
 };
 
-DD dotPortable(const Column& a, const Column& b, int f, int t) { return dotRows<lanes::Portable>(a, b, f, t); }
-void subPortable(const Column& x, const Column& v, DD s, int f, int t) { subtractScaled<lanes::Portable>(x, v, s, f, t); }
+DD dotPortable(const Column& a, const Column& b, int f, int t)
+{
+    return dotRows<lanes::Portable>(a, b, f, t);
+}
+void subPortable(const Column& x, const Column& v, DD s, int f, int t)
+{
+    subtractScaled<lanes::Portable>(x, v, s, f, t);
+}
 void scalePortable(const Column& x, DD s, int f, int t) { scaleRows<lanes::Portable>(x, s, f, t); }
 
 #if NORVANE_KK_HAVE_AVX2_PATH
-NORVANE_KK_AVX2_TARGET DD dotAvx2(const Column& a, const Column& b, int f, int t) { return dotRows<lanes::Four>(a, b, f, t); }
+NORVANE_KK_AVX2_TARGET DD dotAvx2(const Column& a, const Column& b, int f, int t)
+{
+    return dotRows<lanes::Four>(a, b, f, t);
+}
 NORVANE_KK_AVX2_TARGET void subAvx2(const Column& x, const Column& v, DD s, int f, int t)
 {
     subtractScaled<lanes::Four>(x, v, s, f, t);

@@ -125,7 +125,8 @@ TEST_P(ExactModelTest, WithoutTimeConstantsFitsTheOtherTerms)
     const ExactCase& c = GetParam();
     auto s = LogSweep(12, 1.0, 1e5);
     const bool imp = c.model == KKModel::Impedance;
-    const ModelParams mp{{}, imp ? 10.0 : 1e-2, c.addCap ? (imp ? 50.0 : 1e-7) : 0.0, c.addInd ? (imp ? 1e-5 : 2e-4) : 0.0};
+    const ModelParams mp{{}, imp ? 10.0 : 1e-2, c.addCap ? (imp ? 50.0 : 1e-7) : 0.0,
+                         c.addInd ? (imp ? 1e-5 : 2e-4) : 0.0};
     TFitVector unused;
     for (int p = 1; p <= 12; ++p) SetImpedance(*s, p, ModelValue(c.model, mp, unused, s->FreqData[p]));
     s->FitParamCount = 9;
