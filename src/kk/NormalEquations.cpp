@@ -2,10 +2,8 @@
 #include "kk/NormalEquations.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <cmath>
-#include <memory>
 
 #include "kk/VectorLanes.h"
 
