@@ -379,7 +379,8 @@ using ColumnFill = void (*)(const double*, int, double, double*, double*);
 ColumnFill columnFill(KKModel model, TermRounding rounding)
 {
     const bool fast = rounding == TermRounding::Fast;
-    if (model == KKModel::Impedance) return fast ? rcColumn<KKModel::Impedance, true> : rcColumn<KKModel::Impedance, false>;
+    if (model == KKModel::Impedance)
+        return fast ? rcColumn<KKModel::Impedance, true> : rcColumn<KKModel::Impedance, false>;
     return fast ? rcColumn<KKModel::Admittance, true> : rcColumn<KKModel::Admittance, false>;
 }
 
