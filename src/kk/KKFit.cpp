@@ -262,7 +262,8 @@ void finish(const SharedState& s, const FitRequest& r, FitOutcome& out)
 bool refine(const SharedState& s, const FitRequest& r, FitOutcome& out, std::vector<double> model)
 {
     if (!out.factor || !out.factor->ok()) return false;
-    const KKDesign d = BuildKKDesign(r.model, s, r.first, r.last, out.tau, r.numTau, r.addCap, r.addInd);
+    const KKDesign d =
+        BuildKKDesign(r.model, s, r.first, r.last, out.tau, r.numTau, r.addCap, r.addInd, TermRounding::Fast);
     const IterativeRefinement refinement(d.a, d.target, d.weight, *out.factor);
     std::vector<double> step = refinement.correction(model);
     if (shiftTo(s, r, out, refinement.moved(model, step)).within(TrustedShift)) return true;

@@ -2,10 +2,8 @@
 #include "kk/NormalEquations.h"
 
 #include <algorithm>
-#include <array>
 #include <cassert>
 #include <cmath>
-#include <memory>
 
 #include "kk/VectorLanes.h"
 
@@ -331,9 +329,33 @@ void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_
     accumulatePortable(model, s, first, last, tau, m, a, b);
 }
 
-// Column `col` of the design: the RC term with time constant tau at the count points from f,
+// The same with one reciprocal and products: within an ulp of rcTerm at half the divisions.
+template <KKModel Model, class D>
+NORVANE_KK_INLINE void rcTermFast(const D& x, D& u, D& v)
+{
+    const D inv = 1.0 / (1.0 + x * x);
+    if constexpr (Model == KKModel::Impedance) {
+        u = inv;
+        v = -x * inv;
+    } else {
+        u = x * x * inv;
+        v = x * inv;
+    }
+}
+
+template <KKModel Model, bool Fast, class D>
+NORVANE_KK_INLINE void columnTerm(const D& x, D& u, D& v)
+{
+    if constexpr (Fast) {
+        rcTermFast<Model>(x, u, v);
+    } else {
+        rcTerm<Model>(x, u, v);
+    }
+}
+
+// One column of the design: the RC term with time constant tau at the count points from f,
 // real parts into re, imaginary parts into im, a vector of points at a time.
-template <KKModel Model>
+template <KKModel Model, bool Fast>
 void rcColumn(const double* f, int count, double tau, double* re, double* im)
 {
     using L = lanes::Portable;
@@ -344,16 +366,26 @@ void rcColumn(const double* f, int count, double tau, double* re, double* im)
     for (; p + L::W <= count; p += L::W) {
         lanes::load<L>(fv, f + p);
         x = fv * t;
-        rcTerm<Model>(x, u, v);
+        columnTerm<Model, Fast>(x, u, v);
         lanes::store<L>(re + p, u);
         lanes::store<L>(im + p, v);
     }
 #endif
-    for (; p < count; ++p) rcTerm<Model>(f[p] * tau, re[p], im[p]);
+    for (; p < count; ++p) columnTerm<Model, Fast>(f[p] * tau, re[p], im[p]);
+}
+
+using ColumnFill = void (*)(const double*, int, double, double*, double*);
+
+ColumnFill columnFill(KKModel model, TermRounding rounding)
+{
+    const bool fast = rounding == TermRounding::Fast;
+    if (model == KKModel::Impedance)
+        return fast ? rcColumn<KKModel::Impedance, true> : rcColumn<KKModel::Impedance, false>;
+    return fast ? rcColumn<KKModel::Admittance, true> : rcColumn<KKModel::Admittance, false>;
 }
 
 KKDesign BuildKKDesign(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
-                       const TFitVector& tau, int m, bool addCap, bool addInd)
+                       const TFitVector& tau, int m, bool addCap, bool addInd, TermRounding rounding)
 {
     assert(m >= 0 && m + 3 <= MaxFitParams && first <= last);
     const int count = last - first + 1;
@@ -361,13 +393,10 @@ KKDesign BuildKKDesign(KKModel model, const SharedState& s, std::uint16_t first,
     KKDesign d{DesignMatrix(2 * count, cols), std::vector<double>(2 * count), std::vector<double>(2 * count)};
     const double* f = s.FreqData.data() + (first - 1);
     auto column = [&](int j) { return d.a.column(j); };
+    const ColumnFill fill = columnFill(model, rounding);
     for (int k = 0; k < m; ++k) {
         double* c = column(k);
-        if (model == KKModel::Impedance) {
-            rcColumn<KKModel::Impedance>(f, count, tau[k + 1], c, c + count);
-        } else {
-            rcColumn<KKModel::Admittance>(f, count, tau[k + 1], c, c + count);
-        }
+        fill(f, count, tau[k + 1], c, c + count);
     }
     // The resistive term, then the reactive ones in use (a fresh design holds zeros).
     const bool imp = model == KKModel::Impedance;

@@ -190,6 +190,22 @@ FitStatus RunFit(const AccuracyCase& c, SharedState& s)
                                          : KKTransformAdmittance(s, first, last, numTau, true, true);
 }
 
+/// Model values within 1e-6 |Z| of the exact ones, and the chi-square within 1e-6 of the exact
+/// one. With as many parameters as equations the residuals vanish, and the chi-square is the
+/// rounding of the model values (residuals of 1e-16 |Z|): compared above that level only.
+void ExpectExact(const SharedState& s, const Reference& ref, int first, int last)
+{
+    double scale = 0.0;
+    for (int p = first; p <= last; ++p) {
+        const double mag = std::hypot(s.ZReData[p], s.ZImData[p]);
+        EXPECT_NEAR(s.FitRe[p], ref.re[p - first], 1e-6 * mag) << p;
+        EXPECT_NEAR(s.FitIm[p], ref.im[p - first], 1e-6 * mag) << p;
+        scale += (s.WeightRe[p] + s.WeightIm[p]) * mag * mag;
+    }
+    const double floor = 1e-20 * scale / (last - first + 1);
+    EXPECT_NEAR(s.ChiSq, ref.chiSq, 1e-6 * std::max(ref.chiSq, floor));
+}
+
 class FitAccuracyTest : public ::testing::TestWithParam<AccuracyCase> {};
 
 TEST_P(FitAccuracyTest, AgreesWithTheExactSolve)
@@ -200,21 +216,38 @@ TEST_P(FitAccuracyTest, AgreesWithTheExactSolve)
     TFitVector tau;
     SetTauValues(s->FreqData, c.first, c.last, c.numTau, tau);
     const Reference ref = ReferenceFit(*s, c.model, c.first, c.last, c.numTau, true, true, tau);
-    double scale = 0.0;
-    for (int p = c.first; p <= c.last; ++p) {
-        const double mag = std::hypot(s->ZReData[p], s->ZImData[p]);
-        EXPECT_NEAR(s->FitRe[p], ref.re[p - c.first], 1e-6 * mag) << p;
-        EXPECT_NEAR(s->FitIm[p], ref.im[p - c.first], 1e-6 * mag) << p;
-        scale += (s->WeightRe[p] + s->WeightIm[p]) * mag * mag;
-    }
-    // With as many parameters as equations the residuals vanish, and the chi-square is the
-    // rounding of the model values (residuals of 1e-16 |Z|): compared above that level only.
-    const double floor = 1e-20 * scale / (c.last - c.first + 1);
-    EXPECT_NEAR(s->ChiSq, ref.chiSq, 1e-6 * std::max(ref.chiSq, floor));
+    ExpectExact(*s, ref, c.first, c.last);
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, FitAccuracyTest, ::testing::ValuesIn(kAccuracyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FitAccuracy, SeededRandomSettingsAgreeWithTheExactSolve)
+{
+    // Selections, terms, weights, noise and numbers of time constants up to the spin field's
+    // maximum drawn at random: every fit within 1e-6 of the exact solve.
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        const int points = 10 + static_cast<int>(u(rng) * 150);
+        auto s = NoisyCell(points, u(rng) < 0.3, 1 + u(rng) * 7, std::pow(10.0, -6 + 5 * u(rng)));
+        const auto first = static_cast<std::uint16_t>(1 + u(rng) * points * 0.3);
+        const auto last = static_cast<std::uint16_t>(points - static_cast<int>(u(rng) * points * 0.3));
+        const bool addCap = u(rng) < 0.7, addInd = u(rng) < 0.7;
+        const int maxTau = std::min(77, 2 * (last - first + 1) - 1 - addCap - addInd);
+        const int drawn = std::min(maxTau, static_cast<int>(u(rng) * (maxTau + 1)));
+        const auto numTau = static_cast<std::uint16_t>(u(rng) < 0.3 ? maxTau : drawn);
+        const KKModel model = u(rng) < 0.5 ? KKModel::Admittance : KKModel::Impedance;
+        const FitStatus status = model == KKModel::Admittance
+            ? KKTransformAdmittance(*s, first, last, numTau, addCap, addInd)
+            : KKTransformImpedance(*s, first, last, numTau, addCap, addInd);
+        ASSERT_EQ(status, FitStatus::Fitted);
+        TFitVector tau;
+        SetTauValues(s->FreqData, first, last, numTau, tau);
+        ExpectExact(*s, ReferenceFit(*s, model, first, last, numTau, addCap, addInd, tau), first, last);
+    }
+}
 
 TEST(FitAccuracy, DefaultDensityKeepsTheNormalEquationsSolutionBitForBit)
 {

@@ -87,6 +87,21 @@ TEST(DoKKtransform1Click, RunsTheKindAskedForAndSummarisesIt)
     }
 }
 
+TEST(DoKKtransform1Click, WithoutTimeConstantsFitsTheOtherTerms)
+{
+    // The spin field's 0: the resistive and reactive terms alone, shown like any other test.
+    auto s = RcSpectrum();
+    s->NumTau = 0;
+    TestPlatform tp;
+    DoKKtransform1Click(*s, tp.platform);
+    EXPECT_TRUE(tp.messages.warnings.empty() && tp.messages.aborts.empty());
+    EXPECT_TRUE(s->KKDone);
+    EXPECT_EQ(tp.status.panels[3], "ChiSq=" + ExpText(8, s->ChiSq));
+    EXPECT_EQ(tp.windows.differenceGraphShown, 1);
+    // An RC element is not a resistance with reactive terms: the residuals are large.
+    EXPECT_GT(s->ChiSq, 1e-2);
+}
+
 struct FailureCase {
     const char* name;
     bool singular;  // else: outside the fit's domain
