@@ -18,6 +18,15 @@ inline constexpr std::string_view ValueSetToZero = "Data Error, Value set to 0";
 inline constexpr std::string_view FileNotRecognized = "File not recognized";
 inline constexpr std::string_view ZeroFreq = "Data Error, Zero Freq.";
 inline constexpr std::string_view DivisionByZero = "Data Error, Division by Zero";
+/// Put between "File not recognized" and the reason: "File not recognized: line 12, field 3 is not a number".
+inline constexpr std::string_view ReasonSeparator = ": ";
+// Why a data file could not be opened at all.
+inline constexpr std::string_view FileNotFound = "no such file";
+inline constexpr std::string_view FileIsFolder = "a folder, not a file";
+inline constexpr std::string_view FileNotPermitted = "no permission to read it";
+inline constexpr std::string_view FileTooLarge = "larger than 64 MiB, far more than any instrument writes";
+inline constexpr std::string_view FileNotRegular = "not a regular file";
+inline constexpr std::string_view FileUnreadable = "the file could not be read";
 inline constexpr std::string_view OpenFilter =
     "All files (*.*)|*.*|Standard files (*.dat)|*.DAT|"
     "Zplot files (*.Z; *.ZPL)|*.Z;*.ZPL|"

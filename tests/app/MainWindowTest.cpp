@@ -250,7 +250,8 @@ void MainWindowTest::aFailedReadDisablesTheMenusAgain()
     const QString bad = norvane::testing::WriteFile(*m_dir, QStringLiteral("bad.dat"), "not\na data\nfile\n");
     m_files->openAnswers.push_back(bad.toStdString());
     m_window->toolButton(UiItem::OpenBtn)->click();
-    QCOMPARE(m_messages->warnings, std::vector<std::string>{std::string(msg::FileNotRecognized)});
+    QCOMPARE(m_messages->warnings, std::vector<std::string>{std::string(msg::FileNotRecognized) +
+                                                            ": no data line fits the layout of File properties"});
     QVERIFY(!enabled(UiItem::Graphics1));
     QVERIFY(!enabled(UiItem::KKTransform1));
     QVERIFY(!m_window->availability().autoPopup());

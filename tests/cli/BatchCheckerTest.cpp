@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         {{"good.dat"}, 0, kHeader, ""},
         {{"--help"}, 0, "Usage: norvane-kk [options] FILE...", ""},
         {{"--version"}, 0, "norvane-kk " + std::string(VersionNumber()) + "\n", ""},
-        {{"missing.dat"}, 1, kHeader, "missing.dat: File not recognized"},
+        {{"missing.dat"}, 1, kHeader, "missing.dat: File not recognized: no such file"},
         {{"good.dat", "missing.dat"}, 1, "good.dat\tgeneric", "missing.dat: File not recognized"},
         {{}, 2, "", "Try 'norvane-kk --help'"},
         {{"--bogus", "good.dat"}, 2, "", "unknown option '--bogus'"},
@@ -104,13 +104,13 @@ TEST_F(BatchChecker, BadFilesInsideABatchAreReportedAndTheBatchGoesOn)
     EXPECT_EQ(lines[0], kHeader);
     EXPECT_EQ(split(lines[1], '\t')[0], "a.dat");
     EXPECT_EQ(split(lines[2], '\t')[0], "b.dat");
-    EXPECT_EQ(r.err, "four.dat: File not recognized\nzero.dat: Data Error, Zero Freq.\n");
+    EXPECT_EQ(r.err, "four.dat: File not recognized: only 4 data lines fit the layout of File properties, at least 5 are needed\nzero.dat: Data Error, Zero Freq.\n");
 
     const ToolResult j = dir.run({"--json", "a.dat", "four.dat", "zero.dat", "b.dat"});
     EXPECT_EQ(j.exitStatus, 1);
     const auto objects = j.outLines();
     ASSERT_EQ(objects.size(), 4u) << j.out;
-    EXPECT_EQ(objects[1], R"({"file":"four.dat","error":"File not recognized"})");
+    EXPECT_EQ(objects[1], R"({"file":"four.dat","error":"File not recognized: only 4 data lines fit the layout of File properties, at least 5 are needed"})");
     EXPECT_EQ(objects[2], R"({"file":"zero.dat","error":"Data Error, Zero Freq."})");
     EXPECT_EQ(j.err, r.err);
 
@@ -119,7 +119,7 @@ TEST_F(BatchChecker, BadFilesInsideABatchAreReportedAndTheBatchGoesOn)
     const auto merged = m.outLines();
     ASSERT_EQ(merged.size(), 3u) << m.out;
     EXPECT_EQ(merged[0], kHeader);
-    EXPECT_EQ(merged[1], "four.dat: File not recognized");
+    EXPECT_EQ(merged[1], "four.dat: File not recognized: only 4 data lines fit the layout of File properties, at least 5 are needed");
     EXPECT_EQ(split(merged[2], '\t')[0], "a.dat");
 }
 
@@ -255,7 +255,7 @@ TEST_F(BatchChecker, ParallelJobsKeepTheInputOrder)
     EXPECT_EQ(eight.out, one.out);
     EXPECT_EQ(eight.err, one.err);
     // Not a terminal: no progress line, only the one failure.
-    EXPECT_EQ(eight.err, "cell12.dat: File not recognized\n");
+    EXPECT_EQ(eight.err, "cell12.dat: File not recognized: no data line fits the layout of File properties\n");
     const auto lines = eight.outLines();
     ASSERT_EQ(lines.size(), files.size());
     for (std::size_t k = 0; k < files.size(); ++k) EXPECT_EQ(ParseFlatJson(lines[k]).value().at(0).second, files[k]);
@@ -294,8 +294,10 @@ TEST_F(BatchChecker, ReadsTheSettingsFileButNeverWritesIt)
     WriteBytes(dir / "semi.csv", text);
     const std::string settings = "C:\\\r\nC:\\\r\n1\r\n0\r\n1\r\n0\r\n0\r\n0\r\n 6.28319E-11\r\n";
 
+    // Without settings the heading row names the columns; with them the generic layout reads it.
     const ToolResult firstRun = dir.run({"semi.csv"});
-    EXPECT_EQ(firstRun.exitStatus, 1);
+    ASSERT_EQ(firstRun.exitStatus, 0) << firstRun.err;
+    EXPECT_EQ(split(firstRun.outLines().at(1), '\t')[1], "delimited");
     EXPECT_FALSE(std::filesystem::exists(dir / "KKsystem.dat"));
 
     WriteBytes(dir.work().parent_path() / "layout.dat", settings);
@@ -306,6 +308,7 @@ TEST_F(BatchChecker, ReadsTheSettingsFileButNeverWritesIt)
     WriteBytes(dir / "KKsystem.dat", settings);
     const ToolResult local = dir.run({"semi.csv"});
     ASSERT_EQ(local.exitStatus, 0) << local.err;
+    EXPECT_EQ(split(local.outLines().at(1), '\t')[1], "generic");
     EXPECT_EQ(split(local.outLines().at(1), '\t')[2], "12");
     EXPECT_EQ(local.out, named.out);
     EXPECT_EQ(ReadBytes(dir / "KKsystem.dat"), settings);
