@@ -70,6 +70,11 @@ void MainWindow::createWindows()
     m_form2 = new FilePropertiesDialog(m_state, *m_messages, this);
     m_form3 = new DifferenceGraphWindow(m_state, this);
     m_form4 = new DataInfoWindow(m_state, this);
+    // Another spectrum of a file of several is read as the file itself is, by the Open command.
+    m_form4->setSpectrumChosen([this](int spectrum) {
+        (void)OpenDataFile(m_state, *m_platform, *m_form1Model, m_state.DataFileName, OpenOptions{.spectrum = spectrum});
+        m_plot->present();
+    });
 }
 
 QAction* MainWindow::addItem(QMenu* menu, UiItem item, const QString& text, std::function<void()> handler,

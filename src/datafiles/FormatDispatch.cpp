@@ -79,6 +79,8 @@ DispatchOutcome readOldLayout(SharedState& s, MessageBoxes& messages, std::strin
 {
     DataFileReader in{std::string(bytes)};
     const std::string firstLine = in.readLine();
+    // A format that sets fewer than five description lines must not show the previous file's.
+    for (std::size_t r = 1; r <= 5; ++r) s.FileInfo[r].clear();
     DispatchOutcome out;
     out.format = RecognizeFormat(firstLine);
     ReadContext context{s, messages, in, firstLine};

@@ -16,6 +16,7 @@
 #include "kk/TransformSettingsForm.h"
 #include "representations/Representations.h"
 #include "util/NumericHelpers.h"
+#include "util/TextEncoding.h"
 #include "util/TextHelpers.h"
 
 namespace norvane {
@@ -126,7 +127,11 @@ void showNewData(SharedState& s, Platform& p, TransformSettingsForm& form1)
     s.DataFreqMin = s.FreqMin = s.FreqData[1];
     s.DataFreqMax = s.FreqMax = s.FreqData[s.NumPoints];
     const std::string& name = s.DataFileName;
-    p.status.setPanelText(2, name.size() <= StatusPathWidth ? name : ShortenPath(name, StatusPathWidth));
+    std::string shown = CharacterCount(name) <= StatusPathWidth ? name : ShortenPath(name, StatusPathWidth);
+    // A file of several spectra says how many there are and which one is shown.
+    if (s.SpectrumCount > 1)
+        shown += " (" + std::to_string(s.SpectrumIndex) + " of " + std::to_string(s.SpectrumCount) + ")";
+    p.status.setPanelText(2, shown);
     form1.CheckDataSize();
 }
 

@@ -33,7 +33,8 @@ double toReal(const std::string& text)
     return x;
 }
 
-constexpr const char* kHeader = "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im";
+constexpr const char* kHeader =
+    "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im\tspectrum";
 
 class BatchChecker : public ::testing::Test {
 protected:
@@ -133,7 +134,8 @@ TEST_F(BatchChecker, TableLineDescribesTheTest)
     ASSERT_EQ(lines.size(), 3u);
     const auto valid = split(lines[1], '\t');
     const auto drift = split(lines[2], '\t');
-    ASSERT_EQ(valid.size(), 9u);
+    ASSERT_EQ(valid.size(), 10u);
+    EXPECT_EQ(valid[9], "1");
     // Six decades at seven time constants per decade: 1 + 42.
     EXPECT_EQ(std::vector<std::string>(valid.begin(), valid.begin() + 6),
               (std::vector<std::string>{"valid.dat", "generic", "31", "1", "31", "43"}));

@@ -23,11 +23,13 @@ constexpr std::array<std::array<double, 3>, 6> kPointsAscending = {{
     {1e3, 150.2, -80.4}, {1e4, 104.0, -20.1}, {1e5, 100.5, -2.5},
 }};
 constexpr const char* kUntouched = "(from the file read before)";
+/// A line the format does not write: emptied, never the previous file's.
+constexpr const char* kCleared = "";
 
 struct FormatCase {
     const char* fixture;
     DataFormat format;
-    std::array<const char*, 5> fileInfo;  // kUntouched where the format keeps the old line
+    std::array<const char*, 5> fileInfo;  // kCleared where the format writes no line
     TWeightMode weightMode;               // wfSingle is what the test sets before: kept
 };
 
@@ -58,7 +60,7 @@ TEST_P(FixtureFormatTest, StoresImpedanceAscendingWithItsInfoLines)
 const FormatCase kFixtures[] = {
     {"zplotw.z", DataFormat::zplotw,
      {"Info line 4", "Info line 5", "Info line 7", "Info line 9", "Zplot file"}, TWeightMode::wfInternal},
-    {"zplot2.z", DataFormat::zplot2, {"Info line 4", "Info line 5", kUntouched, kUntouched, "Zplot file"},
+    {"zplot2.z", DataFormat::zplot2, {"Info line 4", "Info line 5", kCleared, kCleared, "Zplot file"},
      TWeightMode::wfInternal},
     {"autolab.P01", DataFormat::autolab,
      {"Line 2 is longer than forty characters a", "Info line 3", "Info line 4", " f/Hz \t Z'/Ohm \t -Z''/Ohm \t time/s",
@@ -66,15 +68,15 @@ const FormatCase kFixtures[] = {
      TWeightMode::wfInternal},
     {"ninecolumn.dat", DataFormat::ninecolumn,
      {"Info line 4", "Info line 5", "Info line 6", "Info line 7", "Info line 8"}, TWeightMode::wfInternal},
-    {"version6.dfr", DataFormat::version6, {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched},
+    {"version6.dfr", DataFormat::version6, {kCleared, kCleared, kCleared, kCleared, kCleared},
      TWeightMode::wfSingle},
-    {"version8.dfr", DataFormat::version8, {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched},
+    {"version8.dfr", DataFormat::version8, {kCleared, kCleared, kCleared, kCleared, kCleared},
      TWeightMode::wfSingle},
     {"numbered.txt", DataFormat::numbered,
      {"File.. made up for the Norvane reader tests, not from an instrument", "Info line 3", "Info line 4",
       "Info line 5", "Info line 6"},
      TWeightMode::wfSingle},
-    {"acm.txt", DataFormat::acm, {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched}, TWeightMode::wfSingle},
+    {"acm.txt", DataFormat::acm, {kCleared, kCleared, kCleared, kCleared, kCleared}, TWeightMode::wfSingle},
     {"resaved.dat", DataFormat::resaved,
      {"made up for the Norvane reader tests, not from an instrument", "Info line 2", "Info line 3", "Info line 4",
       "Info line 5"},
