@@ -149,7 +149,8 @@ std::optional<std::string> genericMisfit(const TextLines& t, const TSystemSettin
 {
     const std::size_t skipped = static_cast<std::size_t>(std::max(0, settings.HeaderLines)) +
                                 (settings.HasPointCount ? 1u : 0u) + (settings.HasColumnHeading ? 1u : 0u);
-    for (std::size_t i = 0; i < skipped && i < t.lines.size(); ++i) {
+    // The heading may also stand where the layout expects data: a delimited layout drops it.
+    for (std::size_t i = 0; i < skipped + 3 && i < t.lines.size(); ++i) {
         const std::optional<TableLayout> layout = LayoutFromHeading(t, i);
         if (layout && !layout->columns.cartesian())
             return "line " + std::to_string(i + 1) + " names |Z| and phase columns, which the layout of File properties does not describe";

@@ -75,11 +75,13 @@ Separator DetectSeparator(std::string_view line)
     if (line.find('\t') != std::string_view::npos) return Separator::tab;
     if (line.find(';') != std::string_view::npos) return Separator::semicolon;
     if (line.find(',') == std::string_view::npos) return Separator::blanks;
+    // Blank-separated numbers, some with a decimal comma ("1000 100 -2,5"), are no comma-separated row.
     const std::vector<std::string_view> words = SplitFields(line, Separator::blanks);
     if (words.size() >= 2) {
-        bool allDecimalComma = true;
-        for (std::string_view w : words) allDecimalComma = allDecimalComma && isDecimalCommaNumber(w);
-        if (allDecimalComma) return Separator::blanks;
+        bool allNumbers = true;
+        for (std::string_view w : words)
+            allNumbers = allNumbers && !w.starts_with(',') && !w.ends_with(',') && ParseDataNumber(w, true).has_value();
+        if (allNumbers) return Separator::blanks;
     }
     return Separator::comma;
 }
