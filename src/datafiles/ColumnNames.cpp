@@ -7,6 +7,8 @@
 #include <cctype>
 #include <utility>
 
+#include "util/TextEncoding.h"
+
 namespace norvane {
 
 namespace {
@@ -30,26 +32,57 @@ std::string_view unquote(std::string_view t)
     return trim(t);
 }
 
+// Typographic signs some programs write for the minus and the primes of Z' and Z''.
+constexpr std::pair<std::string_view, std::string_view> kSignSpellings[] = {
+    {"\xE2\x88\x92", "-"},  // minus sign
+    {"\xE2\x80\x93", "-"},  // en dash
+    {"\xE2\x80\xB3", "''"}, // double prime
+    {"\xE2\x80\xB2", "'"},  // prime
+    {"\xE2\x80\x99", "'"},  // right single quotation mark
+    {"\xC2\xB4", "'"},       // acute accent
+};
+
 std::string lowerKey(std::string_view t)
 {
     std::string key;
-    for (char c : t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        bool replaced = false;
+        for (const auto& [spelling, plain] : kSignSpellings) {
+            if (t.substr(i).starts_with(spelling)) {
+                key += plain;
+                i += spelling.size() - 1;
+                replaced = true;
+                break;
+            }
+        }
+        if (replaced) continue;
+        const char c = t[i];
         if (c == ' ' || c == '_' || c == '.' || c == '\t') continue;
         key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }
     return key;
 }
 
-// A trailing "(...)" or "[...]" is a unit unless it is the Z or Y of "Re(Z)".
+constexpr std::string_view kUnitWords[] = {
+    "hz", "khz", "mhz", "ghz", "ohm", "ohms", "kohm", "mohm", "gohm", "\xce\xa9", "k\xce\xa9", "m\xce\xa9",
+    "\xe2\x84\xa6", "k\xe2\x84\xa6", "m\xe2\x84\xa6", "deg", "degree", "degrees", "\xc2\xb0", "rad", "radian",
+    "radians", "a", "b", "s", "ohmcm2", "ohm*cm2", "ohm*cm^2", "ohmcm^2", "-",
+};
+
+// A trailing "(...)" or "[...]" is a unit when a blank stands before it or it holds a unit word;
+// the Z of "Re(Z)" and the Zce of "Re(Zce)" are names, not units.
 bool splitBracketUnit(std::string_view& name, std::string& unit)
 {
     if (name.empty() || (name.back() != ')' && name.back() != ']')) return false;
     const char open = name.back() == ')' ? '(' : '[';
     const std::size_t at = name.rfind(open);
     if (at == std::string_view::npos || at == 0) return false;
-    const std::string inner = lowerKey(name.substr(at + 1, name.size() - at - 2));
-    if (inner == "z" || inner == "y" || inner == "-z") return false;
-    unit = std::string(trim(name.substr(at + 1, name.size() - at - 2)));
+    const std::string_view inside = trim(name.substr(at + 1, name.size() - at - 2));
+    const std::string inner = lowerKey(inside);
+    bool unitWord = false;
+    for (std::string_view w : kUnitWords) unitWord = unitWord || inner == w;
+    if (!unitWord && name[at - 1] != ' ') return false;
+    unit = std::string(inside);
     name = trim(name.substr(0, at));
     return true;
 }
@@ -70,14 +103,17 @@ Split splitUnit(std::string_view heading)
 constexpr std::pair<std::string_view, ColumnRole> kNames[] = {
     {"f", ColumnRole::frequency}, {"freq", ColumnRole::frequency}, {"frequency", ColumnRole::frequency},
     {"frequencies", ColumnRole::frequency}, {"fr", ColumnRole::frequency}, {"frq", ColumnRole::frequency},
+    {"frequenz", ColumnRole::frequency}, {"freq(hz)", ColumnRole::frequency},
     {"z'", ColumnRole::real}, {"zre", ColumnRole::real}, {"zreal", ColumnRole::real}, {"re(z)", ColumnRole::real},
     {"real(z)", ColumnRole::real}, {"re", ColumnRole::real}, {"real", ColumnRole::real}, {"zr", ColumnRole::real},
     {"z'real", ColumnRole::real}, {"datareal", ColumnRole::real}, {"realpart", ColumnRole::real},
-    {"rez", ColumnRole::real}, {"zrel", ColumnRole::real},
+    {"rez", ColumnRole::real}, {"zrel", ColumnRole::real}, {"realz", ColumnRole::real}, {"z'(ohm)", ColumnRole::real},
+    {"realteil", ColumnRole::real}, {"zreal'", ColumnRole::real},
     {"z''", ColumnRole::imag}, {"z\"", ColumnRole::imag}, {"zim", ColumnRole::imag}, {"zimag", ColumnRole::imag},
     {"zimg", ColumnRole::imag}, {"im(z)", ColumnRole::imag}, {"imag(z)", ColumnRole::imag}, {"im", ColumnRole::imag},
     {"imag", ColumnRole::imag}, {"imaginary", ColumnRole::imag}, {"zi", ColumnRole::imag}, {"zimaginary", ColumnRole::imag},
     {"dataimag", ColumnRole::imag}, {"imaginarypart", ColumnRole::imag}, {"imz", ColumnRole::imag},
+    {"imagz", ColumnRole::imag}, {"imaginaryz", ColumnRole::imag}, {"imaginärteil", ColumnRole::imag},
     {"|z|", ColumnRole::magnitude}, {"z", ColumnRole::magnitude}, {"zmod", ColumnRole::magnitude},
     {"mod(z)", ColumnRole::magnitude}, {"modulus", ColumnRole::magnitude}, {"magnitude", ColumnRole::magnitude},
     {"zmag", ColumnRole::magnitude}, {"abs(z)", ColumnRole::magnitude}, {"|z|mag", ColumnRole::magnitude},
@@ -124,7 +160,9 @@ double unitScale(std::string_view unit)
 
 ColumnName ClassifyColumn(std::string_view heading)
 {
-    const Split split = splitUnit(heading);
+    // Headings in an 8-bit Windows code page ("Imagin\xE4rteil") compare as UTF-8.
+    const std::string utf8 = LineToUtf8(heading);
+    const Split split = splitUnit(utf8);
     std::string key = split.name;
     ColumnName result;
     if (key.empty()) return result;

@@ -31,11 +31,16 @@ bool recognize(const TextLines& t)
     return text.starts_with('{') && text.substr(0, 200).find(SessionType) != std::string_view::npos;
 }
 
+/// The unit type of an array ("PalmSens.Units.ZRe"), or one made from its description when the
+/// unit says nothing.
 std::string unitType(const json& values)
 {
     const json* unit = values.contains("Unit") ? &values["Unit"] : nullptr;
-    if (!unit || !unit->is_object() || !unit->contains("Type") || !(*unit)["Type"].is_string()) return {};
-    return (*unit)["Type"].get<std::string>();
+    if (unit && unit->is_object() && unit->contains("Type") && (*unit)["Type"].is_string())
+        return (*unit)["Type"].get<std::string>();
+    if (!values.contains("Description") || !values["Description"].is_string()) return {};
+    const std::string d = values["Description"].get<std::string>();
+    return d == "Frequency" ? "PalmSens.Units.Hertz" : "PalmSens.Units." + d;
 }
 
 /// The numbers of one array; empty when an entry has no number.
