@@ -289,6 +289,37 @@ TEST_F(BatchChecker, MoreJobsThanTheSystemGivesThreadsStillChecksEveryFile)
     for (int i = 0; i < files; ++i) EXPECT_EQ(split(lines[i + 1], '\t')[0], "s" + std::to_string(i) + ".dat");
 }
 
+TEST_F(BatchChecker, EverySpectrumOfAFileIsTestedOnALineOfItsOwn)
+{
+    // An EC-Lab export of two cycles; the second drifts, so its line differs from the first one's.
+    std::string text = "EC-Lab ASCII FILE\nNb header lines : 3\nfreq/Hz\tRe(Z)/Ohm\t-Im(Z)/Ohm\tcycle number\n";
+    for (int cycle = 1; cycle <= 2; ++cycle)
+        for (const auto& p : TwoArcSpectrum(21, 0.1, 1e5, cycle == 2 ? 0.01 : 0.0))
+            text += Real17(p.f) + "\t" + Real17(p.re) + "\t" + Real17(-p.im) + "\t" + std::to_string(cycle) + "\n";
+    WriteBytes(dir / "cycles.mpt", text);
+    writeSpectrum("single.dat");
+    const ToolResult r = dir.run({"cycles.mpt", "single.dat", "--result", "out.nrv"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const auto lines = r.outLines();
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    const auto first = split(lines[1], '\t'), second = split(lines[2], '\t'), single = split(lines[3], '\t');
+    EXPECT_EQ((std::vector<std::string>{first[0], first[1], first[2], first[9]}),
+              (std::vector<std::string>{"cycles.mpt", "biologic", "21", "1"}));
+    EXPECT_EQ((std::vector<std::string>{second[0], second[1], second[2], second[9]}),
+              (std::vector<std::string>{"cycles.mpt", "biologic", "21", "2"}));
+    EXPECT_GT(toReal(second[6]), 1000 * toReal(first[6]));
+    EXPECT_EQ(single[9], "1");
+    // Each spectrum has a result file of its own in the result folder.
+    EXPECT_TRUE(std::filesystem::exists(dir / "out.nrv" / "cycles.nrv"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "out.nrv" / "cycles-2.nrv"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "out.nrv" / "single.nrv"));
+
+    const ToolResult j = dir.run({"--json", "cycles.mpt"});
+    const auto objects = j.outLines();
+    ASSERT_EQ(objects.size(), 2u) << j.out;
+    EXPECT_EQ(ParseFlatJson(objects[1]).value().back(), (std::pair<std::string, std::string>{"spectrum", "2"}));
+}
+
 TEST_F(BatchChecker, ReadsTheSettingsFileButNeverWritesIt)
 {
     std::string text = "title\nf;Z';Z''\n";
