@@ -31,8 +31,8 @@ DataInfoWindow::DataInfoWindow(const SharedState& state, QWidget* parent) : QDia
     m_format->setGeometry(4, RowTop, 240, 22);
     m_spectrum = new QSpinBox(this);
     m_spectrum->setObjectName(QStringLiteral("SpectrumBox"));
-    m_spectrum->setGeometry(250, RowTop, 100, 22);
-    m_spectrum->setPrefix(QStringLiteral("Spectrum "));
+    m_spectrum->setGeometry(260, RowTop, 90, 22);
+    m_spectrum->setToolTip(QStringLiteral("The spectrum of the file to show"));
     m_spectrum->setKeyboardTracking(false);
     connect(m_spectrum, &QSpinBox::valueChanged, this, &DataInfoWindow::spectrumPicked);
 }
