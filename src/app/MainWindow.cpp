@@ -318,20 +318,21 @@ void MainWindow::SpeedButton5Click()
     m_form4->exec();
 }
 
-// "redo graph" and the sign buttons have nothing to draw before the first successful read.
+// "redo graph" and the sign buttons have nothing to draw before a successful read, nor after a
+// refused one: the points left then belong to no file and must not look current.
 void MainWindow::SpeedButton1Click()
 {
-    if (m_availability->dataEverRead()) PaintBox1Paint(m_state, *m_platform);
+    if (m_availability->dataAvailable()) PaintBox1Paint(m_state, *m_platform);
 }
 
 void MainWindow::SpeedButton3Click()
 {
-    if (m_availability->dataEverRead()) norvane::SpeedButton3Click(m_state, *m_platform);
+    if (m_availability->dataAvailable()) norvane::SpeedButton3Click(m_state, *m_platform);
 }
 
 void MainWindow::SpeedButton4Click()
 {
-    if (m_availability->dataEverRead()) norvane::SpeedButton4Click(m_state, *m_platform);
+    if (m_availability->dataAvailable()) norvane::SpeedButton4Click(m_state, *m_platform);
 }
 
 }  // namespace norvane

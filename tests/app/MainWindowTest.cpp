@@ -259,6 +259,11 @@ void MainWindowTest::aFailedReadDisablesTheMenusAgain()
     QVERIFY(!enabled(UiItem::Graphics1));
     QVERIFY(!enabled(UiItem::KKTransform1));
     QVERIFY(!m_window->availability().autoPopup());
+    // Neither the status bar nor "redo graph" shows the previous file as if it were current.
+    QCOMPARE(panel(2), QString());
+    QCOMPARE(panel(3), QStringLiteral("ChiSq="));
+    m_window->toolButton(UiItem::SpeedButton1)->click();
+    QVERIFY(!m_state->PlotShown);
 }
 
 void MainWindowTest::dataInfoPicksAnotherSpectrumOfAFile()
