@@ -45,19 +45,19 @@ RowShape shapeOf(std::string_view line)
     return shape;
 }
 
-/// The first line of a run of at least MinRunRows numeric rows of one shape.
+/// The first line of a run of at least MinRunRows numeric rows of one shape (blank lines between
+/// them allowed). Each line is looked at a bounded number of times.
 std::optional<std::size_t> firstRow(const TextLines& t)
 {
-    for (std::size_t i = 0; i < t.lines.size(); ++i) {
-        const RowShape shape = shapeOf(t.lines[i]);
+    std::vector<std::size_t> filled;
+    for (std::size_t i = 0; i < t.lines.size(); ++i)
+        if (!TrimBlanks(t.lines[i]).empty()) filled.push_back(i);
+    for (std::size_t k = 0; k < filled.size(); ++k) {
+        const RowShape shape = shapeOf(t.lines[filled[k]]);
         std::size_t run = 0;
-        for (std::size_t j = i; j < t.lines.size() && run < MinRunRows; ++j) {
-            if (TrimBlanks(t.lines[j]).empty()) continue;
-            if (!rowValues(t.lines[j], shape)) break;
-            ++run;
-        }
-        if (run >= MinRunRows) return i;
-        if (run > 0) i += run - 1;
+        while (k + run < filled.size() && run < MinRunRows && rowValues(t.lines[filled[k + run]], shape)) ++run;
+        if (run >= MinRunRows) return filled[k];
+        if (run > 0) k += run - 1;
     }
     return std::nullopt;
 }

@@ -48,8 +48,13 @@ SpectrumRead read(const TextLines& t)
         if (!TrimBlanks(t.lines[i]).starts_with(SegmentOpen)) continue;
         firstSegment = std::min(firstSegment, i);
         const std::size_t close = FindLineStarting(t, "</Segment", i + 1);
-        const std::size_t def = FindLineStarting(t, DefinitionKey, i + 1);
-        if (def >= close) continue;
+        // The whole section is passed over when it defines no columns, so no line is looked at twice.
+        std::size_t def = i + 1;
+        while (def < close && !TrimBlanks(t.lines[def]).starts_with(DefinitionKey)) ++def;
+        if (def >= close) {
+            i = close;
+            continue;
+        }
         const std::string_view heading = TrimBlanks(t.lines[def]).substr(DefinitionKey.size());
         std::optional<ColumnMap> map = MapColumns(SplitFields(heading, Separator::comma));
         if (!map) continue;
