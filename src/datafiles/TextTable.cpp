@@ -160,6 +160,8 @@ TableRows ReadTableRows(const TextLines& text, std::size_t first, std::size_t la
             return out;
         }
         if (!started && (r.f == 0.0 || (r.badField != 0 && r.emptyImpedance))) continue;
+        // Rows of another technique in the same table (all zero) are no points, wherever they stand.
+        if (r.badField == 0 && r.f == 0.0 && r.re == 0.0 && r.im == 0.0) continue;
         if (r.badField != 0) {
             out.problem = ReadProblem{line1, r.badField, r.emptyImpedance ? "is missing" : "is not a number"};
             return out;

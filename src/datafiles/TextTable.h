@@ -40,9 +40,9 @@ struct TableLayout {
 };
 
 /// The rows from line index `first` (0-based) until `last` (exclusive) or the end of the table:
-/// blank rows and, before the first point, rows that are not impedance rows (text, frequency 0,
-/// empty impedance) are passed over; a change of the cycle column starts a new spectrum. A row
-/// with a frequency but a field that is not a number refuses the file there.
+/// blank rows, rows of zeros and, before the first point, rows that are not impedance rows (text,
+/// frequency 0, empty impedance) are passed over; a change of the cycle column starts a new
+/// spectrum. A row with a frequency but a field that is not a number refuses the file there.
 struct TableRows {
     std::vector<Spectrum> spectra;
     std::optional<ReadProblem> problem;

@@ -222,6 +222,8 @@ const RefusedCase kRefused[] = {
     // Neither a count nor the end of the comments, after which the rows would stand.
     {"Zplot2WithoutDataPointsLine", CrLfLines({"ZPLOT2 ASCII", "", "", "", "", "1\t0\t0\t0\t1\t-1"}),
      NotRecognized("neither a \"Data Points\" nor an \"End Comments\" line")},
+    {"AutolabFieldNotANumber", CrLfLines({"Procedure", "", "", "", "", "2", "1 1 1", "2 2 x"}),
+     NotRecognized("line 8, field 3 is not a number")},
     {"FourPoints", acmText("4", 4), NotRecognized("only 4 points read, at least 5 are needed")},
     {"ValueOverflowsToInfinity",
      CrLfLines({"ACM Instruments", "5", "1", "1", "-1", "2", "1e999", "-1", "3", "1", "-1", "4", "1", "-1", "5", "1",

@@ -160,6 +160,11 @@ const TodayCase kToday[] = {
             "\"  Freq (Hz)    Ampl     Bias   Time(Sec)   Z'(a)    Z''(b)\"", "1000,0,0,0,100,-2.5", "100,0,0,0,110,-5",
             "10,0,0,0,150,-10", "1,0,0,0,200,-20", "0.1,0,0,0,300,-30"}),
      DataFormat::zplotw, 5, kLow, kHigh},
+    // Rows of another technique (all zero) between and after the sweep's rows are no points.
+    {"RowsOfZerosAnywhere",
+     lines({"freq/Hz\tRe(Z)/Ohm\t-Im(Z)/Ohm", "0\t0\t0", "1000\t100\t2.5", "100\t110\t5", "0\t0\t0", "10\t150\t10",
+            "1\t200\t20", "0.1\t300\t30", "0\t0\t0"}),
+     DataFormat::delimited, 5, kLow, kHigh},
     {"DelimitedRowWithAFieldThatIsNoNumber",
      lines({"freq,Zre,Zim", "1000,100,-2.5", "100,110,-5", "10,abc,-10", "1,200,-20", "0.1,300,-30"}),
      DataFormat::generic, 0, {}, {}, NotRecognized("line 4, field 2 is not a number")},
