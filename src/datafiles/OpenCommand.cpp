@@ -201,6 +201,10 @@ ReadOutcome OpenDataFile(SharedState& s, Platform& p, TransformSettingsForm& for
     s.DataSetIntact = false;
     FileBytes file = ReadDataFileBytes(path);
     if (file.problem) {
+        // Nothing of the previous file may look as if it described this one.
+        for (std::size_t r = 1; r <= 5; ++r) s.FileInfo[r].clear();
+        s.DataFormatName.clear();
+        s.SpectrumCount = s.SpectrumIndex = 0;
         ReadOutcome out;
         refuse(s, p, NotRecognizedText(*file.problem), out);
         return out;

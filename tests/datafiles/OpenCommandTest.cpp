@@ -134,11 +134,14 @@ TEST_F(OpenCommandTest, FileThatCannotBeOpenedSaysWhy)
     };
     for (const auto& [name, reason] : cases) {
         if (reason.empty()) continue;
+        ASSERT_TRUE(readFixture("zplotw.z").ok);
         tp.messages.warnings.clear();
         const ReadOutcome out = OpenDataFile(s, tp.platform, form1, dir.file(name), OpenOptions{false});
         EXPECT_EQ(out.error, testing::NotRecognized(reason)) << name;
         EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{out.error}) << name;
         EXPECT_EQ(s.DataFileName, dir.file(name));
+        EXPECT_EQ(s.FileInfo[1], "") << name;
+        EXPECT_EQ(s.DataFormatName, "") << name;
     }
 }
 

@@ -120,6 +120,14 @@ std::string iviumBlock(double shift)
 
 const std::string kIviumTwo = "\x01\x02\r\nTitle=two\r\n[Dataset]\r\n" + iviumBlock(0) + "[Dataset]\r\n" + iviumBlock(1);
 
+/// ASCII text as UTF-16 little-endian with its byte-order mark, as spreadsheets save "Unicode text".
+std::string utf16le(std::string_view ascii)
+{
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) out.append({c, '\0'});
+    return out;
+}
+
 // The same spectrum in many delimited spellings: frequency 0.1 Hz to 1 kHz.
 constexpr Point kLow{0.1, 300, -30};
 constexpr Point kHigh{1000, 100, -2.5};
@@ -150,6 +158,11 @@ const TodayCase kToday[] = {
      kHigh},
     {"CrCrLfAndByteOrderMark", "\xEF\xBB\xBFZre\tZim\tfreq\r\r\n100\t-2.5\t1000\r\r\n110\t-5\t100\r\r\n150\t-10\t10\r\r\n"
                                "200\t-20\t1\r\r\n300\t-30\t0.1\r\r\n",
+     DataFormat::delimited, 5, kLow, kHigh},
+    {"Utf16Text", utf16le("Frequency\tZ'\tZ''\r\n1000\t100\t-2.5\r\n100\t110\t-5\r\n10\t150\t-10\r\n1\t200\t-20\r\n"
+                          "0.1\t300\t-30\r\n"),
+     DataFormat::delimited, 5, kLow, kHigh},
+    {"CrOnlyLineEnds", "freq;Zre;Zim\r1000;100;-2,5\r100;110;-5\r10;150;-10\r1;200;-20\r0,1;300;-30\r",
      DataFormat::delimited, 5, kLow, kHigh},
     {"ByteOrderMarkBeforeAnOldSignature",
      "\xEF\xBB\xBF" "ACM Instruments\r\n5\r\n1000\r\n100\r\n-2.5\r\n100\r\n110\r\n-5\r\n10\r\n150\r\n-10\r\n1\r\n200\r\n"
