@@ -112,10 +112,15 @@ DispatchOutcome store(SharedState& s, MessageBoxes& messages, const SpectrumFile
     DispatchOutcome out;
     out.format = format;
     out.internalWeights = true;
-    out.spectrumCount = static_cast<int>(file.spectra.size());
+    // Each spectrum is opened on its own (the batch checker reads the file once per spectrum), so
+    // a file that splits into ever more spectra is read up to a bound.
+    out.spectrumCount = static_cast<int>(std::min<std::size_t>(file.spectra.size(), MaxSpectra));
     out.spectrum = std::clamp(wanted, 1, out.spectrumCount);
     out.notes = file.notes;
-    for (const std::string& note : file.notes) messages.warn(note);
+    if (file.spectra.size() > MaxSpectra)
+        out.notes.push_back("File holds " + std::to_string(file.spectra.size()) + " spectra, the first " +
+                            std::to_string(MaxSpectra) + " are read");
+    for (const std::string& note : out.notes) messages.warn(note);
     for (std::size_t r = 1; r <= 5; ++r) s.FileInfo[r] = file.info[r - 1];
     const Spectrum& sweep = file.spectra[static_cast<std::size_t>(out.spectrum - 1)];
     if (sweep.size() > MaxPoints) {
@@ -130,7 +135,7 @@ DispatchOutcome store(SharedState& s, MessageBoxes& messages, const SpectrumFile
         s.ZReData[k + 1] = sweep.zre[k];
         s.ZImData[k + 1] = sweep.zim[k];
     }
-    if (s.NumPoints < 5) out.reason = "the spectrum holds " + std::to_string(s.NumPoints) + " points, at least 5 are needed";
+    if (s.NumPoints < 5) out.reason = "the spectrum holds only " + std::to_string(s.NumPoints) + " of the 5 points needed";
     return out;
 }
 

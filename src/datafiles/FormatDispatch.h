@@ -13,6 +13,9 @@
 
 namespace norvane {
 
+/// The most spectra of one file that are offered; the rest are said to be there but not read.
+inline constexpr std::size_t MaxSpectra = 1000;
+
 /// What the completion needs to know about the read that filled the data set.
 struct DispatchOutcome {
     DataFormat format = DataFormat::generic;

@@ -217,6 +217,17 @@ TEST_F(ReadTest, GenericLayoutThatDoesNotFitAPolarOrDecimalCommaFileIsRefusedWit
               NotRecognized("line 2 has decimal commas, which the layout of File properties does not read"));
 }
 
+TEST_F(ReadTest, AFileOfMoreSpectraThanTheBoundOffersTheFirstOnesAndSaysSo)
+{
+    // A cycle column that changes on every row makes one spectrum per row.
+    std::string text = "freq\tZre\tZim\tcycle\n";
+    for (int k = 1; k <= 1005; ++k) text += "1\t1\t-1\t" + std::to_string(k) + "\n";
+    const ReadOutcome out = read(text);
+    EXPECT_EQ(out.spectrumCount, 1000);
+    EXPECT_EQ(out.error, NotRecognized("the spectrum holds only 1 of the 5 points needed"));
+    EXPECT_EQ(tp.messages.warnings.front(), "File holds 1005 spectra, the first 1000 are read");
+}
+
 TEST_F(ReadTest, DescriptionLinesAreStoredAsUtf8)
 {
     const ReadOutcome out = read(kEcLabCycles);
