@@ -5,6 +5,7 @@
 // the columns are found by name. Several cycles give several spectra.
 #include <string>
 
+#include "core/Messages.h"
 #include "datafiles/SpectrumFormats.h"
 #include "datafiles/TextTable.h"
 #include "util/NumberSyntax.h"
@@ -42,7 +43,7 @@ SpectrumRead read(const TextLines& t)
         layout = LayoutFromHeading(t, i);
         if (layout) heading = i;
     }
-    if (!layout) return Refusal(0, 0, "no heading row names the frequency, Z' and Z'' columns");
+    if (!layout) return Refusal(0, 0, std::string(msg::NoHeadingRow));
     layout->textEndsTable = false;
     TableRows rows = ReadTableRows(t, *heading + 1, t.lines.size(), *layout);
     SpectrumRead r;
@@ -53,7 +54,7 @@ SpectrumRead read(const TextLines& t)
         ++technique;
     r.file.info[0] = technique < *heading ? InfoLine(t.lines[technique]) : std::string();
     SpectrumFile keyed;
-    FillInfoFromKeys(t, *heading, {"Acquisition started on", "Electrode surface area", "Comments"}, "EC-Lab file", keyed);
+    FillInfoFromKeys(t, *heading, {"Acquisition started on", "Electrode surface area", "Comments"}, msg::EcLabFileInfo, keyed);
     for (std::size_t k = 1; k < 5; ++k) r.file.info[k] = keyed.info[k - 1];
     r.file.info[4] = keyed.info[4];
     return r;

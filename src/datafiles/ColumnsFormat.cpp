@@ -4,6 +4,7 @@
 // over.
 #include <string>
 
+#include "core/Messages.h"
 #include "datafiles/SpectrumFormats.h"
 #include "datafiles/TextTable.h"
 #include "util/NumberSyntax.h"
@@ -67,7 +68,7 @@ bool recognize(const TextLines& t) { return firstRow(t).has_value(); }
 SpectrumRead read(const TextLines& t)
 {
     const std::optional<std::size_t> first = firstRow(t);
-    if (!first) return Refusal(0, 0, "no rows of three numbers (frequency, Z', Z'')");
+    if (!first) return Refusal(0, 0, std::string(msg::NoNumberRows));
     const RowShape shape = shapeOf(t.lines[*first]);
     SpectrumRead r;
     Spectrum s;
@@ -75,7 +76,7 @@ SpectrumRead read(const TextLines& t)
         if (TrimBlanks(t.lines[i]).empty()) continue;
         int bad = 0;
         const std::optional<std::array<double, 3>> v = rowValues(t.lines[i], shape, &bad);
-        if (!v) return Refusal(static_cast<int>(i) + 1, bad, "is not a number");
+        if (!v) return Refusal(static_cast<int>(i) + 1, bad, std::string(msg::NotANumber));
         s.add((*v)[0], (*v)[1], (*v)[2]);
     }
     r.file.spectra.push_back(std::move(s));

@@ -146,7 +146,7 @@ void DataFileReader::noteBadWord(std::size_t start)
         if (isBlankOrControl(m_text[i]) && !isBlankOrControl(m_text[i + 1])) ++field;
     // A line with a leading blank has no empty first field.
     if (lineStart < start && isBlankOrControl(m_text[lineStart])) --field;
-    m_errorText = "line " + std::to_string(line) + ", field " + std::to_string(field) + " is not a number";
+    m_errorText = "line " + std::to_string(line) + ", field " + std::to_string(field) + " " + std::string(msg::NotANumber);
 }
 
 }  // namespace norvane

@@ -6,6 +6,7 @@
 // heading starts another spectrum. Z'' keeps the sign the heading gives it.
 #include <string>
 
+#include "core/Messages.h"
 #include "datafiles/SpectrumFormats.h"
 #include "datafiles/TextTable.h"
 
@@ -28,7 +29,7 @@ bool recognize(const TextLines& t) { return findHeading(t, 0, HeadingSearchLines
 SpectrumRead read(const TextLines& t)
 {
     const std::optional<std::size_t> first = findHeading(t, 0, HeadingSearchLines);
-    if (!first) return Refusal(0, 0, "no heading row names the frequency, Z' and Z'' columns");
+    if (!first) return Refusal(0, 0, std::string(msg::NoHeadingRow));
     SpectrumRead r;
     for (std::optional<std::size_t> heading = first; heading;) {
         const TableLayout layout = *LayoutFromHeading(t, *heading);
@@ -37,7 +38,7 @@ SpectrumRead read(const TextLines& t)
         for (Spectrum& s : rows.spectra) r.file.spectra.push_back(std::move(s));
         heading = findHeading(t, std::max(rows.end, *heading + 1), t.lines.size());
     }
-    if (r.file.spectra.empty()) return Refusal(static_cast<int>(*first) + 2, 0, "no row below the heading holds a point");
+    if (r.file.spectra.empty()) return Refusal(static_cast<int>(*first) + 2, 0, std::string(msg::NoRowBelowHeading));
     // The description: the first non-empty lines above the heading.
     std::size_t k = 0;
     for (std::size_t i = 0; i < *first && k < r.file.info.size(); ++i)

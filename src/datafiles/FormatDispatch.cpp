@@ -1,5 +1,6 @@
 // The dispatcher: the old recognition and its readers first, exactly as they read; then the
 // readers of today's formats in the order of their table, each on the decoded text.
+#include "core/Messages.h"
 #include "datafiles/FormatDispatch.h"
 
 #include <algorithm>
@@ -145,7 +146,7 @@ bool holdsSpectrum(const SpectrumRead& r) { return !r.problem && !r.file.spectra
 void notePrimary(std::optional<ReadProblem>& primary, const SpectrumRead& r)
 {
     if (primary) return;
-    primary = r.problem ? *r.problem : ReadProblem{0, 0, "no spectrum in the file"};
+    primary = r.problem ? *r.problem : ReadProblem{0, 0, std::string(msg::NoSpectrum)};
 }
 
 /// The generic layout read the file, but the file plainly is not of that layout: its heading
@@ -223,7 +224,7 @@ DispatchOutcome readUnsigned(SharedState& s, MessageBoxes& messages, const TextL
 
 std::string GenericRefusalReason(const SharedState& s)
 {
-    if (s.NumPoints == 0) return "no data line fits the layout of File properties";
+    if (s.NumPoints == 0) return std::string(msg::NoGenericLine);
     return "only " + std::to_string(s.NumPoints) + " data lines fit the layout of File properties, at least 5 are needed";
 }
 

@@ -5,6 +5,7 @@
 // Z'' with its own sign (negative for capacitive behaviour).
 #include <string>
 
+#include "core/Messages.h"
 #include "datafiles/SpectrumFormats.h"
 #include "datafiles/TextTable.h"
 
@@ -52,7 +53,7 @@ SpectrumRead read(const TextLines& t)
         if (!isTableLine(t.lines[i], ImpedanceTable)) continue;
         const int line1 = static_cast<int>(i) + 2;
         std::optional<TableLayout> layout = LayoutFromHeading(t, i + 1);
-        if (!layout) return Refusal(line1, 0, "the heading of the ZCURVE table names no Freq, Zreal and Zimag columns");
+        if (!layout) return Refusal(line1, 0, std::string(msg::GamryNoHeading));
         layout->textEndsTable = false;
         const std::size_t end = tableEnd(t, i + 3);
         TableRows rows = ReadTableRows(t, i + 3, end, *layout);
@@ -60,9 +61,9 @@ SpectrumRead read(const TextLines& t)
         for (Spectrum& s : rows.spectra) r.file.spectra.push_back(std::move(s));
         i = end - 1;
     }
-    if (r.file.spectra.empty()) return Refusal(0, 0, "no impedance table (ZCURVE TABLE) in the file");
+    if (r.file.spectra.empty()) return Refusal(0, 0, std::string(msg::GamryNoTable));
     r.file.info = {headerValue(t, "TITLE", firstTable), headerValue(t, "DATE", firstTable),
-                   headerValue(t, "TIME", firstTable), headerValue(t, "TAG", firstTable), "Gamry file"};
+                   headerValue(t, "TIME", firstTable), headerValue(t, "TAG", firstTable), std::string(msg::GamryFileInfo)};
     return r;
 }
 

@@ -4,6 +4,7 @@
 // several measurements has one block for each.
 #include <string>
 
+#include "core/Messages.h"
 #include "datafiles/SpectrumFormats.h"
 #include "datafiles/TextTable.h"
 #include "util/NumberSyntax.h"
@@ -41,18 +42,18 @@ std::optional<ReadProblem> readBlock(const TextLines& t, std::size_t at, Spectru
 {
     const std::int32_t columns = *countLine(t, at + 1);
     const std::int32_t rows = *countLine(t, at + 2);
-    if (columns < 3) return ReadProblem{static_cast<int>(at) + 2, 0, "a spectrum needs 3 columns"};
-    if (rows < 0 || rows > MaxPoints) return ReadProblem{static_cast<int>(at) + 3, 0, "the row count is not 0 to 800"};
+    if (columns < 3) return ReadProblem{static_cast<int>(at) + 2, 0, std::string(msg::IviumTooFewColumns)};
+    if (rows < 0 || rows > MaxPoints) return ReadProblem{static_cast<int>(at) + 3, 0, std::string(msg::IviumRowCount)};
     for (std::int32_t k = 0; k < rows; ++k) {
         const std::size_t i = at + 3 + static_cast<std::size_t>(k);
         const int line1 = static_cast<int>(i) + 1;
-        if (i >= t.lines.size()) return ReadProblem{line1, 0, "the file ends before the rows the block states"};
+        if (i >= t.lines.size()) return ReadProblem{line1, 0, std::string(msg::IviumEndsEarly)};
         const std::vector<std::string_view> f = SplitFields(t.lines[i], Separator::blanks);
         double v[3] = {};
         for (int c : {ReColumn, ImColumn, FreqColumn}) {
             const std::optional<double> x =
                 static_cast<std::size_t>(c) < f.size() ? ParseDataNumber(f[static_cast<std::size_t>(c)], false) : std::nullopt;
-            if (!x) return ReadProblem{line1, c + 1, "is not a number"};
+            if (!x) return ReadProblem{line1, c + 1, std::string(msg::NotANumber)};
             v[c] = *x;
         }
         s.add(v[FreqColumn], v[ReColumn], v[ImColumn]);
@@ -71,8 +72,8 @@ SpectrumRead read(const TextLines& t)
         if (std::optional<ReadProblem> p = readBlock(t, i, s)) return SpectrumRead{{}, p};
         if (s.size() > 0) r.file.spectra.push_back(std::move(s));
     }
-    if (r.file.spectra.empty()) return Refusal(0, 0, "no primary_data block holds a spectrum");
-    FillInfoFromKeys(t, first, {"Title=", "starttime=", "serialnumber=", "software="}, "Ivium file", r.file);
+    if (r.file.spectra.empty()) return Refusal(0, 0, std::string(msg::IviumNoBlock));
+    FillInfoFromKeys(t, first, {"Title=", "starttime=", "serialnumber=", "software="}, msg::IviumFileInfo, r.file);
     return r;
 }
 

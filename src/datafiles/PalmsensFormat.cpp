@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/Messages.h"
 #include "datafiles/SpectrumFormats.h"
 
 namespace norvane {
@@ -84,9 +85,9 @@ SpectrumRead read(const TextLines& t)
 {
     const std::string_view text = jsonText(t);
     const json doc = json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) return Refusal(0, 0, "the session file is not valid JSON");
+    if (doc.is_discarded() || !doc.is_object()) return Refusal(0, 0, std::string(msg::SessionNotJson));
     if (!doc.contains("Measurements") || !doc["Measurements"].is_array())
-        return Refusal(0, 0, "the session file holds no measurements");
+        return Refusal(0, 0, std::string(msg::SessionNoMeasurements));
     SpectrumRead r;
     for (const json& m : doc["Measurements"]) {
         if (!m.is_object() || !m.contains("EISDataList") || !m["EISDataList"].is_array()) continue;
@@ -94,12 +95,12 @@ SpectrumRead read(const TextLines& t)
             if (std::optional<Spectrum> s = spectrumOf(eis)) {
                 if (r.file.spectra.empty())
                     r.file.info = {stringAt(m, "Title"), stringAt(eis, "Title"), stringAt(m, "DeviceSerial"), {},
-                                   "PalmSens file"};
+                                   std::string(msg::PalmsensFileInfo)};
                 r.file.spectra.push_back(std::move(*s));
             }
         }
     }
-    if (r.file.spectra.empty()) return Refusal(0, 0, "no measurement of the session holds an impedance spectrum");
+    if (r.file.spectra.empty()) return Refusal(0, 0, std::string(msg::SessionNoSpectrum));
     return r;
 }
 

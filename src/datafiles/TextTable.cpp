@@ -1,4 +1,5 @@
 // Reading tables of numbers under a heading row.
+#include "core/Messages.h"
 #include "datafiles/TextTable.h"
 
 #include <cmath>
@@ -156,14 +157,14 @@ TableRows ReadTableRows(const TextLines& text, std::size_t first, std::size_t la
         if (r.badField == layout.columns.freq + 1) {
             if (!started) continue;
             if (layout.textEndsTable) break;
-            out.problem = ReadProblem{line1, r.badField, "is not a number"};
+            out.problem = ReadProblem{line1, r.badField, std::string(msg::NotANumber)};
             return out;
         }
         if (!started && (r.f == 0.0 || (r.badField != 0 && r.emptyImpedance))) continue;
         // Rows of another technique in the same table (all zero) are no points, wherever they stand.
         if (r.badField == 0 && r.f == 0.0 && r.re == 0.0 && r.im == 0.0) continue;
         if (r.badField != 0) {
-            out.problem = ReadProblem{line1, r.badField, r.emptyImpedance ? "is missing" : "is not a number"};
+            out.problem = ReadProblem{line1, r.badField, r.emptyImpedance ? std::string(msg::FieldMissing) : std::string(msg::NotANumber)};
             return out;
         }
         if (!started || (layout.columns.cycle >= 0 && r.cycle != cycle)) out.spectra.emplace_back();

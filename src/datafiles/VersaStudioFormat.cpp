@@ -4,6 +4,7 @@
 // its own sign). Every segment with those columns is a spectrum.
 #include <string>
 
+#include "core/Messages.h"
 #include "datafiles/SpectrumFormats.h"
 #include "datafiles/TextTable.h"
 
@@ -37,7 +38,7 @@ void fillInfo(const TextLines& t, std::size_t firstSegment, SpectrumFile& file)
         if (inApplication && line.starts_with("Version=")) version = valueOf(line, "Version=");
         if (comment.empty() && line.starts_with("Comment=")) comment = valueOf(line, "Comment=");
     }
-    file.info = {InfoLine(name + " " + version), action, comment, {}, "VersaStudio file"};
+    file.info = {InfoLine(name + " " + version), action, comment, {}, std::string(msg::VersaStudioFileInfo)};
 }
 
 SpectrumRead read(const TextLines& t)
@@ -67,7 +68,7 @@ SpectrumRead read(const TextLines& t)
         for (Spectrum& s : rows.spectra) r.file.spectra.push_back(std::move(s));
         i = close;
     }
-    if (r.file.spectra.empty()) return Refusal(0, 0, "no segment names the Frequency, Z Real and Z Imag columns");
+    if (r.file.spectra.empty()) return Refusal(0, 0, std::string(msg::VersaNoSegment));
     fillInfo(t, firstSegment, r.file);
     return r;
 }

@@ -35,7 +35,7 @@ SpectrumRead readRows(const TextLines& t, std::size_t first, long long stated)
         for (int k = 0; k < 3; ++k) {
             const std::size_t at = static_cast<std::size_t>(ZplotFields[k]);
             const std::optional<double> x = at < f.size() ? ParseDataNumber(f[at], false) : std::nullopt;
-            if (!x) return Refusal(static_cast<int>(i) + 1, ZplotFields[k] + 1, at < f.size() ? "is not a number" : "is missing");
+            if (!x) return Refusal(static_cast<int>(i) + 1, ZplotFields[k] + 1, at < f.size() ? std::string(msg::NotANumber) : std::string(msg::FieldMissing));
             v[k] = *x;
         }
         s.add(v[0], v[1], v[2]);
@@ -68,9 +68,9 @@ std::optional<std::size_t> countLine(const TextLines& t)
 SpectrumRead readZplotw(const TextLines& t)
 {
     const std::optional<std::size_t> count = countLine(t);
-    if (!count) return Refusal(0, 0, "no point count line followed by the column heading");
+    if (!count) return Refusal(0, 0, std::string(msg::ZplotNoCountLine));
     const std::int32_t stated = *ParseInteger(std::string(TrimBlanks(t.lines[*count])));
-    if (stated < 0 || stated > MaxPoints) return Refusal(static_cast<int>(*count) + 1, 0, "the point count is not 0 to 800");
+    if (stated < 0 || stated > MaxPoints) return Refusal(static_cast<int>(*count) + 1, 0, std::string(msg::ZplotCountRange));
     SpectrumRead r = readRows(t, *count + 2, stated);
     r.file.info = {lineAt(t, 3), lineAt(t, 4), lineAt(t, 6), *count > 8 ? lineAt(t, 8) : std::string(),
                    std::string(msg::ZplotFileInfo)};
@@ -92,11 +92,11 @@ SpectrumRead readZplot2(const TextLines& t)
     SpectrumRead r;
     if (dataPoints < t.lines.size()) {
         const int stated = IntAt(t.lines[dataPoints], ZPlot2CountColumn);
-        if (stated < 0 || stated > MaxPoints) return Refusal(static_cast<int>(dataPoints) + 1, 0, "the point count is not 0 to 800");
+        if (stated < 0 || stated > MaxPoints) return Refusal(static_cast<int>(dataPoints) + 1, 0, std::string(msg::ZplotCountRange));
         r = readRows(t, dataPoints + 3, stated);
     } else {
         const std::size_t end = FindLineStarting(t, EndComments, 1);
-        if (end >= t.lines.size()) return Refusal(0, 0, "neither a \"Data Points\" nor an \"End Comments\" line");
+        if (end >= t.lines.size()) return Refusal(0, 0, std::string(msg::Zplot2NoDataLines));
         r = readRows(t, end + 1, -1);
         // Such a file has its description right after the signature, if anywhere.
         r.file.info = {end > 1 ? lineAt(t, 1) : std::string(), {}, {}, {}, std::string(msg::ZplotFileInfo)};
