@@ -149,6 +149,26 @@ void notePrimary(std::optional<ReadProblem>& primary, const SpectrumRead& r)
     primary = r.problem ? *r.problem : ReadProblem{0, 0, std::string(msg::NoSpectrum)};
 }
 
+/// The first of the formats that recognises the text and reads a spectrum from it, stored in the
+/// data set; the problem of the first that recognised it but could not read it goes to `primary`.
+std::optional<DispatchOutcome> firstThatReads(std::span<const SpectrumFormat* const> formats, SharedState& s,
+                                              MessageBoxes& messages, const TextLines& text,
+                                              const DataSnapshot& before, int spectrum,
+                                              std::optional<ReadProblem>& primary)
+{
+    for (const SpectrumFormat* format : formats) {
+        if (!format->recognize(text)) continue;
+        const SpectrumRead r = format->read(text);
+        if (!holdsSpectrum(r)) {
+            notePrimary(primary, r);
+            continue;
+        }
+        restore(s, before);
+        return store(s, messages, r.file, format->format, spectrum);
+    }
+    return std::nullopt;
+}
+
 /// The generic layout read the file, but the file plainly is not of that layout: its heading
 /// names |Z| and phase, or its fields have decimal commas that delimited reading splits apart.
 std::optional<std::string> genericMisfit(const TextLines& t, const TSystemSettings& settings)
@@ -179,16 +199,7 @@ DispatchOutcome readUnsigned(SharedState& s, MessageBoxes& messages, const TextL
                              const HeldMessages& genericMessages, const DataSnapshot& before, int spectrum)
 {
     std::optional<ReadProblem> primary;
-    for (const SpectrumFormat* format : SignatureFormats()) {
-        if (!format->recognize(text)) continue;
-        const SpectrumRead r = format->read(text);
-        if (!holdsSpectrum(r)) {
-            notePrimary(primary, r);
-            continue;
-        }
-        restore(s, before);
-        return store(s, messages, r.file, format->format, spectrum);
-    }
+    if (auto read = firstThatReads(SignatureFormats(), s, messages, text, before, spectrum, primary)) return *read;
     std::optional<std::string> misfit;
     if (completionAccepts(s, generic.readError)) {
         misfit = genericMisfit(text, s.SystemSettings);
@@ -197,16 +208,7 @@ DispatchOutcome readUnsigned(SharedState& s, MessageBoxes& messages, const TextL
             return generic;
         }
     }
-    for (const SpectrumFormat* format : FallbackFormats()) {
-        if (!format->recognize(text)) continue;
-        const SpectrumRead r = format->read(text);
-        if (!holdsSpectrum(r)) {
-            notePrimary(primary, r);
-            continue;
-        }
-        restore(s, before);
-        return store(s, messages, r.file, format->format, spectrum);
-    }
+    if (auto read = firstThatReads(FallbackFormats(), s, messages, text, before, spectrum, primary)) return *read;
     // Nobody reads it: the generic attempt stands, with the most telling reason.
     genericMessages.passOn(messages);
     if (misfit) {
