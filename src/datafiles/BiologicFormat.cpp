@@ -15,9 +15,14 @@ namespace norvane {
 namespace {
 
 constexpr std::string_view Signature = "EC-Lab ASCII FILE";
+/// The battery software of the same maker writes the same export.
+constexpr std::string_view BatterySignature = "BT-Lab ASCII FILE";
 constexpr std::string_view HeaderCountKey = "Nb header lines";
 
-bool recognize(const TextLines& t) { return !t.lines.empty() && t.lines[0].starts_with(Signature); }
+bool recognize(const TextLines& t)
+{
+    return !t.lines.empty() && (t.lines[0].starts_with(Signature) || t.lines[0].starts_with(BatterySignature));
+}
 
 /// The heading's line index from "Nb header lines : N" (the heading is line N), when stated.
 std::optional<std::size_t> statedHeading(const TextLines& t)

@@ -16,7 +16,9 @@ namespace {
 
 using nlohmann::json;
 
-constexpr std::string_view SessionType = "\"Type\":\"PalmSens.";
+/// The type names of the session's objects; pretty-printed files have blanks around the colon.
+constexpr std::string_view SessionType = "PalmSens.";
+constexpr std::size_t SignatureSpan = 500;
 
 std::string_view jsonText(const TextLines& t)
 {
@@ -29,7 +31,7 @@ std::string_view jsonText(const TextLines& t)
 bool recognize(const TextLines& t)
 {
     const std::string_view text = TrimBlanks(t.text);
-    return text.starts_with('{') && text.substr(0, 200).find(SessionType) != std::string_view::npos;
+    return text.starts_with('{') && text.substr(0, SignatureSpan).find(SessionType) != std::string_view::npos;
 }
 
 /// The unit type of an array ("PalmSens.Units.ZRe"), or one made from its description when the

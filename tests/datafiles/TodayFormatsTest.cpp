@@ -139,6 +139,8 @@ const TodayCase kToday[] = {
     {"GamryWithoutImpedanceTable", "EXPLAIN\nTAG\tEISPOT\nOCVCURVE\tTABLE\t2\n\tPt\tT\tVf\n\t#\ts\tV\n\t0\t0\t1\n",
      DataFormat::generic, 0, {}, {}, NotRecognized("no impedance table (ZCURVE TABLE) in the file")},
     {"PalmsensUtf8WithoutByteOrderMark", kPalmsens, DataFormat::palmsens, 5, kLow, kHigh},
+    {"PalmsensPrettyPrinted", "{\n  \"Type\" : \"PalmSens.DataFiles.SessionFile\",\n" + kPalmsens.substr(1),
+     DataFormat::palmsens, 5, kLow, kHigh},
     {"VersaStudioSegment", kVersa, DataFormat::versastudio, 5, kLow, kHigh},
     {"IviumSecondBlock", kIviumTwo, DataFormat::ivium, 5, {0.1, 301, -30}, {1000, 101, -2.5}, {}, 2, 2},
     {"SemicolonsDecimalCommasUnits",
