@@ -41,6 +41,7 @@ inline constexpr std::string_view ZplotNoCountLine = "no point count line follow
 inline constexpr std::string_view ZplotCountRange = "the point count is not 0 to 800";
 inline constexpr std::string_view Zplot2NoDataLines = "neither a \"Data Points\" nor an \"End Comments\" line";
 inline constexpr std::string_view NoSpectrum = "no spectrum in the file";
+inline constexpr std::string_view TooManyPoints = "the spectrum holds more than 800 points, at most 800 can be read";
 inline constexpr std::string_view NoGenericLine = "no data line fits the layout of File properties";
 // Why a data file could not be opened at all.
 inline constexpr std::string_view FileNotFound = "no such file";

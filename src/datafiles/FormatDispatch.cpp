@@ -127,7 +127,7 @@ DispatchOutcome store(SharedState& s, MessageBoxes& messages, const SpectrumFile
     if (sweep.size() > MaxPoints) {
         s.NumPoints = 0;
         out.readError = true;
-        out.reason = "the spectrum holds " + std::to_string(sweep.size()) + " points, at most 800 can be read";
+        out.reason = std::string(msg::TooManyPoints);
         return out;
     }
     s.NumPoints = static_cast<std::uint16_t>(sweep.size());

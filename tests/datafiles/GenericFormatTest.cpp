@@ -59,7 +59,7 @@ TEST_F(ReadTest, CountAbove800IsRefused)
 {
     const std::vector<std::string> points = logSpacedPoints(801, 1.0, 1e5);
     // The generic layout refuses the count; read as plain columns the rows are still too many.
-    EXPECT_EQ(read(genericText(points)).error, NotRecognized("the spectrum holds 801 points, at most 800 can be read"));
+    EXPECT_EQ(read(genericText(points)).error, NotRecognized("the spectrum holds more than 800 points, at most 800 can be read"));
     EXPECT_LE(s.NumPoints, MaxPoints);
     ASSERT_TRUE(read(genericText({points.begin(), points.end() - 1})).ok);
     EXPECT_EQ(s.NumPoints, 800);
