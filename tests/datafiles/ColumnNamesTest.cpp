@@ -35,6 +35,8 @@ const HeadingCase kHeadings[] = {
     {"-Im(Z)/Ohm", ColumnRole::negImag}, {"-Z'' (Ohm)", ColumnRole::negImag}, {"\xE2\x88\x92Z\xE2\x80\xB3", ColumnRole::negImag},
     {"-Zim", ColumnRole::negImag}, {"|Z|/Ohm", ColumnRole::magnitude}, {"Zmod", ColumnRole::magnitude},
     {"Phase(Z)/deg", ColumnRole::phase}, {"Zphz", ColumnRole::phase}, {"-phase", ColumnRole::negPhase},
+    {"Impedance/Ohm", ColumnRole::magnitude}, {"-Phase (\xC2\xB0)", ColumnRole::negPhase},
+    {"Z (\xCE\xA9)", ColumnRole::magnitude}, {"Freq(Hz)", ColumnRole::frequency}, {"Z'(a)", ColumnRole::real},
     {"cycle number", ColumnRole::cycle},
     // Other quantities of the same files are no part of the spectrum.
     {"Re(Zce)/Ohm", ColumnRole::none}, {"Z2 Real", ColumnRole::none}, {"Re(Y)/Ohm-1", ColumnRole::none},
