@@ -241,7 +241,8 @@ std::string UsageText()
            "\n"
            "Columns: file, format, points, fit_first, fit_last, num_tau, chi_sq,\n"
            "max_abs_rel_re, max_abs_rel_im (the largest relative residuals, in percent),\n"
-           "test, mu, noise_pct (noise estimate, percent of |Z|), verdict (pass or fail).\n"
+           "spectrum (which spectrum of the file), test, mu, noise_pct (noise estimate,\n"
+           "percent of |Z|), verdict (pass or fail).\n"
            "Exit status: 0 when every file was tested, 1 when any failed, 2 for bad usage.\n";
 }
 
