@@ -1,6 +1,8 @@
 // The Data Info window's list: the descriptive lines of the last data file.
 #include "dialogs/DataInfoForm.h"
 
+#include "util/TextEncoding.h"
+
 namespace norvane {
 
 DataInfoForm::DataInfoForm(const SharedState& state) : m_state(state) {}
@@ -9,7 +11,16 @@ void DataInfoForm::FormActivate()
 {
     m_rows.clear();
     for (std::size_t i = 1; i < m_state.FileInfo.size(); ++i)
-        m_rows.push_back(m_state.FileInfo[i]);
+        m_rows.push_back(LineToUtf8(m_state.FileInfo[i]));
+}
+
+std::string DataInfoForm::formatText() const
+{
+    if (m_state.DataFormatName.empty()) return {};
+    std::string text = "Format: " + m_state.DataFormatName;
+    if (m_state.SpectrumCount > 1)
+        text += ", spectrum " + std::to_string(m_state.SpectrumIndex) + " of " + std::to_string(m_state.SpectrumCount);
+    return text;
 }
 
 }  // namespace norvane
