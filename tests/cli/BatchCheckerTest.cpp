@@ -303,11 +303,11 @@ TEST_F(BatchChecker, MoreJobsThanTheSystemGivesThreadsStillChecksEveryFile)
 TEST_F(BatchChecker, EverySpectrumOfAFileIsTestedOnALineOfItsOwn)
 {
     // An EC-Lab export of two cycles; the second drifts, so its line differs from the first one's.
-    // 31 points leave the 43 time constants fewer parameters than equations: with as many, every
-    // spectrum is fitted exactly.
+    // 41 points, so that the default 43 time constants leave residuals (with 21 points the fit
+    // would have as many parameters as equations and reproduce either cycle exactly).
     std::string text = "EC-Lab ASCII FILE\nNb header lines : 3\nfreq/Hz\tRe(Z)/Ohm\t-Im(Z)/Ohm\tcycle number\n";
     for (int cycle = 1; cycle <= 2; ++cycle)
-        for (const auto& p : TwoArcSpectrum(31, 0.1, 1e5, cycle == 2 ? 0.01 : 0.0))
+        for (const auto& p : TwoArcSpectrum(41, 0.1, 1e5, cycle == 2 ? 0.01 : 0.0))
             text += Real17(p.f) + "\t" + Real17(p.re) + "\t" + Real17(-p.im) + "\t" + std::to_string(cycle) + "\n";
     WriteBytes(dir / "cycles.mpt", text);
     writeSpectrum("single.dat");
@@ -317,9 +317,9 @@ TEST_F(BatchChecker, EverySpectrumOfAFileIsTestedOnALineOfItsOwn)
     ASSERT_EQ(lines.size(), 4u) << r.out;
     const auto first = split(lines[1], '\t'), second = split(lines[2], '\t'), single = split(lines[3], '\t');
     EXPECT_EQ((std::vector<std::string>{first[0], first[1], first[2], first[9]}),
-              (std::vector<std::string>{"cycles.mpt", "biologic", "31", "1"}));
+              (std::vector<std::string>{"cycles.mpt", "biologic", "41", "1"}));
     EXPECT_EQ((std::vector<std::string>{second[0], second[1], second[2], second[9]}),
-              (std::vector<std::string>{"cycles.mpt", "biologic", "31", "2"}));
+              (std::vector<std::string>{"cycles.mpt", "biologic", "41", "2"}));
     EXPECT_GT(toReal(second[6]), 1000 * toReal(first[6]));
     EXPECT_EQ(single[9], "1");
     // Each spectrum has a result file of its own in the result folder.
