@@ -54,6 +54,7 @@ inline constexpr std::string_view FrequencyTooLow = "Frequency too low";
 inline constexpr std::string_view NotYetImplemented = "Sorry, not yet implemented!";
 // Plot
 inline constexpr std::string_view PlotAreaTooSmall = "Plot area too small";
+inline constexpr std::string_view NoTestForDifferences = "No K-K test yet: run the test to see the differences";
 
 // File signatures
 inline constexpr std::string_view ResultSignature = "KRA-KRO-ZZ";

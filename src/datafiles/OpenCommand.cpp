@@ -184,6 +184,8 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
 ReadOutcome readAndComplete(SharedState& s, Platform& p, TransformSettingsForm& form1, DataFileReader& in,
                             const OpenOptions& options)
 {
+    // A new data set starts with every point in the fit.
+    s.Excluded.fill(0);
     const DataFormat format = readDataSet(s, p.messages, in);
     return complete(s, p, form1, in.error(), format, options);
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "core/Messages.h"
 #include "kk/GaussJordan.h"
@@ -152,8 +153,55 @@ void store(SharedState& s, const FitRequest& r, const FitOutcome& out)
     }
 }
 
+bool anyExcluded(const SharedState& s, const FitRequest& r)
+{
+    if (r.first < 1 || r.last > MaxPoints || r.first > r.last) return false;
+    for (int p = r.first; p <= r.last; ++p)
+        if (s.Excluded[p] != 0) return true;
+    return false;
+}
+
+// Excluded points take no part in the fit: the included points of first..last are fitted as one
+// contiguous selection of a copy (so the time constants span the included points), and the model
+// is then evaluated at every point of the selection, so that excluded points still show it. The
+// chi-square is the mean over the included points.
+FitStatus runFitWithExclusions(SharedState& s, const FitRequest& r)
+{
+    auto kept = std::make_unique<SharedState>();
+    std::uint16_t n = 0;
+    for (int p = r.first; p <= r.last; ++p) {
+        if (s.Excluded[p] != 0) continue;
+        ++n;
+        kept->FreqData[n] = s.FreqData[p];
+        kept->ZReData[n] = s.ZReData[p];
+        kept->ZImData[n] = s.ZImData[p];
+        kept->WeightRe[n] = s.WeightRe[p];
+        kept->WeightIm[n] = s.WeightIm[p];
+    }
+    if (n == 0) return FitStatus::EmptySelection;
+    FitRequest inner = r;
+    inner.first = 1;
+    inner.last = n;
+    if (const FitStatus domain = checkDomain(*kept, inner); domain != FitStatus::Fitted) return domain;
+    FitOutcome out;
+    if (const FitStatus solved = solve(*kept, inner, out); solved != FitStatus::Fitted) return solved;
+    evaluate(s, r, out);
+    double sum = 0.0;
+    for (int p = r.first; p <= r.last; ++p) {
+        if (s.Excluded[p] != 0) continue;
+        const double dRe = s.ZReData[p] - out.re[p - r.first];
+        const double dIm = s.ZImData[p] - out.im[p - r.first];
+        sum += s.WeightRe[p] * dRe * dRe + s.WeightIm[p] * dIm * dIm;
+    }
+    out.chiSq = sum / n;
+    if (!allFinite(r, out)) return FitStatus::NotFinite;
+    store(s, r, out);
+    return FitStatus::Fitted;
+}
+
 FitStatus runFit(SharedState& s, const FitRequest& r)
 {
+    if (anyExcluded(s, r)) return runFitWithExclusions(s, r);
     if (const FitStatus domain = checkDomain(s, r); domain != FitStatus::Fitted) return domain;
     // Everything is computed into locals first, so that a failure leaves the last results intact.
     FitOutcome out;
