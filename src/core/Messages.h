@@ -54,6 +54,9 @@ inline constexpr std::string_view FrequencyTooLow = "Frequency too low";
 inline constexpr std::string_view NotYetImplemented = "Sorry, not yet implemented!";
 // Plot
 inline constexpr std::string_view PlotAreaTooSmall = "Plot area too small";
+// Point commands of the plot's pop-up menu
+inline constexpr std::string_view TooFewPointsToDelete = "At least five points must remain,\rpoint not deleted";
+inline constexpr std::string_view ExcludedPointsHeading = "Points left out of the fit:";
 inline constexpr std::string_view NoTestForDifferences = "No K-K test yet: run the test to see the differences";
 
 // File signatures

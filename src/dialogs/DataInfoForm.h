@@ -30,7 +30,7 @@ public:
     explicit DataInfoForm(const SharedState& state);
 
     /// Empties the list and adds FileInfo[1] to FileInfo[5], empty lines included; FileInfo[0]
-    /// (the signature) is not shown.
+    /// (the signature) is not shown. The points excluded from the fit follow, under a heading row.
     void FormActivate();
     /// The list's rows since the last activation; empty before the first.
     const std::vector<std::string>& rows() const { return m_rows; }
