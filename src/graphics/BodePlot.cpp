@@ -96,27 +96,9 @@ int pixelY(const BodeFrame& f, const BodeAxis& axis, double y)
     return f.plotBottom - static_cast<int>(RoundHalfEven((y - axis.min) * scale));
 }
 
-// Every tick of an axis from its first minor tick to its upper limit, with whether it is major.
-void walkTicks(const BodeAxis& axis, int pixels, const std::function<void(double, bool)>& tick)
-{
-    const double minor = axis.tickStep / axis.tickDivisions;
-    if (!(minor > 0.0) || !std::isfinite(minor))
-        return;
-    const TickStart start = FirstTick(std::max(pixels, 1), axis.tickDivisions, axis.min, axis.max, axis.tickStep);
-    double v = start.first;
-    int phase = start.phase;
-    // A millionth of a minor step absorbs the rest that the additions collect at the upper limit.
-    for (int n = 0; n < MaxAxisTicks && std::isfinite(v) && v <= axis.max + 1e-6 * minor; ++n) {
-        tick(std::fabs(v) < 1e-6 * minor ? 0.0 : v, phase == 0);
-        v += minor;
-        if (++phase >= axis.tickDivisions)
-            phase = 0;
-    }
-}
-
 void drawFrequencyAxis(Canvas& c, const BodeFrame& f)
 {
-    walkTicks(f.x, f.plotRight - f.plotLeft, [&](double v, bool major) {
+    WalkAxisTicks(f.x, f.plotRight - f.plotLeft, [&](double v, bool major) {
         const int px = pixelX(f, v);
         c.line({px, f.plotBottom}, {px, f.plotBottom - (major ? MajorTick : MinorTick)}, Black);
         if (!major)
@@ -134,7 +116,7 @@ void drawFrequencyAxis(Canvas& c, const BodeFrame& f)
 void drawValueAxis(Canvas& c, const BodeFrame& f, const BodeAxis& axis, int x, int dir)
 {
     const int half = c.textHeight("X") / 2;
-    walkTicks(axis, f.plotBottom - f.plotTop, [&](double v, bool major) {
+    WalkAxisTicks(axis, f.plotBottom - f.plotTop, [&](double v, bool major) {
         const int py = pixelY(f, axis, v);
         c.line({x, py}, {x + dir * (major ? MajorTick : MinorTick), py}, Black);
         if (!major)
@@ -252,6 +234,24 @@ BodeLabels BodeLabelsOf(TRepresentation rep, TGraphMode mode)
         return {"log |" + sym.name + "|^2", "phase", withUnit("log |" + sym.name + "|^2", squared), "phase [deg]"};
     }
     return {"log |" + sym.name + "'|", "log |" + sym.name + "''|", withUnit("log", sym.unit), ""};
+}
+
+// Every tick of an axis from its first minor tick to its upper limit, with whether it is major.
+void WalkAxisTicks(const BodeAxis& axis, int pixels, const std::function<void(double, bool)>& tick)
+{
+    const double minor = axis.tickStep / axis.tickDivisions;
+    if (!(minor > 0.0) || !std::isfinite(minor))
+        return;
+    const TickStart start = FirstTick(std::max(pixels, 1), axis.tickDivisions, axis.min, axis.max, axis.tickStep);
+    double v = start.first;
+    int phase = start.phase;
+    // A millionth of a minor step absorbs the rest that the additions collect at the upper limit.
+    for (int n = 0; n < MaxAxisTicks && std::isfinite(v) && v <= axis.max + 1e-6 * minor; ++n) {
+        tick(std::fabs(v) < 1e-6 * minor ? 0.0 : v, phase == 0);
+        v += minor;
+        if (++phase >= axis.tickDivisions)
+            phase = 0;
+    }
 }
 
 std::string BodeTickLabel(double value, double tickStep)

@@ -1,6 +1,7 @@
 // The two Bode plots of the main window: the two series of the plot arrays against log frequency.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -50,6 +51,11 @@ struct BodeLabels {
 /// numbers are left out. Returns the layout, or nothing when the area is too small ("Plot area
 /// too small", as for the complex plane). Records the drawn data points in s.DrawnPoints.
 std::optional<BodeFrame> DrawBodePlot(SharedState& s, const PlotTarget& target, TGraphMode mode);
+
+/// Calls `tick` for every tick of an axis drawn over `pixels` pixels, from its first minor tick
+/// up to its upper limit, with the value (a rounding rest at zero written as 0) and whether the
+/// tick is a major one.
+void WalkAxisTicks(const BodeAxis& axis, int pixels, const std::function<void(double, bool)>& tick);
 
 /// The text of a tick label of an axis with the given step: as many decimals as the step needs.
 [[nodiscard]] std::string BodeTickLabel(double value, double tickStep);

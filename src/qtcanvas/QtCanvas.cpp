@@ -30,11 +30,12 @@ QString toQString(std::string_view text)
 QPen onePixelPen(Color c, double ratio = 1.0)
 {
     QPen pen(toQColor(c));
-    if (ratio > 1.0)
+    if (ratio > 1.0) {
         pen.setWidthF(1.0);
-    else
+        pen.setCapStyle(Qt::SquareCap);
+    } else {
         pen.setWidth(0);
-    pen.setCapStyle(Qt::FlatCap);
+    }
     return pen;
 }
 
@@ -120,7 +121,13 @@ void QtCanvas::line(Point from, Point to, Color pen)
     if (from == to)
         return;
     m_painter.setPen(onePixelPen(pen, m_ratio));
-    m_painter.drawLine(QPoint(from.x, from.y), lastDrawnPixel(from, to));
+    const QPoint last = lastDrawnPixel(from, to);
+    if (m_ratio > 1.0) {
+        // Through the centres of the unit pixels, so that a line covers whole unit pixels.
+        m_painter.drawLine(QPointF(from.x + 0.5, from.y + 0.5), QPointF(last.x() + 0.5, last.y() + 0.5));
+        return;
+    }
+    m_painter.drawLine(QPoint(from.x, from.y), last);
 }
 
 void QtCanvas::ellipse(Rect bounds, Color pen, Color brush)
@@ -135,7 +142,10 @@ void QtCanvas::ellipse(Rect bounds, Color pen, Color brush)
     if (m_ratio > 1.0)
         m_painter.setRenderHint(QPainter::Antialiasing, true);
     // An outlined QRect covers one pixel more than its size; the canvas bounds exclude right and bottom.
-    m_painter.drawEllipse(QRect(bounds.left, bounds.top, w - 1, h - 1));
+    if (m_ratio > 1.0)
+        m_painter.drawEllipse(QRectF(bounds.left + 0.5, bounds.top + 0.5, w - 1, h - 1));
+    else
+        m_painter.drawEllipse(QRect(bounds.left, bounds.top, w - 1, h - 1));
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setBrush(Qt::NoBrush);
 }
