@@ -42,6 +42,7 @@ public:
     ~MainWindow() override;
 
     [[nodiscard]] Platform& platform() { return *m_platform; }
+    [[nodiscard]] const SharedState& state() const { return m_state; }
     [[nodiscard]] QtStatusBar& statusPanels() { return *m_status; }
     [[nodiscard]] const CommandAvailability& availability() const { return *m_availability; }
     [[nodiscard]] QAction* action(UiItem item) const { return m_controls.action(item); }

@@ -29,9 +29,11 @@ struct TimeFrame {
     {
         return left + static_cast<int>(RoundHalfEven((time - t.min) * (right - left) / (t.max - t.min)));
     }
+    // Values beyond the axis stay at its ends.
     int py(double value) const
     {
-        return bottom - static_cast<int>(RoundHalfEven((value - y.min) * (bottom - top) / (y.max - y.min)));
+        const double v = std::clamp(value, y.min, y.max);
+        return bottom - static_cast<int>(RoundHalfEven((v - y.min) * (bottom - top) / (y.max - y.min)));
     }
 };
 
@@ -39,7 +41,9 @@ TimeFrame layOut(const TimeResponse& r, const Canvas& c)
 {
     TimeFrame f;
     double lo = 0.0, hi = 0.0;
-    for (int n = 0; n <= CurveSteps; ++n) {
+    // From the first step on: the fastest branches give y(0) a spike far above the rest of the
+    // curve (hundreds of times its later values), which would flatten everything else to the axis.
+    for (int n = 1; n <= CurveSteps; ++n) {
         const double v = r.valueAt(r.tEnd * n / CurveSteps);
         if (!std::isfinite(v)) continue;
         lo = std::min(lo, v);
@@ -91,16 +95,21 @@ void DrawTimeResponsePlot(const TimeResponse& response, Canvas& canvas)
     const TimeFrame f = layOut(response, canvas);
     if (f.right - f.left < 20 || f.bottom - f.top < 20) return;
     drawAxes(canvas, f);
+    const double y0 = response.valueAt(0.0);
+    if (y0 > f.y.max || y0 < f.y.min) {
+        const std::string note = "y(0) =" + ExpText(10, y0) + " S, off the axis";
+        canvas.text({canvas.width() - canvas.textWidth(note) - 4, 2}, note);
+    }
     Point previous{f.px(0.0), f.py(response.valueAt(0.0))};
     for (int n = 1; n <= CurveSteps; ++n) {
         const double t = response.tEnd * n / CurveSteps;
         const double v = response.valueAt(t);
         if (!std::isfinite(v)) continue;
         const Point next{f.px(t), f.py(v)};
-        canvas.line(previous, next, Black);
+        canvas.line(previous, next, Blue);
         previous = next;
     }
-    canvas.setPixel(previous, Black);
+    canvas.setPixel(previous, Blue);
 }
 
 TimeTransformResult RunTimeTransform(SharedState& s, const std::string& path, TimeResponse& out)
