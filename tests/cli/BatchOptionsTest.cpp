@@ -35,6 +35,22 @@ TEST(BatchOptions, AcceptsEveryOptionInBothForms)
     EXPECT_EQ(o.representation, TRepresentation::repModulus);
 }
 
+TEST(BatchOptions, PlotViewScaleAndExcludedFrequencies)
+{
+    const auto p = parse({"a.dat", "--graph", "bode-mod-alpha", "--plot-scale=2.5", "--exclude", "1e5,0.01",
+                          "--exclude=300"});
+    ASSERT_EQ(p.action, Action::run) << p.problem;
+    EXPECT_EQ(p.options.graph, TGraphMode::gmBodeModAlpha);
+    EXPECT_EQ(p.options.plotScale, 2.5);
+    EXPECT_EQ(p.options.exclude, (std::vector<double>{1e5, 0.01, 300}));
+    for (auto [name, mode] : {std::pair{"complex", TGraphMode::gmComplex}, std::pair{"bode-real-imag", TGraphMode::gmBodeRealImag},
+                              std::pair{"differences", TGraphMode::gmDifferences}})
+        EXPECT_EQ(parse({"a", "--graph", name}).options.graph, mode) << name;
+    EXPECT_EQ(parse({"a"}).options.graph, TGraphMode::gmComplex);
+    EXPECT_EQ(parse({"a"}).options.plotScale, 1.0);
+    EXPECT_TRUE(parse({"a"}).options.exclude.empty());
+}
+
 TEST(BatchOptions, DefaultsLeaveTheSettingsInForce)
 {
     const auto p = parse({"only.dat"});
@@ -101,6 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
         {{"a", "--representation", "bode"}, "--representation"},
         {{"a", "--json=yes"}, "takes no value"},
         {{"a", "--result="}, "--result"},
+        {{"a", "--graph", "nyquist"}, "bode-mod-alpha"},
+        {{"a", "--plot-scale", "0.5"}, "1 to 8"},
+        {{"a", "--plot-scale", "9"}, "1 to 8"},
+        {{"a", "--exclude", "1e5,"}, "--exclude"},
+        {{"a", "--exclude", "1e5,-3"}, "--exclude"},
+        {{"a", "--exclude", ""}, "--exclude"},
     }));
 
 }  // namespace
