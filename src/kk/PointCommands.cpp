@@ -40,7 +40,8 @@ std::optional<std::uint16_t> PickPoint(const SharedState& s, int x, int y, int r
         const long long dx = p.X - x;
         const long long dy = p.Y - y;
         const long long sq = dx * dx + dy * dy;
-        if (sq < bestSq || (sq == bestSq && (!best || p.Index < *best))) {
+        // At equal distance the point drawn later wins: it lies on top.
+        if (sq <= bestSq) {
             best = p.Index;
             bestSq = sq;
         }

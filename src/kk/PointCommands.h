@@ -18,7 +18,7 @@ class TransformSettingsForm;
 inline constexpr int PickRadius = 6;
 
 /// The data point the last drawing of the main area placed nearest to the pixel (x, y), when one
-/// lies within `radius` pixels; the lower index wins a tie.
+/// lies within `radius` pixels; of points at the same distance the one drawn last (on top) wins.
 [[nodiscard]] std::optional<std::uint16_t> PickPoint(const SharedState& s, int x, int y, int radius = PickRadius);
 
 /// The point of 1..NumPoints whose frequency is nearest to f on the logarithmic scale; 0 without

@@ -45,7 +45,7 @@ TEST(PickPoint, NearestDrawnPointWithinTheRadius)
     s.DrawnPoints = {{3, 100, 100}, {4, 110, 100}, {7, 104, 100}};
     EXPECT_EQ(PickPoint(s, 101, 101), std::optional<std::uint16_t>(3));
     EXPECT_EQ(PickPoint(s, 108, 100), std::optional<std::uint16_t>(4));
-    EXPECT_EQ(PickPoint(s, 102, 100), std::optional<std::uint16_t>(3));  // a tie: the lower index
+    EXPECT_EQ(PickPoint(s, 102, 100), std::optional<std::uint16_t>(7));  // a tie: the one drawn on top
     EXPECT_EQ(PickPoint(s, 100, 100 + PickRadius), std::optional<std::uint16_t>(3));
     EXPECT_EQ(PickPoint(s, 100, 101 + PickRadius), std::nullopt);
     EXPECT_EQ(PickPoint(SharedState{}, 0, 0), std::nullopt);
