@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPainter>
 
+#include "qtcanvas/PlotImages.h"
 #include "qtcanvas/QtCanvas.h"
 
 namespace norvane {
@@ -46,6 +47,13 @@ DifferenceGraphWindow::DifferenceGraphWindow(const SharedState& state, QWidget* 
 
 void DifferenceGraphWindow::drawGraph()
 {
+    // Drawn at the screen's pixel ratio, so that a high-density screen shows it sharp.
+    const double ratio = devicePixelRatioF();
+    if (m_image.devicePixelRatio() != ratio) {
+        m_image = QImage(ScaledPixels(QSize(DifferenceGraphWidth, DifferenceGraphHeight), ratio), QImage::Format_RGB32);
+        m_image.setDevicePixelRatio(ratio);
+    }
+    m_image.fill(Qt::white);
     {
         QtCanvas canvas(m_image, DifferenceGraphFont());
         m_graph.DrawDifferenceGraph(m_state, canvas);
