@@ -235,13 +235,8 @@ void MainWindow::addButtonShortcuts()
         {UiItem::SpeedButton3, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
         {UiItem::SpeedButton4, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
     };
-    for (const auto& [item, key] : keys) {
-        QAction* action = m_controls.action(item);
-        action->setShortcut(key);
-        // The tip names the key, after the button's own text.
-        const QString name = action->toolTip().isEmpty() ? action->text() : action->toolTip();
-        action->setToolTip(name + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) + QLatin1Char(')'));
-    }
+    // The tips keep their own texts; the keys are listed in the README.
+    for (const auto& [item, key] : keys) m_controls.action(item)->setShortcut(key);
 }
 
 void MainWindow::createContextMenu()

@@ -347,7 +347,7 @@ void ViewsTest::toolButtonKeys()
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     QVERIFY(readAll(m_path).startsWith("RESAVED-ZZ\r\n"));
     QVERIFY(!m_window->toolButton(UiItem::SpeedButton2)->isEnabled());
-    QVERIFY(m_window->toolButton(UiItem::SpeedButton1)->toolTip().startsWith(QStringLiteral("redo graph")));
+    QCOMPARE(m_window->toolButton(UiItem::SpeedButton1)->toolTip(), QStringLiteral("redo graph"));
 }
 
 void ViewsTest::plotIsDrawnAtTheScreensPixelRatio()
