@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "graphics/PlotZoom.h"
 #include "qtcanvas/PlotImages.h"
@@ -79,6 +80,15 @@ void PlotArea::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, m_image);
+    // Moved to a screen of another pixel ratio: a new image is drawn once this paint is over.
+    if (m_image.devicePixelRatio() != devicePixelRatioF() && !m_remakePosted) {
+        m_remakePosted = true;
+        QTimer::singleShot(0, this, [this] {
+            m_remakePosted = false;
+            remakeImage();
+            runRedraw();
+        });
+    }
 }
 
 void PlotArea::resizeEvent(QResizeEvent* e)

@@ -81,6 +81,7 @@ private:
     QMenu* m_menu = nullptr;
     std::function<bool()> m_autoPopup;
     std::function<void(int, int)> m_popupAt;
+    bool m_remakePosted = false;
 };
 
 }  // namespace norvane
