@@ -107,8 +107,10 @@ void ViewsTest::runTest()
     QCOMPARE(closer.titles, QStringList{QStringLiteral("Difference graph")});
     QVERIFY(m_state->KKDone);
     // The keys go to the main window again once the modal window is gone.
+    QTRY_VERIFY(!QApplication::activeModalWidget());
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTRY_COMPARE(QGuiApplication::focusWindow(), m_window->windowHandle());
 }
 
 void ViewsTest::rightClickOn(std::uint16_t index)
