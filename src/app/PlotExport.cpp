@@ -1,6 +1,7 @@
 // The desktop's picture export, through the same drawing and files as norvane-kk --plot.
 #include "app/PlotExport.h"
 
+#include <cctype>
 #include <filesystem>
 
 #include "core/Messages.h"

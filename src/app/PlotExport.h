@@ -5,6 +5,7 @@
 #include <QSize>
 
 #include <string>
+#include <vector>
 
 #include "core/Platform.h"
 #include "core/SharedState.h"
