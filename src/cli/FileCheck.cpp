@@ -2,6 +2,7 @@
 #include "cli/FileCheck.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <new>
 
@@ -99,8 +100,11 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
     TransformSettingsForm form(s, platform.messages);
     applyTestSettings(s, context);
 
-    const ReadOutcome read = OpenDataFile(s, platform.platform(), form, job.path, OpenOptions{.writeSettings = false});
+    const ReadOutcome read = OpenDataFile(s, platform.platform(), form, job.path,
+                                          OpenOptions{.writeSettings = false, .spectrum = job.spectrum});
     report.format = std::string(FormatName(read.format));
+    report.spectrum = read.spectrum;
+    report.spectrumCount = read.spectrumCount;
     if (!read.ok) return refused(std::move(report), read.error);
     if (auto problem = selectRange(form, platform.messages, context.options)) return refused(std::move(report), *problem);
     if (context.options.numTau) form.setSpinEdit1Value(*context.options.numTau);
@@ -120,7 +124,31 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
     return report;
 }
 
+// "out.nrv" of spectrum 3 becomes "out-3.nrv".
+std::string numbered(const std::string& name, int spectrum)
+{
+    if (name.empty()) return name;
+    const std::filesystem::path path(name);
+    const std::string suffix = "-" + std::to_string(spectrum);
+    if (!path.has_extension()) return name + suffix;
+    return (path.parent_path() / (path.stem().string() + suffix + path.extension().string())).string();
+}
+
 }  // namespace
+
+std::vector<FileReport> CheckFileSpectra(const FileJob& job, const BatchContext& context)
+{
+    std::vector<FileReport> reports{CheckFile(job, context)};
+    const int count = reports.front().spectrumCount;
+    for (int k = 2; k <= count; ++k) {
+        FileJob next = job;
+        next.spectrum = k;
+        next.resultFile = numbered(job.resultFile, k);
+        next.imagePrefix = job.imagePrefix.empty() ? job.imagePrefix : job.imagePrefix + "-" + std::to_string(k);
+        reports.push_back(CheckFile(next, context));
+    }
+    return reports;
+}
 
 FileReport CheckFile(const FileJob& job, const BatchContext& context)
 {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kk/PointCommands.h"
+#include "util/TextEncoding.h"
 
 namespace norvane {
 
@@ -13,10 +14,19 @@ void DataInfoForm::FormActivate()
 {
     m_rows.clear();
     for (std::size_t i = 1; i < m_state.FileInfo.size(); ++i)
-        m_rows.push_back(m_state.FileInfo[i]);
+        m_rows.push_back(LineToUtf8(m_state.FileInfo[i]));
     // The points the user took out of the fit follow the file's lines.
     for (std::string& row : ExcludedPointRows(m_state))
         m_rows.push_back(std::move(row));
+}
+
+std::string DataInfoForm::formatText() const
+{
+    if (m_state.DataFormatName.empty()) return {};
+    std::string text = "Format: " + m_state.DataFormatName;
+    if (m_state.SpectrumCount > 1)
+        text += ", spectrum " + std::to_string(m_state.SpectrumIndex) + " of " + std::to_string(m_state.SpectrumCount);
+    return text;
 }
 
 }  // namespace norvane

@@ -30,10 +30,17 @@ public:
     explicit DataInfoForm(const SharedState& state);
 
     /// Empties the list and adds FileInfo[1] to FileInfo[5], empty lines included; FileInfo[0]
-    /// (the signature) is not shown. The points excluded from the fit follow, under a heading row.
+    /// (the signature) is not shown. Lines in an 8-bit Windows code page become UTF-8. The points
+    /// excluded from the fit follow, under a heading row.
     void FormActivate();
     /// The list's rows since the last activation; empty before the first.
     const std::vector<std::string>& rows() const { return m_rows; }
+    /// The line below the list: "Format: gamry", with ", spectrum 2 of 3" for a file of several
+    /// spectra; empty before any read.
+    [[nodiscard]] std::string formatText() const;
+    /// The spectra of the last file and the one shown (both 0 before any read).
+    [[nodiscard]] int spectrumCount() const { return m_state.SpectrumCount; }
+    [[nodiscard]] int spectrum() const { return m_state.SpectrumIndex; }
 
 private:
     const SharedState& m_state;
