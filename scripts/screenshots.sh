@@ -2,7 +2,8 @@
 # Saves PNG pictures of the desktop program, run under Xvfb: the main window with an example file
 # before and after the KK test, the Difference graph, and each dialog.
 #   scripts/screenshots.sh [build-dir] [out-dir]
-# Defaults: build/ and <build-dir>/screenshots/. The stationary example goes to <out-dir>/, the
+# Defaults: build/ and <build-dir>/screenshots/. NORVANE_SCALE=2 runs the program at a device pixel
+# ratio of 2 (QT_SCALE_FACTOR), as on a high-density screen. The stationary example goes to <out-dir>/, the
 # drifting one to <out-dir>/drift/. The program runs in a scratch folder with its own settings
 # file, on a copy of the example, so that neither the tree nor the user's settings change.
 #
@@ -29,7 +30,7 @@ tour() {  # tour <example file> <picture folder>
   printf '%s\r\n' "$scratch/" "$scratch/" 6 1 0 0 0 1 " 6.28319E-11" >"$scratch/KKsystem.dat"
   mkdir -p "$pictures"
   (cd "$scratch" &&
-    NORVANE_SCREENSHOTS="$pictures" NORVANE_SCREENSHOT_FILE="$scratch/$data" \
+    QT_SCALE_FACTOR="${NORVANE_SCALE:-1}" NORVANE_SCREENSHOTS="$pictures" NORVANE_SCREENSHOT_FILE="$scratch/$data" \
       xvfb-run -a -s "-screen 0 1024x768x24" "$program")
 }
 

@@ -7,6 +7,7 @@
 
 #include "app/DialogFont.h"
 #include "kk/SummaryText.h"
+#include "qtcanvas/PlotImages.h"
 #include "qtcanvas/QtCanvas.h"
 
 namespace norvane {
@@ -64,6 +65,13 @@ QString DifferenceGraphWindow::summaryText() const
 
 void DifferenceGraphWindow::drawGraph()
 {
+    // Drawn at the screen's pixel ratio, so that a high-density screen shows it sharp.
+    const double ratio = devicePixelRatioF();
+    if (m_image.devicePixelRatio() != ratio) {
+        m_image = QImage(ScaledPixels(QSize(DifferenceGraphWidth, DifferenceGraphHeight), ratio), QImage::Format_RGB32);
+        m_image.setDevicePixelRatio(ratio);
+    }
+    m_image.fill(Qt::white);
     {
         QtCanvas canvas(m_image, DifferenceGraphFont());
         m_graph.DrawDifferenceGraph(m_state, canvas);

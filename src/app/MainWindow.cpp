@@ -8,12 +8,16 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <tuple>
+
 #include "app/AboutBox.h"
 #include "app/DataInfoWindow.h"
 #include "app/DifferenceGraphWindow.h"
 #include "app/FilePropertiesDialog.h"
 #include "app/Pictures.h"
 #include "app/PlotArea.h"
+#include "app/PlotExport.h"
+#include "app/TimeResponseWindow.h"
 #include "app/TransformSettingsDialog.h"
 #include "app/WindowCommands.h"
 #include "app/WindowPlacement.h"
@@ -24,6 +28,8 @@
 #include "graphics/ComplexPlanePlot.h"
 #include "graphics/PlotZoom.h"
 #include "kk/KKTestCommand.h"
+#include "kk/PointCommands.h"
+#include "kk/TimeResponsePlot.h"
 #include "kk/TimeTransform.h"
 #include "kk/TransformSettingsForm.h"
 #include "representations/Representations.h"
@@ -56,6 +62,8 @@ MainWindow::MainWindow(SharedState& state, MainWindowSeams seams, QWidget* paren
     m_plot->setZoom(m_zoom.get());
     m_plot->setContextMenu(m_popup, [this] { return m_availability->autoPopup(); });
     m_plot->setRedrawHandler([this] { FormResize(); });
+    m_pointPopup = std::make_unique<PlotPopup>(m_state, *m_platform, *m_form1Model);
+    m_plot->setPopupPosition([this](int x, int y) { m_pointPopup->PopupAt(x, y); });
     m_availability->applyStartState();
 
     resize(613, 461);
@@ -70,6 +78,7 @@ void MainWindow::createWindows()
     m_form2 = new FilePropertiesDialog(m_state, *m_messages, this);
     m_form3 = new DifferenceGraphWindow(m_state, this);
     m_form4 = new DataInfoWindow(m_state, this);
+    m_timeWindow = new TimeResponseWindow(this);
     // Another spectrum of a file of several is read as the file itself is, by the Open command.
     m_form4->setSpectrumChosen([this](int spectrum) {
         (void)OpenDataFile(m_state, *m_platform, *m_form1Model, m_state.DataFileName, OpenOptions{.spectrum = spectrum});
@@ -108,6 +117,10 @@ void MainWindow::createMenus()
     file->setObjectName(QStringLiteral("FileMenu"));
     addItem(file, UiItem::OpenItem, QStringLiteral("&Open..."), &MainWindow::OpenItemClick);
     addItem(file, UiItem::SaveItem, QStringLiteral("&Save..."), &MainWindow::SaveItemClick);
+    m_exportPlot = file->addAction(QStringLiteral("&Export plot..."));
+    m_exportPlot->setObjectName(QStringLiteral("ExportPlot1"));
+    m_exportPlot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(m_exportPlot, &QAction::triggered, this, [this] { ExportPlotClick(); });
     file->addSeparator();
     addItem(file, UiItem::Datasettings1, QStringLiteral("&Data settings"), &MainWindow::Datasettings1Click);
     file->addSeparator();
@@ -216,17 +229,36 @@ void MainWindow::createToolBar()
         m_buttons[b.item] = button;
         connect(action, &QAction::triggered, this, [this, handler = b.handler] { run(handler); });
     }
+    addButtonShortcuts();
+}
+
+void MainWindow::addButtonShortcuts()
+{
+    const std::pair<UiItem, QKeySequence> keys[] = {
+        {UiItem::SpeedButton2, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {UiItem::SpeedButton1, QKeySequence(Qt::Key_F5)},
+        {UiItem::SpeedButton3, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
+        {UiItem::SpeedButton4, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
+    };
+    // The tips keep their own texts; the keys are listed in the README.
+    for (const auto& [item, key] : keys) m_controls.action(item)->setShortcut(key);
 }
 
 void MainWindow::createContextMenu()
 {
     m_popup = new QMenu(this);
     m_popup->setObjectName(QStringLiteral("PopupMenu1"));
-    // The point items have no behaviour in this version; they stay disabled.
-    for (auto [item, text] : {std::pair{UiItem::Select1, "Select First"}, std::pair{UiItem::SelectLast1, "Select Last"},
-                              std::pair{UiItem::DeselectPoint1, "Deselect Point"},
-                              std::pair{UiItem::DeletePoint1, "Delete Point"}})
-        addItem(m_popup, item, QString::fromLatin1(text), std::function<void()>{});
+    // The point items act on the point the right click picked; they are enabled only when it
+    // picked one.
+    using PointCommand = void (PlotPopup::*)();
+    const std::tuple<UiItem, const char*, PointCommand> pointItems[] = {
+        {UiItem::Select1, "Select First", &PlotPopup::Select1Click},
+        {UiItem::SelectLast1, "Select Last", &PlotPopup::SelectLast1Click},
+        {UiItem::DeselectPoint1, "Deselect Point", &PlotPopup::DeselectPoint1Click},
+        {UiItem::DeletePoint1, "Delete Point", &PlotPopup::DeletePoint1Click},
+    };
+    for (const auto& [item, text, command] : pointItems)
+        addItem(m_popup, item, QString::fromLatin1(text), [this, command = command] { ((*m_pointPopup).*command)(); });
     addItem(m_popup, UiItem::KKTransformTest1, QStringLiteral("K-K Transform Test"), &MainWindow::DoKKtransform1Click);
 }
 
@@ -301,10 +333,18 @@ void MainWindow::DoKKtransform1Click()
     norvane::DoKKtransform1Click(m_state, *m_platform);
 }
 
+// The curve goes to a window of its own; the main plot keeps its view.
 void MainWindow::Timetransform1Click()
 {
-    const TimeTransformResult result = norvane::Timetransform1Click(m_state, m_plot->canvas(), TimeResponseFilePath());
-    if (result.status == TimeTransformStatus::FileNotWritten) m_messages->warn(msg::TimeResponseNotSaved);
+    TimeResponse response;
+    const TimeTransformResult result = RunTimeTransform(m_state, TimeResponseFilePath(), response);
+    if (result.status == TimeTransformStatus::Done) m_timeWindow->showResponse(response);
+    else m_messages->warn(TimeTransformFailureText(result));
+}
+
+void MainWindow::ExportPlotClick()
+{
+    (void)norvane::ExportPlotClick(m_state, *m_platform, m_plot->size(), m_plot->devicePixelRatioF());
 }
 
 void MainWindow::About1Click()

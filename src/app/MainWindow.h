@@ -22,7 +22,9 @@ class DataInfoWindow;
 class DifferenceGraphWindow;
 class FilePropertiesDialog;
 class PlotArea;
+class PlotPopup;
 class PlotZoom;
+class TimeResponseWindow;
 class TransformSettingsDialog;
 class TransformSettingsForm;
 
@@ -40,6 +42,7 @@ public:
     ~MainWindow() override;
 
     [[nodiscard]] Platform& platform() { return *m_platform; }
+    [[nodiscard]] const SharedState& state() const { return m_state; }
     [[nodiscard]] QtStatusBar& statusPanels() { return *m_status; }
     [[nodiscard]] const CommandAvailability& availability() const { return *m_availability; }
     [[nodiscard]] QAction* action(UiItem item) const { return m_controls.action(item); }
@@ -52,6 +55,9 @@ public:
     [[nodiscard]] DifferenceGraphWindow* differenceGraphWindow() const { return m_form3; }
     [[nodiscard]] DataInfoWindow* dataInfoWindow() const { return m_form4; }
     [[nodiscard]] AboutBox* aboutBox() const { return m_aboutBox; }
+    [[nodiscard]] TimeResponseWindow* timeResponseWindow() const { return m_timeWindow; }
+    [[nodiscard]] PlotPopup& pointPopup() { return *m_pointPopup; }
+    [[nodiscard]] QAction* exportPlotAction() const { return m_exportPlot; }
 
     /// Reads a data file as the Open command does once its dialog has returned `path`.
     void openFile(const std::string& path);
@@ -72,8 +78,12 @@ public:
     void SpeedButton1Click();
     void SpeedButton3Click();
     void SpeedButton4Click();
+    /// "File > Export plot...": the current view and the residual graph as pictures.
+    void ExportPlotClick();
 
 private:
+    /// Keys for the tool buttons that have no menu item.
+    void addButtonShortcuts();
     void createWindows();
     void createMenus();
     void createGraphicsMenu();
@@ -101,6 +111,9 @@ private:
     std::unique_ptr<Platform> m_platform;
     std::unique_ptr<TransformSettingsForm> m_form1Model;
     std::unique_ptr<PlotZoom> m_zoom;
+    std::unique_ptr<PlotPopup> m_pointPopup;
+    TimeResponseWindow* m_timeWindow = nullptr;
+    QAction* m_exportPlot = nullptr;
 
     PlotArea* m_plot = nullptr;
     QMenu* m_popup = nullptr;

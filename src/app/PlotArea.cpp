@@ -5,8 +5,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "graphics/PlotZoom.h"
+#include "qtcanvas/PlotImages.h"
 #include "qtcanvas/QtCanvas.h"
 
 namespace norvane {
@@ -54,10 +56,14 @@ void PlotArea::setContextMenu(QMenu* menu, std::function<bool()> autoPopup)
 void PlotArea::remakeImage()
 {
     const QSize size = this->size().expandedTo(QSize(1, 1));
-    if (m_image.size() == size && m_painterCanvas) return;
+    // Drawn at the screen's pixel ratio, so that a high-density screen shows it sharp, not enlarged.
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = ScaledPixels(size, ratio);
+    if (m_image.size() == pixels && m_image.devicePixelRatio() == ratio && m_painterCanvas) return;
     // The painter must let go of the old image before it is replaced.
     m_painterCanvas.reset();
-    m_image = QImage(size, QImage::Format_RGB32);
+    m_image = QImage(pixels, QImage::Format_RGB32);
+    m_image.setDevicePixelRatio(ratio);
     // Until a plot has been drawn the area shows the window's background.
     m_image.fill(palette().color(QPalette::Window));
     m_painterCanvas = std::make_unique<QtCanvas>(m_image, MainPlotFont());
@@ -74,6 +80,15 @@ void PlotArea::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, m_image);
+    // Moved to a screen of another pixel ratio: a new image is drawn once this paint is over.
+    if (m_image.devicePixelRatio() != devicePixelRatioF() && !m_remakePosted) {
+        m_remakePosted = true;
+        QTimer::singleShot(0, this, [this] {
+            m_remakePosted = false;
+            remakeImage();
+            runRedraw();
+        });
+    }
 }
 
 void PlotArea::resizeEvent(QResizeEvent* e)
@@ -121,6 +136,7 @@ void PlotArea::mouseReleaseEvent(QMouseEvent* e)
 void PlotArea::contextMenuEvent(QContextMenuEvent* e)
 {
     if (m_menu && m_autoPopup && m_autoPopup()) {
+        if (m_popupAt) m_popupAt(e->pos().x(), e->pos().y());
         m_menu->popup(e->globalPos());
     }
     // Without the pop-up a right click shows nothing, not even a menu of the window around it.

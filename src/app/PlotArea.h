@@ -35,6 +35,9 @@ public:
     /// The context menu and whether a right click opens it now.
     void setContextMenu(QMenu* menu, std::function<bool()> autoPopup);
 
+    /// Told the pixel of each right click that opens the context menu, before the menu opens.
+    void setPopupPosition(std::function<void(int, int)> handler) { m_popupAt = std::move(handler); }
+
     /// Shows what the logic has drawn since the last call.
     void present() { update(); }
 
@@ -77,6 +80,8 @@ private:
     PlotZoom* m_zoom = nullptr;
     QMenu* m_menu = nullptr;
     std::function<bool()> m_autoPopup;
+    std::function<void(int, int)> m_popupAt;
+    bool m_remakePosted = false;
 };
 
 }  // namespace norvane

@@ -10,6 +10,8 @@
 #include <cstdio>
 
 #include "app/MainWindow.h"
+#include "app/PlotArea.h"
+#include "kk/PointCommands.h"
 
 namespace norvane {
 
@@ -81,7 +83,35 @@ void ScreenshotTour::run()
     grabModal(QStringLiteral("file-properties"), [this] { m_window.Datasettings1Click(); });
     grabModal(QStringLiteral("data-info"), [this] { m_window.SpeedButton5Click(); });
     grabModal(QStringLiteral("about"), [this] { m_window.About1Click(); });
+    viewsTour();
     QApplication::exit(m_ok ? 0 : 1);
+}
+
+void ScreenshotTour::viewsTour()
+{
+    const std::pair<TGraphMode, const char*> views[] = {
+        {TGraphMode::gmBodeRealImag, "main-window-bode-real-imag"},
+        {TGraphMode::gmBodeModAlpha, "main-window-bode-mod-alpha"},
+        {TGraphMode::gmDifferences, "main-window-differences"},
+    };
+    for (const auto& [mode, name] : views) {
+        m_window.GraphModeClick(mode);
+        m_window.plotArea()->present();
+        grabMain(QString::fromLatin1(name));
+    }
+    m_window.GraphModeClick(TGraphMode::gmComplex);
+    // The highest-frequency point, as a right click on it would pick it.
+    const SharedState& s = m_window.state();
+    for (const TDrawnPoint& p : s.DrawnPoints) {
+        if (p.Index != s.NumPoints) continue;
+        m_window.pointPopup().PopupAt(p.X, p.Y);
+        m_window.pointPopup().DeselectPoint1Click();
+        break;
+    }
+    grabModal(QStringLiteral("difference-graph-excluded"), [this] { m_window.DoKKtransform1Click(); });
+    m_window.plotArea()->present();
+    grabMain(QStringLiteral("main-window-excluded"));
+    grabModal(QStringLiteral("time-response"), [this] { m_window.Timetransform1Click(); });
 }
 
 }  // namespace norvane

@@ -1,5 +1,6 @@
 // A tour for documentation and checks: opens a data file, runs the KK test and saves a picture of
-// the main window, the Difference graph and each dialog, then quits.
+// the main window, the Difference graph and each dialog, of the Bode and difference views, of a
+// test without its highest-frequency point and of the time response, then quits.
 //
 // Started by the environment variable NORVANE_SCREENSHOTS=<folder>, with the data file in
 // NORVANE_SCREENSHOT_FILE. Not meant for users; scripts/screenshots.sh uses it.
@@ -28,6 +29,8 @@ private:
     /// Saves the modal window that `open` shows, once it is up, and closes it.
     void grabModal(const QString& name, const std::function<void()>& open);
     void grabMain(const QString& name);
+    /// The views of the other graph modes, one point left out of the test, and the time response.
+    void viewsTour();
     bool save(const QPixmap& pixmap, const QString& name);
 
     MainWindow& m_window;

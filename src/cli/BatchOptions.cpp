@@ -39,6 +39,15 @@ constexpr std::array<std::pair<std::string_view, TRepresentation>, 5> kRepresent
     {"dielectric", TRepresentation::repDielectric},
     {"modulus", TRepresentation::repModulus},
 }};
+constexpr std::array<std::pair<std::string_view, TGraphMode>, 4> kGraphs = {{
+    {"complex", TGraphMode::gmComplex},
+    {"bode-real-imag", TGraphMode::gmBodeRealImag},
+    {"bode-mod-alpha", TGraphMode::gmBodeModAlpha},
+    {"differences", TGraphMode::gmDifferences},
+}};
+/// Largest --plot-scale: a 605 x 358 picture grows to at most 4840 x 2864 pixels.
+constexpr double kMaxPlotScale = 8.0;
+
 constexpr std::array<std::pair<std::string_view, ImageFormat>, 2> kImageFormats = {{
     {"png", ImageFormat::png},
     {"svg", ImageFormat::svg},
@@ -54,6 +63,22 @@ std::optional<std::string> storeFrequency(std::optional<double>& target, std::st
     const auto f = ParseReal(value);
     if (!f || !(*f > 0.0)) return invalid(option, value, "a frequency above 0 in Hz");
     target = *f;
+    return std::nullopt;
+}
+
+// A comma-separated list of frequencies above 0.
+std::optional<std::string> storeFrequencyList(BatchOptions& o, std::string_view v)
+{
+    std::vector<double> list;
+    while (true) {
+        const std::size_t comma = v.find(',');
+        const auto f = ParseReal(v.substr(0, comma));
+        if (!f || !(*f > 0.0)) return invalid("--exclude", v, "frequencies above 0 in Hz, separated by commas");
+        list.push_back(*f);
+        if (comma == std::string_view::npos) break;
+        v = v.substr(comma + 1);
+    }
+    o.exclude.insert(o.exclude.end(), list.begin(), list.end());
     return std::nullopt;
 }
 
@@ -142,6 +167,19 @@ const std::vector<OptionSpec>& optionTable()
              o.representation = *r;
              return std::nullopt;
          }},
+        {"--graph", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto g = lookup(v, kGraphs);
+             if (!g) return invalid("--graph", v, "complex, bode-real-imag, bode-mod-alpha or differences");
+             o.graph = *g;
+             return std::nullopt;
+         }},
+        {"--plot-scale", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto x = ParseReal(v);
+             if (!x || !(*x >= 1.0) || *x > kMaxPlotScale) return invalid("--plot-scale", v, "1 to 8");
+             o.plotScale = *x;
+             return std::nullopt;
+         }},
+        {"--exclude", true, [](BatchOptions& o, std::string_view v) { return storeFrequencyList(o, v); }},
     };
     return table;
 }
@@ -236,6 +274,12 @@ std::string UsageText()
            "                               Imag -> Real: one part fitted, the other predicted\n"
            "  --auto                       choose the number of time constants for each file\n"
            "  --mu-crit C                  mu limit of the automatic choice (default: 0.85)\n"
+           "  --graph G                    main view of --plot: complex, bode-real-imag,\n"
+           "                               bode-mod-alpha or differences (default: complex);\n"
+           "                               written as PREFIX-G.png beside the residuals\n"
+           "  --plot-scale X               PNG pictures X times as large and sharp, 1 to 8\n"
+           "  --exclude F1,F2,...          leave the points nearest to these frequencies (Hz)\n"
+           "                               out of the test\n"
            "  -h, --help                   show this text\n"
            "  --version                    show the version\n"
            "\n"

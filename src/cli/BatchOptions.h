@@ -34,6 +34,12 @@ struct BatchOptions {
     /// Choose the number of time constants for each file.
     bool automatic = false;
     double muCrit = DefMuCrit;
+    /// The main view that --plot draws beside the residuals.
+    TGraphMode graph = TGraphMode::gmComplex;
+    /// Pixels per drawing unit of PNG pictures (2 draws a picture twice as wide and high, as sharp).
+    double plotScale = 1.0;
+    /// Frequencies of points to leave out of the test, each meaning its nearest point.
+    std::vector<double> exclude;
 };
 
 /// What the command line amounts to.

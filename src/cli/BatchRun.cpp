@@ -53,7 +53,7 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
 
     std::unique_ptr<ImageExport> images;
     if (options.plotPrefix) {
-        ImageExport::Created created = ImageExport::Create(options.plotFormat);
+        ImageExport::Created created = ImageExport::Create(options.plotFormat, options.graph, options.plotScale);
         if (!created.exporter) return usageFailure(err, created.error);
         images = std::move(created.exporter);
     }

@@ -16,6 +16,7 @@
 #include "graphics/DifferenceGraph.h"
 #include "kk/KKFit.h"
 #include "kk/KKTestRun.h"
+#include "kk/PointCommands.h"
 #include "kk/TransformSettingsForm.h"
 
 namespace norvane::cli {
@@ -111,6 +112,8 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
     if (!read.ok) return refused(std::move(report), read.error);
     if (auto problem = selectRange(form, platform.messages, context.options)) return refused(std::move(report), *problem);
     if (context.options.numTau) form.setSpinEdit1Value(*context.options.numTau);
+    for (const double f : context.options.exclude)
+        if (const std::uint16_t i = NearestPointByFrequency(s, f)) s.Excluded[i] = 1;
     report.warnings = distinct(platform.messages.texts());
 
     if (auto problem = runTest(s)) return refused(std::move(report), *problem);

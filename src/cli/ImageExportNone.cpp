@@ -3,7 +3,7 @@
 
 namespace norvane::cli {
 
-ImageExport::Created ImageExport::Create(ImageFormat)
+ImageExport::Created ImageExport::Create(ImageFormat, TGraphMode, double)
 {
     return {nullptr, "image export is not available in this build (built without Qt)"};
 }

@@ -41,9 +41,22 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& t
     if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "norvane-kk: %s\n", qPrintable(text));
 }
 
+// The name part of the main view's picture.
+std::string viewTag(TGraphMode graph)
+{
+    switch (graph) {
+    case TGraphMode::gmBodeRealImag: return "-bode-real-imag";
+    case TGraphMode::gmBodeModAlpha: return "-bode-mod-alpha";
+    case TGraphMode::gmDifferences: return "-differences";
+    case TGraphMode::gmComplex: break;
+    }
+    return "-complex";
+}
+
 class QtImageExport : public ImageExport {
 public:
-    explicit QtImageExport(norvane::ImageFormat format) : m_format(format)
+    QtImageExport(norvane::ImageFormat format, TGraphMode graph, double scale)
+        : m_format(format), m_graph(graph), m_scale(scale)
     {
         // Images need fonts, fonts need a GUI application, and a batch job has no display.
         PreferOffscreenPlatform();
@@ -56,22 +69,25 @@ public:
         // The representation switch fills the plot arrays and ranges as the menu command would;
         // its own drawing goes to the headless canvas of a quiet platform.
         BatchPlatform quiet;
-        ShowRepresentation(tested, quiet.platform(), rep, TGraphMode::gmComplex);
+        tested.GraphMode = m_graph;
+        ShowRepresentation(tested, quiet.platform(), rep, m_graph);
         const std::string ext = m_format == norvane::ImageFormat::svg ? ".svg" : ".png";
-        const std::string complexPath = prefix + "-complex" + ext;
+        const std::string viewPath = prefix + viewTag(m_graph) + ext;
         const std::string residualsPath = prefix + "-residuals" + ext;
         // Font handling is shared by the whole process: one picture at a time.
         std::lock_guard lock(m_drawing);
-        if (auto e = WriteComplexPlaneImage(tested, QSize(kComplexWidth, kComplexHeight), m_format, complexPath);
+        if (auto e = WritePlotViewImage(tested, QSize(kComplexWidth, kComplexHeight), m_format, viewPath, m_scale);
             e != RenderError::none)
-            return describe(e, complexPath);
-        if (auto e = WriteDifferenceGraphImage(tested, m_format, residualsPath); e != RenderError::none)
+            return describe(e, viewPath);
+        if (auto e = WriteDifferenceGraphImage(tested, m_format, residualsPath, m_scale); e != RenderError::none)
             return describe(e, residualsPath);
         return std::nullopt;
     }
 
 private:
     norvane::ImageFormat m_format;
+    TGraphMode m_graph;
+    double m_scale;
     int m_argc = 1;
     char m_name[12] = "norvane-kk";
     char* m_argv[2] = {m_name, nullptr};
@@ -81,12 +97,12 @@ private:
 
 }  // namespace
 
-ImageExport::Created ImageExport::Create(ImageFormat format)
+ImageExport::Created ImageExport::Create(ImageFormat format, TGraphMode graph, double scale)
 {
     if (format == ImageFormat::svg && !SvgAvailable())
         return {nullptr, "SVG output is not available in this build (built without Qt's SVG module)"};
     const auto qtFormat = format == ImageFormat::svg ? norvane::ImageFormat::svg : norvane::ImageFormat::png;
-    return {std::make_unique<QtImageExport>(qtFormat), {}};
+    return {std::make_unique<QtImageExport>(qtFormat, graph, scale), {}};
 }
 
 }  // namespace norvane::cli

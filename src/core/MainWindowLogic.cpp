@@ -10,12 +10,9 @@ bool InitiallyEnabled(UiItem item)
     case UiItem::Graphics1:
     case UiItem::KKTransform1:
     case UiItem::SpeedButton2:
-    // Commands that this version does not offer; nothing ever enables them.
-    case UiItem::BodeRealImag1:
-    case UiItem::BodeModAlpha1:
-    case UiItem::Differences1:
+    // Data Modification is not offered; nothing ever enables it.
     case UiItem::DataModification1:
-    case UiItem::Timetransform1:
+    // The point items are enabled by a right click near a point.
     case UiItem::Select1:
     case UiItem::SelectLast1:
     case UiItem::DeselectPoint1:

@@ -92,6 +92,17 @@ inline constexpr std::string_view FrequencyTooLow = "Frequency too low";
 inline constexpr std::string_view NotYetImplemented = "Sorry, not yet implemented!";
 // Plot
 inline constexpr std::string_view PlotAreaTooSmall = "Plot area too small";
+// Pictures of the plots ("File > Export plot...")
+inline constexpr std::string_view ExportFilter = "PNG pictures (*.png)|*.png|SVG pictures (*.svg)|*.svg";
+inline constexpr std::string_view PlotNotExported = "Plot not exported";
+inline constexpr std::string_view NoPlotToExport = "No data, nothing to export";
+// Time transform in its own window
+inline constexpr std::string_view TimeTransformNotDone = "time transform not done";
+inline constexpr std::string_view TimeTransformNoTimeRange = "No frequency for a time scale,\rtime transform not done";
+// Point commands of the plot's pop-up menu
+inline constexpr std::string_view TooFewPointsToDelete = "At least five points must remain,\rpoint not deleted";
+inline constexpr std::string_view ExcludedPointsHeading = "Points left out of the fit:";
+inline constexpr std::string_view NoTestForDifferences = "No K-K test yet: run the test to see the differences";
 
 // File signatures
 inline constexpr std::string_view ResultSignature = "KRA-KRO-ZZ";

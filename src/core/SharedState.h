@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/KKTestSummary.h"
 
@@ -133,6 +134,14 @@ struct TRect {
     bool operator==(const TRect&) const = default;
 };
 
+/// Where the last drawing of the main area put one data point.
+struct TDrawnPoint {
+    std::uint16_t Index = 0;
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    bool operator==(const TDrawnPoint&) const = default;
+};
+
 /// Everything the commands share. Default construction gives the all-zero state; `InitSharedState`
 /// then sets the start-up values.
 struct SharedState {
@@ -222,6 +231,12 @@ struct SharedState {
     // Paths: the working directory at start and the settings file in it.
     std::string StartDir;
     std::string SettingsFile;
+
+    /// Points left in the data set but out of every fit (1 = excluded), on 1..NumPoints; a read
+    /// clears them all.
+    OneBasedArray<std::uint8_t, MaxPoints> Excluded;
+    /// The data points of the last drawing of the main area at their pixels, for the mouse to pick.
+    std::vector<TDrawnPoint> DrawnPoints;
 };
 
 }  // namespace norvane

@@ -183,6 +183,8 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
 ReadOutcome readAndComplete(SharedState& s, Platform& p, TransformSettingsForm& form1, std::string_view bytes,
                             const OpenOptions& options)
 {
+    // A new data set starts with every point in the fit.
+    s.Excluded.fill(0);
     const DispatchOutcome read = ReadDataSet(s, p.messages, bytes, options.spectrum);
     return complete(s, p, form1, read, options);
 }

@@ -2,6 +2,9 @@
 #include "dialogs/DataInfoForm.h"
 
 #include "kk/SummaryText.h"
+#include <utility>
+
+#include "kk/PointCommands.h"
 #include "util/TextEncoding.h"
 
 namespace norvane {
@@ -13,6 +16,9 @@ void DataInfoForm::FormActivate()
     m_rows.clear();
     for (std::size_t i = 1; i < m_state.FileInfo.size(); ++i)
         m_rows.push_back(LineToUtf8(m_state.FileInfo[i]));
+    // The points the user took out of the fit follow the file's lines.
+    for (std::string& row : ExcludedPointRows(m_state))
+        m_rows.push_back(std::move(row));
     // After a test on this data set, what it found.
     for (std::string& row : SummaryRows(m_state.KKSummary)) m_rows.push_back(std::move(row));
 }

@@ -30,9 +30,9 @@ public:
     explicit DataInfoForm(const SharedState& state);
 
     /// Empties the list and adds FileInfo[1] to FileInfo[5], empty lines included; FileInfo[0]
-    /// (the signature) is not shown. Lines in an 8-bit Windows code page become UTF-8. After a KK
-    /// test on the data set, the rows of its summary follow (test, count, mu, noise estimate,
-    /// verdict and its criteria).
+    /// (the signature) is not shown. Lines in an 8-bit Windows code page become UTF-8. The points
+    /// excluded from the fit follow, under a heading row; after a KK test on the data set, the
+    /// rows of its summary come last (test, count, mu, noise estimate, verdict and its criteria).
     void FormActivate();
     /// The list's rows since the last activation; empty before the first.
     const std::vector<std::string>& rows() const { return m_rows; }

@@ -19,6 +19,8 @@ inline constexpr Color Black{0, 0, 0};
 inline constexpr Color White{255, 255, 255};
 inline constexpr Color Red{255, 0, 0};
 inline constexpr Color Blue{0, 0, 255};
+/// Points left out of the fit.
+inline constexpr Color Grey{150, 150, 150};
 
 struct Point {
     int x = 0;

@@ -7,6 +7,7 @@
 #include "graphics/PlotAxes.h"
 #include "graphics/PlotScaling.h"
 #include "graphics/Canvas.h"
+#include "graphics/MainPlotViews.h"
 
 namespace norvane {
 
@@ -35,6 +36,22 @@ void drawCircles(Canvas& c, const PlotFrame& f, const Visibility& visible, const
     }
 }
 
+// The data circles; an excluded point is drawn grey, and every drawn point is remembered for the
+// mouse.
+void drawDataCircles(SharedState& s, Canvas& c, const PlotFrame& f, const Visibility& visible)
+{
+    const std::size_t last = std::min<std::size_t>(s.NumPoints, MaxPoints);
+    for (std::size_t i = 1; i <= last; ++i) {
+        if (!visible.contains(s.PlotDataX[i], s.PlotDataY[i]))
+            continue;
+        const int px = PlotPixelX(f, s.PlotDataX[i]);
+        const int py = PlotPixelY(f, s.PlotDataY[i]);
+        const Color pen = s.Excluded[i] != 0 ? Grey : Black;
+        c.ellipse({px - DataRadius, py - DataRadius, px + DataRadius, py + DataRadius}, pen, White);
+        s.DrawnPoints.push_back({static_cast<std::uint16_t>(i), px, py});
+    }
+}
+
 }  // namespace
 
 void DrawComplexPlane(SharedState& s, const PlotTarget& target, int tickDivisions, bool showFit, double xMin,
@@ -44,11 +61,12 @@ void DrawComplexPlane(SharedState& s, const PlotTarget& target, int tickDivision
     const double margin = 0.02 * std::max(xMax - xMin, yMax - yMin);
     const Visibility visible{xMin - margin, xMax + margin, yMin - margin, yMax + margin};
     c.fillRect({0, 0, c.width(), c.height()}, White);
+    s.DrawnPoints.clear();
     const auto frame = LayOutPlot(s, target, xMin, xMax, yMin, yMax, tickStep, tickDivisions);
     if (!frame)
         return;
     DrawPlotAxes(c, *frame);
-    drawCircles(c, *frame, visible, s.PlotDataX, s.PlotDataY, 1, s.NumPoints, DataRadius, Black);
+    drawDataCircles(s, c, *frame, visible);
     if (showFit)
         drawCircles(c, *frame, visible, s.PlotFitX, s.PlotFitY, s.FitFirst, s.FitLast, ModelRadius, Red);
 }
@@ -57,6 +75,11 @@ void RedrawPlot(SharedState& s, const PlotTarget& target)
 {
     if (!s.PlotShown)
         return;
+    // The Bode and difference views draw from the plot arrays as the last switch left them.
+    if (s.GraphMode != TGraphMode::gmComplex) {
+        DrawGraphModeView(s, target, s.GraphMode);
+        return;
+    }
     ScaleComplexPlane(s.PlotXMin, s.PlotXMax, s.PlotYMin, s.PlotYMax, s.TickStep, s.TickDivisions, true);
     DrawComplexPlane(s, target, s.TickDivisions, s.KKDone, s.PlotXMin, s.PlotXMax, s.PlotYMin, s.PlotYMax,
                      s.TickStep);

@@ -15,7 +15,7 @@ void DrawComplexPlane(SharedState& s, const PlotTarget& target, int tickDivision
                       double xMax, double yMin, double yMax, double tickStep);
 
 /// Once a plot has been shown: scales the current ranges again in place and draws them with the
-/// model when KKDone. Before that, nothing.
+/// model when KKDone; in the Bode and difference modes draws that view instead. Before that, nothing.
 void RedrawPlot(SharedState& s, const PlotTarget& target);
 void RedrawPlot(SharedState& s, Platform& p);
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "util/NumericHelpers.h"
 #include "util/TextForms.h"
@@ -127,14 +128,19 @@ void DrawPercentTicks(Canvas& c, const DiffFrame& f)
     }
 }
 
-void drawDots(const SharedState& s, Canvas& c, const DiffFrame& f, const PointArray& residuals, Color color)
+// Excluded points are drawn as grey rings: they are shown but are no part of the test.
+void drawDots(const SharedState& s, Canvas& c, const DiffFrame& f, const PointArray& residuals, Color color,
+              std::vector<TDrawnPoint>& drawn)
 {
     for (std::size_t i = s.FitFirst; i <= s.FitLast; ++i) {
         const auto px = pixelX(f, s.FreqData[i]);
         const auto py = pixelY(f, residuals[i]);
         if (!px || !py)
             continue;
-        c.ellipse({*px - DotRadius, *py - DotRadius, *px + DotRadius, *py + DotRadius}, color, color);
+        const bool excluded = s.Excluded[i] != 0;
+        c.ellipse({*px - DotRadius, *py - DotRadius, *px + DotRadius, *py + DotRadius}, excluded ? Grey : color,
+                  excluded ? White : color);
+        drawn.push_back({static_cast<std::uint16_t>(i), *px, *py});
     }
 }
 
@@ -143,6 +149,7 @@ void drawDots(const SharedState& s, Canvas& c, const DiffFrame& f, const PointAr
 void DifferenceGraph::DrawDifferenceGraph(const SharedState& s, Canvas& c)
 {
     c.fillRect({0, 0, c.width(), c.height()}, White);
+    DrawnDots.clear();
     const ResidualExtremes e = ComputeRelativeResiduals(s, RelDiffRe, RelDiffIm);
     // Without a test range there is nothing to show but the white area.
     if (!(s.FitFirst >= 1 && s.FitFirst <= s.FitLast && s.FitLast <= MaxPoints))
@@ -157,8 +164,8 @@ void DifferenceGraph::DrawDifferenceGraph(const SharedState& s, Canvas& c)
     drawLabels(s, c, f);
     DrawFreqTicks(s, c, f);
     DrawPercentTicks(c, f);
-    drawDots(s, c, f, RelDiffRe, Red);
-    drawDots(s, c, f, RelDiffIm, Blue);
+    drawDots(s, c, f, RelDiffRe, Red, DrawnDots);
+    drawDots(s, c, f, RelDiffIm, Blue, DrawnDots);
 }
 
 }  // namespace norvane

@@ -1,6 +1,8 @@
 // The difference graph: relative residuals of the real and imaginary parts against log frequency.
 #pragma once
 
+#include <vector>
+
 #include "core/SharedState.h"
 #include "graphics/Canvas.h"
 
@@ -18,7 +20,8 @@ struct ResidualExtremes {
 };
 
 /// (Z - model) / |model| of the real and the imaginary part on FitFirst..FitLast into re and im,
-/// and the smallest and largest finite value of both. An empty or invalid test range gives 0, 0.
+/// and the smallest and largest finite value of both, leaving out excluded points. An empty or
+/// invalid test range gives 0, 0.
 ResidualExtremes ComputeRelativeResiduals(const SharedState& s, PointArray& re, PointArray& im);
 
 struct LargestResiduals {
@@ -28,7 +31,8 @@ struct LargestResiduals {
     double im = 0.0;
     int points = 0;
 };
-/// The largest absolute relative residuals of the current model, for checks without a window.
+/// The largest absolute relative residuals of the current model over the points in the fit, for
+/// checks without a window.
 [[nodiscard]] LargestResiduals LargestRelativeResiduals(const SharedState& s);
 
 struct ResidualAxis {
@@ -46,9 +50,12 @@ struct ResidualAxis {
 class DifferenceGraph {
 public:
     /// Recomputes the residuals and the axis, and draws everything on c: axes, labels, frequency
-    /// and percentage ticks, red dots of the real part and then blue dots of the imaginary part.
+    /// and percentage ticks, red dots of the real part and then blue dots of the imaginary part
+    /// (grey rings for excluded points).
     void DrawDifferenceGraph(const SharedState& s, Canvas& c);
 
+    /// The dots of the last drawing at their pixels, real parts first.
+    std::vector<TDrawnPoint> DrawnDots;
     PointArray RelDiffRe;
     PointArray RelDiffIm;
     double DiffAxisMin = 0.0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "core/Messages.h"
 #include "util/NumericHelpers.h"
@@ -58,7 +59,38 @@ void widenToUnit(double& lo, double& hi)
     hi = centre + 0.5;
 }
 
+// Steps 4 and 5: the tick step and divisions for a largest extent r.
+void chooseStep(double r, double& tickStep, int& tickDivisions)
+{
+    const double f = DecadeFactor(r);
+    const double m = r * f;
+    StepChoice choice = LastStep;
+    for (const StepChoice& row : StepTable) {
+        if (m < row.below) {
+            choice = row;
+            break;
+        }
+    }
+    tickStep = choice.stepTimesF / f;
+    tickDivisions = choice.divisions;
+}
+
 }  // namespace
+
+void ScaleLinearAxis(double& lo, double& hi, double& tickStep, int& tickDivisions)
+{
+    if (!std::isfinite(lo) || !std::isfinite(hi))
+        lo = hi = 0.0;
+    if (hi < lo)
+        std::swap(lo, hi);
+    widenToUnit(lo, hi);
+    chooseStep(hi - lo, tickStep, tickDivisions);
+    const double minor = tickStep / tickDivisions;
+    lo = SnapToStep(lo, false, minor);
+    hi = SnapToStep(hi, true, minor);
+    if (!(hi > lo))
+        hi = lo + tickStep;
+}
 
 std::optional<double> CheckPlotArea(SharedState& s, const PlotTarget& target)
 {
@@ -90,17 +122,7 @@ void ScaleComplexPlane(double& xMin, double& xMax, double& yMin, double& yMax, d
         widenToUnit(yMin, yMax);
         r = largestExtent(xMin, xMax, yMin, yMax, allowXFromZero);
     }
-    const double f = DecadeFactor(r);
-    const double m = r * f;
-    StepChoice choice = LastStep;
-    for (const StepChoice& row : StepTable) {
-        if (m < row.below) {
-            choice = row;
-            break;
-        }
-    }
-    tickStep = choice.stepTimesF / f;
-    tickDivisions = choice.divisions;
+    chooseStep(r, tickStep, tickDivisions);
     const double minor = tickStep / tickDivisions;
 
     xMin = SnapToStep(xMin, false, minor);

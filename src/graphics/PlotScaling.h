@@ -20,6 +20,10 @@ namespace norvane {
 void ScaleComplexPlane(double& xMin, double& xMax, double& yMin, double& yMax, double& tickStep,
                        int& tickDivisions, bool allowXFromZero);
 
+/// One axis of its own (the Bode plots): the same step table and outward snapping as the complex
+/// plane, without taking in zero. A range without extent becomes one unit around its value.
+void ScaleLinearAxis(double& lo, double& hi, double& tickStep, int& tickDivisions);
+
 /// The layout of one drawing: ranges, ticks, plot size in pixels, scale and origin (the pixel of
 /// the lower left corner (xMin, yMin)).
 struct PlotFrame {

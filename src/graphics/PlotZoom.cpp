@@ -20,7 +20,8 @@ constexpr int MinZoomPixels = 10;
 void PlotZoom::PaintBox1MouseDown(MouseButton button, int x, int y)
 {
     SharedState& s = m_state;
-    if (button != MouseButton::left || !s.PlotShown || s.Dragging)
+    // Only the complex plane zooms: the other views are not laid out from the zoomed ranges.
+    if (button != MouseButton::left || !s.PlotShown || s.Dragging || s.GraphMode != TGraphMode::gmComplex)
         return;
     s.Dragging = true;
     s.FocusRectShown = false;

@@ -17,7 +17,7 @@ public:
     PlotZoom(SharedState& state, const PlotTarget& target) : m_state(state), m_target(target) {}
     PlotZoom(SharedState& state, Platform& p) : PlotZoom(state, MainPlotTarget(p)) {}
 
-    /// A left press on a shown plot starts a drag at the pixel, limited to 1..width-1, 1..height-1.
+    /// A left press on a shown complex-plane plot starts a drag at the pixel, limited to 1..width-1, 1..height-1.
     void PaintBox1MouseDown(MouseButton button, int x, int y);
     /// While dragging, moves the focus rectangle to span the start and the (limited) pixel.
     void PaintBox1MouseMove(int x, int y);

@@ -42,6 +42,9 @@ ResidualExtremes ComputeRelativeResiduals(const SharedState& s, PointArray& re, 
         const double w = 1.0 / std::sqrt(s.FitRe[i] * s.FitRe[i] + s.FitIm[i] * s.FitIm[i]);
         re[i] = (s.ZReData[i] - s.FitRe[i]) * w;
         im[i] = (s.ZImData[i] - s.FitIm[i]) * w;
+        // Excluded points are no part of the test; their dots may fall outside the axis.
+        if (s.Excluded[i] != 0)
+            continue;
         if (!std::isfinite(re[i]) || !std::isfinite(im[i])) {
             ++e.nonFinite;
             continue;
@@ -66,6 +69,8 @@ LargestResiduals LargestRelativeResiduals(const SharedState& s)
         return largest;
     constexpr double Inf = std::numeric_limits<double>::infinity();
     for (std::size_t i = s.FitFirst; i <= s.FitLast; ++i) {
+        if (s.Excluded[i] != 0)
+            continue;
         largest.re = std::max(largest.re, std::isfinite((*re)[i]) ? std::fabs((*re)[i]) : Inf);
         largest.im = std::max(largest.im, std::isfinite((*im)[i]) ? std::fabs((*im)[i]) : Inf);
         ++largest.points;

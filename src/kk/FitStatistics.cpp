@@ -13,6 +13,8 @@ RelativeResiduals ResidualsOf(const SharedState& s, std::uint16_t first, std::ui
     r.re.reserve(last - first + 1);
     r.im.reserve(last - first + 1);
     for (int p = first; p <= last; ++p) {
+        // A point the user left out of the fit is no part of what the test judges.
+        if (s.Excluded[p] != 0) continue;
         const double mag = std::hypot(s.ZReData[p], s.ZImData[p]);
         // A zero impedance has no relative residual; it counts as a perfect point.
         const double w = mag > 0.0 ? 1.0 / mag : 0.0;

@@ -17,7 +17,8 @@ struct RelativeResiduals {
     std::vector<double> im;
 };
 
-/// The residuals of a fit on the points first..last of s.
+/// The residuals of a fit on the points first..last of s, in frequency order, without the points
+/// marked in s.Excluded.
 [[nodiscard]] RelativeResiduals ResidualsOf(const SharedState& s, std::uint16_t first, std::uint16_t last,
                                             const KKFitOutcome& fit);
 

@@ -307,10 +307,60 @@ FitStatus fitOneSided(const SharedState& s, const FitRequest& r, FitOutcome& out
     return FitStatus::Fitted;
 }
 
+bool anyExcluded(const SharedState& s, const FitRequest& r)
+{
+    if (r.first < 1 || r.last > MaxPoints || r.first > r.last) return false;
+    for (int p = r.first; p <= r.last; ++p)
+        if (s.Excluded[p] != 0) return true;
+    return false;
+}
+
+// Excluded points take no part in the fit: the included points of first..last are fitted as one
+// contiguous selection of a copy (so the time constants span the included points), and the model
+// is then evaluated at every point of the selection, so that excluded points still show it. The
+// chi-square is the mean over the included points.
+KKFitOutcome computeWithExclusions(const SharedState& s, const FitRequest& r)
+{
+    auto kept = std::make_unique<SharedState>();
+    std::uint16_t n = 0;
+    for (int p = r.first; p <= r.last; ++p) {
+        if (s.Excluded[p] != 0) continue;
+        ++n;
+        kept->FreqData[n] = s.FreqData[p];
+        kept->ZReData[n] = s.ZReData[p];
+        kept->ZImData[n] = s.ZImData[p];
+        kept->WeightRe[n] = s.WeightRe[p];
+        kept->WeightIm[n] = s.WeightIm[p];
+    }
+    FitOutcome out;
+    if (n == 0) {
+        out.status = FitStatus::EmptySelection;
+        return out;
+    }
+    FitRequest inner = r;
+    inner.first = 1;
+    inner.last = n;
+    static_cast<KKFitOutcome&>(out) = ComputeKKFit(*kept, inner);
+    if (out.status != FitStatus::Fitted) return out;
+    evaluate(s, r, out);
+    if (r.model == KKModel::Admittance) toImpedance(r, out);
+    double sum = 0.0;
+    for (int p = r.first; p <= r.last; ++p) {
+        if (s.Excluded[p] != 0) continue;
+        const double dRe = s.ZReData[p] - out.re[p - r.first];
+        const double dIm = s.ZImData[p] - out.im[p - r.first];
+        sum += s.WeightRe[p] * dRe * dRe + s.WeightIm[p] * dIm * dIm;
+    }
+    out.chiSq = sum / n;
+    if (!allFinite(r, out)) out.status = FitStatus::NotFinite;
+    return out;
+}
+
 }  // namespace
 
 KKFitOutcome ComputeKKFit(const SharedState& s, const KKFitSpec& r)
 {
+    if (anyExcluded(s, r)) return computeWithExclusions(s, r);
     FitOutcome out;
     out.status = checkDomain(s, r);
     if (out.status != FitStatus::Fitted) return out;

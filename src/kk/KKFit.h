@@ -51,7 +51,9 @@ enum class FitStatus : std::uint8_t {
 /// R0, then the capacitive term's 1/C and the inductance when added; entries above the
 /// parameter count are cleared) and FitTau[1..numTau]. numTau = 1 places its time constant at
 /// the geometric mean of the range; numTau = 0 fits the series resistance and the reactive terms
-/// alone.
+/// alone. Points marked in s.Excluded are left out: the fit is that of the included points alone
+/// (their chi-square, time constants over their range), while FitRe/FitIm get the model at every
+/// point of first..last.
 [[nodiscard]] FitStatus KKTransformImpedance(SharedState& s, std::uint16_t first, std::uint16_t last,
                                              std::uint16_t numTau, bool addCap, bool addInd);
 
@@ -59,7 +61,7 @@ enum class FitStatus : std::uint8_t {
 /// request a capacitance and an inductance (as 1/L). On success writes FitRe/FitIm (the model
 /// turned back into impedance), ChiSq (on the impedance, with the stored weights), FitParamCount
 /// = numTau, FitParam[k] = G_k / tau_k for k = 1..numTau and FitParam[numTau + 1] = G0 (the other
-/// entries keep their values), and FitTau[1..numTau].
+/// entries keep their values), and FitTau[1..numTau]. Excluded points are left out as above.
 [[nodiscard]] FitStatus KKTransformAdmittance(SharedState& s, std::uint16_t first, std::uint16_t last,
                                               std::uint16_t numTau, bool addCap, bool addInd);
 

@@ -44,7 +44,9 @@ int rnd(double x)
     return static_cast<int>(RoundHalfEven(x));
 }
 
-TimeResponse responseOf(const SharedState& s)
+}  // namespace
+
+TimeResponse TimeResponseOf(const SharedState& s)
 {
     TimeResponse r;
     const int m = s.FitParamCount;
@@ -57,7 +59,6 @@ TimeResponse responseOf(const SharedState& s)
     return r;
 }
 
-}  // namespace
 
 double TimeResponse::valueAt(double t) const
 {
@@ -121,7 +122,7 @@ TimeTransformResult Timetransform1Click(SharedState& s, Canvas& canvas, const st
         return {TimeTransformStatus::NoTimeRange, FitStatus::Fitted};
     const FitStatus fit = KKTransformAdmittance(s, s.FitFirst, s.FitLast, s.NumTau, false, false);
     if (fit != FitStatus::Fitted) return {TimeTransformStatus::FitFailed, fit};
-    const TimeResponse response = responseOf(s);
+    const TimeResponse response = TimeResponseOf(s);
     if (!ReplaceFileContents(path, TimeResponseFileText(response)))
         return {TimeTransformStatus::FileNotWritten, FitStatus::Fitted};
     DrawTimeResponse(response, canvas);

@@ -22,6 +22,10 @@ struct TimeResponse {
     [[nodiscard]] double valueAt(double t) const;
 };
 
+/// The response of the state's last admittance fit: G0 = FitParam[M + 1], A_k = FitParam[k],
+/// tau_k = FitTau[k] for M = FitParamCount, and tEnd = 0.2 / DataFreqMin.
+[[nodiscard]] TimeResponse TimeResponseOf(const SharedState& s);
+
 /// The file's lines: the 200 (or 201) times 0, tEnd/200, ... below tEnd, each line
 /// ExpText(12, t) + two blanks + ExpText(12, y) + CR LF.
 [[nodiscard]] std::string TimeResponseFileText(const TimeResponse& response);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPaintDevice>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -67,23 +68,28 @@ RenderError paintDifferenceGraph(const SharedState& s, QPaintDevice& device)
     return RenderError::none;
 }
 
-QImage render(QSize size, const Painting& paint, RenderError* error)
+// The picture has size x scale device pixels and is drawn in units of `size`, so that a scale of
+// 2 gives the same picture with twice the detail.
+QImage render(QSize size, const Painting& paint, RenderError* error, double scale = 1.0)
 {
     if (!haveGuiApplication()) {
         setError(error, RenderError::noGuiApplication);
         return {};
     }
-    QImage image(size, QImage::Format_RGB32);
+    QImage image(ScaledPixels(size, scale), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::white);
     setError(error, paint(image));
     return image;
 }
 
-RenderError encode(QSize size, ImageFormat format, const Painting& paint, QByteArray& bytes)
+RenderError encode(QSize size, ImageFormat format, const Painting& paint, QByteArray& bytes, double scale = 1.0)
 {
     if (format == ImageFormat::png) {
         RenderError e = RenderError::none;
-        const QImage image = render(size, paint, &e);
+        QImage image = render(size, paint, &e, scale);
+        // The file records plain pixels; the drawing units served only the painting.
+        image.setDevicePixelRatio(1.0);
         if (e == RenderError::noGuiApplication)
             return e;
         QBuffer buffer(&bytes);
@@ -105,10 +111,11 @@ RenderError encode(QSize size, ImageFormat format, const Painting& paint, QByteA
 #endif
 }
 
-RenderError writeImage(QSize size, ImageFormat format, const Painting& paint, const std::string& path)
+RenderError writeImage(QSize size, ImageFormat format, const Painting& paint, const std::string& path,
+                       double scale = 1.0)
 {
     QByteArray bytes;
-    const RenderError e = encode(size, format, paint, bytes);
+    const RenderError e = encode(size, format, paint, bytes, scale);
     if (e == RenderError::noGuiApplication || e == RenderError::formatUnavailable || e == RenderError::writeFailed)
         return e;
     if (!ReplaceFileContents(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
@@ -153,6 +160,28 @@ RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format, 
 {
     return writeImage(QSize(DifferenceGraphWidth, DifferenceGraphHeight), format,
                       [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, path);
+}
+
+QSize ScaledPixels(QSize size, double scale)
+{
+    return QSize(static_cast<int>(std::lround(size.width() * scale)), static_cast<int>(std::lround(size.height() * scale)));
+}
+
+QImage RenderPlotView(const SharedState& s, QSize size, double scale, RenderError* error)
+{
+    return render(size, [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, error, scale);
+}
+
+RenderError WritePlotViewImage(const SharedState& s, QSize size, ImageFormat format, const std::string& path,
+                               double scale)
+{
+    return writeImage(size, format, [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, path, scale);
+}
+
+RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format, const std::string& path, double scale)
+{
+    return writeImage(QSize(DifferenceGraphWidth, DifferenceGraphHeight), format,
+                      [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, path, scale);
 }
 
 }  // namespace norvane

@@ -31,8 +31,8 @@ void PreferOffscreenPlatform();
 /// True when the build includes SVG output.
 [[nodiscard]] bool SvgAvailable();
 
-/// The complex-plane plot of s as the main window would redraw it on a drawing area of `size`
-/// (605 x 358 in a 613 x 461 window). s is not changed: the drawing works on a copy. A state
+/// The plot of s as the main window would redraw it on a drawing area of `size` (605 x 358 in a
+/// 613 x 461 window): the complex plane, or the view of its graph mode. s is not changed: the drawing works on a copy. A state
 /// without a shown plot gives a white picture.
 [[nodiscard]] QImage RenderComplexPlane(const SharedState& s, QSize size, RenderError* error = nullptr);
 
@@ -44,5 +44,19 @@ void PreferOffscreenPlatform();
                                                  const std::string& path);
 [[nodiscard]] RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format,
                                                     const std::string& path);
+
+/// size x scale, rounded to whole pixels.
+[[nodiscard]] QSize ScaledPixels(QSize size, double scale);
+
+/// The main drawing area's view of s in its graph mode (complex plane, Bode plot or differences)
+/// as a repaint would draw it on an area of `size`, with `scale` device pixels per unit (a PNG
+/// of size x scale pixels; SVG is drawn in units of `size`). s is not changed.
+[[nodiscard]] QImage RenderPlotView(const SharedState& s, QSize size, double scale = 1.0,
+                                    RenderError* error = nullptr);
+[[nodiscard]] RenderError WritePlotViewImage(const SharedState& s, QSize size, ImageFormat format,
+                                             const std::string& path, double scale);
+/// The difference graph at 561 x 321 units with `scale` device pixels per unit.
+[[nodiscard]] RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format,
+                                                    const std::string& path, double scale);
 
 }  // namespace norvane

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <utility>
@@ -23,10 +24,18 @@ QString toQString(std::string_view text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QPen onePixelPen(Color c)
+// One drawing unit wide: on a plain device a cosmetic pen of one pixel, on a device with several
+// pixels per unit (a high-density screen, a scaled picture) a pen as wide as the unit, so that the
+// lines keep their weight instead of turning into hairlines.
+QPen onePixelPen(Color c, double ratio = 1.0)
 {
     QPen pen(toQColor(c));
-    pen.setWidth(0);  // cosmetic: one device pixel whatever the transformation
+    if (ratio > 1.0) {
+        pen.setWidthF(1.0);
+        pen.setCapStyle(Qt::SquareCap);
+    } else {
+        pen.setWidth(0);
+    }
     return pen;
 }
 
@@ -79,7 +88,8 @@ QFont PlotFont(int pixelHeight)
 }
 
 QtCanvas::QtCanvas(QPaintDevice& device, const QFont& font)
-    : m_device(device), m_painter(&device), m_font(font), m_metrics(m_font, &device)
+    : m_device(device), m_painter(&device), m_font(font), m_metrics(m_font, &device),
+      m_ratio(device.devicePixelRatioF())
 {
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -92,9 +102,10 @@ QtCanvas::~QtCanvas()
         m_painter.end();
 }
 
-int QtCanvas::width() const { return m_device.width(); }
+// In drawing units: a device with a pixel ratio of 2 has half as many units as pixels.
+int QtCanvas::width() const { return static_cast<int>(std::lround(m_device.width() / m_device.devicePixelRatioF())); }
 
-int QtCanvas::height() const { return m_device.height(); }
+int QtCanvas::height() const { return static_cast<int>(std::lround(m_device.height() / m_device.devicePixelRatioF())); }
 
 int QtCanvas::textWidth(std::string_view text) const { return m_metrics.horizontalAdvance(toQString(text)); }
 
@@ -109,8 +120,14 @@ void QtCanvas::line(Point from, Point to, Color pen)
 {
     if (from == to)
         return;
-    m_painter.setPen(onePixelPen(pen));
-    m_painter.drawLine(QPoint(from.x, from.y), lastDrawnPixel(from, to));
+    m_painter.setPen(onePixelPen(pen, m_ratio));
+    const QPoint last = lastDrawnPixel(from, to);
+    if (m_ratio > 1.0) {
+        // Through the centres of the unit pixels, so that a line covers whole unit pixels.
+        m_painter.drawLine(QPointF(from.x + 0.5, from.y + 0.5), QPointF(last.x() + 0.5, last.y() + 0.5));
+        return;
+    }
+    m_painter.drawLine(QPoint(from.x, from.y), last);
 }
 
 void QtCanvas::ellipse(Rect bounds, Color pen, Color brush)
@@ -119,10 +136,17 @@ void QtCanvas::ellipse(Rect bounds, Color pen, Color brush)
     const int h = bounds.bottom - bounds.top;
     if (w <= 0 || h <= 0)
         return;
-    m_painter.setPen(onePixelPen(pen));
+    m_painter.setPen(onePixelPen(pen, m_ratio));
     m_painter.setBrush(toQColor(brush));
+    // With several pixels per unit the circles are smoothed; a plain device keeps exact pixels.
+    if (m_ratio > 1.0)
+        m_painter.setRenderHint(QPainter::Antialiasing, true);
     // An outlined QRect covers one pixel more than its size; the canvas bounds exclude right and bottom.
-    m_painter.drawEllipse(QRect(bounds.left, bounds.top, w - 1, h - 1));
+    if (m_ratio > 1.0)
+        m_painter.drawEllipse(QRectF(bounds.left + 0.5, bounds.top + 0.5, w - 1, h - 1));
+    else
+        m_painter.drawEllipse(QRect(bounds.left, bounds.top, w - 1, h - 1));
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setBrush(Qt::NoBrush);
 }
 

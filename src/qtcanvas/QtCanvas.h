@@ -21,7 +21,9 @@ inline constexpr int DifferenceGraphFontPixels = 11;
 [[nodiscard]] inline QFont DifferenceGraphFont() { return PlotFont(DifferenceGraphFontPixels); }
 
 /// Paints on a device for as long as it lives (its QPainter is active from construction to
-/// destruction), one device pixel per canvas pixel, without antialiasing. Fonts need a
+/// destruction) in drawing units: one device pixel per unit without antialiasing on a plain
+/// device; on a device with a pixel ratio above 1 (a high-density screen, a scaled picture) the
+/// same drawing with lines one unit wide and smoothed circles and texts. Fonts need a
 /// QGuiApplication: create one before the first canvas. The focus rectangle inverts pixels and is
 /// drawn only on raster devices (QImage, QPixmap on a raster platform); elsewhere it is skipped.
 /// Destroy the canvas before its device is assigned a new image or destroyed.
@@ -52,6 +54,8 @@ private:
     QPainter m_painter;
     QFont m_font;
     QFontMetrics m_metrics;
+    /// Device pixels per drawing unit.
+    double m_ratio = 1.0;
 };
 
 }  // namespace norvane

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "graphics/ComplexPlanePlot.h"
+#include "graphics/MainPlotViews.h"
 #include "graphics/PlotScaling.h"
 #include "representations/Representations.h"
 #include "util/NumericHelpers.h"
@@ -123,6 +124,12 @@ void applyGraphMode(SharedState& s, Platform& p, TGraphMode mode)
     case TGraphMode::gmDifferences:
         toDifferences(s);
         break;
+    }
+    // The other views draw from the arrays just filled; the ranges stay those of the
+    // untransformed values, as the complex plane would use them.
+    if (mode != TGraphMode::gmComplex) {
+        s.PlotShown = true;
+        DrawGraphModeView(s, MainPlotTarget(p), mode);
     }
 }
 

@@ -115,7 +115,8 @@ void MainWindowTest::startStateOffersNoDataCommands()
     QVERIFY(!enabled(UiItem::KKTransform1));
     QVERIFY(!enabled(UiItem::SpeedButton2));
     QVERIFY(!m_window->toolButton(UiItem::SpeedButton2)->isEnabled());
-    QVERIFY(!enabled(UiItem::Timetransform1));
+    // The time transform waits only for its menu.
+    QVERIFY(enabled(UiItem::Timetransform1));
     QVERIFY(enabled(UiItem::OpenItem));
     QVERIFY(enabled(UiItem::SpeedButton1));
     for (int i = 0; i < 4; ++i) QVERIFY(panel(i).isEmpty());

@@ -154,6 +154,24 @@ TEST_F(BatchChecker, TableLineDescribesTheTest)
     EXPECT_GT(toReal(drift[12]), 0.1);
 }
 
+TEST_F(BatchChecker, ExcludedPointsAreLeftOutOfTheTest)
+{
+    writeSpectrum("drift.dat", 31, 0.01);
+    auto chiSq = [&](std::vector<std::string> args) {
+        args.push_back("drift.dat");
+        const ToolResult r = dir.run(args);
+        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        const auto lines = r.outLines();
+        return lines.size() == 2 ? split(lines[1], '\t')[6] : std::string("missing");
+    };
+    const std::string all = chiSq({});
+    const std::string withoutTop = chiSq({"--exclude", "1e5"});
+    EXPECT_NE(withoutTop, all);
+    // A frequency means its nearest point, however far off it lies.
+    EXPECT_EQ(chiSq({"--exclude=1e9"}), withoutTop);
+    EXPECT_NE(chiSq({"--exclude", "1e5,0.1"}), withoutTop);
+}
+
 TEST_F(BatchChecker, JsonLineHasTheKeysOfTheTableAndTheSameNumbers)
 {
     writeSpectrum("cell.dat");

@@ -49,6 +49,22 @@ TEST(BatchOptions, ReadsTheTestKindAndTheAutomaticCount)
     EXPECT_EQ(plain.options.muCrit, DefMuCrit);
 }
 
+TEST(BatchOptions, PlotViewScaleAndExcludedFrequencies)
+{
+    const auto p = parse({"a.dat", "--graph", "bode-mod-alpha", "--plot-scale=2.5", "--exclude", "1e5,0.01",
+                          "--exclude=300"});
+    ASSERT_EQ(p.action, Action::run) << p.problem;
+    EXPECT_EQ(p.options.graph, TGraphMode::gmBodeModAlpha);
+    EXPECT_EQ(p.options.plotScale, 2.5);
+    EXPECT_EQ(p.options.exclude, (std::vector<double>{1e5, 0.01, 300}));
+    for (auto [name, mode] : {std::pair{"complex", TGraphMode::gmComplex}, std::pair{"bode-real-imag", TGraphMode::gmBodeRealImag},
+                              std::pair{"differences", TGraphMode::gmDifferences}})
+        EXPECT_EQ(parse({"a", "--graph", name}).options.graph, mode) << name;
+    EXPECT_EQ(parse({"a"}).options.graph, TGraphMode::gmComplex);
+    EXPECT_EQ(parse({"a"}).options.plotScale, 1.0);
+    EXPECT_TRUE(parse({"a"}).options.exclude.empty());
+}
+
 TEST(BatchOptions, DefaultsLeaveTheSettingsInForce)
 {
     const auto p = parse({"only.dat"});
@@ -120,6 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
         {{"a", "--mu-crit", "1.5"}, "--mu-crit"},
         {{"a", "--auto", "--num-tau", "10"}, "exclude each other"},
         {{"a", "--auto=yes"}, "takes no value"},
+        {{"a", "--graph", "nyquist"}, "bode-mod-alpha"},
+        {{"a", "--plot-scale", "0.5"}, "1 to 8"},
+        {{"a", "--plot-scale", "9"}, "1 to 8"},
+        {{"a", "--exclude", "1e5,"}, "--exclude"},
+        {{"a", "--exclude", "1e5,-3"}, "--exclude"},
+        {{"a", "--exclude", ""}, "--exclude"},
     }));
 
 }  // namespace

@@ -143,6 +143,37 @@ TEST_F(OutputFiles, PlotWritesBothImagesPerFile)
     EXPECT_NE(ReadBytes(dir / "img/kk-cell-complex.png"), ReadBytes(dir / "pic-complex.png"));
 }
 
+TEST_F(OutputFiles, GraphChoosesTheMainViewAndPlotScaleItsPixels)
+{
+    writeSpectrum("cell.dat");
+    struct Case {
+        const char* graph;
+        const char* file;
+    };
+    for (const Case c : {Case{"bode-real-imag", "v-bode-real-imag.png"}, Case{"bode-mod-alpha", "v-bode-mod-alpha.png"},
+                         Case{"differences", "v-differences.png"}, Case{"complex", "v-complex.png"}}) {
+        const auto r = dir.run({"--plot", "v", "--graph", c.graph, "cell.dat"});
+        ASSERT_EQ(r.exitStatus, 0) << r.err;
+        EXPECT_EQ(pngSize(ReadBytes(dir / c.file)), std::make_pair(605, 358)) << c.graph;
+    }
+    // Each view is a picture of its own.
+    EXPECT_NE(ReadBytes(dir / "v-bode-real-imag.png"), ReadBytes(dir / "v-bode-mod-alpha.png"));
+    EXPECT_NE(ReadBytes(dir / "v-differences.png"), ReadBytes(dir / "v-complex.png"));
+    const auto big = dir.run({"--plot", "big", "--graph", "bode-mod-alpha", "--plot-scale", "2", "cell.dat"});
+    ASSERT_EQ(big.exitStatus, 0) << big.err;
+    EXPECT_EQ(pngSize(ReadBytes(dir / "big-bode-mod-alpha.png")), std::make_pair(1210, 716));
+    EXPECT_EQ(pngSize(ReadBytes(dir / "big-residuals.png")), std::make_pair(1122, 642));
+}
+
+TEST_F(OutputFiles, PlotDrawsWithoutADisplay)
+{
+    writeSpectrum("cell.dat");
+    const auto r = dir.run({"--plot", "nd", "--graph", "bode-mod-alpha", "cell.dat"}, false,
+                           "unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM");
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(pngSize(ReadBytes(dir / "nd-bode-mod-alpha.png")), std::make_pair(605, 358));
+}
+
 TEST_F(OutputFiles, PlotFormatSvgWritesSvgWhereTheBuildHasIt)
 {
     writeSpectrum("cell.dat");

@@ -19,9 +19,10 @@ TEST(CommandAvailability, StartStateDisablesTheDataCommandsAndTheUnofferedOnes)
     CommandAvailability availability(controls);
     availability.applyStartState();
 
+    // The graph modes and the time transform are reachable once their menus are; the point items
+    // wait for a right click near a point.
     const UiItem disabled[] = {
-        UiItem::Graphics1,      UiItem::KKTransform1,      UiItem::SpeedButton2,   UiItem::BodeRealImag1,
-        UiItem::BodeModAlpha1,  UiItem::Differences1,      UiItem::DataModification1, UiItem::Timetransform1,
+        UiItem::Graphics1,      UiItem::KKTransform1,      UiItem::SpeedButton2,   UiItem::DataModification1,
         UiItem::Select1,        UiItem::SelectLast1,       UiItem::DeselectPoint1, UiItem::DeletePoint1,
     };
     for (UiItem item : AllUiItems) {

@@ -32,6 +32,19 @@ TEST(DataInfoFormTest, ShowsLinesOneToFiveAndFollowsEachNewFile)
     EXPECT_EQ(form.rows(), (std::vector<std::string>{"a", "b", "c", "d", "Zplot file"}));
 }
 
+TEST(DataInfoFormTest, ExcludedPointsFollowTheFileLines)
+{
+    const auto state = std::make_unique<SharedState>();
+    state->FileInfo = {"KRA-KRO-ZZ", "a", "b", "c", "d", "e"};
+    state->NumPoints = 3;
+    state->FreqData[3] = 1e5;
+    state->Excluded[3] = 1;
+    DataInfoForm form(*state);
+    form.FormActivate();
+    EXPECT_EQ(form.rows(), (std::vector<std::string>{"a", "b", "c", "d", "e", "Points left out of the fit:",
+                                                    "    3   1.00000E+05 Hz"}));
+}
+
 TEST(DataInfoFormTest, ShowsWindowsCodePageLinesAsUtf8AndTheFormatBelow)
 {
     const auto state = std::make_unique<SharedState>();

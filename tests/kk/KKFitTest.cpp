@@ -353,5 +353,76 @@ TEST(KKFit, RepeatedFitGivesTheSameResult)
     EXPECT_TRUE(s->FitRe == first->FitRe && s->FitIm == first->FitIm && s->FitParam == first->FitParam);
 }
 
+// Excluding a point gives the fit of the data set without it, with the model also at that point.
+struct ExclusionCase {
+    const char* name;
+    KKModel model;
+    int excluded;
+};
+
+const ExclusionCase kExclusionCases[] = {
+    {"ImpedanceFirst", KKModel::Impedance, 1},     {"ImpedanceMiddle", KKModel::Impedance, 30},
+    {"ImpedanceLast", KKModel::Impedance, 61},     {"AdmittanceFirst", KKModel::Admittance, 1},
+    {"AdmittanceMiddle", KKModel::Admittance, 30}, {"AdmittanceLast", KKModel::Admittance, 61},
+};
+
+class ExclusionTest : public ::testing::TestWithParam<ExclusionCase> {};
+
+TEST_P(ExclusionTest, FitsAsIfThePointWereRemoved)
+{
+    const ExclusionCase& c = GetParam();
+    auto marked = CellSpectrum(0.3);
+    marked->Excluded[c.excluded] = 1;
+    auto removed = std::make_unique<SharedState>();
+    int n = 0;
+    for (int p = 1; p <= 61; ++p) {
+        if (p == c.excluded) continue;
+        ++n;
+        removed->FreqData[n] = marked->FreqData[p];
+        SetImpedance(*removed, n, Complex(marked->ZReData[p], marked->ZImData[p]));
+    }
+    ASSERT_EQ(RunFit(c.model, *marked, 1, 61, 40, true, true), FitStatus::Fitted);
+    ASSERT_EQ(RunFit(c.model, *removed, 1, 60, 40, true, true), FitStatus::Fitted);
+    EXPECT_DOUBLE_EQ(marked->ChiSq, removed->ChiSq);
+    for (int k = 1; k <= 40; ++k) EXPECT_DOUBLE_EQ(marked->FitTau[k], removed->FitTau[k]) << k;
+    for (int p = 1, q = 0; p <= 61; ++p) {
+        if (p == c.excluded) {
+            EXPECT_TRUE(std::isfinite(marked->FitRe[p]) && std::isfinite(marked->FitIm[p]));
+            continue;
+        }
+        ++q;
+        EXPECT_NEAR(marked->FitRe[p], removed->FitRe[q], 1e-9 * std::abs(removed->FitRe[q])) << p;
+        EXPECT_NEAR(marked->FitIm[p], removed->FitIm[q], 1e-9 * std::abs(removed->FitIm[q])) << p;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, ExclusionTest, ::testing::ValuesIn(kExclusionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KKFit, ExcludingAnOutlierRestoresTheChiSquare)
+{
+    auto s = CellSpectrum(0.0);
+    ASSERT_EQ(KKTransformImpedance(*s, 1, 61, 45, true, true), FitStatus::Fitted);
+    const double clean = s->ChiSq;
+    s->ZImData[61] *= 1.5;
+    ASSERT_EQ(KKTransformImpedance(*s, 1, 61, 45, true, true), FitStatus::Fitted);
+    const double spoiled = s->ChiSq;
+    s->Excluded[61] = 1;
+    ASSERT_EQ(KKTransformImpedance(*s, 1, 61, 45, true, true), FitStatus::Fitted);
+    EXPECT_GT(spoiled, 1e3 * clean);
+    EXPECT_LT(s->ChiSq, 10.0 * clean + 1e-20);
+    // The model at the excluded point is that of the clean spectrum, far from the spoiled value.
+    EXPECT_GT(std::abs(s->ZImData[61] - s->FitIm[61]), 0.2 * std::abs(s->FitIm[61]));
+}
+
+TEST(KKFit, AllPointsExcludedIsAnEmptySelection)
+{
+    auto s = CellSpectrum(0.0);
+    for (int p = 5; p <= 9; ++p) s->Excluded[p] = 1;
+    s->ChiSq = 42.0;
+    EXPECT_EQ(KKTransformImpedance(*s, 5, 9, 2, false, false), FitStatus::EmptySelection);
+    EXPECT_EQ(s->ChiSq, 42.0);
+}
+
 }  // namespace
 }  // namespace norvane

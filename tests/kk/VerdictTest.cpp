@@ -75,6 +75,17 @@ TEST(Verdict, ABadPointFailsByTheLargestResidual)
     EXPECT_FALSE(s->KKSummary.largestResidual.passes());
 }
 
+TEST(Verdict, AnExcludedBadPointIsNotJudged)
+{
+    const auto s = testing::MakeSpectrum({.circuit = Circuit::TwoArcs, .points = 71, .noisePct = 0.1, .seed = 4});
+    s->ZReData[30] *= 1.02;
+    s->Excluded[30] = 1;
+    s->AutoNumTau = s->AddCapacitance = s->AddInductance = true;
+    ASSERT_EQ(RunKKTest(*s, RequestFromSettings(*s)), FitStatus::Fitted);
+    EXPECT_EQ(s->KKSummary.verdict, TVerdict::vdPass);
+    EXPECT_TRUE(s->KKSummary.largestResidual.passes());
+}
+
 TEST(Verdict, ThresholdsAreThoseStated)
 {
     const VerdictLimits limits = VerdictLimitsFor(50);

@@ -125,7 +125,7 @@ TEST(ShowRepresentation, WithATestTheRangesCoverTheModelOnTheTestRangeOnly)
     EXPECT_DOUBLE_EQ(s->PlotYMax, 90);
 }
 
-TEST(ShowRepresentation, OtherGraphModesTransformTheArraysAndDrawNothing)
+TEST(ShowRepresentation, OtherGraphModesTransformTheArraysAndDrawTheirView)
 {
     TestPlatform tp;
     auto s = WithModel();
@@ -140,8 +140,9 @@ TEST(ShowRepresentation, OtherGraphModesTransformTheArraysAndDrawNothing)
     ShowRepresentation(*s, tp.platform, TRepresentation::repImpedance, TGraphMode::gmDifferences);
     EXPECT_DOUBLE_EQ(s->PlotDataX[2], (6.0 - 40.0) / std::sqrt(52.0));
     EXPECT_DOUBLE_EQ(s->PlotDataY[1], 1.0);  // outside the test range: untouched
-    EXPECT_TRUE(tp.canvas.ops.empty());
-    EXPECT_FALSE(s->PlotShown);
+    // Each view is drawn from the arrays it has just filled: data and model markers.
+    EXPECT_FALSE(tp.canvas.of(RecordingCanvas::Kind::Ellipse).empty());
+    EXPECT_TRUE(s->PlotShown);
 }
 
 TEST(ShowRepresentation, APointThatDividesByZeroIsLeftOutOfRangesAndPlot)
@@ -175,8 +176,11 @@ TEST(SetGraphMode, SetsTheModeItsCheckMarkAndPanelThenShows)
     EXPECT_EQ(s->GraphMode, TGraphMode::gmBodeModAlpha);
     EXPECT_TRUE(tp.commands.isChecked(UiItem::BodeModAlpha1));
     EXPECT_FALSE(tp.commands.isChecked(UiItem::Complex1));
-    EXPECT_EQ(tp.status.panels[0], "Bode, Mod/Alpha");
+    EXPECT_EQ(tp.status.panels[0], "605 358");  // the Bode plot is laid out like the complex plane
     EXPECT_EQ(tp.status.panels[1], "Admittance");
+    // The differences of a state without a test show a note and lay out nothing.
+    SetGraphMode(*s, tp.platform, TGraphMode::gmDifferences);
+    EXPECT_EQ(tp.status.panels[0], "Differences");
     SetGraphMode(*s, tp.platform, TGraphMode::gmComplex);
     EXPECT_TRUE(tp.commands.isChecked(UiItem::Complex1));
     EXPECT_FALSE(tp.commands.isChecked(UiItem::BodeModAlpha1));

@@ -55,6 +55,29 @@ TEST(QtCanvas, LinesLeaveTheirEndPixelUndrawn)
     EXPECT_TRUE(IsColour(image.pixel(3, 3), 255, 255, 255));
 }
 
+// At two pixels per unit the canvas measures in units and a line covers whole unit pixels: two
+// rows of device pixels, from its first unit pixel to the one before its end.
+TEST(QtCanvas, TwoPixelsPerUnitDrawTheSameLinesTwiceAsFine)
+{
+    QImage image = WhiteImage(40, 40);
+    image.setDevicePixelRatio(2.0);
+    {
+        QtCanvas c(image);
+        EXPECT_EQ(c.width(), 20);
+        EXPECT_EQ(c.height(), 20);
+        c.line({2, 5}, {10, 5}, Black);
+        c.fillRect({15, 15, 16, 16}, Red);
+    }
+    for (int x = 4; x < 20; ++x)
+        for (int y : {10, 11})
+            EXPECT_TRUE(IsColour(image.pixel(x, y), 0, 0, 0)) << x << "," << y;
+    EXPECT_TRUE(IsColour(image.pixel(20, 10), 255, 255, 255));
+    EXPECT_TRUE(IsColour(image.pixel(3, 10), 255, 255, 255));
+    EXPECT_TRUE(IsColour(image.pixel(10, 9), 255, 255, 255));
+    EXPECT_TRUE(IsColour(image.pixel(10, 12), 255, 255, 255));
+    EXPECT_EQ(CountPixels(image, 255, 0, 0), 4);
+}
+
 TEST(QtCanvas, FillsAndEllipsesStayInsideTheirBounds)
 {
     QImage image = WhiteImage(30, 30);

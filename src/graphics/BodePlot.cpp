@@ -1,0 +1,285 @@
+// Drawing the Bode plots: two series against log frequency, each vertical axis scaled on its own.
+#include "graphics/BodePlot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <functional>
+
+#include "graphics/Canvas.h"
+#include "graphics/PlotAxes.h"
+#include "graphics/PlotScaling.h"
+#include "util/NumericHelpers.h"
+#include "util/TextForms.h"
+
+namespace norvane {
+
+namespace {
+
+constexpr int DataRadius = 3;
+constexpr int ModelRadius = 2;
+constexpr int MinorTick = 4;
+constexpr int MajorTick = 6;
+
+struct Symbol {
+    std::string name;
+    std::string unit;  // empty for the dimensionless representations
+};
+
+Symbol symbolOf(TRepresentation rep)
+{
+    switch (rep) {
+    case TRepresentation::repAdmittance: return {"Y", "S"};
+    case TRepresentation::repCapacitance: return {"C", "F"};
+    case TRepresentation::repDielectric: return {"Eps", ""};
+    case TRepresentation::repModulus: return {"M", ""};
+    default: return {"Z", "Ohm"};
+    }
+}
+
+std::string withUnit(const std::string& title, const std::string& unit)
+{
+    return unit.empty() ? title : title + " [" + unit + "]";
+}
+
+struct Extent {
+    double min = 0.0;
+    double max = 0.0;
+    bool any = false;
+    void take(double v)
+    {
+        if (!std::isfinite(v))
+            return;
+        min = any ? std::min(min, v) : v;
+        max = any ? std::max(max, v) : v;
+        any = true;
+    }
+};
+
+struct SeriesExtents {
+    Extent x, a, b;
+};
+
+SeriesExtents extentsOf(const SharedState& s)
+{
+    SeriesExtents e;
+    for (std::size_t i = 1; i <= std::min<std::size_t>(s.NumPoints, MaxPoints); ++i) {
+        e.x.take(std::log10(s.FreqData[i]));
+        e.a.take(s.PlotDataX[i]);
+        e.b.take(s.PlotDataY[i]);
+    }
+    if (s.KKDone) {
+        for (std::size_t i = std::max<std::size_t>(s.FitFirst, 1); i <= std::min<std::size_t>(s.FitLast, MaxPoints); ++i) {
+            e.a.take(s.PlotFitX[i]);
+            e.b.take(s.PlotFitY[i]);
+        }
+    }
+    return e;
+}
+
+BodeAxis scaled(const Extent& e)
+{
+    BodeAxis axis{e.min, e.max, 0.0, 0};
+    ScaleLinearAxis(axis.min, axis.max, axis.tickStep, axis.tickDivisions);
+    return axis;
+}
+
+int pixelX(const BodeFrame& f, double x)
+{
+    const double scale = (f.plotRight - f.plotLeft) / (f.x.max - f.x.min);
+    return f.plotLeft + static_cast<int>(RoundHalfEven((x - f.x.min) * scale));
+}
+
+int pixelY(const BodeFrame& f, const BodeAxis& axis, double y)
+{
+    const double scale = (f.plotBottom - f.plotTop) / (axis.max - axis.min);
+    return f.plotBottom - static_cast<int>(RoundHalfEven((y - axis.min) * scale));
+}
+
+void drawFrequencyAxis(Canvas& c, const BodeFrame& f)
+{
+    WalkAxisTicks(f.x, f.plotRight - f.plotLeft, [&](double v, bool major) {
+        const int px = pixelX(f, v);
+        c.line({px, f.plotBottom}, {px, f.plotBottom - (major ? MajorTick : MinorTick)}, Black);
+        if (!major)
+            return;
+        const std::string label = BodeTickLabel(v, f.x.tickStep);
+        c.text({px - c.textWidth(label) / 2, f.plotBottom + 3}, label);
+    });
+    const std::string title = "log f [Hz]";
+    const int fontH = c.textHeight("X");
+    c.text({(f.plotLeft + f.plotRight - c.textWidth(title)) / 2, f.plotBottom + fontH + 5}, title);
+}
+
+// The ticks of a vertical axis at column x, pointing into the plot (dir +1 from the left edge, -1
+// from the right one), with the labels outside.
+void drawValueAxis(Canvas& c, const BodeFrame& f, const BodeAxis& axis, int x, int dir)
+{
+    const int half = c.textHeight("X") / 2;
+    WalkAxisTicks(axis, f.plotBottom - f.plotTop, [&](double v, bool major) {
+        const int py = pixelY(f, axis, v);
+        c.line({x, py}, {x + dir * (major ? MajorTick : MinorTick), py}, Black);
+        if (!major)
+            return;
+        const std::string label = BodeTickLabel(v, axis.tickStep);
+        const int left = dir > 0 ? x - (c.textWidth(label) + 3) : x + 4;
+        c.text({left, py - half}, label);
+    });
+}
+
+void drawAxes(Canvas& c, const BodeFrame& f, const BodeLabels& labels)
+{
+    c.line({f.plotLeft, f.plotTop}, {f.plotLeft, f.plotBottom}, Black);
+    c.line({f.plotLeft, f.plotBottom}, {f.plotRight, f.plotBottom}, Black);
+    if (f.twoAxes)
+        c.line({f.plotRight, f.plotBottom}, {f.plotRight, f.plotTop}, Black);
+    drawFrequencyAxis(c, f);
+    drawValueAxis(c, f, f.left, f.plotLeft, 1);
+    if (f.twoAxes)
+        drawValueAxis(c, f, f.right, f.plotRight, -1);
+    const int titleTop = c.textHeight("X") + 4;
+    c.text({3, titleTop}, labels.axisA);
+    if (!labels.axisB.empty())
+        c.text({c.width() - c.textWidth(labels.axisB) - 3, titleTop}, labels.axisB);
+}
+
+void drawMarker(Canvas& c, Point centre, int radius, Color pen, Color brush)
+{
+    c.ellipse({centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius}, pen, brush);
+}
+
+// One row above the plot naming the symbols: an open circle, a dot, and the model in red.
+void drawLegend(Canvas& c, const BodeLabels& labels, int x, bool withModel)
+{
+    const int y = 2 + c.textHeight("X") / 2;
+    auto entry = [&](Color pen, Color brush, const std::string& text) {
+        drawMarker(c, {x + DataRadius, y}, DataRadius, pen, brush);
+        c.text({x + 2 * DataRadius + 4, 2}, text);
+        x += 2 * DataRadius + 4 + c.textWidth(text) + 16;
+    };
+    entry(Black, White, labels.seriesA);
+    entry(Black, Black, labels.seriesB);
+    if (withModel)
+        entry(Red, White, "K-K model");
+}
+
+void drawSeries(SharedState& s, Canvas& c, const BodeFrame& f)
+{
+    const std::size_t last = std::min<std::size_t>(s.NumPoints, MaxPoints);
+    for (std::size_t i = 1; i <= last; ++i) {
+        const double x = std::log10(s.FreqData[i]);
+        if (!std::isfinite(x))
+            continue;
+        const Color pen = s.Excluded[i] != 0 ? Grey : Black;
+        const int px = pixelX(f, x);
+        if (std::isfinite(s.PlotDataX[i])) {
+            const int py = pixelY(f, f.left, s.PlotDataX[i]);
+            drawMarker(c, {px, py}, DataRadius, pen, White);
+            s.DrawnPoints.push_back({static_cast<std::uint16_t>(i), px, py});
+        }
+        if (std::isfinite(s.PlotDataY[i])) {
+            const int py = pixelY(f, f.right, s.PlotDataY[i]);
+            drawMarker(c, {px, py}, DataRadius, pen, pen);
+            s.DrawnPoints.push_back({static_cast<std::uint16_t>(i), px, py});
+        }
+    }
+}
+
+void drawModel(const SharedState& s, Canvas& c, const BodeFrame& f)
+{
+    const std::size_t last = std::min<std::size_t>(s.FitLast, MaxPoints);
+    for (std::size_t i = std::max<std::size_t>(s.FitFirst, 1); i <= last; ++i) {
+        const double x = std::log10(s.FreqData[i]);
+        if (!std::isfinite(x))
+            continue;
+        const int px = pixelX(f, x);
+        if (std::isfinite(s.PlotFitX[i]))
+            drawMarker(c, {px, pixelY(f, f.left, s.PlotFitX[i])}, ModelRadius, Red, White);
+        if (std::isfinite(s.PlotFitY[i]))
+            drawMarker(c, {px, pixelY(f, f.right, s.PlotFitY[i])}, ModelRadius, Red, Red);
+    }
+}
+
+BodeFrame layOut(const SharedState& s, const Canvas& c, TGraphMode mode)
+{
+    const SeriesExtents e = extentsOf(s);
+    BodeFrame f;
+    f.twoAxes = mode == TGraphMode::gmBodeModAlpha;
+    f.x = scaled(e.x);
+    if (f.twoAxes) {
+        f.left = scaled(e.a);
+        f.right = scaled(e.b);
+    } else {
+        Extent both = e.a;
+        both.take(e.b.min);
+        both.take(e.b.max);
+        f.left = f.right = scaled(both);
+    }
+    const int fontH = c.textHeight("X");
+    const int labelW = c.textWidth("+9.9E+99") + 3;
+    f.plotLeft = labelW;
+    f.plotRight = c.width() - (f.twoAxes ? labelW : labelW / 2);
+    f.plotTop = 2 * fontH + 8 + fontH / 2;
+    f.plotBottom = c.height() - (2 * fontH + 8);
+    return f;
+}
+
+}  // namespace
+
+BodeLabels BodeLabelsOf(TRepresentation rep, TGraphMode mode)
+{
+    const Symbol sym = symbolOf(rep);
+    if (mode == TGraphMode::gmBodeModAlpha) {
+        const std::string squared = sym.unit.empty() ? "" : sym.unit + "^2";
+        return {"log |" + sym.name + "|^2", "phase", withUnit("log |" + sym.name + "|^2", squared), "phase [deg]"};
+    }
+    return {"log |" + sym.name + "'|", "log |" + sym.name + "''|", withUnit("log", sym.unit), ""};
+}
+
+// Every tick of an axis from its first minor tick to its upper limit, with whether it is major.
+void WalkAxisTicks(const BodeAxis& axis, int pixels, const std::function<void(double, bool)>& tick)
+{
+    const double minor = axis.tickStep / axis.tickDivisions;
+    if (!(minor > 0.0) || !std::isfinite(minor))
+        return;
+    const TickStart start = FirstTick(std::max(pixels, 1), axis.tickDivisions, axis.min, axis.max, axis.tickStep);
+    double v = start.first;
+    int phase = start.phase;
+    // A millionth of a minor step absorbs the rest that the additions collect at the upper limit.
+    for (int n = 0; n < MaxAxisTicks && std::isfinite(v) && v <= axis.max + 1e-6 * minor; ++n) {
+        tick(std::fabs(v) < 1e-6 * minor ? 0.0 : v, phase == 0);
+        v += minor;
+        if (++phase >= axis.tickDivisions)
+            phase = 0;
+    }
+}
+
+std::string BodeTickLabel(double value, double tickStep)
+{
+    int decimals = 0;
+    // The fewest decimals that write every multiple of the step exactly (0.25 needs two).
+    while (decimals < 6 && std::fabs(tickStep * Pow10(decimals) - std::round(tickStep * Pow10(decimals))) > 1e-6)
+        ++decimals;
+    return FixText(1, decimals, value);
+}
+
+std::optional<BodeFrame> DrawBodePlot(SharedState& s, const PlotTarget& target, TGraphMode mode)
+{
+    Canvas& c = target.canvas;
+    c.fillRect({0, 0, c.width(), c.height()}, White);
+    s.DrawnPoints.clear();
+    if (!CheckPlotArea(s, target))
+        return std::nullopt;
+    const BodeFrame f = layOut(s, c, mode);
+    if (f.plotBottom <= f.plotTop || f.plotRight <= f.plotLeft)
+        return std::nullopt;
+    const BodeLabels labels = BodeLabelsOf(s.Representation, mode);
+    drawAxes(c, f, labels);
+    drawLegend(c, labels, f.plotLeft, s.KKDone);
+    drawSeries(s, c, f);
+    if (s.KKDone)
+        drawModel(s, c, f);
+    return f;
+}
+
+}  // namespace norvane

@@ -1,0 +1,74 @@
+// Choosing, excluding and deleting single data points: the plot's pop-up commands and their
+// batch counterpart.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Platform.h"
+#include "core/SharedState.h"
+
+namespace norvane {
+
+class TransformSettingsForm;
+
+/// How far from a drawn point (in pixels) a click still means that point.
+inline constexpr int PickRadius = 6;
+
+/// The data point the last drawing of the main area placed nearest to the pixel (x, y), when one
+/// lies within `radius` pixels; of points at the same distance the one drawn last (on top) wins.
+[[nodiscard]] std::optional<std::uint16_t> PickPoint(const SharedState& s, int x, int y, int radius = PickRadius);
+
+/// The point of 1..NumPoints whose frequency is nearest to f on the logarithmic scale; 0 without
+/// points or for an f that is not a positive number.
+[[nodiscard]] std::uint16_t NearestPointByFrequency(const SharedState& s, double f);
+
+/// The test range starts (resp. ends) at point i, as typing its frequency into the "Freq.-min."
+/// (resp. "Freq.-max.") field of the Transform Settings would set it, with the same warnings.
+void SelectFirstPoint(SharedState& s, TransformSettingsForm& form, std::uint16_t i);
+void SelectLastPoint(SharedState& s, TransformSettingsForm& form, std::uint16_t i);
+
+/// Takes point i out of the fit, or, when it is out already, back in.
+void ToggleExcluded(SharedState& s, std::uint16_t i);
+
+/// The smallest data set a deletion leaves: the reader's minimum.
+inline constexpr std::uint16_t MinPointsAfterDelete = 5;
+
+/// Removes point i from the data set (every point array, its exclusion mark), keeping the test
+/// range on the same points and fitting the number of time constants to it. The test results
+/// no longer belong to the data: KKDone is cleared. Refused with a warning when only
+/// MinPointsAfterDelete points are left. True when the point was removed.
+bool DeleteDataPoint(SharedState& s, MessageBoxes& messages, TransformSettingsForm& form, std::uint16_t i);
+
+/// The rows that list the excluded points, one per point with its number and frequency, after a
+/// heading row; nothing when no point is excluded.
+[[nodiscard]] std::vector<std::string> ExcludedPointRows(const SharedState& s);
+
+/// The pop-up menu of the drawing area: a right click picks the point under the mouse, and the
+/// four point items act on it. After each command the view is drawn again from the data.
+class PlotPopup {
+public:
+    PlotPopup(SharedState& state, Platform& platform, TransformSettingsForm& form);
+
+    /// A right click at (x, y): picks the nearest drawn point and enables the four point items
+    /// only when there is one.
+    void PopupAt(int x, int y);
+    [[nodiscard]] std::optional<std::uint16_t> picked() const { return m_picked; }
+
+    void Select1Click();
+    void SelectLast1Click();
+    void DeselectPoint1Click();
+    void DeletePoint1Click();
+
+private:
+    void redraw();
+
+    SharedState& m_state;
+    Platform& m_platform;
+    TransformSettingsForm& m_form;
+    std::optional<std::uint16_t> m_picked;
+};
+
+}  // namespace norvane
