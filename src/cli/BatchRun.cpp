@@ -8,10 +8,13 @@
 #include "cli/BatchSettings.h"
 #include "cli/FileCheck.h"
 #include "cli/FileReport.h"
+#include "cli/HtmlReport.h"
 #include "cli/ImageExport.h"
 #include "cli/OrderedJobs.h"
 #include "cli/OutputNames.h"
 #include "cli/ProgressLine.h"
+#include "cli/SeriesTable.h"
+#include "util/AtomicFile.h"
 
 namespace norvane::cli {
 
@@ -43,6 +46,27 @@ bool printReport(const FileReport& report, bool json, std::FILE* out, std::FILE*
     return report.ok;
 }
 
+// The report page and the series CSV from the reports of the whole batch; false after a write
+// that failed (already reported on err).
+bool writeSummaries(const BatchOptions& options, const std::vector<FileReport>& reports, std::FILE* err)
+{
+    std::vector<SeriesRow> series;
+    if (options.series) {
+        const auto times = FileTimes(reports);
+        series = BuildSeries(reports, times, options.seriesOrder);
+    }
+    bool written = true;
+    const auto write = [&](const std::string& path, const std::string& contents) {
+        if (ReplaceFileContents(path, contents)) return;
+        std::fprintf(err, "norvane-kk: cannot write %s\n", path.c_str());
+        written = false;
+    };
+    if (options.seriesCsv) write(*options.seriesCsv, SeriesCsv(series, reports));
+    if (options.reportFile)
+        write(*options.reportFile, HtmlReportPage(reports, options.series ? &series : nullptr, options.seriesOrder));
+    return written;
+}
+
 }  // namespace
 
 int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FILE* out, std::FILE* err)
@@ -64,6 +88,7 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     const BatchContext context{options, settings.settings, images.get()};
     std::vector<FileReport> reports(jobs.size());
     bool allTested = true;
+    const bool keepReports = options.reportFile || options.series;
     if (!options.json) {
         std::fprintf(out, "%s\n", TableHeader().c_str());
         // Out before the first message on stderr, which may share the screen or the file.
@@ -77,10 +102,12 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
             if (!reports[i].ok || !reports[i].warnings.empty()) progress.clear();
             allTested = printReport(reports[i], options.json, out, err) && allTested;
             std::fflush(out);
-            reports[i] = FileReport{};
+            // The page and the series need every report at the end; otherwise free it now.
+            if (!keepReports) reports[i] = FileReport{};
         },
         [&](std::size_t finished) { progress.update(finished); });
     progress.clear();
+    if (keepReports && !writeSummaries(options, reports, err)) allTested = false;
     return allTested ? ExitAllTested : ExitSomeFailed;
 }
 

@@ -8,6 +8,8 @@
 #include "cli/BatchPlatform.h"
 #include "cli/FileReport.h"
 #include "cli/ImageExport.h"
+#include "cli/SpectrumDetail.h"
+#include "cli/SvgPlots.h"
 #include "core/SystemFile.h"
 #include "core/Messages.h"
 #include "datafiles/OpenCommand.h"
@@ -90,6 +92,22 @@ void fillResults(FileReport& report, const SharedState& s)
     report.maxAbsRelIm = residuals.im * 100.0;
 }
 
+// The plots and figures of the report page and the series. The plot arrays are refilled for the
+// representation, so this runs after the result file is written.
+std::shared_ptr<const SpectrumDetail> describe(SharedState& s, const FileJob& job, const BatchOptions& o)
+{
+    auto detail = std::make_shared<SpectrumDetail>();
+    detail->fLow = s.FreqData[s.FitFirst];
+    detail->fHigh = s.FreqData[s.FitLast];
+    detail->resistances = ImpedanceFitResistances(s, s.TransformMode);
+    detail->points = TestRangePoints(s);
+    if (o.reportFile) {
+        detail->complexSvg = ComplexPlaneSvg(s, o.representation, "Complex plane: " + job.path);
+        detail->residualSvg = DifferenceGraphSvg(s, "Relative residuals: " + job.path);
+    }
+    return detail;
+}
+
 FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& context)
 {
     FileReport report;
@@ -114,6 +132,7 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
         if (auto problem = context.images->write(s, context.options.representation, job.imagePrefix))
             return refused(std::move(report), *problem);
     }
+    if (context.options.reportFile || context.options.series) report.detail = describe(s, job, context.options);
     return report;
 }
 

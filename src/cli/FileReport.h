@@ -2,11 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace norvane::cli {
+
+struct SpectrumDetail;
 
 /// The outcome of checking one file. On failure only `file`, `error` and `warnings` are meaningful.
 struct FileReport {
@@ -24,6 +27,8 @@ struct FileReport {
     /// Largest absolute relative residuals of the real and the imaginary part, in percent.
     double maxAbsRelRe = 0.0;
     double maxAbsRelIm = 0.0;
+    /// Plots, resistances and points for --report and --series; null otherwise.
+    std::shared_ptr<const SpectrumDetail> detail;
 };
 
 /// A real with 17 significant digits in the shortest of fixed and scientific notation; "nan",
