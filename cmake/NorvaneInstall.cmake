@@ -1,5 +1,9 @@
 # Where `cmake --install` puts the programs, the desktop integration, the manual pages and the
 # examples, laid out as the GNU directory variables say (bin/, share/...).
+# The documentation folder is named after the package, share/doc/norvane, not after the project.
+if(NOT CMAKE_INSTALL_DOCDIR)
+  set(CMAKE_INSTALL_DOCDIR "share/doc/norvane" CACHE PATH "Documentation root (DATAROOTDIR/doc/norvane)" FORCE)
+endif()
 include(GNUInstallDirs)
 
 set(_data ${PROJECT_SOURCE_DIR}/data)
