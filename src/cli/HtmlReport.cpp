@@ -18,7 +18,7 @@ constexpr std::string_view kStyle =
     "body{font-family:sans-serif;margin:1.5em;color:#111}"
     "table{border-collapse:collapse;margin:1em 0}"
     "th,td{border:1px solid #bbb;padding:2px 6px;text-align:right;font-size:90%}"
-    "th{background:#eef2f7}td.name{text-align:left;max-width:28em;overflow-wrap:anywhere}"
+    "th{background:#eef2f7;text-align:center}td.name{text-align:left;max-width:28em;overflow-wrap:anywhere}"
     "tr.refused td{background:#fdecea}tr.flagged td{background:#fff3cd}"
     ".plots{display:flex;flex-wrap:wrap;gap:12px;align-items:flex-start}"
     ".plots svg{border:1px solid #ccc}section.spectrum{margin-top:1.5em;border-top:1px solid #ddd}"

@@ -154,6 +154,14 @@ void DrawSeriesChart(Canvas& c, const std::vector<double>& x, const std::vector<
                 f.x.add(x[i]);
                 f.y.add(*v);
             }
+    // Within one decade a logarithmic axis would have no round ticks: the values are shown on a
+    // linear one.
+    if (spec.logY && !f.y.empty() && f.y.high - f.y.low < 1.0) {
+        ChartSpec linear = spec;
+        linear.logY = false;
+        DrawSeriesChart(c, x, lines, marked, linear);
+        return;
+    }
     if (f.y.empty() || f.right - f.left < 50 || f.bottom - f.top < 30) {
         c.text({kLeft, kTop}, "no values");
         return;

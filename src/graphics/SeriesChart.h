@@ -19,7 +19,8 @@ struct ChartLine {
 struct ChartSpec {
     std::string title;
     std::string xLabel;
-    /// Logarithmic y axis; values of 0 or below are left out.
+    /// Logarithmic y axis when the values span a decade or more (values of 0 or below are left
+    /// out); a linear one otherwise.
     bool logY = false;
     /// Ticks on whole numbers only (x is an index).
     bool wholeX = true;
