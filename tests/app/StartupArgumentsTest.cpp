@@ -11,6 +11,19 @@ using namespace norvane;
 using Action = StartupArguments::Action;
 Q_DECLARE_METATYPE(norvane::StartupArguments::Action)
 
+namespace {
+
+/// A shown main window on first-run settings in a temporary folder, its warnings recorded.
+struct StartedWindow {
+    StartedWindow() { window.show(); }
+    QTemporaryDir dir;
+    std::unique_ptr<SharedState> state = norvane::testing::FirstRunState(dir);
+    norvane::testing::RecordingMessages messages;
+    MainWindow window{*state, MainWindowSeams{&messages, nullptr, nullptr}};
+};
+
+}  // namespace
+
 class StartupArgumentsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -49,33 +62,26 @@ void StartupArgumentsTest::parses()
 
 void StartupArgumentsTest::fileOnTheCommandLineOpensAtStart()
 {
-    QTemporaryDir dir;
-    auto state = norvane::testing::FirstRunState(dir);
-    norvane::testing::RecordingMessages messages;
-    MainWindow window(*state, MainWindowSeams{&messages, nullptr, nullptr});
-    window.show();
-    const QString path = norvane::testing::CopyExample(QStringLiteral("two-arc.dat"), dir);
+    StartedWindow w;
+    const QString path = norvane::testing::CopyExample(QStringLiteral("two-arc.dat"), w.dir);
     QVERIFY(!path.isEmpty());
-    OpenFileAtStart(window, path);
-    QTRY_COMPARE(state->NumPoints, std::uint16_t{50});
-    QVERIFY(messages.warnings.empty());
-    QCOMPARE(QString::fromStdString(state->DataFileName), QFileInfo(path).absoluteFilePath());
-    QVERIFY(window.action(UiItem::KKTransform1)->isEnabled());
-    QCOMPARE(window.statusPanels().panelText(3), QStringLiteral("ChiSq="));
-    // As Open does, the settings file now names the file's folder.
-    QCOMPARE(QString::fromStdString(state->SystemSettings.DataDir), QDir(dir.path()).absolutePath() + '/');
+    OpenFileAtStart(w.window, path);
+    QTRY_COMPARE(w.state->NumPoints, std::uint16_t{50});
+    QVERIFY(w.messages.warnings.empty());
+    QCOMPARE(QString::fromStdString(w.state->DataFileName), QFileInfo(path).absoluteFilePath());
+    QVERIFY(w.window.action(UiItem::KKTransform1)->isEnabled());
+    QCOMPARE(w.window.statusPanels().panelText(3), QStringLiteral("ChiSq="));
+    // As Open does, the settings now name the file's folder.
+    QCOMPARE(QString::fromStdString(w.state->SystemSettings.DataDir), QDir(w.dir.path()).absolutePath() + '/');
 }
 
 void StartupArgumentsTest::refusedFileOnTheCommandLineWarnsAsOpenWould()
 {
-    QTemporaryDir dir;
-    auto state = norvane::testing::FirstRunState(dir);
-    norvane::testing::RecordingMessages messages;
-    MainWindow window(*state, MainWindowSeams{&messages, nullptr, nullptr});
-    window.show();
-    OpenFileAtStart(window, norvane::testing::WriteFile(dir, QStringLiteral("two.dat"), "a\nb\n"));
-    QTRY_VERIFY(!messages.warnings.empty());
-    QVERIFY(!window.action(UiItem::KKTransform1)->isEnabled());
+    StartedWindow w;
+    OpenFileAtStart(w.window, norvane::testing::WriteFile(w.dir, QStringLiteral("two.dat"), "a\nb\n"));
+    QTRY_VERIFY(!w.messages.warnings.empty());
+    QVERIFY(w.messages.warnings.front().starts_with(msg::FileNotRecognized));
+    QVERIFY(!w.window.action(UiItem::KKTransform1)->isEnabled());
 }
 
 QTEST_MAIN(StartupArgumentsTest)
