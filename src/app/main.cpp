@@ -1,5 +1,6 @@
 // Starts the desktop program: the start-up step, then the main window and its message loop.
 #include <QApplication>
+#include <QIcon>
 
 #include <clocale>
 #include <cstdio>
@@ -57,6 +58,8 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Norvane"));
     QApplication::setDesktopFileName(QStringLiteral("norvane"));
+    // The installed icon theme has it; run from the build folder the window has none.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("norvane")));
 
     // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
     const norvane::StartupArguments arguments = norvane::ParseStartupArguments(QApplication::arguments().mid(1));

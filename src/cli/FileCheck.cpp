@@ -97,6 +97,8 @@ void fillResults(FileReport& report, const SharedState& s)
 std::shared_ptr<const SpectrumDetail> describe(SharedState& s, const FileJob& job, const BatchOptions& o)
 {
     auto detail = std::make_shared<SpectrumDetail>();
+    for (std::size_t r = 1; r < s.FileInfo.size(); ++r)
+        if (!s.FileInfo[r].empty()) detail->description.push_back(s.FileInfo[r]);
     detail->fLow = s.FreqData[s.FitFirst];
     detail->fHigh = s.FreqData[s.FitLast];
     detail->resistances = ImpedanceFitResistances(s, s.TransformMode);

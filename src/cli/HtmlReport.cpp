@@ -22,7 +22,7 @@ constexpr std::string_view kStyle =
     "tr.refused td{background:#fdecea}tr.flagged td{background:#fff3cd}"
     ".plots{display:flex;flex-wrap:wrap;gap:12px;align-items:flex-start}"
     ".plots svg{border:1px solid #ccc}section.spectrum{margin-top:1.5em;border-top:1px solid #ddd}"
-    "p.note{color:#555;font-size:90%}";
+    "p.note{color:#555;font-size:90%}pre.description{background:#f6f6f6;padding:4px 8px;margin:4px 0}";
 
 std::string cell(const std::string& text, bool name = false)
 {
@@ -76,6 +76,11 @@ std::string spectrumSection(const FileReport& r, std::size_t i)
     if (!r.ok || !r.detail) return {};
     std::string html = "<section class=\"spectrum\" id=\"" + anchor(i) + "\"><h3>" + std::to_string(i + 1) + ". " +
                        EscapeMarkup(r.file) + "</h3>\n";
+    if (!r.detail->description.empty()) {
+        html += "<pre class=\"description\">";
+        for (const std::string& line : r.detail->description) html += EscapeMarkup(line) + "\n";
+        html += "</pre>\n";
+    }
     for (const std::string& warning : r.warnings) html += "<p class=\"note\">warning: " + oneLine(warning) + "</p>\n";
     html += "<p class=\"note\">Chi-square " + PageReal(r.chiSq) + ", points " + std::to_string(r.fitFirst) + " to " +
             std::to_string(r.fitLast) + " of " + std::to_string(r.points) + ", " + std::to_string(r.numTau) +

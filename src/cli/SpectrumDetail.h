@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "kk/SeriesStatistics.h"
 
@@ -12,6 +13,8 @@ struct SpectrumDetail {
     /// the difference graph.
     std::string complexSvg;
     std::string residualSvg;
+    /// The description lines the reader kept (FileInfo 1 to 5), empty ones left out, as read.
+    std::vector<std::string> description;
     /// Lowest and highest frequency of the test range, in Hz.
     double fLow = 0.0;
     double fHigh = 0.0;

@@ -15,6 +15,7 @@
 #include "ToolRunner.h"
 #include "cli/BatchOptions.h"
 #include "cli/HtmlReport.h"
+#include "cli/SpectrumDetail.h"
 
 namespace norvane::testing {
 namespace {
@@ -151,9 +152,21 @@ TEST(ReportPage, EscapesEveryTextThatComesFromAFile)
     refused.file = "<script>alert(1)</script>&\"x\xff.dat";
     refused.format = "generic";
     refused.error = "File not recognized: <b>line 3</b>\rsecond line";
-    const std::string page = cli::HtmlReportPage({refused}, nullptr, cli::SeriesOrder::given);
+    cli::FileReport tested;
+    tested.ok = true;
+    tested.file = "cell<1>.dat";
+    tested.warnings = {"<u>dropped</u> line 9"};
+    auto detail = std::make_shared<cli::SpectrumDetail>();
+    detail->description = {"<i>cell</i> 10 \xB5" "F"};
+    tested.detail = detail;
+    const std::string page = cli::HtmlReportPage({refused, tested}, nullptr, cli::SeriesOrder::given);
     EXPECT_THAT(page, Not(HasSubstr("<script>")));
     EXPECT_THAT(page, Not(HasSubstr("<b>")));
+    EXPECT_THAT(page, Not(HasSubstr("<i>")));
+    EXPECT_THAT(page, Not(HasSubstr("<u>")));
+    EXPECT_THAT(page, HasSubstr("<h3>2. cell&lt;1&gt;.dat</h3>"));
+    EXPECT_THAT(page, HasSubstr("&lt;i&gt;cell&lt;/i&gt; 10 \xEF\xBF\xBD" "F"));
+    EXPECT_THAT(page, HasSubstr("warning: &lt;u&gt;dropped&lt;/u&gt; line 9"));
     EXPECT_THAT(page, HasSubstr("&lt;script&gt;alert(1)&lt;/script&gt;&amp;&quot;x\xEF\xBF\xBD.dat"));
     EXPECT_THAT(page, HasSubstr("refused: File not recognized: &lt;b&gt;line 3&lt;/b&gt; second line"));
 }
