@@ -98,8 +98,11 @@ void SvgCanvas::ellipse(Rect b, Color pen, Color brush)
     const double rx = 0.5 * (b.right - b.left) - 0.5;
     const double ry = 0.5 * (b.bottom - b.top) - 0.5;
     if (rx <= 0 || ry <= 0) return;
-    m_body += "<ellipse cx=\"" + number(cx) + "\" cy=\"" + number(cy) + "\" rx=\"" + number(rx) + "\" ry=\"" +
-              number(ry) + "\" fill=\"" + SvgColor(brush) + "\" stroke=\"" + SvgColor(pen) + "\"/>\n";
+    // Plots draw many small dots: a circle is the shorter element.
+    const std::string shape = rx == ry ? "<circle cx=\"" + number(cx) + "\" cy=\"" + number(cy) + "\" r=\"" + number(rx)
+                                       : "<ellipse cx=\"" + number(cx) + "\" cy=\"" + number(cy) + "\" rx=\"" +
+                                             number(rx) + "\" ry=\"" + number(ry);
+    m_body += shape + "\" fill=\"" + SvgColor(brush) + "\" stroke=\"" + SvgColor(pen) + "\"/>\n";
 }
 
 void SvgCanvas::setPixel(Point p, Color c) { fillRect({p.x, p.y, p.x + 1, p.y + 1}, c); }

@@ -24,6 +24,7 @@ TEST(SvgCanvas, WritesOneElementPerCallInDrawingOrder)
     c.line({30, 20}, {30, 40}, Black);  // same colour: same path
     c.line({0, 0}, {4, 0}, Red);
     c.ellipse({10, 10, 16, 16}, Black, White);
+    c.ellipse({0, 0, 8, 4}, Red, Blue);
     c.setPixel({3, 4}, Blue);
     c.text({5, 6}, "1.0E+02");
     EXPECT_EQ(c.svg(),
@@ -32,7 +33,8 @@ TEST(SvgCanvas, WritesOneElementPerCallInDrawingOrder)
               "<rect x=\"0\" y=\"0\" width=\"100\" height=\"50\" fill=\"#ffffff\"/>\n"
               "<path fill=\"none\" stroke=\"#000000\" d=\"M10.5 20.5L30 20.5 M30.5 20.5L30.5 40\"/>\n"
               "<path fill=\"none\" stroke=\"#ff0000\" d=\"M0.5 0.5L4 0.5\"/>\n"
-              "<ellipse cx=\"13\" cy=\"13\" rx=\"2.5\" ry=\"2.5\" fill=\"#ffffff\" stroke=\"#000000\"/>\n"
+              "<circle cx=\"13\" cy=\"13\" r=\"2.5\" fill=\"#ffffff\" stroke=\"#000000\"/>\n"
+              "<ellipse cx=\"4\" cy=\"2\" rx=\"3.5\" ry=\"1.5\" fill=\"#0000ff\" stroke=\"#ff0000\"/>\n"
               "<rect x=\"3\" y=\"4\" width=\"1\" height=\"1\" fill=\"#0000ff\"/>\n"
               "<text x=\"5\" y=\"16.4\">1.0E+02</text>\n"
               "</svg>\n");
