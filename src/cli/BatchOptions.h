@@ -33,6 +33,10 @@ struct BatchOptions {
     std::optional<std::string> plotPrefix;
     ImageFormat plotFormat = ImageFormat::png;
     TRepresentation representation = TRepresentation::repImpedance;
+    TKKTransformKind test = TKKTransformKind::kkComplex;
+    /// Choose the number of time constants for each file.
+    bool automatic = false;
+    double muCrit = DefMuCrit;
     /// --report: the HTML page with the table and the plots of every spectrum.
     std::optional<std::string> reportFile;
     /// --series: the inputs are one cell measured again and again.

@@ -1,13 +1,21 @@
 // What the batch checker reports for one file, and its table and JSON lines.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/KKTestSummary.h"
+#include "core/SharedState.h"
+
 namespace norvane::cli {
+
+/// The names of the test kinds in the `test` column and the --test option, indexed by
+/// `TKKTransformKind`.
+inline constexpr std::array<std::string_view, 3> TestKindNames = {"complex", "real", "imag"};
 
 struct SpectrumDetail;
 
@@ -27,6 +35,8 @@ struct FileReport {
     /// Largest absolute relative residuals of the real and the imaginary part, in percent.
     double maxAbsRelRe = 0.0;
     double maxAbsRelIm = 0.0;
+    /// Test kind, count, mu, noise estimate, verdict and the verdict's criteria.
+    KKTestSummary summary;
     /// Plots, resistances and points for --report and --series; null otherwise.
     std::shared_ptr<const SpectrumDetail> detail;
 };
@@ -38,9 +48,9 @@ struct FileReport {
 /// The header line of the table, without line end.
 [[nodiscard]] std::string TableHeader();
 /// The table line of a tested file, without line end. Tabs and line ends inside the file name
-/// are written as \t, \r and \n so that every file stays on one line of nine fields.
+/// are written as \t, \r and \n so that every file stays on one line.
 [[nodiscard]] std::string TableLine(const FileReport& report);
-/// One JSON object without line end: the nine keys for a tested file, "file" and "error" for a
+/// One JSON object without line end: the keys of the table for a tested file, "file" and "error" for a
 /// refused one. Reals that are not finite are written as null.
 [[nodiscard]] std::string JsonLine(const FileReport& report);
 /// A JSON string literal with its quotes; bytes that are not valid UTF-8 become U+FFFD.

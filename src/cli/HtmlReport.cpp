@@ -19,7 +19,7 @@ constexpr std::string_view kStyle =
     "table{border-collapse:collapse;margin:1em 0}"
     "th,td{border:1px solid #bbb;padding:2px 6px;text-align:right;font-size:90%}"
     "th{background:#eef2f7;text-align:center}td.name{text-align:left;max-width:28em;overflow-wrap:anywhere}"
-    "tr.refused td{background:#fdecea}tr.flagged td{background:#fff3cd}"
+    "tr.refused td{background:#fdecea}td.fail{color:#b00020;font-weight:bold}td.pass{color:#1b6e20}tr.flagged td{background:#fff3cd}"
     ".plots{display:flex;flex-wrap:wrap;gap:12px;align-items:flex-start}"
     ".plots svg{border:1px solid #ccc}section.spectrum{margin-top:1.5em;border-top:1px solid #ddd}"
     "p.note{color:#555;font-size:90%}pre.description{background:#f6f6f6;padding:4px 8px;margin:4px 0}";
@@ -49,23 +49,29 @@ std::string fileLink(const FileReport& r, std::size_t i)
     return "<a href=\"#" + anchor(i) + "\">" + EscapeMarkup(r.file) + "</a>";
 }
 
+std::string verdictCell(TVerdict verdict)
+{
+    const std::string name(VerdictNames[static_cast<std::size_t>(verdict)]);
+    return "<td class=\"" + (name.empty() ? std::string("none") : name) + "\">" + name + "</td>";
+}
+
 std::string summaryRow(const FileReport& r, std::size_t i)
 {
     std::string row = std::string(r.ok ? "<tr>" : "<tr class=\"refused\">") + cell(std::to_string(i + 1)) +
                       cell(r.ok ? fileLink(r, i) : EscapeMarkup(r.file), true) + cell(EscapeMarkup(r.format));
-    if (!r.ok) return row + "<td colspan=\"7\" class=\"name\">refused: " + oneLine(r.error) + "</td></tr>\n";
+    if (!r.ok) return row + "<td colspan=\"9\" class=\"name\">refused: " + oneLine(r.error) + "</td></tr>\n";
     const std::string range =
         r.detail ? PageReal(r.detail->fLow) + " – " + PageReal(r.detail->fHigh) : std::string("–");
     return row + cell(std::to_string(r.points)) + cell(range) + cell(std::to_string(r.numTau)) +
-           cell(PageReal(r.chiSq)) + cell(PageReal(r.maxAbsRelRe, 3)) + cell(PageReal(r.maxAbsRelIm, 3)) +
-           cell("tested") + "</tr>\n";
+           cell(PageReal(r.chiSq)) + cell(PageReal(r.summary.noisePct, 3)) + verdictCell(r.summary.verdict) +
+           cell(PageReal(r.maxAbsRelRe, 3)) + cell(PageReal(r.maxAbsRelIm, 3)) + "</tr>\n";
 }
 
 std::string summaryTable(const std::vector<FileReport>& reports)
 {
     std::string html = "<table class=\"summary\"><thead><tr><th>#</th><th>File</th><th>Format</th><th>Points</th>"
-                       "<th>Range (Hz)</th><th>Time constants</th><th>Chi-square</th>"
-                       "<th>Largest |residual| Z′ (%)</th><th>Largest |residual| Z″ (%)</th><th>Result</th>"
+                       "<th>Range (Hz)</th><th>Time constants</th><th>Chi-square</th><th>Noise (%)</th>"
+                       "<th>Verdict</th><th>Largest |residual| Z′ (%)</th><th>Largest |residual| Z″ (%)</th>"
                        "</tr></thead><tbody>\n";
     for (std::size_t i = 0; i < reports.size(); ++i) html += summaryRow(reports[i], i);
     return html + "</tbody></table>\n";
@@ -82,7 +88,8 @@ std::string spectrumSection(const FileReport& r, std::size_t i)
         html += "</pre>\n";
     }
     for (const std::string& warning : r.warnings) html += "<p class=\"note\">warning: " + oneLine(warning) + "</p>\n";
-    html += "<p class=\"note\">Chi-square " + PageReal(r.chiSq) + ", points " + std::to_string(r.fitFirst) + " to " +
+    html += "<p class=\"note\">Chi-square " + PageReal(r.chiSq) + ", noise " + PageReal(r.summary.noisePct, 3) +
+            " %, verdict " + std::string(VerdictNames[static_cast<std::size_t>(r.summary.verdict)]) + ", points " + std::to_string(r.fitFirst) + " to " +
             std::to_string(r.fitLast) + " of " + std::to_string(r.points) + ", " + std::to_string(r.numTau) +
             " time constants.</p>\n<div class=\"plots\">" + r.detail->complexSvg + r.detail->residualSvg +
             "</div></section>\n";

@@ -65,6 +65,9 @@ std::string charts(const std::vector<SeriesRow>& rows, SeriesOrder order)
     spec.title = "Chi-square";
     spec.logY = true;
     html += chart(x, {{column(rows, &SeriesRow::chiSq), kFirstColor, "chi-square"}}, marked, spec);
+    spec.title = "Noise estimate (% of |Z|)";
+    spec.logY = false;
+    html += chart(x, {{column(rows, &SeriesRow::noisePct), kPreviousColor, "noise"}}, marked, spec);
     spec.title = "Resistances (ohm)";
     spec.logY = false;
     html += chart(x,
@@ -80,8 +83,10 @@ std::string seriesRow(const SeriesRow& row, std::size_t i, const FileReport& r)
     const auto td = [](const std::string& text) { return "<td>" + text + "</td>"; };
     html += td(std::to_string(i + 1)) + "<td class=\"name\">" + EscapeMarkup(r.file) + "</td>" +
             td(row.time ? IsoTime(*row.time) : std::string("–"));
-    if (!row.tested) return html + "<td colspan=\"6\" class=\"name\">refused</td></tr>\n";
-    return html + td(PageReal(row.chiSq)) + td(PageReal(row.r0)) + td(PageReal(row.sumRc)) +
+    if (!row.tested) return html + "<td colspan=\"8\" class=\"name\">refused</td></tr>\n";
+    return html + td(PageReal(row.chiSq)) + td(PageReal(row.noisePct, 3)) +
+           td(std::string(VerdictNames[static_cast<std::size_t>(row.verdict)])) + td(PageReal(row.r0)) +
+           td(PageReal(row.sumRc)) +
            td(PageReal(row.changeFirstPct, 3)) + td(PageReal(row.changePreviousPct, 3)) +
            td(row.flagged ? "large change" : "") + "</tr>\n";
 }
@@ -100,10 +105,10 @@ std::string SeriesSection(const std::vector<SeriesRow>& rows, const std::vector<
             "within the reference's range (the reference interpolated linearly in log f). A spectrum is flagged "
             "when its change against the previous one stands out from the other steps (above the median plus "
             "five scaled median absolute deviations, and above three times the median) while both spectra "
-            "pass the test on their own. R0 and the RC resistances come from the impedance-mode fit.</p>\n";
+            "pass the test on their own (verdict pass). R0 and the RC resistances come from the impedance-mode fit.</p>\n";
     html += charts(rows, order);
     html += "<table class=\"series\"><thead><tr><th>#</th><th>File</th><th>File time (UTC)</th><th>Chi-square</th>"
-            "<th>R0 (Ω)</th><th>Σ R<sub>RC</sub> (Ω)</th><th>Change against first (%)</th>"
+            "<th>Noise (%)</th><th>Verdict</th><th>R0 (Ω)</th><th>Σ R<sub>RC</sub> (Ω)</th><th>Change against first (%)</th>"
             "<th>Change against previous (%)</th><th>Flag</th></tr></thead><tbody>\n";
     for (std::size_t i = 0; i < rows.size(); ++i) html += seriesRow(rows[i], i, reports[rows[i].report]);
     return html + "</tbody></table>\n";

@@ -42,8 +42,10 @@ SeriesRow rowOf(const std::vector<FileReport>& reports, const std::vector<std::o
     row.report = index;
     if (index < times.size()) row.time = times[index];
     row.tested = r.ok && r.detail != nullptr;
-    row.passes = row.tested;
+    row.verdict = row.tested ? r.summary.verdict : TVerdict::vdNone;
+    row.passes = row.tested && row.verdict == TVerdict::vdPass;
     row.chiSq = row.tested ? r.chiSq : kNaN;
+    row.noisePct = row.tested ? r.summary.noisePct : kNaN;
     row.r0 = row.tested ? r.detail->resistances.r0 : kNaN;
     row.sumRc = row.tested ? r.detail->resistances.sumRc : kNaN;
     row.changeFirstPct = kNaN;
@@ -114,7 +116,8 @@ std::vector<SeriesRow> BuildSeries(const std::vector<FileReport>& reports,
 
 std::string SeriesCsv(const std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports)
 {
-    std::string csv = "index,file,time,tested,chi_sq,r0,sum_rc,change_first_pct,change_previous_pct,flagged\r\n";
+    std::string csv =
+        "index,file,time,tested,chi_sq,noise_pct,verdict,r0,sum_rc,change_first_pct,change_previous_pct,flagged\r\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const SeriesRow& row = rows[i];
         const std::string fields[] = {std::to_string(i + 1),
@@ -122,6 +125,8 @@ std::string SeriesCsv(const std::vector<SeriesRow>& rows, const std::vector<File
                                       row.time ? IsoTime(*row.time) : std::string(),
                                       row.tested ? "1" : "0",
                                       csvReal(row.chiSq),
+                                      csvReal(row.noisePct),
+                                      std::string(VerdictNames[static_cast<std::size_t>(row.verdict)]),
                                       csvReal(row.r0),
                                       csvReal(row.sumRc),
                                       csvReal(row.changeFirstPct),

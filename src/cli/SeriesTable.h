@@ -9,6 +9,7 @@
 
 #include "cli/BatchOptions.h"
 #include "cli/FileReport.h"
+#include "core/KKTestSummary.h"
 
 namespace norvane::cli {
 
@@ -18,9 +19,12 @@ struct SeriesRow {
     /// File time in seconds since 1970 (UTC), when known.
     std::optional<std::int64_t> time;
     bool tested = false;
-    /// Whether the spectrum passes its own test.
+    /// Whether the spectrum passes its own test (verdict pass).
     bool passes = false;
     double chiSq = 0.0;
+    /// The noise estimate, in percent of |Z|, and the verdict of the spectrum's own test.
+    double noisePct = 0.0;
+    TVerdict verdict = TVerdict::vdNone;
     double r0 = 0.0;
     double sumRc = 0.0;
     /// Relative change (RelativeChange) against the first and the previous tested spectrum, in

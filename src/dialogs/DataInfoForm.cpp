@@ -1,6 +1,8 @@
 // The Data Info window's list: the descriptive lines of the last data file.
 #include "dialogs/DataInfoForm.h"
 
+#include "kk/SummaryText.h"
+
 namespace norvane {
 
 DataInfoForm::DataInfoForm(const SharedState& state) : m_state(state) {}
@@ -10,6 +12,8 @@ void DataInfoForm::FormActivate()
     m_rows.clear();
     for (std::size_t i = 1; i < m_state.FileInfo.size(); ++i)
         m_rows.push_back(m_state.FileInfo[i]);
+    // After a test on this data set, what it found.
+    for (std::string& row : SummaryRows(m_state.KKSummary)) m_rows.push_back(std::move(row));
 }
 
 }  // namespace norvane

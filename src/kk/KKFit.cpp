@@ -4,10 +4,14 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "core/Messages.h"
+#include "kk/ConditionEstimate.h"
 #include "kk/GaussJordan.h"
+#include "kk/LeastSquares.h"
 #include "kk/NormalEquations.h"
+#include "kk/OneSidedFit.h"
 
 namespace norvane {
 
@@ -15,28 +19,23 @@ namespace {
 
 constexpr int MaxTau = MaxFitParams - 3;
 
-struct FitRequest {
-    KKModel model;
-    std::uint16_t first, last, numTau;
-    bool addCap, addInd;
-    int parameters() const { return numTau + 1 + (addCap ? 1 : 0) + (addInd ? 1 : 0); }
-};
+// Above this estimated condition of the scaled normal equations their solution in double is no
+// longer trusted, and the fit is solved again by orthogonal transformations in double-double.
+// The normal equations lose about log10(condition) of the 16 digits; this keeps the model values
+// within 1e-6 and chooses the fast path for every spectrum at the default density.
+constexpr double TrustedCondition = 2e13;
 
-/// What one fit computes before anything is stored.
-struct FitOutcome {
-    TFitVector solution;
-    TFitVector tau;
-    std::array<double, MaxPoints> re{};  // index 0 is point `first`
-    std::array<double, MaxPoints> im{};
-    double chiSq = 0.0;
-};
+using FitRequest = KKFitSpec;
+using FitOutcome = KKFitOutcome;
 
 FitStatus checkDomain(const SharedState& s, const FitRequest& r)
 {
     if (r.first < 1 || r.last > MaxPoints || r.first > r.last) return FitStatus::EmptySelection;
     if (r.numTau == 0) return FitStatus::NoTimeConstants;
     if (r.numTau > MaxTau) return FitStatus::TooManyTimeConstants;
-    if (2 * (r.last - r.first + 1) < r.parameters()) return FitStatus::TooFewEquations;
+    // A one-sided test solves its main part from one equation per point.
+    const int equationsPerPoint = r.kind == TKKTransformKind::kkComplex ? 2 : 1;
+    if (equationsPerPoint * (r.last - r.first + 1) < r.parameters()) return FitStatus::TooFewEquations;
     for (int p = r.first; p <= r.last; ++p) {
         if (s.FreqData[p] == 0.0) return FitStatus::ZeroFrequency;
         if (r.model != KKModel::Admittance) continue;
@@ -46,24 +45,61 @@ FitStatus checkDomain(const SharedState& s, const FitRequest& r)
     return FitStatus::Fitted;
 }
 
+FitStatus solveStatus(GaussJResult r)
+{
+    switch (r) {
+    case GaussJResult::Solved: return FitStatus::Fitted;
+    case GaussJResult::SingularPause1: return FitStatus::SingularPause1;
+    case GaussJResult::SingularPause2: return FitStatus::SingularPause2;
+    }
+    return FitStatus::SingularPause2;
+}
+
+// The model's real and imaginary parts (Z' and Z'', or G and B) as the orthogonal solve formed
+// them, with the unknowns in the layout of the normal equations' solution.
+FitStatus solveOrthogonal(const SharedState& s, const FitRequest& r, FitOutcome& out)
+{
+    const KKDesign d = BuildKKDesign(r.model, s, r.first, r.last, out.tau, r.numTau, r.addCap, r.addInd);
+    const LeastSquaresSolution ls = SolveWeightedLeastSquares(d.a, d.target, d.weight);
+    if (ls.status != LeastSquaresStatus::Solved) return FitStatus::SingularPause2;
+    for (int k = 1; k <= r.parameters(); ++k) out.solution[k] = ls.x[k - 1];
+    for (int p = 0; p <= r.last - r.first; ++p) {
+        out.re[p] = ls.fitted[2 * p];
+        out.im[p] = ls.fitted[2 * p + 1];
+    }
+    out.evaluated = true;
+    return FitStatus::Fitted;
+}
+
 FitStatus solve(const SharedState& s, const FitRequest& r, FitOutcome& out)
 {
     const int m = r.numTau;
     SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
+    if (r.kind != TKKTransformKind::kkComplex) return SolveOneSided(s, r, out.tau, out.solution);
     TFitMatrix a;  // all zeros, also beyond m + 3 where the accumulation reads
     TFitVector& b = out.solution;
     ClearNormalEquations(a, b, m + 3);
     AccumulateNormalEquations(r.model, s, r.first, r.last, out.tau, m, a, b);
     MirrorNormalEquations(a, m + 3);
     const int n = RemoveAbsentTerms(a, b, m, r.addCap, r.addInd);
+    const bool trusted = ScaledConditionEstimate(a, n) <= TrustedCondition;
     // Only the solution is used: the full-pivoting elimination without forming the inverse,
     // which gives GAUSSJ's solution to the bit at about half the work.
-    switch (GaussJordanSolve(a, n, b)) {
-    case GaussJResult::Solved: return FitStatus::Fitted;
-    case GaussJResult::SingularPause1: return FitStatus::SingularPause1;
-    case GaussJResult::SingularPause2: return FitStatus::SingularPause2;
+    const FitStatus status = solveStatus(GaussJordanSolve(a, n, b));
+    if (status != FitStatus::Fitted || trusted) return status;
+    return solveOrthogonal(s, r, out);
+}
+
+// The admittance model's G + jB at each point turned into Z' + jZ''.
+void toImpedance(const FitRequest& r, FitOutcome& out)
+{
+    for (int p = 0; p <= r.last - r.first; ++p) {
+        const double g = out.re[p];
+        const double bb = out.im[p];
+        const double mag = g * g + bb * bb;
+        out.re[p] = g / mag;
+        out.im[p] = -bb / mag;
     }
-    return FitStatus::SingularPause2;
 }
 
 // Model values point by point, with the RC terms added in the order of their time constants;
@@ -103,15 +139,7 @@ void evaluate(const SharedState& s, const FitRequest& r, FitOutcome& out)
             }
         }
     }
-    if (!imp) {
-        for (int p = 0; p < count; ++p) {
-            const double g = out.re[p];
-            const double bb = out.im[p];
-            const double mag = g * g + bb * bb;
-            out.re[p] = g / mag;
-            out.im[p] = -bb / mag;
-        }
-    }
+    if (!imp) toImpedance(r, out);
 }
 
 void chiSquare(const SharedState& s, const FitRequest& r, FitOutcome& out)
@@ -152,20 +180,43 @@ void store(SharedState& s, const FitRequest& r, const FitOutcome& out)
     }
 }
 
-FitStatus runFit(SharedState& s, const FitRequest& r)
+}  // namespace
+
+KKFitOutcome ComputeKKFit(const SharedState& s, const KKFitSpec& r)
 {
-    if (const FitStatus domain = checkDomain(s, r); domain != FitStatus::Fitted) return domain;
-    // Everything is computed into locals first, so that a failure leaves the last results intact.
     FitOutcome out;
-    if (const FitStatus solved = solve(s, r, out); solved != FitStatus::Fitted) return solved;
-    evaluate(s, r, out);
+    out.status = checkDomain(s, r);
+    if (out.status != FitStatus::Fitted) return out;
+    out.status = solve(s, r, out);
+    if (out.status != FitStatus::Fitted) return out;
+    if (!out.evaluated) {
+        evaluate(s, r, out);
+    } else if (r.model == KKModel::Admittance) {
+        toImpedance(r, out);
+    }
     chiSquare(s, r, out);
-    if (!allFinite(r, out)) return FitStatus::NotFinite;
-    store(s, r, out);
-    return FitStatus::Fitted;
+    if (!allFinite(r, out)) out.status = FitStatus::NotFinite;
+    return out;
 }
 
-}  // namespace
+FitStatus RunKKFit(SharedState& s, const KKFitSpec& spec)
+{
+    // Everything is computed apart from the state first, so that a failure leaves the last
+    // results intact.
+    const auto out = std::make_unique<KKFitOutcome>(ComputeKKFit(s, spec));
+    if (out->status == FitStatus::Fitted) store(s, spec, *out);
+    return out->status;
+}
+
+void StoreKKFit(SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit)
+{
+    store(s, spec, fit);
+}
+
+KKModel ModelOf(TTransformMode mode)
+{
+    return mode == TTransformMode::tmAdmittance ? KKModel::Admittance : KKModel::Impedance;
+}
 
 std::string_view FitStatusText(FitStatus status)
 {
@@ -188,13 +239,13 @@ std::string_view FitStatusText(FitStatus status)
 FitStatus KKTransformImpedance(SharedState& s, std::uint16_t first, std::uint16_t last, std::uint16_t numTau,
                                bool addCap, bool addInd)
 {
-    return runFit(s, {KKModel::Impedance, first, last, numTau, addCap, addInd});
+    return RunKKFit(s, {KKModel::Impedance, TKKTransformKind::kkComplex, first, last, numTau, addCap, addInd});
 }
 
 FitStatus KKTransformAdmittance(SharedState& s, std::uint16_t first, std::uint16_t last, std::uint16_t numTau,
                                 bool addCap, bool addInd)
 {
-    return runFit(s, {KKModel::Admittance, first, last, numTau, addCap, addInd});
+    return RunKKFit(s, {KKModel::Admittance, TKKTransformKind::kkComplex, first, last, numTau, addCap, addInd});
 }
 
 }  // namespace norvane

@@ -1,10 +1,13 @@
 // The linear KK fits: the impedance and the admittance model fitted to the selected points.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "core/SharedState.h"
+#include "kk/FitTypes.h"
+#include "kk/NormalEquations.h"
 
 namespace norvane {
 
@@ -52,5 +55,47 @@ enum class FitStatus : std::uint8_t {
 /// entries keep their values), and FitTau[1..numTau].
 [[nodiscard]] FitStatus KKTransformAdmittance(SharedState& s, std::uint16_t first, std::uint16_t last,
                                               std::uint16_t numTau, bool addCap, bool addInd);
+
+/// What one fit is asked to do: the model family, the test kind (the complex test fits both
+/// parts at once; the two one-sided tests fit one part and derive the rest, see OneSidedFit.h),
+/// the points first..last, the number of time constants and the reactive terms.
+struct KKFitSpec {
+    KKModel model = KKModel::Impedance;
+    TKKTransformKind kind = TKKTransformKind::kkComplex;
+    std::uint16_t first = 0, last = 0, numTau = 0;
+    bool addCap = false, addInd = false;
+    /// Parameters solved for: the time constants, the resistive term and the reactive terms.
+    [[nodiscard]] int parameters() const { return numTau + 1 + (addCap ? 1 : 0) + (addInd ? 1 : 0); }
+};
+
+/// What one fit computes, before anything is stored in the state.
+struct KKFitOutcome {
+    FitStatus status = FitStatus::Fitted;
+    /// Entries 1..parameters(): the amplitudes of the RC terms (resistances, or conductances in
+    /// the admittance model), the resistive term, then the capacitive and the inductive term.
+    TFitVector solution;
+    TFitVector tau;
+    /// The model impedance; index 0 is point `first`.
+    std::array<double, MaxPoints> re{};
+    std::array<double, MaxPoints> im{};
+    /// As ChiSq: over both parts with the stored weights, divided by the number of points.
+    double chiSq = 0.0;
+    /// Set when the model values in re/im already come from the orthogonal solve.
+    bool evaluated = false;
+};
+
+/// Computes the fit of spec on the data of s without changing s. Only a status of Fitted makes
+/// the other members meaningful.
+[[nodiscard]] KKFitOutcome ComputeKKFit(const SharedState& s, const KKFitSpec& spec);
+
+/// Computes the fit and, when it succeeds, stores its results as KKTransformImpedance and
+/// KKTransformAdmittance below describe.
+[[nodiscard]] FitStatus RunKKFit(SharedState& s, const KKFitSpec& spec);
+
+/// Stores a fit that ComputeKKFit returned with the status Fitted, as RunKKFit does.
+void StoreKKFit(SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit);
+
+/// The model family that TransformMode selects.
+[[nodiscard]] KKModel ModelOf(TTransformMode mode);
 
 }  // namespace norvane

@@ -2,8 +2,10 @@
 #include "kk/NormalEquations.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
+#include <memory>
 
 #include "kk/VectorLanes.h"
 
@@ -322,6 +324,33 @@ void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_
     (void)path;
 #endif
     accumulatePortable(model, s, first, last, tau, m, a, b);
+}
+
+KKDesign BuildKKDesign(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
+                       const TFitVector& tau, int m, bool addCap, bool addInd)
+{
+    assert(m >= 0 && m + 3 <= MaxFitParams && first <= last);
+    const int count = last - first + 1;
+    const int cols = m + 1 + (addCap ? 1 : 0) + (addInd ? 1 : 0);
+    KKDesign d{DesignMatrix(2 * count, cols), std::vector<double>(2 * count), std::vector<double>(2 * count)};
+    // The columns of the terms in use: the capacitive one (m + 1, 0-based) only when added.
+    std::array<int, MaxFitParams> term{};
+    for (int j = 0; j <= m; ++j) term[j] = j;
+    int next = m + 1;
+    if (addCap) term[next++] = m + 1;
+    if (addInd) term[next++] = m + 2;
+    auto blk = std::make_unique<TermBlock>();
+    for (int p = 0; p < count; ++p) {
+        fillTerms(model, s, first + p, tau.data(), m, m + 3, *blk, 0);
+        for (int j = 0; j < cols; ++j) {
+            d.a(2 * p, j) = blk->u[0][term[j]];
+            d.a(2 * p + 1, j) = blk->v[0][term[j]];
+        }
+        const PointWeights w = weightsAt(model, s, first + p);
+        d.target[2 * p] = w.targetRe, d.target[2 * p + 1] = w.targetIm;
+        d.weight[2 * p] = w.wRe, d.weight[2 * p + 1] = w.wIm;
+    }
+    return d;
 }
 
 void MirrorNormalEquations(TFitMatrix& a, int count)

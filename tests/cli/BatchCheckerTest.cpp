@@ -33,7 +33,8 @@ double toReal(const std::string& text)
     return x;
 }
 
-constexpr const char* kHeader = "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im";
+constexpr const char* kHeader = "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im"
+                                "\ttest\tmu\tnoise_pct\tverdict";
 
 class BatchChecker : public ::testing::Test {
 protected:
@@ -133,7 +134,7 @@ TEST_F(BatchChecker, TableLineDescribesTheTest)
     ASSERT_EQ(lines.size(), 3u);
     const auto valid = split(lines[1], '\t');
     const auto drift = split(lines[2], '\t');
-    ASSERT_EQ(valid.size(), 9u);
+    ASSERT_EQ(valid.size(), 13u);
     // Six decades at seven time constants per decade: 1 + 42.
     EXPECT_EQ(std::vector<std::string>(valid.begin(), valid.begin() + 6),
               (std::vector<std::string>{"valid.dat", "generic", "31", "1", "31", "43"}));
@@ -143,6 +144,12 @@ TEST_F(BatchChecker, TableLineDescribesTheTest)
     EXPECT_LT(toReal(valid[8]), 0.05);
     EXPECT_GT(toReal(drift[6]), 1000 * toReal(valid[6]));
     EXPECT_GT(std::max(toReal(drift[7]), toReal(drift[8])), 1.0);
+    // The complex test; residuals at rounding level pass, the drift's fail.
+    EXPECT_EQ(valid[9], "complex");
+    EXPECT_EQ(valid[12], "pass");
+    EXPECT_LT(toReal(valid[11]), 0.01);
+    EXPECT_EQ(drift[12], "fail");
+    EXPECT_GT(toReal(drift[11]), 0.1);
 }
 
 TEST_F(BatchChecker, JsonLineHasTheKeysOfTheTableAndTheSameNumbers)
@@ -198,6 +205,9 @@ INSTANTIATE_TEST_SUITE_P(
         {{"--num-tau", "10"}, "1", "31", "10"},
         {{"--num-tau", "500"}, "1", "31", "59"},
         {{"--num-tau", "500", "--no-capacitance", "--no-inductance"}, "1", "31", "61"},
+        // A one-sided test has one equation per point: 31 less the three other terms.
+        {{"--test", "real"}, "1", "31", "28"},
+        {{"--test", "imag", "--num-tau", "500"}, "1", "31", "28"},
         {{"--fmin", "1", "--fmax", "1000"}, "6", "21", "22"},
         {{"--fmin", "3", "--fmax", "300"}, "9", "18", "14"},
         {{"--fmin", "1", "--fmax", "1000", "--num-tau", "500"}, "6", "21", "29"},

@@ -78,18 +78,24 @@ TEST_F(BatchReport, SeriesFlagsTheSpectrumWhereTheResistanceRose)
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     const auto rows = CsvRows(ReadBytes(dir / "series.csv"));
     ASSERT_EQ(rows.size(), 21u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"index", "file", "time", "tested", "chi_sq", "r0", "sum_rc",
-                                                 "change_first_pct", "change_previous_pct", "flagged"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"index", "file", "time", "tested", "chi_sq", "noise_pct", "verdict",
+                                                 "r0", "sum_rc", "change_first_pct", "change_previous_pct",
+                                                 "flagged"}));
     for (std::size_t i = 1; i <= 20; ++i) {
         SCOPED_TRACE(rows[i][1]);
-        ASSERT_EQ(rows[i].size(), 10u);
+        ASSERT_EQ(rows[i].size(), 12u);
         EXPECT_EQ(rows[i][3], "1");
-        EXPECT_EQ(rows[i][9], i == 11 ? "1" : "0");
+        // The spectra on both sides of the rise each pass alone: only the series shows it.
+        if (i == 10 || i == 11) {
+            EXPECT_EQ(rows[i][6], "pass");
+        }
+        EXPECT_GT(std::stod(rows[i][5]), 0.0);
+        EXPECT_EQ(rows[i][11], i == 11 ? "1" : "0");
         if (i == 1) {
-            EXPECT_EQ(rows[i][7], "");
+            EXPECT_EQ(rows[i][9], "");
             continue;
         }
-        const double againstFirst = std::stod(rows[i][7]);
+        const double againstFirst = std::stod(rows[i][9]);
         if (i <= 10) EXPECT_LT(againstFirst, 1.0);
         else EXPECT_GT(againstFirst, 5.0);
     }
@@ -113,7 +119,7 @@ TEST_F(BatchReport, SeriesByFileTimeReordersTheSpectra)
     const auto rows = CsvRows(ReadBytes(dir / "s.csv"));
     ASSERT_EQ(rows.size(), 21u);
     for (std::size_t i = 1; i <= 20; ++i) EXPECT_EQ(rows[i][1], names[i - 1]);
-    EXPECT_EQ(rows[11][9], "1");
+    EXPECT_EQ(rows[11][11], "1");
 }
 
 TEST_F(BatchReport, PageHoldsTableAndPlotsAndNeedsNothingFromOutside)
