@@ -89,6 +89,7 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     std::vector<FileReport> reports(jobs.size());
     bool allTested = true;
     const bool keepReports = options.reportFile || options.series;
+    std::vector<FileReport> kept;
     if (!options.json) {
         std::fprintf(out, "%s\n", TableHeader().c_str());
         // Out before the first message on stderr, which may share the screen or the file.
@@ -102,12 +103,13 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
             if (!reports[i].ok || !reports[i].warnings.empty()) progress.clear();
             allTested = printReport(reports[i], options.json, out, err) && allTested;
             std::fflush(out);
-            // The page and the series need every report at the end; otherwise free it now.
-            if (!keepReports) reports[i] = FileReport{};
+            // The page and the series need every report at the end; otherwise it is freed now.
+            if (keepReports) kept.push_back(std::move(reports[i]));
+            reports[i] = FileReport{};
         },
         [&](std::size_t finished) { progress.update(finished); });
     progress.clear();
-    if (keepReports && !writeSummaries(options, reports, err)) allTested = false;
+    if (keepReports && !writeSummaries(options, kept, err)) allTested = false;
     return allTested ? ExitAllTested : ExitSomeFailed;
 }
 
