@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times the whole path of the batch checker (read, KK test, result file written) over generated
 # generic files of 50 points, once with --jobs 1 and once with every core, then the report page
-# and the series on every core, and prints files per
-# second. Build norvane-kk first (a Release build for meaningful figures).
+# and the series on every core, and prints files per second. Build norvane-kk first (a Release
+# build for meaningful figures).
 #   scripts/bench-cli.sh [BUILD_DIR] [FILES]     defaults: build 1000
 set -euo pipefail
 cd "$(dirname "$0")/.."
