@@ -63,7 +63,7 @@ bool writeSummaries(const BatchOptions& options, const std::vector<FileReport>& 
     };
     if (options.seriesCsv) write(*options.seriesCsv, SeriesCsv(series, reports));
     if (options.reportFile)
-        write(*options.reportFile, HtmlReportPage(reports, options.series ? &series : nullptr, options.seriesOrder));
+        write(*options.reportFile, HtmlReportPage(reports, options.series ? &series : nullptr, options));
     return written;
 }
 

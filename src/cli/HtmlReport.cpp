@@ -106,8 +106,24 @@ std::string PageReal(double x, int digits)
     return buffer;
 }
 
+std::string TestSettingsText(const BatchOptions& o)
+{
+    const bool admittance = o.mode == TTransformMode::tmAdmittance;
+    std::string text = "Test " + std::string(TestKindNames[static_cast<std::size_t>(o.test)]) + ", " +
+                       (admittance ? "admittance" : "impedance") + " model, " +
+                       PageReal(o.tauPerDecade.value_or(DefTauPerDecade)) + " time constants per decade, ";
+    if (o.automatic) text += "their number chosen for each spectrum (mu limit " + PageReal(o.muCrit) + ")";
+    else if (o.numTau) text += std::to_string(*o.numTau) + " time constants at most";
+    else text += "their number set by the data";
+    text += std::string(", capacitance term ") + (o.addCapacitance ? "on" : "off") + ", inductance term " +
+            (o.addInductance ? "on" : "off") + ", frequencies ";
+    if (!o.fmin && !o.fmax) return text + "all.";
+    return text + "from " + (o.fmin ? PageReal(*o.fmin) : std::string("the lowest")) + " to " +
+           (o.fmax ? PageReal(*o.fmax) : std::string("the highest")) + " Hz.";
+}
+
 std::string HtmlReportPage(const std::vector<FileReport>& reports, const std::vector<SeriesRow>* series,
-                           SeriesOrder order)
+                           const BatchOptions& options)
 {
     std::size_t tested = 0;
     for (const FileReport& r : reports) tested += r.ok ? 1 : 0;
@@ -116,9 +132,9 @@ std::string HtmlReportPage(const std::vector<FileReport>& reports, const std::ve
                        std::string(kStyle) + "</style></head><body>\n<h1>Kramers-Kronig batch report</h1>\n";
     html += "<p>" + std::to_string(reports.size()) + " spectra, " + std::to_string(tested) + " tested, " +
             std::to_string(reports.size() - tested) + " refused. Written by norvane-kk " +
-            EscapeMarkup(VersionNumber()) + ".</p>\n";
+            EscapeMarkup(VersionNumber()) + ".</p>\n<p class=\"note\">" + TestSettingsText(options) + "</p>\n";
     html += summaryTable(reports);
-    if (series) html += SeriesSection(*series, reports, order);
+    if (series) html += SeriesSection(*series, reports, options.seriesOrder);
     html += "<h2>Spectra</h2>\n";
     for (std::size_t i = 0; i < reports.size(); ++i) html += spectrumSection(reports[i], i);
     return html + "</body></html>\n";

@@ -11,11 +11,15 @@
 
 namespace norvane::cli {
 
-/// The page for the reports of a batch in input order; `series` (with `order`), when not null,
-/// adds the series section. Needs no network and no scripts: styles are inline and the plots are
-/// inline SVG. Every text that comes from a file or from the command line is escaped.
+/// The page for the reports of a batch in input order, with the test settings of `options`;
+/// `series`, when not null, adds the series section (in options.seriesOrder). Needs no network
+/// and no scripts: styles are inline and the plots are inline SVG. Every text that comes from a
+/// file or from the command line is escaped.
 [[nodiscard]] std::string HtmlReportPage(const std::vector<FileReport>& reports, const std::vector<SeriesRow>* series,
-                                         SeriesOrder order);
+                                         const BatchOptions& options);
+
+/// The test settings of the command line in one sentence, for the head of the page.
+[[nodiscard]] std::string TestSettingsText(const BatchOptions& options);
 
 /// The series section of the page: how the change measure is defined, three trend charts
 /// (change against the first and the previous spectrum, chi-square, R0 and the sum of the RC

@@ -165,7 +165,7 @@ TEST(ReportPage, EscapesEveryTextThatComesFromAFile)
     auto detail = std::make_shared<cli::SpectrumDetail>();
     detail->description = {"<i>cell</i> 10 \xB5" "F"};
     tested.detail = detail;
-    const std::string page = cli::HtmlReportPage({refused, tested}, nullptr, cli::SeriesOrder::given);
+    const std::string page = cli::HtmlReportPage({refused, tested}, nullptr, cli::BatchOptions{});
     EXPECT_THAT(page, Not(HasSubstr("<script>")));
     EXPECT_THAT(page, Not(HasSubstr("<b>")));
     EXPECT_THAT(page, Not(HasSubstr("<i>")));
@@ -175,6 +175,26 @@ TEST(ReportPage, EscapesEveryTextThatComesFromAFile)
     EXPECT_THAT(page, HasSubstr("warning: &lt;u&gt;dropped&lt;/u&gt; line 9"));
     EXPECT_THAT(page, HasSubstr("&lt;script&gt;alert(1)&lt;/script&gt;&amp;&quot;x\xEF\xBF\xBD.dat"));
     EXPECT_THAT(page, HasSubstr("refused: File not recognized: &lt;b&gt;line 3&lt;/b&gt; second line"));
+}
+
+TEST(ReportPage, StatesTheTestSettings)
+{
+    cli::BatchOptions o;
+    EXPECT_EQ(cli::TestSettingsText(o), "Test complex, impedance model, 7 time constants per decade, their number set "
+                                        "by the data, capacitance term on, inductance term on, frequencies all.");
+    o.mode = TTransformMode::tmAdmittance;
+    o.tauPerDecade = 4.5;
+    o.numTau = 12;
+    o.addInductance = false;
+    o.fmin = 0.1;
+    EXPECT_EQ(cli::TestSettingsText(o), "Test complex, admittance model, 4.5 time constants per decade, 12 time "
+                                        "constants at most, capacitance term on, inductance term off, frequencies "
+                                        "from 0.1 to the highest Hz.");
+    o.numTau.reset();
+    o.automatic = true;
+    o.test = TKKTransformKind::kkRealToImag;
+    EXPECT_THAT(cli::TestSettingsText(o), HasSubstr("Test real, admittance model"));
+    EXPECT_THAT(cli::TestSettingsText(o), HasSubstr("their number chosen for each spectrum (mu limit 0.85)"));
 }
 
 struct OptionCase {
