@@ -2,7 +2,11 @@
 // parallel with their lines printed in input order.
 #include "cli/BatchRun.h"
 
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "cli/BatchSettings.h"
@@ -46,6 +50,26 @@ bool printReport(const FileReport& report, bool json, std::FILE* out, std::FILE*
     return report.ok;
 }
 
+// A page or CSV written over one of the inputs (or over each other) would lose data: refused
+// before anything is checked.
+std::optional<std::string> summaryClash(const BatchOptions& options)
+{
+    const auto same = [](const std::string& a, const std::string& b) {
+        std::error_code ec;
+        return a == b || std::filesystem::equivalent(a, b, ec);
+    };
+    const std::pair<const char*, const std::optional<std::string>*> outputs[] = {{"--report", &options.reportFile},
+                                                                                {"--series-csv", &options.seriesCsv}};
+    for (const auto& [option, path] : outputs) {
+        if (!*path) continue;
+        for (const std::string& input : options.files)
+            if (same(**path, input)) return std::string(option) + " would replace the input " + input;
+    }
+    if (options.reportFile && options.seriesCsv && same(*options.reportFile, *options.seriesCsv))
+        return "--report and --series-csv name the same file";
+    return std::nullopt;
+}
+
 // The report page and the series CSV from the reports of the whole batch; false after a write
 // that failed (already reported on err).
 bool writeSummaries(const BatchOptions& options, const std::vector<FileReport>& reports, std::FILE* err)
@@ -83,6 +107,7 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     }
     const OutputPlan plan = PlanOutputs(options.files, options.resultPath, options.plotPrefix);
     if (plan.error) return usageFailure(err, *plan.error);
+    if (auto clash = summaryClash(options)) return usageFailure(err, *clash);
 
     const std::vector<FileJob> jobs = makeJobs(options, plan);
     const BatchContext context{options, settings.settings, images.get()};

@@ -152,6 +152,31 @@ TEST_F(BatchReport, AFailedPageWriteFailsTheRunAndKeepsWhatWasThere)
     EXPECT_EQ(ReadBytes(dir / "taken" / "keep.txt"), "old");
 }
 
+TEST_F(BatchReport, APageOrCsvThatWouldReplaceAnInputIsRefusedBeforeAnything)
+{
+    const std::string text = GenericFileText(NoisyCell(250.0, 7));
+    WriteBytes(dir / "a.dat", text);
+    WriteBytes(dir / "b.dat", text);
+    const struct {
+        std::vector<std::string> args;
+        const char* problem;
+    } cases[] = {
+        {{"--report", "b.dat", "a.dat", "b.dat"}, "--report would replace the input b.dat"},
+        {{"--report", "./a.dat", "a.dat"}, "--report would replace the input a.dat"},
+        {{"--series", "--series-csv", "a.dat", "a.dat", "b.dat"}, "--series-csv would replace the input a.dat"},
+        {{"--series", "--series-csv", "s.out", "--report", "s.out", "a.dat", "b.dat"}, "name the same file"},
+    };
+    for (const auto& c : cases) {
+        const ToolResult r = dir.run(c.args);
+        EXPECT_EQ(r.exitStatus, 2) << c.problem;
+        EXPECT_THAT(r.err, HasSubstr(c.problem));
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(ReadBytes(dir / "a.dat"), text);
+    EXPECT_EQ(ReadBytes(dir / "b.dat"), text);
+    EXPECT_FALSE(std::filesystem::exists(dir / "s.out"));
+}
+
 TEST(ReportPage, EscapesEveryTextThatComesFromAFile)
 {
     cli::FileReport refused;
