@@ -43,8 +43,8 @@ std::vector<FileJob> makeJobs(const BatchOptions& options, const OutputPlan& pla
 bool printReport(const FileReport& report, bool json, std::FILE* out, std::FILE* err)
 {
     for (const std::string& warning : report.warnings)
-        std::fprintf(err, "%s\n", ErrorLine(report.file, "warning: " + warning).c_str());
-    if (!report.ok) std::fprintf(err, "%s\n", ErrorLine(report.file, report.error).c_str());
+        std::fprintf(err, "%s\n", ErrorLine(report, "warning: " + warning).c_str());
+    if (!report.ok) std::fprintf(err, "%s\n", ErrorLine(report, report.error).c_str());
     if (json) std::fprintf(out, "%s\n", JsonLine(report).c_str());
     else if (report.ok) std::fprintf(out, "%s\n", TableLine(report).c_str());
     return report.ok;
@@ -111,7 +111,7 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
 
     const std::vector<FileJob> jobs = makeJobs(options, plan);
     const BatchContext context{options, settings.settings, images.get()};
-    std::vector<FileReport> reports(jobs.size());
+    std::vector<std::vector<FileReport>> reports(jobs.size());
     bool allTested = true;
     const bool keepReports = options.reportFile || options.series;
     std::vector<FileReport> kept;
@@ -123,14 +123,17 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
 
     ProgressLine progress(err, jobs.size());
     RunOrdered(
-        jobs.size(), options.jobs, [&](std::size_t i) { reports[i] = CheckFile(jobs[i], context); },
+        jobs.size(), options.jobs, [&](std::size_t i) { reports[i] = CheckFileSpectra(jobs[i], context); },
         [&](std::size_t i) {
-            if (!reports[i].ok || !reports[i].warnings.empty()) progress.clear();
-            allTested = printReport(reports[i], options.json, out, err) && allTested;
+            for (const FileReport& report : reports[i]) {
+                if (!report.ok || !report.warnings.empty()) progress.clear();
+                allTested = printReport(report, options.json, out, err) && allTested;
+            }
             std::fflush(out);
-            // The page and the series need every report at the end; otherwise it is freed now.
-            if (keepReports) kept.push_back(std::move(reports[i]));
-            reports[i] = FileReport{};
+            // The page and the series need every report at the end; otherwise they are freed now.
+            if (keepReports)
+                for (FileReport& report : reports[i]) kept.push_back(std::move(report));
+            reports[i].clear();
         },
         [&](std::size_t finished) { progress.update(finished); });
     progress.clear();

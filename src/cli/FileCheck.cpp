@@ -2,11 +2,13 @@
 #include "cli/FileCheck.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <new>
 
 #include "cli/BatchPlatform.h"
 #include "cli/FileReport.h"
+#include "cli/HtmlReport.h"
 #include "cli/ImageExport.h"
 #include "cli/SpectrumDetail.h"
 #include "cli/SvgPlots.h"
@@ -98,7 +100,7 @@ void fillResults(FileReport& report, const SharedState& s)
 
 // The plots and figures of the report page and the series. The plot arrays are refilled for the
 // representation, so this runs after the result file is written.
-std::shared_ptr<const SpectrumDetail> describe(SharedState& s, const FileJob& job, const BatchOptions& o)
+std::shared_ptr<const SpectrumDetail> describe(SharedState& s, const std::string& label, const BatchOptions& o)
 {
     auto detail = std::make_shared<SpectrumDetail>();
     for (std::size_t r = 1; r < s.FileInfo.size(); ++r)
@@ -108,8 +110,8 @@ std::shared_ptr<const SpectrumDetail> describe(SharedState& s, const FileJob& jo
     detail->resistances = ImpedanceFitResistances(s, s.TransformMode);
     detail->points = TestRangePoints(s);
     if (o.reportFile) {
-        detail->complexSvg = ComplexPlaneSvg(s, o.representation, "Complex plane: " + job.path);
-        detail->residualSvg = DifferenceGraphSvg(s, "Relative residuals: " + job.path);
+        detail->complexSvg = ComplexPlaneSvg(s, o.representation, "Complex plane: " + label);
+        detail->residualSvg = DifferenceGraphSvg(s, "Relative residuals: " + label);
     }
     return detail;
 }
@@ -122,8 +124,11 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
     TransformSettingsForm form(s, platform.messages);
     applyTestSettings(s, context);
 
-    const ReadOutcome read = OpenDataFile(s, platform.platform(), form, job.path, OpenOptions{.writeSettings = false});
+    const ReadOutcome read = OpenDataFile(s, platform.platform(), form, job.path,
+                                          OpenOptions{.writeSettings = false, .spectrum = job.spectrum});
     report.format = std::string(FormatName(read.format));
+    report.spectrum = read.spectrum;
+    report.spectrumCount = read.spectrumCount;
     if (!read.ok) return refused(std::move(report), read.error);
     if (auto problem = selectRange(form, platform.messages, context.options)) return refused(std::move(report), *problem);
     if (context.options.numTau) form.setSpinEdit1Value(*context.options.numTau);
@@ -138,11 +143,35 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
         if (auto problem = context.images->write(s, context.options.representation, job.imagePrefix))
             return refused(std::move(report), *problem);
     }
-    if (context.options.reportFile || context.options.series) report.detail = describe(s, job, context.options);
+    if (context.options.reportFile || context.options.series) report.detail = describe(s, SpectrumLabel(report), context.options);
     return report;
 }
 
+// "out.nrv" of spectrum 3 becomes "out-3.nrv".
+std::string numbered(const std::string& name, int spectrum)
+{
+    if (name.empty()) return name;
+    const std::filesystem::path path(name);
+    const std::string suffix = "-" + std::to_string(spectrum);
+    if (!path.has_extension()) return name + suffix;
+    return (path.parent_path() / (path.stem().string() + suffix + path.extension().string())).string();
+}
+
 }  // namespace
+
+std::vector<FileReport> CheckFileSpectra(const FileJob& job, const BatchContext& context)
+{
+    std::vector<FileReport> reports{CheckFile(job, context)};
+    const int count = reports.front().spectrumCount;
+    for (int k = 2; k <= count; ++k) {
+        FileJob next = job;
+        next.spectrum = k;
+        next.resultFile = numbered(job.resultFile, k);
+        next.imagePrefix = job.imagePrefix.empty() ? job.imagePrefix : job.imagePrefix + "-" + std::to_string(k);
+        reports.push_back(CheckFile(next, context));
+    }
+    return reports;
+}
 
 FileReport CheckFile(const FileJob& job, const BatchContext& context)
 {

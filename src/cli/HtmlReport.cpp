@@ -46,7 +46,7 @@ std::string anchor(std::size_t i)
 
 std::string fileLink(const FileReport& r, std::size_t i)
 {
-    return "<a href=\"#" + anchor(i) + "\">" + EscapeMarkup(r.file) + "</a>";
+    return "<a href=\"#" + anchor(i) + "\">" + EscapeMarkup(SpectrumLabel(r)) + "</a>";
 }
 
 std::string verdictCell(TVerdict verdict)
@@ -58,7 +58,7 @@ std::string verdictCell(TVerdict verdict)
 std::string summaryRow(const FileReport& r, std::size_t i)
 {
     std::string row = std::string(r.ok ? "<tr>" : "<tr class=\"refused\">") + cell(std::to_string(i + 1)) +
-                      cell(r.ok ? fileLink(r, i) : EscapeMarkup(r.file), true) + cell(EscapeMarkup(r.format));
+                      cell(r.ok ? fileLink(r, i) : EscapeMarkup(SpectrumLabel(r)), true) + cell(EscapeMarkup(r.format));
     if (!r.ok) return row + "<td colspan=\"9\" class=\"name\">refused: " + oneLine(r.error) + "</td></tr>\n";
     const std::string range =
         r.detail ? PageReal(r.detail->fLow) + " – " + PageReal(r.detail->fHigh) : std::string("–");
@@ -81,7 +81,7 @@ std::string spectrumSection(const FileReport& r, std::size_t i)
 {
     if (!r.ok || !r.detail) return {};
     std::string html = "<section class=\"spectrum\" id=\"" + anchor(i) + "\"><h3>" + std::to_string(i + 1) + ". " +
-                       EscapeMarkup(r.file) + "</h3>\n";
+                       EscapeMarkup(SpectrumLabel(r)) + "</h3>\n";
     if (!r.detail->description.empty()) {
         html += "<pre class=\"description\">";
         for (const std::string& line : r.detail->description) html += EscapeMarkup(line) + "\n";
@@ -97,6 +97,12 @@ std::string spectrumSection(const FileReport& r, std::size_t i)
 }
 
 }  // namespace
+
+std::string SpectrumLabel(const FileReport& r)
+{
+    if (r.spectrumCount <= 1) return r.file;
+    return r.file + ", spectrum " + std::to_string(r.spectrum) + " of " + std::to_string(r.spectrumCount);
+}
 
 std::string PageReal(double x, int digits)
 {

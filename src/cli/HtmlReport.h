@@ -28,6 +28,9 @@ namespace norvane::cli {
 [[nodiscard]] std::string SeriesSection(const std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports,
                                         SeriesOrder order);
 
+/// The file's name, followed by ", spectrum K of N" for a file of several spectra.
+[[nodiscard]] std::string SpectrumLabel(const FileReport& report);
+
 /// A real for the page: `digits` significant digits, "–" for values that are not finite.
 [[nodiscard]] std::string PageReal(double x, int digits = 4);
 

@@ -81,7 +81,7 @@ std::string seriesRow(const SeriesRow& row, std::size_t i, const FileReport& r)
 {
     std::string html = row.flagged ? "<tr class=\"flagged\">" : (row.tested ? "<tr>" : "<tr class=\"refused\">");
     const auto td = [](const std::string& text) { return "<td>" + text + "</td>"; };
-    html += td(std::to_string(i + 1)) + "<td class=\"name\">" + EscapeMarkup(r.file) + "</td>" +
+    html += td(std::to_string(i + 1)) + "<td class=\"name\">" + EscapeMarkup(SpectrumLabel(r)) + "</td>" +
             td(row.time ? IsoTime(*row.time) : std::string("–"));
     if (!row.tested) return html + "<td colspan=\"8\" class=\"name\">refused</td></tr>\n";
     return html + td(PageReal(row.chiSq)) + td(PageReal(row.noisePct, 3)) +

@@ -117,11 +117,13 @@ std::vector<SeriesRow> BuildSeries(const std::vector<FileReport>& reports,
 std::string SeriesCsv(const std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports)
 {
     std::string csv =
-        "index,file,time,tested,chi_sq,noise_pct,verdict,r0,sum_rc,change_first_pct,change_previous_pct,flagged\r\n";
+        "index,file,spectrum,time,tested,chi_sq,noise_pct,verdict,r0,sum_rc,change_first_pct,change_previous_pct,"
+        "flagged\r\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const SeriesRow& row = rows[i];
         const std::string fields[] = {std::to_string(i + 1),
                                       csvField(reports[row.report].file),
+                                      std::to_string(reports[row.report].spectrum),
                                       row.time ? IsoTime(*row.time) : std::string(),
                                       row.tested ? "1" : "0",
                                       csvReal(row.chiSq),

@@ -46,7 +46,7 @@ struct SeriesRow {
                                                  SeriesOrder order);
 
 /// The CSV of the series (RFC 4180: CR LF line ends, quoted where needed): a header line, then
-/// one line per spectrum in series order.
+/// one line per spectrum in series order; `spectrum` is the spectrum's number within its file.
 [[nodiscard]] std::string SeriesCsv(const std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports);
 
 /// An ISO 8601 UTC time "2026-12-20T23:18:38Z".

@@ -157,6 +157,11 @@ struct SharedState {
     /// The arrays hold the points of the last successful read; false after a failed read, so that
     /// partly read points are never written anywhere.
     bool DataSetIntact = false;
+    /// The format the last read recognised (the batch checker's name for it), and for files that
+    /// hold several spectra how many there are and which one (1-based) the data set holds.
+    std::string DataFormatName;
+    std::uint16_t SpectrumCount = 0;
+    std::uint16_t SpectrumIndex = 0;
 
     TSystemSettings SystemSettings;
 

@@ -9,12 +9,14 @@
 #include "core/Messages.h"
 #include "core/SystemFile.h"
 #include "datafiles/DataFileReader.h"
-#include "datafiles/FormatReaders.h"
+#include "datafiles/FormatDispatch.h"
 #include "datafiles/FormatRecognition.h"
 #include "datafiles/SortByFrequency.h"
+#include "graphics/Canvas.h"
 #include "kk/TransformSettingsForm.h"
 #include "representations/Representations.h"
 #include "util/NumericHelpers.h"
+#include "util/TextEncoding.h"
 #include "util/TextHelpers.h"
 
 namespace norvane {
@@ -23,37 +25,16 @@ namespace {
 
 constexpr std::size_t StatusPathWidth = 40;
 
-using Reader = void (*)(ReadContext&);
-
-Reader readerFor(DataFormat format)
+std::string NotRecognizedText(std::string_view reason)
 {
-    switch (format) {
-    case DataFormat::zplotw: return ReadZPlotWFile;
-    case DataFormat::zplot2: return ReadZPlot2File;
-    case DataFormat::autolab: return ReadAutolabFile;
-    case DataFormat::ninecolumn: return ReadNineColumnFile;
-    case DataFormat::version6: return ReadVersion6File;
-    case DataFormat::version8: return ReadVersion8File;
-    case DataFormat::resaved: return ReadResavedFile;
-    case DataFormat::numbered: return ReadNumberedFile;
-    case DataFormat::acm: return ReadAcmFile;
-    case DataFormat::generic: break;
-    }
-    return ReadGenericFile;
-}
-
-/// Recognises the format by the first line and runs its reader to the end.
-DataFormat readDataSet(SharedState& s, MessageBoxes& messages, DataFileReader& in)
-{
-    const std::string firstLine = in.readLine();
-    const DataFormat format = RecognizeFormat(firstLine);
-    ReadContext context{s, messages, in, firstLine};
-    readerFor(format)(context);
-    return format;
+    std::string text(msg::FileNotRecognized);
+    if (!reason.empty()) text.append(msg::ReasonSeparator).append(reason);
+    return text;
 }
 
 /// Ends a read that failed: the warning, the commands that need data switched off, and the data
-/// set marked as not belonging to any file.
+/// set marked as not belonging to any file. The window no longer shows the previous file's name,
+/// chi-square and model as if they still were current: the plot is emptied.
 void refuse(SharedState& s, Platform& p, std::string_view message, ReadOutcome& out)
 {
     p.messages.warn(message);
@@ -64,6 +45,11 @@ void refuse(SharedState& s, Platform& p, std::string_view message, ReadOutcome& 
     s.DataSetIntact = false;
     // The summary of a test belongs to the data set it was made on.
     s.KKSummary = {};
+    s.KKDone = false;
+    s.PlotShown = false;
+    p.status.setPanelText(2, "");
+    p.status.setPanelText(3, "ChiSq=");
+    p.plotCanvas.fillRect({0, 0, p.plotCanvas.width(), p.plotCanvas.height()}, White);
     out.ok = false;
     out.error = std::string(message);
 }
@@ -104,9 +90,9 @@ std::uint16_t tauCount(const SharedState& s)
 }
 
 /// The weight factors by WeightMode; false when a point makes the internal weight divide by zero.
-bool computeWeights(SharedState& s)
+bool computeWeights(SharedState& s, bool internalWeights)
 {
-    const TWeightMode mode = s.SystemSettings.WeightMode;
+    const TWeightMode mode = internalWeights ? TWeightMode::wfInternal : s.SystemSettings.WeightMode;
     for (int i = 1; i <= s.NumPoints; ++i) {
         if (mode == TWeightMode::wfSingle) {
             s.WeightIm[i] = s.WeightRe[i];
@@ -123,13 +109,13 @@ bool computeWeights(SharedState& s)
 
 /// Steps that need impedance: conversion of a generic file, then the weights. False when a point
 /// divides by zero or leaves the range of a double.
-bool prepareImpedance(SharedState& s, bool generic)
+bool prepareImpedance(SharedState& s, bool generic, bool internalWeights)
 {
     if (generic) {
         if (ConvertToImpedance(s, s.SystemSettings.FileFormat) != 0) return false;
         if (!pointsFinite(s, false)) return false;
     }
-    return computeWeights(s);
+    return computeWeights(s, internalWeights);
 }
 
 void showNewData(SharedState& s, Platform& p, TransformSettingsForm& form1)
@@ -144,19 +130,29 @@ void showNewData(SharedState& s, Platform& p, TransformSettingsForm& form1)
     s.DataFreqMin = s.FreqMin = s.FreqData[1];
     s.DataFreqMax = s.FreqMax = s.FreqData[s.NumPoints];
     const std::string& name = s.DataFileName;
-    p.status.setPanelText(2, name.size() <= StatusPathWidth ? name : ShortenPath(name, StatusPathWidth));
+    // A file of several spectra says how many there are and which one is shown, within the width.
+    const std::string which = s.SpectrumCount > 1 ? " (" + std::to_string(s.SpectrumIndex) + " of " +
+                                                        std::to_string(s.SpectrumCount) + ")"
+                                                  : std::string();
+    const std::size_t width = StatusPathWidth - which.size();
+    p.status.setPanelText(2, (CharacterCount(name) <= width ? name : ShortenPath(name, static_cast<unsigned>(width))) + which);
     form1.CheckDataSize();
 }
 
 /// The completion after the file has been read to its end.
-ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, bool readError,
-                     DataFormat format, const OpenOptions& options)
+ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, const DispatchOutcome& read,
+                     const OpenOptions& options)
 {
     ReadOutcome out;
-    out.format = format;
-    const bool weightsRead = readsWeights(s.SystemSettings.WeightMode);
-    if (readError || s.NumPoints < 5 || !pointsFinite(s, weightsRead)) {
-        refuse(s, p, msg::FileNotRecognized, out);
+    out.format = read.format;
+    out.spectrumCount = read.spectrumCount;
+    out.spectrum = read.spectrum;
+    s.DataFormatName = std::string(FormatName(read.format));
+    s.SpectrumCount = static_cast<std::uint16_t>(read.spectrumCount);
+    s.SpectrumIndex = static_cast<std::uint16_t>(read.spectrum);
+    const bool weightsRead = !read.internalWeights && readsWeights(s.SystemSettings.WeightMode);
+    if (read.readError || s.NumPoints < 5 || !pointsFinite(s, weightsRead)) {
+        refuse(s, p, NotRecognizedText(read.reason), out);
         return out;
     }
     s.FileInfo[0] = msg::ResultSignature;
@@ -173,7 +169,7 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
     p.commands.setEnabled(UiItem::SpeedButton2, true);
     s.NumTau = tauCount(s);
     p.status.setPanelText(3, "ChiSq=");
-    if (!prepareImpedance(s, format == DataFormat::generic)) {
+    if (!prepareImpedance(s, read.generic, read.internalWeights)) {
         s.KKDone = false;
         refuse(s, p, msg::DivisionByZero, out);
         return out;
@@ -184,11 +180,11 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
     return out;
 }
 
-ReadOutcome readAndComplete(SharedState& s, Platform& p, TransformSettingsForm& form1, DataFileReader& in,
+ReadOutcome readAndComplete(SharedState& s, Platform& p, TransformSettingsForm& form1, std::string_view bytes,
                             const OpenOptions& options)
 {
-    const DataFormat format = readDataSet(s, p.messages, in);
-    return complete(s, p, form1, in.error(), format, options);
+    const DispatchOutcome read = ReadDataSet(s, p.messages, bytes, options.spectrum);
+    return complete(s, p, form1, read, options);
 }
 
 }  // namespace
@@ -198,8 +194,7 @@ ReadOutcome OpenDataText(SharedState& s, Platform& p, TransformSettingsForm& for
 {
     s.DataFileName = path;
     s.DataSetIntact = false;
-    DataFileReader in(std::move(contents));
-    return readAndComplete(s, p, form1, in, options);
+    return readAndComplete(s, p, form1, contents, options);
 }
 
 ReadOutcome OpenDataFile(SharedState& s, Platform& p, TransformSettingsForm& form1, const std::string& path,
@@ -207,13 +202,17 @@ ReadOutcome OpenDataFile(SharedState& s, Platform& p, TransformSettingsForm& for
 {
     s.DataFileName = path;
     s.DataSetIntact = false;
-    std::optional<DataFileReader> in = DataFileReader::open(path);
-    if (!in) {
+    FileBytes file = ReadDataFileBytes(path);
+    if (file.problem) {
+        // Nothing of the previous file may look as if it described this one.
+        for (std::size_t r = 1; r <= 5; ++r) s.FileInfo[r].clear();
+        s.DataFormatName.clear();
+        s.SpectrumCount = s.SpectrumIndex = 0;
         ReadOutcome out;
-        refuse(s, p, msg::FileNotRecognized, out);
+        refuse(s, p, NotRecognizedText(*file.problem), out);
         return out;
     }
-    return readAndComplete(s, p, form1, *in, options);
+    return readAndComplete(s, p, form1, file.bytes, options);
 }
 
 void OpenItemClick(SharedState& s, Platform& p, TransformSettingsForm& form1)

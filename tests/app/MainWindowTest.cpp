@@ -3,14 +3,15 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
 #include "AppTestSupport.h"
 #include "RecordingPlatform.h"
-#include <QListWidget>
-
 #include "app/DataInfoWindow.h"
 #include "app/DifferenceGraphWindow.h"
 #include "kk/SummaryText.h"
@@ -54,6 +55,7 @@ private slots:
     void saveAndSaveDefaultWriteTheirFiles();
     void signButtonsMirrorTheDataAndTwoClicksRestoreIt();
     void aFailedReadDisablesTheMenusAgain();
+    void dataInfoPicksAnotherSpectrumOfAFile();
     void rightClickOpensThePopupOnlyWithData();
     void dragZoomsAndATooSmallDragDoesNot();
     void tooSmallAreaWarnsOncePerDrawingAttempt();
@@ -309,10 +311,43 @@ void MainWindowTest::aFailedReadDisablesTheMenusAgain()
     const QString bad = norvane::testing::WriteFile(*m_dir, QStringLiteral("bad.dat"), "not\na data\nfile\n");
     m_files->openAnswers.push_back(bad.toStdString());
     m_window->toolButton(UiItem::OpenBtn)->click();
-    QCOMPARE(m_messages->warnings, std::vector<std::string>{std::string(msg::FileNotRecognized)});
+    QCOMPARE(m_messages->warnings, std::vector<std::string>{std::string(msg::FileNotRecognized) +
+                                                            ": no data line fits the layout of File properties"});
     QVERIFY(!enabled(UiItem::Graphics1));
     QVERIFY(!enabled(UiItem::KKTransform1));
     QVERIFY(!m_window->availability().autoPopup());
+    // Neither the status bar nor "redo graph" shows the previous file as if it were current.
+    QCOMPARE(panel(2), QString());
+    QCOMPARE(panel(3), QStringLiteral("ChiSq="));
+    m_window->toolButton(UiItem::SpeedButton1)->click();
+    QVERIFY(!m_state->PlotShown);
+}
+
+void MainWindowTest::dataInfoPicksAnotherSpectrumOfAFile()
+{
+    // Two cycles of an EC-Lab export; the second has Z' larger by 1 ohm.
+    std::string text = "EC-Lab ASCII FILE\nNb header lines : 3\nfreq/Hz\tRe(Z)/Ohm\t-Im(Z)/Ohm\tcycle number\n";
+    for (int cycle = 1; cycle <= 2; ++cycle)
+        for (int k = 0; k < 6; ++k)
+            text += std::to_string(1000.0 / (1 << k)) + "\t" + std::to_string(100 + 10 * k + cycle) + "\t" +
+                    std::to_string(5 + k) + "\t" + std::to_string(cycle) + "\n";
+    const QString path = norvane::testing::WriteFile(*m_dir, QStringLiteral("cycles.mpt"), QByteArray::fromStdString(text));
+    m_files->openAnswers.push_back(path.toStdString());
+    m_window->toolButton(UiItem::OpenBtn)->click();
+    QCOMPARE(m_state->NumPoints, std::uint16_t(6));
+    QCOMPARE(m_state->ZReData[6], 101.0);
+    QVERIFY(panel(2).endsWith(QStringLiteral("(1 of 2)")));
+
+    DataInfoWindow* info = m_window->dataInfoWindow();
+    info->FormActivate();
+    QVERIFY(info->spectrumBox()->isVisibleTo(info));
+    QCOMPARE(info->formatLabel()->text(), QStringLiteral("Format: biologic, spectrum 1 of 2"));
+    info->spectrumBox()->setValue(2);
+    QCOMPARE(m_state->SpectrumIndex, std::uint16_t(2));
+    QCOMPARE(m_state->ZReData[6], 102.0);
+    QVERIFY(panel(2).endsWith(QStringLiteral("(2 of 2)")));
+    QCOMPARE(info->formatLabel()->text(), QStringLiteral("Format: biologic, spectrum 2 of 2"));
+    QVERIFY(m_messages->warnings.empty());
 }
 
 void MainWindowTest::rightClickOpensThePopupOnlyWithData()

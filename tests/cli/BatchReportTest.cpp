@@ -78,24 +78,25 @@ TEST_F(BatchReport, SeriesFlagsTheSpectrumWhereTheResistanceRose)
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     const auto rows = CsvRows(ReadBytes(dir / "series.csv"));
     ASSERT_EQ(rows.size(), 21u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"index", "file", "time", "tested", "chi_sq", "noise_pct", "verdict",
-                                                 "r0", "sum_rc", "change_first_pct", "change_previous_pct",
-                                                 "flagged"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"index", "file", "spectrum", "time", "tested", "chi_sq", "noise_pct",
+                                                 "verdict", "r0", "sum_rc", "change_first_pct",
+                                                 "change_previous_pct", "flagged"}));
     for (std::size_t i = 1; i <= 20; ++i) {
         SCOPED_TRACE(rows[i][1]);
-        ASSERT_EQ(rows[i].size(), 12u);
-        EXPECT_EQ(rows[i][3], "1");
+        ASSERT_EQ(rows[i].size(), 13u);
+        EXPECT_EQ(rows[i][2], "1");
+        EXPECT_EQ(rows[i][4], "1");
         // The spectra on both sides of the rise each pass alone: only the series shows it.
         if (i == 10 || i == 11) {
-            EXPECT_EQ(rows[i][6], "pass");
+            EXPECT_EQ(rows[i][7], "pass");
         }
-        EXPECT_GT(std::stod(rows[i][5]), 0.0);
-        EXPECT_EQ(rows[i][11], i == 11 ? "1" : "0");
+        EXPECT_GT(std::stod(rows[i][6]), 0.0);
+        EXPECT_EQ(rows[i][12], i == 11 ? "1" : "0");
         if (i == 1) {
-            EXPECT_EQ(rows[i][9], "");
+            EXPECT_EQ(rows[i][10], "");
             continue;
         }
-        const double againstFirst = std::stod(rows[i][9]);
+        const double againstFirst = std::stod(rows[i][10]);
         if (i <= 10) EXPECT_LT(againstFirst, 1.0);
         else EXPECT_GT(againstFirst, 5.0);
     }
@@ -119,7 +120,7 @@ TEST_F(BatchReport, SeriesByFileTimeReordersTheSpectra)
     const auto rows = CsvRows(ReadBytes(dir / "s.csv"));
     ASSERT_EQ(rows.size(), 21u);
     for (std::size_t i = 1; i <= 20; ++i) EXPECT_EQ(rows[i][1], names[i - 1]);
-    EXPECT_EQ(rows[11][11], "1");
+    EXPECT_EQ(rows[11][12], "1");
 }
 
 TEST_F(BatchReport, PageHoldsTableAndPlotsAndNeedsNothingFromOutside)
@@ -139,6 +140,30 @@ TEST_F(BatchReport, PageHoldsTableAndPlotsAndNeedsNothingFromOutside)
     EXPECT_THAT(page, Not(HasSubstr("<script")));
     EXPECT_THAT(page, Not(HasSubstr("src=")));
     EXPECT_THAT(page, Not(HasSubstr("href=\"http")));
+}
+
+TEST_F(BatchReport, EachSpectrumOfAFileOfSeveralHasItsRowAndPlots)
+{
+    // An export of two cycles of one cell, as the instrument's software writes it.
+    std::string text = "EC-Lab ASCII FILE\nNb header lines : 3\nfreq/Hz\tRe(Z)/Ohm\t-Im(Z)/Ohm\tcycle number\n";
+    for (int cycle = 1; cycle <= 2; ++cycle)
+        for (const auto& p : NoisyCell(250.0 + 50.0 * cycle, unsigned(cycle)))
+            text += Real17(p.f) + "\t" + Real17(p.re) + "\t" + Real17(-p.im) + "\t" + std::to_string(cycle) + "\n";
+    WriteBytes(dir / "cycles.mpt", text);
+    const ToolResult r = dir.run({"--series", "--report", "page.html", "--series-csv", "s.csv", "cycles.mpt"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const std::string page = ReadBytes(dir / "page.html");
+    for (const char* expected : {"<a href=\"#s1\">cycles.mpt, spectrum 1 of 2</a>",
+                                 "<a href=\"#s2\">cycles.mpt, spectrum 2 of 2</a>",
+                                 "<title>Complex plane: cycles.mpt, spectrum 2 of 2</title>",
+                                 "<title>Relative residuals: cycles.mpt, spectrum 1 of 2</title>"})
+        EXPECT_THAT(page, HasSubstr(expected));
+    const auto rows = CsvRows(ReadBytes(dir / "s.csv"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>{rows[1][1], rows[1][2], rows[2][1], rows[2][2]}),
+              (std::vector<std::string>{"cycles.mpt", "1", "cycles.mpt", "2"}));
+    // 300 against 350 ohm: the second cycle has changed by several percent.
+    EXPECT_GT(std::stod(rows[2][10]), 3.0);
 }
 
 TEST_F(BatchReport, AFailedPageWriteFailsTheRunAndKeepsWhatWasThere)

@@ -67,13 +67,15 @@ TEST(SeriesTable, OrderByFileTimeKeepsTiesAndPutsUnknownTimesLast)
 
 TEST(SeriesTable, CsvQuotesNamesAndLeavesMissingValuesEmpty)
 {
-    const std::vector<FileReport> reports = {Tested("cell, \"first\".dat", 100.0, TVerdict::vdFail), Refused("x")};
+    std::vector<FileReport> reports = {Tested("cell, \"first\".dat", 100.0, TVerdict::vdFail), Refused("x")};
+    reports[1].spectrum = 3;
+    reports[1].spectrumCount = 4;
     const auto rows = BuildSeries(reports, {0, std::nullopt}, SeriesOrder::given);
     EXPECT_EQ(SeriesCsv(rows, reports),
-              "index,file,time,tested,chi_sq,noise_pct,verdict,r0,sum_rc,change_first_pct,change_previous_pct,"
-              "flagged\r\n"
-              "1,\"cell, \"\"first\"\".dat\",1970-01-01T00:00:00Z,1,9.9999999999999995e-07,0,fail,20,100,,,0\r\n"
-              "2,x,,0,,,,,,,,0\r\n");
+              "index,file,spectrum,time,tested,chi_sq,noise_pct,verdict,r0,sum_rc,change_first_pct,"
+              "change_previous_pct,flagged\r\n"
+              "1,\"cell, \"\"first\"\".dat\",1,1970-01-01T00:00:00Z,1,9.9999999999999995e-07,0,fail,20,100,,,0\r\n"
+              "2,x,3,,0,,,,,,,,0\r\n");
 }
 
 TEST(SeriesTable, IsoTimeIsUtc)
