@@ -2,12 +2,13 @@
 // seeded synthetic spectra of four KK-valid circuits at three noise levels, with and without a
 // resistance drifting along the sweep, tested with the automatic count and, for comparison,
 // with the count of the plain mu rule. Prints one table by drift-to-noise ratio.
-//   verdict_table [seeds per case, default 25]
+//   verdict_table [seeds per case, default 25] [complex|real|imag: the test judged, default complex]
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "SyntheticSpectra.h"
@@ -38,9 +39,12 @@ struct Row {
     std::vector<double> countAuto, countMu;
 };
 
+TKKTransformKind g_kind = TKKTransformKind::kkComplex;
+
 Tested judge(const SharedState& s, KKFitSpec spec, std::uint16_t count, double noisePct)
 {
     spec.numTau = count;
+    spec.kind = g_kind;
     const auto fit = std::make_unique<KKFitOutcome>(ComputeKKFit(s, spec));
     Tested t;
     if (fit->status != FitStatus::Fitted) return t;
@@ -109,6 +113,15 @@ void printTable(const std::map<double, Row>& rows)
                     percent(row.bySmoothness, row.spectra), percent(row.byLargest, row.spectra),
                     percent(row.byPrediction, row.spectra));
     }
+    int valid = 0, validPass = 0, strong = 0, strongFail = 0, ten = 0, tenFail = 0;
+    for (const auto& [ratio, row] : rows) {
+        if (ratio == 0.0) valid += row.spectra, validPass += row.spectra - row.failsAuto;
+        if (ratio >= 30.0) strong += row.spectra, strongFail += row.failsAuto;
+        if (ratio == 10.0) ten += row.spectra, tenFail += row.failsAuto;
+    }
+    std::printf("valid spectra passing: %.1f %%; drift >= 30 x noise failing: %.1f %%; drift = 10 x noise failing: "
+                "%.1f %%\n",
+                percent(validPass, valid), percent(strongFail, strong), percent(tenFail, ten));
     std::printf("(drift/noise 0: valid spectra, where 'fail %%' is the false alarm rate; noise est.: median of the\n"
                 " estimate over the true noise; count: median number of time constants)\n");
 }
@@ -120,6 +133,8 @@ int main(int argc, char** argv)
 {
     using namespace norvane;
     const int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 25;
+    if (argc > 2 && std::string_view(argv[2]) == "real") g_kind = TKKTransformKind::kkRealToImag;
+    if (argc > 2 && std::string_view(argv[2]) == "imag") g_kind = TKKTransformKind::kkImagToReal;
     std::map<double, Row> rows;
     for (const auto circuit : testing::AllCircuits) {
         std::map<double, Row> own;

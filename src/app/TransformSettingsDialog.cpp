@@ -79,7 +79,7 @@ TransformSettingsDialog::TransformSettingsDialog(TransformSettingsForm& form, QW
     setWindowTitle(QStringLiteral("Transform Settings"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Wider than the original 278 pixels by the column of the "Automatic" box.
-    setFixedSize(346, 333);
+    setFixedSize(362, 333);
     setFont(DialogFont(*this));
     createControls();
     createButtons();
@@ -115,7 +115,7 @@ void TransformSettingsDialog::createControls()
     m_check5 = new QCheckBox(QStringLiteral("Automatic"), this);
     m_check5->setObjectName(QStringLiteral("CheckBox5"));
     m_check5->setToolTip(QStringLiteral("Each test chooses the number of time constants"));
-    m_check5->setGeometry(272, 144, 72, 22);
+    m_check5->setGeometry(272, 144, 86, 22);
     label(this, QStringLiteral("Selected data sets"), 100, 192, 112)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_edit4 = edit(this, QStringLiteral("Edit4"), QRect(216, 192, 49, 21));
     m_edit4->setEnabled(false);

@@ -77,7 +77,7 @@ const std::vector<OptionSpec>& optionTable()
          }},
         {"--num-tau", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto n = ParseInteger(v);
-             if (!n || *n < 1) return invalid("--num-tau", v, "a whole number of 1 or more");
+             if (!n || *n < 0) return invalid("--num-tau", v, "a whole number of 0 or more");
              o.numTau = *n;
              return std::nullopt;
          }},
@@ -262,7 +262,7 @@ std::string UsageText()
            "  --test complex|real|imag     the complex test (default), or Real -> Imag or\n"
            "                               Imag -> Real: one part fitted, the other predicted\n"
            "  --auto                       choose the number of time constants for each file\n"
-           "  --mu-crit C                  mu limit reported with --auto (default: 0.85)\n"
+           "  --mu-crit C                  mu limit of the automatic choice (default: 0.85)\n"
            "  --report FILE.html           write one page with a table of every file and\n"
            "                               spectrum and their complex and residual plots\n"
            "  --series                     the files are one cell measured again and again:\n"
@@ -275,7 +275,8 @@ std::string UsageText()
            "\n"
            "Columns: file, format, points, fit_first, fit_last, num_tau, chi_sq,\n"
            "max_abs_rel_re, max_abs_rel_im (the largest relative residuals, in percent),\n"
-           "test, mu, noise_pct (noise estimate, percent of |Z|), verdict (pass or fail).\n"
+           "spectrum (which spectrum of the file), test, mu, noise_pct (noise estimate,\n"
+           "percent of |Z|), verdict (pass or fail).\n"
            "Exit status: 0 when every file was tested, 1 when any failed, 2 for bad usage.\n";
 }
 

@@ -85,7 +85,7 @@ std::string JsonLine(const FileReport& r)
     const std::string values[] = {JsonString(r.file),        JsonString(r.format),      std::to_string(r.points),
                                   std::to_string(r.fitFirst), std::to_string(r.fitLast), std::to_string(r.numTau),
                                   jsonReal(r.chiSq),          jsonReal(r.maxAbsRelRe),   jsonReal(r.maxAbsRelIm),
-                                  std::to_string(r.spectrum), JsonString(testName(r)),   jsonReal(r.summary.mu),
+                                  std::to_string(r.spectrum), JsonString(testName(r)),    jsonReal(r.summary.mu),
                                   jsonReal(r.summary.noisePct), JsonString(verdictName(r))};
     std::string line = "{";
     for (std::size_t k = 0; k < std::size(kKeys); ++k) {

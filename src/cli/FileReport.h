@@ -51,7 +51,7 @@ struct FileReport {
 /// The header line of the table, without line end.
 [[nodiscard]] std::string TableHeader();
 /// The table line of a tested file, without line end. Tabs and line ends inside the file name
-/// are written as \t, \r and \n so that every file stays on one line: the nine fields, then the
+/// are written as \t, \r and \n so that every file stays on one line: the nine fields, the
 /// spectrum, then test, mu, noise_pct and verdict.
 [[nodiscard]] std::string TableLine(const FileReport& report);
 /// One JSON object without line end: the keys of the table for a tested file, "file" and

@@ -12,8 +12,7 @@ namespace norvane {
 struct CountChoice {
     /// Fitted when some count could be fitted; else the status of the last fit tried.
     FitStatus status = FitStatus::NoTimeConstants;
-    /// The count chosen: the smallest whose chi-square per degree of freedom is within
-    /// `ChiSqFloorFactor` of the smallest one over the counts computed.
+    /// The count chosen (see ChooseNumTau).
     std::uint16_t count = 0;
     /// mu of the fit with the count chosen.
     double mu = 0.0;
@@ -24,22 +23,34 @@ struct CountChoice {
     int fits = 0;
 };
 
-/// The factor over the smallest chi-square per degree of freedom that the chosen count may have.
+/// The factor over the smallest squared residual per degree of freedom that the chosen count may
+/// have.
 inline constexpr double ChiSqFloorFactor = 1.3;
+/// The relative residual (per part, root mean square) below which the scan stops: the unchecked
+/// solves it compares are accurate to about 2e-5 of |Z|, so smaller residuals tell nothing.
+inline constexpr double ScanResolution = 2e-5;
 
-/// The largest count the automatic choice tries: the smaller of `limit` (the most that the
-/// equations allow, as the Transform Settings dialog computes it) and one more than the decades
-/// of the selection times MaxTauPerDecade; beyond that density neighbouring terms can hardly be
-/// told apart and only fit the noise.
+/// How many counts beyond the first at the floor may replace it when its mu is below the limit.
+inline constexpr int MuLookAhead = 3;
+
+/// The largest count the automatic choice tries, the smallest of: `limit` (the most that the
+/// equations allow, as the Transform Settings dialog computes it); one more than the decades of
+/// the selection times DefTauPerDecade (7), a density whose terms already follow any KK-valid
+/// spectrum to far below instrument noise; and the number of points less 3, so that the
+/// parameters take at most half the equations. At least 1 when `limit` allows one.
 [[nodiscard]] std::uint16_t AutoCountCeiling(const SharedState& s, std::uint16_t first, std::uint16_t last,
                                              std::uint16_t limit);
 
 /// Chooses the number of time constants for the fit `spec` (whose numTau is ignored) from 1 up
-/// to `ceiling`. The chi-square of each count is divided by its degrees of freedom (two
-/// equations per point less the parameters) so that the noise floor is flat in the count. The
-/// largest count is fitted first as the floor's first estimate; then counts are tried from 1 up
-/// and the first within the factor of the smallest value so far is chosen. With `muRule` the
-/// scan also goes on until the plain mu rule's count is known.
+/// to `ceiling` (0 when the ceiling is 0). The sum of squared relative residuals of each count (both parts, as
+/// the noise estimate takes them) is divided by its degrees of freedom (two equations per point
+/// less the parameters), so that the noise floor is flat in the count. The largest count is
+/// fitted first as the floor's first estimate; then counts are tried from 1 up and the first
+/// within the factor of the smallest value so far, or with residuals below ScanResolution, is
+/// chosen. When its mu is below
+/// muCrit (the fit already has sizeable negative resistances), the first of the next
+/// MuLookAhead counts that is also within the factor and has mu of at least muCrit is taken
+/// instead. With `muRule` the scan also goes on until the plain mu rule's count is known.
 [[nodiscard]] CountChoice ChooseNumTau(const SharedState& s, const KKFitSpec& spec, std::uint16_t ceiling,
                                        double muCrit, bool muRule = false);
 

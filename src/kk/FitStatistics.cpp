@@ -24,8 +24,12 @@ RelativeResiduals ResidualsOf(const SharedState& s, std::uint16_t first, std::ui
 
 double MuCriterion(std::span<const double> amplitudes)
 {
+    // Summed relative to the largest amplitude, so that no sum of finite amplitudes overflows.
+    double largest = 0.0;
+    for (double a : amplitudes) largest = std::max(largest, std::abs(a));
+    if (largest == 0.0) return 1.0;
     double positive = 0.0, negative = 0.0;
-    for (double a : amplitudes) (a < 0.0 ? negative : positive) += std::abs(a);
+    for (double a : amplitudes) (a < 0.0 ? negative : positive) += std::abs(a) / largest;
     if (negative == 0.0) return 1.0;
     if (positive == 0.0) return 0.0;
     return 1.0 - negative / positive;

@@ -16,7 +16,8 @@ enum class FitStatus : std::uint8_t {
     Fitted,
     /// first < 1, last > MaxPoints or first > last.
     EmptySelection,
-    /// numTau = 0.
+    /// No time constants selected. The fits themselves accept numTau = 0 (the resistive and
+    /// reactive terms alone); kept for callers that refuse it.
     NoTimeConstants,
     /// numTau > 77: the parameters would not fit into 80.
     TooManyTimeConstants,
@@ -40,11 +41,17 @@ enum class FitStatus : std::uint8_t {
 
 /// Fits the points first..last of s (FreqData, ZReData, ZImData, WeightRe, WeightIm) with numTau
 /// RC elements in series, a series resistance, and on request a series capacitance and
-/// inductance. On success writes FitRe/FitIm on first..last (the model impedance), ChiSq (the
-/// weighted mean square of the impedance residuals per point), FitParam (the solution: R_1..R_M,
+/// inductance. The weighted least-squares problem is solved through its normal equations by
+/// full-pivoting elimination; where one step of iterative refinement shows that solution off by
+/// more than 2e-7 (of |Z| in a model value, or of the chi-square), it is refined, or the fit is
+/// solved by Householder QR in double-double arithmetic, so that model values and chi-square
+/// agree with the exact least-squares solution to 1e-6 at any density. On success writes
+/// FitRe/FitIm on first..last (the model impedance), ChiSq (the weighted mean square of the
+/// impedance residuals per point), FitParam (the solution: R_1..R_M,
 /// R0, then the capacitive term's 1/C and the inductance when added; entries above the
 /// parameter count are cleared) and FitTau[1..numTau]. numTau = 1 places its time constant at
-/// the geometric mean of the range.
+/// the geometric mean of the range; numTau = 0 fits the series resistance and the reactive terms
+/// alone.
 [[nodiscard]] FitStatus KKTransformImpedance(SharedState& s, std::uint16_t first, std::uint16_t last,
                                              std::uint16_t numTau, bool addCap, bool addInd);
 
@@ -64,6 +71,11 @@ struct KKFitSpec {
     TKKTransformKind kind = TKKTransformKind::kkComplex;
     std::uint16_t first = 0, last = 0, numTau = 0;
     bool addCap = false, addInd = false;
+    /// False takes the normal equations' solution unchecked (no refinement step, no orthogonal
+    /// solve; the complex test solves them by their Cholesky factor, the elimination where that
+    /// fails): model values within about 2e-5 of |Z| at worst, enough to compare chi-squares of
+    /// residuals well above that, at a fraction of the cost.
+    bool checked = true;
     /// Parameters solved for: the time constants, the resistive term and the reactive terms.
     [[nodiscard]] int parameters() const { return numTau + 1 + (addCap ? 1 : 0) + (addInd ? 1 : 0); }
 };
@@ -80,8 +92,6 @@ struct KKFitOutcome {
     std::array<double, MaxPoints> im{};
     /// As ChiSq: over both parts with the stored weights, divided by the number of points.
     double chiSq = 0.0;
-    /// Set when the model values in re/im already come from the orthogonal solve.
-    bool evaluated = false;
 };
 
 /// Computes the fit of spec on the data of s without changing s. Only a status of Fitted makes

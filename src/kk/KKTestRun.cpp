@@ -13,9 +13,10 @@ namespace norvane {
 
 namespace {
 
-RelativeResiduals residualsOfKind(const SharedState& s, KKFitSpec spec, TKKTransformKind kind)
+RelativeResiduals residualsOfKind(const SharedState& s, KKFitSpec spec, TKKTransformKind kind, bool checked)
 {
     spec.kind = kind;
+    spec.checked = checked;
     const auto out = std::make_unique<KKFitOutcome>(ComputeKKFit(s, spec));
     // A one-sided test that cannot be solved at this count predicts nothing: no residuals, and
     // its criterion stays at the complex test's own value.
@@ -45,12 +46,17 @@ KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KK
     const RelativeResiduals tested = ResidualsOf(s, spec.first, spec.last, fit);
     summary.noisePct = NoiseEstimatePercent(tested);
     const RelativeResiduals complex =
-        spec.kind == TKKTransformKind::kkComplex ? tested : residualsOfKind(s, spec, TKKTransformKind::kkComplex);
-    RelativeResiduals realToImag = residualsOfKind(s, spec, TKKTransformKind::kkRealToImag);
-    RelativeResiduals imagToReal = residualsOfKind(s, spec, TKKTransformKind::kkImagToReal);
+        spec.kind == TKKTransformKind::kkComplex ? tested : residualsOfKind(s, spec, TKKTransformKind::kkComplex, true);
+    // The predictions are compared by their root mean square only: unchecked solves will do.
+    RelativeResiduals realToImag = residualsOfKind(s, spec, TKKTransformKind::kkRealToImag, false);
+    RelativeResiduals imagToReal = residualsOfKind(s, spec, TKKTransformKind::kkImagToReal, false);
     if (realToImag.im.empty()) realToImag = complex;
     if (imagToReal.re.empty()) imagToReal = complex;
-    JudgeResiduals({tested, complex, realToImag, imagToReal}, VerdictLimitsFor(spec.last - spec.first + 1), summary);
+    // The verdict judges the spectrum, whichever test was asked for: a one-sided test's own
+    // residuals carry what its part cannot tell (the high-frequency resistance, for one), which
+    // the prediction ratio measures on its own.
+    JudgeResiduals({complex, complex, realToImag, imagToReal}, VerdictLimitsFor(spec.last - spec.first + 1),
+                   summary);
     return summary;
 }
 

@@ -24,9 +24,10 @@ struct KKTestRequest {
 /// NumTau, AddCapacitance, AddInductance, AutoNumTau and MuCrit.
 [[nodiscard]] KKTestRequest RequestFromSettings(const SharedState& s);
 
-/// mu, noise estimate and verdict of `fit`, a fit of `spec` on s. Fits the complex test and the
-/// two one-sided tests at the same count where the verdict needs them (the complex test is the
-/// fit itself when spec asks for it).
+/// mu and noise estimate of `fit`, a fit of `spec` on s, and the verdict on the spectrum at that
+/// count: the running means and the largest residual of the complex test, the prediction ratio
+/// of the two one-sided tests, whichever kind spec asks for. Fits the tests it needs besides
+/// `fit` itself.
 [[nodiscard]] KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit);
 
 /// Runs the test. With `automatic` the count is the one ChooseNumTau chooses for the complex test

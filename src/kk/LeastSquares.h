@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "kk/KernelPath.h"
+
 namespace norvane {
 
 /// The design matrix of a linear least-squares problem: rows() equations in cols() unknowns,
@@ -24,6 +26,7 @@ public:
     double operator()(int row, int col) const { return m_values[index(row, col)]; }
     /// The rows() entries of column `col`, one after the other.
     const double* column(int col) const { return m_values.data() + index(0, col); }
+    double* column(int col) { return m_values.data() + index(0, col); }
 
 private:
     std::size_t index(int row, int col) const
@@ -67,5 +70,10 @@ struct LeastSquaresSolution {
 /// dependent. Cost: about 2 rows cols^2 double-double operations.
 [[nodiscard]] LeastSquaresSolution SolveWeightedLeastSquares(const DesignMatrix& a, std::span<const double> target,
                                                              std::span<const double> weight);
+
+/// The same on a chosen code path (BestKernelPath() above); a path this processor lacks falls
+/// back to KernelPath::Portable. Every path gives the same bits.
+[[nodiscard]] LeastSquaresSolution SolveWeightedLeastSquares(const DesignMatrix& a, std::span<const double> target,
+                                                             std::span<const double> weight, KernelPath path);
 
 }  // namespace norvane

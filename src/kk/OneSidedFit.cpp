@@ -2,24 +2,29 @@
 // second step that fills in the terms the first part cannot see.
 #include "kk/OneSidedFit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
-#include "kk/ConditionEstimate.h"
 #include "kk/GaussJordan.h"
 #include "kk/LeastSquares.h"
+#include "kk/ScaledCholesky.h"
 
 namespace norvane {
 
 namespace {
 
-// The condition of the scaled normal equations above which the complex fit, too, no longer
-// trusts their solution in double and solves by orthogonal transformations instead.
-constexpr double TrustedCondition = 2e13;
+// The normal equations' solution is kept when one step of iterative refinement would move no
+// fitted value by more than this fraction of its point's |Z| (or |Y|), the limit the complex
+// test keeps too; otherwise the part is solved again by orthogonal transformations.
+constexpr double TrustedShift = 2e-7;
 
 /// A point's frequency, its weights and its target values in the model's own quantity.
 struct PointData {
     double f, wRe, wIm, tRe, tIm;
+    /// |Z| of the point, or |Y| in the admittance model.
+    double magnitude() const { return std::hypot(tRe, tIm); }
 };
 
 PointData pointAt(KKModel model, const SharedState& s, int p)
@@ -43,23 +48,27 @@ double indImag(KKModel model, double f) { return model == KKModel::Impedance ? f
 class WeightedRows {
 public:
     explicit WeightedRows(int columns) : m_columns(columns) {}
-    void add(const double* values, double weight, double target)
+    /// One equation; `magnitude` is the size its fitted value is measured against.
+    void add(const double* values, double weight, double target, double magnitude)
     {
         m_values.insert(m_values.end(), values, values + m_columns);
         m_weights.push_back(weight);
         m_targets.push_back(target);
+        m_magnitudes.push_back(magnitude);
     }
     /// The minimiser of sum weight * (values . x - target)^2 into x[1..columns]: by the normal
-    /// equations where they are well enough conditioned, else by the orthogonal solve.
-    [[nodiscard]] FitStatus solve(TFitVector& x) const
+    /// equations where one refinement step confirms them, else by the orthogonal solve; with
+    /// `checked` false by the normal equations alone.
+    [[nodiscard]] FitStatus solve(TFitVector& x, bool checked) const
     {
         bool trusted = true;
-        if (const FitStatus st = solveNormal(x, trusted); st != FitStatus::Fitted || trusted) return st;
+        const FitStatus st = solveNormal(x, checked, trusted);
+        if (st != FitStatus::Fitted || trusted) return st;
         return solveOrthogonal(x);
     }
 
 private:
-    FitStatus solveNormal(TFitVector& x, bool& trusted) const
+    FitStatus solveNormal(TFitVector& x, bool checked, bool& trusted) const
     {
         auto a = std::make_unique<TFitMatrix>();
         for (int j = 1; j <= m_columns; ++j) x[j] = 0.0;
@@ -72,13 +81,39 @@ private:
             }
         }
         MirrorNormalEquations(*a, m_columns);
-        trusted = ScaledConditionEstimate(*a, m_columns) <= TrustedCondition;
+        const ScaledCholesky factor(*a, m_columns);
         switch (GaussJordanSolve(*a, m_columns, x)) {
-        case GaussJResult::Solved: return FitStatus::Fitted;
+        case GaussJResult::Solved: break;
         case GaussJResult::SingularPause1: return FitStatus::SingularPause1;
         case GaussJResult::SingularPause2: return FitStatus::SingularPause2;
         }
-        return FitStatus::SingularPause2;
+        trusted = !checked || (factor.ok() && refinementKeeps(factor, x));
+        return FitStatus::Fitted;
+    }
+
+    double fitted(std::size_t row, const double* x) const
+    {
+        const double* g = m_values.data() + row * static_cast<std::size_t>(m_columns);
+        double sum = 0.0;
+        for (int j = 0; j < m_columns; ++j) sum += g[j] * x[j];
+        return sum;
+    }
+
+    // Whether one step of iterative refinement leaves every fitted value where it is.
+    bool refinementKeeps(const ScaledCholesky& factor, const TFitVector& x) const
+    {
+        std::vector<double> step(static_cast<std::size_t>(m_columns), 0.0);
+        for (std::size_t r = 0; r < m_weights.size(); ++r) {
+            const double residual = m_weights[r] * (m_targets[r] - fitted(r, x.data()));
+            const double* g = m_values.data() + r * static_cast<std::size_t>(m_columns);
+            for (int j = 0; j < m_columns; ++j) step[static_cast<std::size_t>(j)] += g[j] * residual;
+        }
+        factor.solve(step);
+        for (std::size_t r = 0; r < m_weights.size(); ++r) {
+            const double shift = std::fabs(fitted(r, step.data()));
+            if (!(shift <= TrustedShift * m_magnitudes[r])) return false;
+        }
+        return true;
     }
 
     FitStatus solveOrthogonal(TFitVector& x) const
@@ -97,6 +132,7 @@ private:
     std::vector<double> m_values;
     std::vector<double> m_weights;
     std::vector<double> m_targets;
+    std::vector<double> m_magnitudes;
 };
 
 int reactiveCount(const KKFitSpec& r) { return (r.addCap ? 1 : 0) + (r.addInd ? 1 : 0); }
@@ -119,9 +155,9 @@ FitStatus realToImag(const SharedState& s, const KKFitSpec& r, const TFitVector&
         const PointData d = pointAt(r.model, s, p);
         for (int k = 0; k < m; ++k) g[k] = rcReal(r.model, d.f * tau[k + 1]);
         g[m] = 1.0;
-        real.add(g, d.wRe, d.tRe);
+        real.add(g, d.wRe, d.tRe, d.magnitude());
     }
-    if (const FitStatus st = real.solve(solution); st != FitStatus::Fitted) return st;
+    if (const FitStatus st = real.solve(solution, r.checked); st != FitStatus::Fitted) return st;
     const int reactive = reactiveCount(r);
     if (reactive == 0) return FitStatus::Fitted;
     WeightedRows imag(reactive);
@@ -130,10 +166,10 @@ FitStatus realToImag(const SharedState& s, const KKFitSpec& r, const TFitVector&
         double left = d.tIm;
         for (int k = 1; k <= m; ++k) left -= solution[k] * rcImag(r.model, d.f * tau[k]);
         reactiveValues(r, d.f, g);
-        imag.add(g, d.wIm, left);
+        imag.add(g, d.wIm, left, d.magnitude());
     }
     TFitVector terms;
-    if (const FitStatus st = imag.solve(terms); st != FitStatus::Fitted) return st;
+    if (const FitStatus st = imag.solve(terms, r.checked); st != FitStatus::Fitted) return st;
     for (int j = 1; j <= reactive; ++j) solution[m + 1 + j] = terms[j];
     return FitStatus::Fitted;
 }
@@ -148,10 +184,10 @@ FitStatus imagToReal(const SharedState& s, const KKFitSpec& r, const TFitVector&
         const PointData d = pointAt(r.model, s, p);
         for (int k = 0; k < m; ++k) g[k] = rcImag(r.model, d.f * tau[k + 1]);
         reactiveValues(r, d.f, g + m);
-        imag.add(g, d.wIm, d.tIm);
+        imag.add(g, d.wIm, d.tIm, d.magnitude());
     }
     TFitVector x;
-    if (const FitStatus st = imag.solve(x); st != FitStatus::Fitted) return st;
+    if (const FitStatus st = imag.solve(x, r.checked); st != FitStatus::Fitted) return st;
     double weighted = 0.0, weights = 0.0, plain = 0.0;
     for (int p = r.first; p <= r.last; ++p) {
         const PointData d = pointAt(r.model, s, p);

@@ -3,6 +3,7 @@
 #include "kk/TransformSettingsForm.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Messages.h"
 #include "core/Platform.h"
@@ -70,13 +71,15 @@ void TransformSettingsForm::CheckDataSize()
     const int maxTau = norvane::MaxTauCount(s);
     const double lg = selectedDecades();
 
-    long long numTau = 1 + RoundHalfEven(lg * s.TauPerDecade);
-    numTau = std::max(numTau, 0LL);
+    // Counted in floating point and limited before it becomes an integer: ends more than about
+    // 308 decades apart make lg infinite, a count no integer holds.
+    const double wanted = std::clamp(1.0 + std::nearbyint(lg * s.TauPerDecade), 0.0, maxTau + 1.0);
+    long long numTau = std::isnan(wanted) ? 0 : static_cast<long long>(wanted);
     if (numTau > maxTau) {
         numTau = maxTau;
-        // Without a frequency ratio, or without room for one time constant, no density can be
-        // derived; the setting is kept for the next selection.
-        if (lg > 0.0 && maxTau >= 1) s.TauPerDecade = (maxTau - 1) / lg;
+        // Without a (finite) frequency ratio, or without room for one time constant, no density
+        // can be derived; the setting is kept for the next selection.
+        if (lg > 0.0 && std::isfinite(lg) && maxTau >= 1) s.TauPerDecade = (maxTau - 1) / lg;
     }
     s.NumTau = static_cast<std::uint16_t>(numTau);
 
@@ -114,7 +117,7 @@ void TransformSettingsForm::SpinEdit1Change()
     SharedState& s = m_state;
     s.NumTau = static_cast<std::uint16_t>(m_spinValue);
     const double lg = selectedDecades();
-    if (s.NumTau >= 1 && lg > 0.0) {
+    if (s.NumTau >= 1 && lg > 0.0 && std::isfinite(lg)) {
         s.TauPerDecade = (s.NumTau - 1) / lg;
         m_edit1 = FixText(6, 2, s.TauPerDecade);
     }

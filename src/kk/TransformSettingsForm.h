@@ -38,7 +38,8 @@ public:
     /// Fits NumTau (and perhaps TauPerDecade) to the selection FitFirst..FitLast and updates the
     /// "Selected data sets" field and the "#-Tau values" spin field (maximum, then value). An empty
     /// selection (FitFirst = 0 or FitFirst > FitLast) counts as 0 points, and a selection too small
-    /// for one time constant gives a maximum and a NumTau of 0; nothing wraps around. When the
+    /// for one time constant gives a maximum and a NumTau of 0; nothing wraps around, and ends
+    /// too far apart for their ratio to be a double give the maximum. When the
     /// number shown in the spin field changes, SpinEdit1Change runs once.
     void CheckDataSize();
 

@@ -28,8 +28,8 @@ struct VerdictLimits {
 /// of residuals, as the largest of many Gaussian values does (sqrt(2 ln 2N) + 1.5).
 [[nodiscard]] VerdictLimits VerdictLimitsFor(int points);
 
-/// The three criteria measured on the residuals of the test (`tested`) and of the complex test
-/// and the two one-sided tests at the same count, with their limits, and the verdict: pass when
+/// The three criteria: running means and largest residual of `tested`, the prediction ratio of
+/// the two one-sided tests over the complex test at the same count; with their limits, and the verdict: pass when
 /// every criterion is within its limit or the noise estimate (already in summary) is below the
 /// resolution.
 struct VerdictInputs {

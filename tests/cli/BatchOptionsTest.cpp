@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         {{"a", "--tau-per-decade", "3.99"}, "4 to 9"},
         {{"a", "--tau-per-decade", "9.01"}, "4 to 9"},
         {{"a", "--tau-per-decade", "7,5"}, "--tau-per-decade"},
-        {{"a", "--num-tau", "0"}, "--num-tau"},
+        {{"a", "--num-tau", "-1"}, "--num-tau"},
         {{"a", "--num-tau", "2.5"}, "--num-tau"},
         {{"a", "--jobs", "0"}, "--jobs"},
         {{"a", "--jobs", "-3"}, "--jobs"},

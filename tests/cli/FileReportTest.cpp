@@ -54,8 +54,9 @@ TEST(FileReport, RealsRoundTripWithSeventeenDigits)
 
 TEST(FileReport, TableLineHasItsFieldsInHeaderOrder)
 {
-    EXPECT_EQ(TableHeader(), "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im"
-                             "\tspectrum\ttest\tmu\tnoise_pct\tverdict");
+    EXPECT_EQ(TableHeader(),
+              "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im\tspectrum"
+              "\ttest\tmu\tnoise_pct\tverdict");
     EXPECT_EQ(TableLine(tested()), "cells/a.dat\tgeneric\t50\t2\t49\t36\t" + FormatReal(1.0 / 3.0 * 1e-7) +
                                        "\t0.10000000000000001\t" + FormatReal(-2.5e-20) +
                                        "\t1\timag\t0.5\t0.25\tfail");
@@ -75,8 +76,7 @@ TEST(FileReport, JsonLineOfTestedAndRefusedFile)
                                       ",\"max_abs_rel_re\":0.10000000000000001,"
                                       "\"max_abs_rel_im\":" +
                                       FormatReal(-2.5e-20) +
-                                      ",\"spectrum\":1,\"test\":\"imag\",\"mu\":0.5,\"noise_pct\":0.25,"
-                                      "\"verdict\":\"fail\"}");
+                                      ",\"spectrum\":1,\"test\":\"imag\",\"mu\":0.5,\"noise_pct\":0.25,\"verdict\":\"fail\"}");
     FileReport bad;
     bad.file = "x.dat";
     bad.error = "File not recognized";

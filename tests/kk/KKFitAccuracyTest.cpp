@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kk/GaussJordan.h"
 #include "kk/KKFit.h"
 #include "kk/NormalEquations.h"
 
@@ -129,15 +130,16 @@ Reference ReferenceFit(const SharedState& s, KKModel model, int first, int last,
 using Complex = std::complex<double>;
 
 /// A cell: series resistance, a charge-transfer arc with a constant-phase element, a small
-/// high-frequency arc, over seven decades, with 0.05 % seeded noise on both parts.
-std::unique_ptr<SharedState> NoisyCell(int points, bool unitWeights)
+/// high-frequency arc, from 0.01 Hz over `decades`, with seeded relative noise of `level` on
+/// both parts; weights 1/|Z|^2 or 1.
+std::unique_ptr<SharedState> NoisyCell(int points, bool unitWeights, double decades, double level)
 {
     auto s = std::make_unique<SharedState>();
     s->NumPoints = static_cast<std::uint16_t>(points);
     std::mt19937 rng(12345);
-    std::normal_distribution<double> noise(0.0, 5e-4);
+    std::normal_distribution<double> noise(0.0, level);
     for (int p = 1; p <= points; ++p) {
-        const double f = 0.01 * std::pow(1e7, (p - 1) / double(points - 1));
+        const double f = 0.01 * std::pow(std::pow(10.0, decades), (p - 1) / double(points - 1));
         const double w = TwoPi * f;
         const Complex cpe = 1.0 / (2e-5 * std::pow(Complex(0, w), 0.85));
         Complex z = 20.0 + 1.0 / (1.0 / 250.0 + 1.0 / cpe) + 80.0 / Complex(1.0, w * 80.0 * 1e-7);
@@ -154,51 +156,116 @@ struct AccuracyCase {
     const char* name;
     KKModel model;
     bool unitWeights;
-    int points, first, last, numTau;
+    double noise;
+    int points;
+    double decades;
+    int first, last, numTau;
 };
 
+// Densities from the default 7 per decade to the most the spin field admits (77, or all the
+// equations less the other terms), on noisy and on nearly noise-free spectra. Each case failed
+// by far more than 1e-6 when the normal equations alone were solved, except where noted.
 const AccuracyCase kAccuracyCases[] = {
-    {"Imp7", KKModel::Impedance, false, 71, 1, 71, 50},
-    {"Imp9", KKModel::Impedance, false, 71, 1, 71, 64},
-    {"Imp77", KKModel::Impedance, false, 71, 1, 71, 77},
-    {"Adm7", KKModel::Admittance, false, 71, 1, 71, 50},
-    {"Adm9", KKModel::Admittance, false, 71, 1, 71, 64},
-    {"Adm77", KKModel::Admittance, false, 71, 1, 71, 77},
-    {"AdmUnit7", KKModel::Admittance, true, 71, 1, 71, 50},
-    {"AdmUnit9", KKModel::Admittance, true, 71, 1, 71, 64},
-    {"AdmUnit77", KKModel::Admittance, true, 71, 1, 71, 77},
-    {"ImpUnit9", KKModel::Impedance, true, 71, 1, 71, 64},
-    {"ImpNarrow77", KKModel::Impedance, false, 200, 60, 140, 77},
-    {"AdmNarrow77", KKModel::Admittance, false, 200, 60, 140, 77},
+    {"ImpSevenPerDecade", KKModel::Impedance, false, 5e-4, 71, 7, 1, 71, 50},  // NE accurate
+    {"ImpSevenPerDecadeNoisy", KKModel::Impedance, false, 1e-2, 200, 5, 1, 200, 36},  // NE within 1e-6
+    {"ImpNinePerDecade", KKModel::Impedance, false, 5e-4, 71, 7, 1, 71, 64},
+    {"ImpNinePerDecadeUnitWeights", KKModel::Impedance, true, 5e-4, 71, 7, 1, 71, 64},
+    {"ImpSpinMaximum", KKModel::Impedance, false, 5e-4, 71, 7, 1, 71, 77},
+    {"ImpNarrowSelectionSpinMaximum", KKModel::Impedance, false, 5e-4, 200, 7, 60, 140, 77},
+    {"ImpFewPointsAllEquations", KKModel::Impedance, false, 5e-4, 30, 3, 1, 30, 57},
+    {"AdmSevenPerDecade", KKModel::Admittance, false, 5e-4, 71, 7, 1, 71, 50},  // NE accurate
+    {"AdmSevenPerDecadeUnitWeightsQuiet", KKModel::Admittance, true, 1e-5, 50, 6, 1, 50, 43},
+    {"AdmSevenPerDecadeUnitWeights", KKModel::Admittance, true, 5e-4, 71, 7, 1, 71, 50},
+    {"AdmNinePerDecade", KKModel::Admittance, false, 5e-4, 71, 7, 1, 71, 64},
+    {"AdmNinePerDecadeUnitWeights", KKModel::Admittance, true, 5e-4, 71, 7, 1, 71, 64},
+    {"AdmSpinMaximumUnitWeights", KKModel::Admittance, true, 5e-4, 71, 7, 1, 71, 77},
+    {"AdmNarrowSelectionSpinMaximum", KKModel::Admittance, false, 5e-4, 200, 7, 60, 140, 77},
 };
+
+FitStatus RunFit(const AccuracyCase& c, SharedState& s)
+{
+    const auto first = static_cast<std::uint16_t>(c.first), last = static_cast<std::uint16_t>(c.last);
+    const auto numTau = static_cast<std::uint16_t>(c.numTau);
+    return c.model == KKModel::Impedance ? KKTransformImpedance(s, first, last, numTau, true, true)
+                                         : KKTransformAdmittance(s, first, last, numTau, true, true);
+}
+
+/// Model values within 1e-6 |Z| of the exact ones, and the chi-square within 1e-6 of the exact
+/// one. With as many parameters as equations the residuals vanish, and the chi-square is the
+/// rounding of the model values (residuals of 1e-16 |Z|): compared above that level only.
+void ExpectExact(const SharedState& s, const Reference& ref, int first, int last)
+{
+    double scale = 0.0;
+    for (int p = first; p <= last; ++p) {
+        const double mag = std::hypot(s.ZReData[p], s.ZImData[p]);
+        EXPECT_NEAR(s.FitRe[p], ref.re[p - first], 1e-6 * mag) << p;
+        EXPECT_NEAR(s.FitIm[p], ref.im[p - first], 1e-6 * mag) << p;
+        scale += (s.WeightRe[p] + s.WeightIm[p]) * mag * mag;
+    }
+    const double floor = 1e-20 * scale / (last - first + 1);
+    EXPECT_NEAR(s.ChiSq, ref.chiSq, 1e-6 * std::max(ref.chiSq, floor));
+}
 
 class FitAccuracyTest : public ::testing::TestWithParam<AccuracyCase> {};
 
 TEST_P(FitAccuracyTest, AgreesWithTheExactSolve)
 {
     const AccuracyCase& c = GetParam();
-    auto s = NoisyCell(c.points, c.unitWeights);
-    const auto first = static_cast<std::uint16_t>(c.first), last = static_cast<std::uint16_t>(c.last);
-    const auto numTau = static_cast<std::uint16_t>(c.numTau);
-    const FitStatus status = c.model == KKModel::Impedance ? KKTransformImpedance(*s, first, last, numTau, true, true)
-                                                           : KKTransformAdmittance(*s, first, last, numTau, true, true);
-    ASSERT_EQ(status, FitStatus::Fitted);
+    auto s = NoisyCell(c.points, c.unitWeights, c.decades, c.noise);
+    ASSERT_EQ(RunFit(c, *s), FitStatus::Fitted);
     TFitVector tau;
-    SetTauValues(s->FreqData, first, last, numTau, tau);
-    const Reference ref = ReferenceFit(*s, c.model, first, last, numTau, true, true, tau);
-    double worst = 0.0;
-    for (int p = first; p <= last; ++p) {
-        const double mag = std::hypot(s->ZReData[p], s->ZImData[p]);
-        worst = std::max({worst, std::abs(s->FitRe[p] - ref.re[p - first]) / mag,
-                          std::abs(s->FitIm[p] - ref.im[p - first]) / mag});
-    }
-    const double chiError = std::abs(s->ChiSq - ref.chiSq) / ref.chiSq;
-    EXPECT_LT(chiError, 1e-6);
-    EXPECT_LT(worst, 1e-6);
+    SetTauValues(s->FreqData, c.first, c.last, c.numTau, tau);
+    const Reference ref = ReferenceFit(*s, c.model, c.first, c.last, c.numTau, true, true, tau);
+    ExpectExact(*s, ref, c.first, c.last);
 }
 
 INSTANTIATE_TEST_SUITE_P(Densities, FitAccuracyTest, ::testing::ValuesIn(kAccuracyCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FitAccuracy, SeededRandomSettingsAgreeWithTheExactSolve)
+{
+    // Selections, terms, weights, noise and numbers of time constants up to the spin field's
+    // maximum drawn at random: every fit within 1e-6 of the exact solve.
+    std::mt19937 rng(2024);
+    std::uniform_real_distribution<double> u(0, 1);
+    for (int trial = 0; trial < 40; ++trial) {
+        SCOPED_TRACE(trial);
+        const int points = 10 + static_cast<int>(u(rng) * 150);
+        auto s = NoisyCell(points, u(rng) < 0.3, 1 + u(rng) * 7, std::pow(10.0, -6 + 5 * u(rng)));
+        const auto first = static_cast<std::uint16_t>(1 + u(rng) * points * 0.3);
+        const auto last = static_cast<std::uint16_t>(points - static_cast<int>(u(rng) * points * 0.3));
+        const bool addCap = u(rng) < 0.7, addInd = u(rng) < 0.7;
+        const int maxTau = std::min(77, 2 * (last - first + 1) - 1 - addCap - addInd);
+        const int drawn = std::min(maxTau, static_cast<int>(u(rng) * (maxTau + 1)));
+        const auto numTau = static_cast<std::uint16_t>(u(rng) < 0.3 ? maxTau : drawn);
+        const KKModel model = u(rng) < 0.5 ? KKModel::Admittance : KKModel::Impedance;
+        const FitStatus status = model == KKModel::Admittance
+            ? KKTransformAdmittance(*s, first, last, numTau, addCap, addInd)
+            : KKTransformImpedance(*s, first, last, numTau, addCap, addInd);
+        ASSERT_EQ(status, FitStatus::Fitted);
+        TFitVector tau;
+        SetTauValues(s->FreqData, first, last, numTau, tau);
+        ExpectExact(*s, ReferenceFit(*s, model, first, last, numTau, addCap, addInd, tau), first, last);
+    }
+}
+
+TEST(FitAccuracy, DefaultDensityKeepsTheNormalEquationsSolutionBitForBit)
+{
+    // Seven per decade on a measured-like spectrum: the normal equations are accurate, and the
+    // fit keeps their solution as the full-pivoting elimination gives it.
+    auto s = NoisyCell(71, false, 7, 5e-4);
+    constexpr int m = 50;
+    ASSERT_EQ(KKTransformImpedance(*s, 1, 71, m, true, true), FitStatus::Fitted);
+    TFitVector tau;
+    SetTauValues(s->FreqData, 1, 71, m, tau);
+    auto a = std::make_unique<TFitMatrix>();
+    TFitVector b;
+    AccumulateNormalEquations(KKModel::Impedance, *s, 1, 71, tau, m, *a, b);
+    MirrorNormalEquations(*a, m + 3);
+    const int n = RemoveAbsentTerms(*a, b, m, true, true);
+    ASSERT_EQ(GaussJordanSolve(*a, n, b), GaussJResult::Solved);
+    for (int k = 1; k <= n; ++k) EXPECT_EQ(s->FitParam[k], b[k]) << k;
+}
 
 }  // namespace
 }  // namespace norvane

@@ -115,6 +115,20 @@ TEST_P(SmallSelectionTest, GivesNoTimeConstants)
 INSTANTIATE_TEST_SUITE_P(Edges, SmallSelectionTest, ::testing::ValuesIn(kSmallSelections),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CheckDataSize, SpanBeyondTheRangeOfADoubleGivesTheMaximum)
+{
+    // 1e-200 Hz to 1e200 Hz: the ratio of the ends, and so the decades, are infinite.
+    auto s = LogSpacedState(6, 1e-200, 1e200);
+    RecordingMessages messages;
+    TransformSettingsForm form(*s, messages);
+    form.CheckDataSize();
+    EXPECT_EQ(form.spinEdit1Max(), 9);
+    EXPECT_EQ(s->NumTau, 9);
+    EXPECT_EQ(form.spinEdit1Value(), 9);
+    // No density follows from an infinite span; the one chosen stays for the next selection.
+    EXPECT_EQ(s->TauPerDecade, DefTauPerDecade);
+}
+
 TEST(CheckDataSize, OnePointWithoutTermsKeepsTheDensity)
 {
     // Two equations, one resistive term: one time constant, over a selection of no decades.

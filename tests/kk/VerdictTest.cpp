@@ -116,6 +116,28 @@ TEST(AutomaticCount, ReachesTheNoiseFloorWhereThePlainMuRuleStopsEarly)
     EXPECT_LT(chiAt(choice.count), 2.0 * chiAt(ceiling));
 }
 
+TEST(AutomaticCount, MuLimitPrefersANearbyCountWithoutAlternatingResistances)
+{
+    // A diffusion element with 0.1 % noise: the first count at the floor has mu below 0.85, one
+    // of the next few is at the floor too and has mu above it. Without a limit (0) the first
+    // stays; an inductive loop needs negative resistances at every count and keeps its choice.
+    const auto s = testing::MakeSpectrum({.circuit = Circuit::Diffusion, .points = 71, .noisePct = 0.1, .seed = 2});
+    const KKFitSpec spec{KKModel::Impedance, TKKTransformKind::kkComplex, 1, 71, 0, true, true};
+    const std::uint16_t ceiling = AutoCountCeiling(*s, 1, 71, 65);
+    const CountChoice plain = ChooseNumTau(*s, spec, ceiling, 0.0);
+    const CountChoice limited = ChooseNumTau(*s, spec, ceiling, DefMuCrit);
+    EXPECT_LT(plain.mu, DefMuCrit);
+    EXPECT_GT(limited.count, plain.count);
+    EXPECT_LE(limited.count, plain.count + MuLookAhead);
+    EXPECT_GE(limited.mu, DefMuCrit);
+
+    const auto loop = testing::MakeSpectrum({.circuit = Circuit::InductiveLoop, .points = 71, .noisePct = 0.1, .seed = 1});
+    const CountChoice loopPlain = ChooseNumTau(*loop, spec, ceiling, 0.0);
+    const CountChoice loopLimited = ChooseNumTau(*loop, spec, ceiling, DefMuCrit);
+    EXPECT_LT(loopLimited.mu, 0.5);
+    EXPECT_EQ(loopLimited.count, loopPlain.count);
+}
+
 TEST(AutomaticCount, CeilingKeepsHalfTheEquationsFree)
 {
     const auto s = testing::LogSweep(30, 0.01, 1e5);
@@ -124,6 +146,12 @@ TEST(AutomaticCount, CeilingKeepsHalfTheEquationsFree)
     EXPECT_EQ(AutoCountCeiling(*s, 1, 30, 12), 12);
     EXPECT_EQ(AutoCountCeiling(*s, 1, 11, 77), 8);  // eleven points: 22 equations, 8 + 3 parameters
     EXPECT_EQ(AutoCountCeiling(*s, 1, 30, 0), 0);
+    // Without room for one time constant the choice is none, fitted with the other terms.
+    for (int p = 1; p <= 30; ++p) testing::SetImpedance(*s, p, testing::Complex(10.0, -1.0 / s->FreqData[p]));
+    const CountChoice none =
+        ChooseNumTau(*s, {KKModel::Impedance, TKKTransformKind::kkComplex, 1, 30, 5, true, true}, 0, DefMuCrit);
+    EXPECT_EQ(none.status, FitStatus::Fitted);
+    EXPECT_EQ(none.count, 0);
 }
 
 }  // namespace
