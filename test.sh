@@ -26,6 +26,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
 echo "== Tests (build/)"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
+echo "== Install check (build/ installed into a temporary prefix, and its Debian package)"
+./scripts/check-install.sh build --deb
 
 if [[ $sanitize -eq 1 ]]; then
   echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the whole path of the batch checker (read, KK test, result file written) over generated
-# generic files of 50 points, once with --jobs 1 and once with every core, and prints files per
-# second. Build norvane-kk first (a Release build for meaningful figures).
+# generic files of 50 points, once with --jobs 1 and once with every core, then the report page
+# and the series on every core, and prints files per second. Build norvane-kk first (a Release
+# build for meaningful figures).
 #   scripts/bench-cli.sh [BUILD_DIR] [FILES]     defaults: build 1000
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,4 +33,15 @@ for jobs in 1 "$cores"; do
   fi
   awk -v n="$files" -v j="$jobs" -v ns="$((end - start))" \
     'BEGIN { s = ns / 1e9; printf "--jobs %-3d %6d files in %7.3f s: %9.1f files/s\n", j, n, s, n / s }'
+done
+
+# The report page (plots of every file as inline SVG) and the series on top of the test.
+for extra in "--report page.html" "--series --report series.html --series-csv series.csv"; do
+  start=$(now)
+  # shellcheck disable=SC2086  # the options are meant to split into words
+  (cd "$work" && "$bin" --jobs "$cores" $extra in/*.dat >/dev/null)
+  end=$(now)
+  page=$(ls "$work"/*.html | tail -1)
+  awk -v n="$files" -v j="$cores" -v ns="$((end - start))" -v x="$extra" -v bytes="$(wc -c <"$page")" \
+    'BEGIN { s = ns / 1e9; printf "--jobs %-3d %6d files in %7.3f s: %9.1f files/s with %s (page %.1f MB)\n", j, n, s, n / s, x, bytes / 1e6 }'
 done

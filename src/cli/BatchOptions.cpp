@@ -48,6 +48,10 @@ constexpr std::array<std::pair<std::string_view, TGraphMode>, 4> kGraphs = {{
 /// Largest --plot-scale: a 605 x 358 picture grows to at most 4840 x 2864 pixels.
 constexpr double kMaxPlotScale = 8.0;
 
+constexpr std::array<std::pair<std::string_view, SeriesOrder>, 2> kSeriesOrders = {{
+    {"given", SeriesOrder::given},
+    {"mtime", SeriesOrder::mtime},
+}};
 constexpr std::array<std::pair<std::string_view, ImageFormat>, 2> kImageFormats = {{
     {"png", ImageFormat::png},
     {"svg", ImageFormat::svg},
@@ -180,6 +184,26 @@ const std::vector<OptionSpec>& optionTable()
              return std::nullopt;
          }},
         {"--exclude", true, [](BatchOptions& o, std::string_view v) { return storeFrequencyList(o, v); }},
+        {"--report", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return invalid("--report", v, "a file name");
+             o.reportFile = std::string(v);
+             return std::nullopt;
+         }},
+        {"--series", false, [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
+             o.series = true;
+             return std::nullopt;
+         }},
+        {"--series-order", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto order = lookup(v, kSeriesOrders);
+             if (!order) return invalid("--series-order", v, "given or mtime");
+             o.seriesOrder = *order;
+             return std::nullopt;
+         }},
+        {"--series-csv", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             if (v.empty()) return invalid("--series-csv", v, "a file name");
+             o.seriesCsv = std::string(v);
+             return std::nullopt;
+         }},
     };
     return table;
 }
@@ -205,6 +229,9 @@ std::optional<std::string> crossCheck(const BatchOptions& o)
     if (o.files.empty()) return "no data file given";
     if (o.fmin && o.fmax && !(*o.fmin < *o.fmax)) return "--fmin must be below --fmax";
     if (o.automatic && o.numTau) return "--auto and --num-tau exclude each other";
+    if (o.series && !o.reportFile && !o.seriesCsv) return "--series needs --report or --series-csv";
+    if (!o.series && (o.seriesCsv || o.seriesOrder != SeriesOrder::given))
+        return "--series-order and --series-csv need --series";
     return std::nullopt;
 }
 
@@ -280,6 +307,13 @@ std::string UsageText()
            "  --plot-scale X               PNG pictures X times as large and sharp, 1 to 8\n"
            "  --exclude F1,F2,...          leave the points nearest to these frequencies (Hz)\n"
            "                               out of the test\n"
+           "  --report FILE.html           write one page with a table of every file and\n"
+           "                               spectrum and their complex and residual plots\n"
+           "  --series                     the files are one cell measured again and again:\n"
+           "                               add how the spectra change to the report\n"
+           "  --series-order given|mtime   order of the series: as given or by file time\n"
+           "                               (default: given)\n"
+           "  --series-csv FILE            write the series table as CSV\n"
            "  -h, --help                   show this text\n"
            "  --version                    show the version\n"
            "\n"

@@ -12,6 +12,9 @@ namespace norvane::cli {
 
 enum class ImageFormat { png, svg };
 
+/// The order of the spectra of a series: as given on the command line, or by file time.
+enum class SeriesOrder { given, mtime };
+
 /// Everything the command line chose. Unset optionals leave the value of the settings or the
 /// reader in force.
 struct BatchOptions {
@@ -40,6 +43,12 @@ struct BatchOptions {
     double plotScale = 1.0;
     /// Frequencies of points to leave out of the test, each meaning its nearest point.
     std::vector<double> exclude;
+    /// --report: the HTML page with the table and the plots of every spectrum.
+    std::optional<std::string> reportFile;
+    /// --series: the inputs are one cell measured again and again.
+    bool series = false;
+    SeriesOrder seriesOrder = SeriesOrder::given;
+    std::optional<std::string> seriesCsv;
 };
 
 /// What the command line amounts to.

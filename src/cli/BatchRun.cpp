@@ -2,16 +2,23 @@
 // parallel with their lines printed in input order.
 #include "cli/BatchRun.h"
 
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "cli/BatchSettings.h"
 #include "cli/FileCheck.h"
 #include "cli/FileReport.h"
+#include "cli/HtmlReport.h"
 #include "cli/ImageExport.h"
 #include "cli/OrderedJobs.h"
 #include "cli/OutputNames.h"
 #include "cli/ProgressLine.h"
+#include "cli/SeriesTable.h"
+#include "util/AtomicFile.h"
 
 namespace norvane::cli {
 
@@ -43,6 +50,47 @@ bool printReport(const FileReport& report, bool json, std::FILE* out, std::FILE*
     return report.ok;
 }
 
+// A page or CSV written over one of the inputs (or over each other) would lose data: refused
+// before anything is checked.
+std::optional<std::string> summaryClash(const BatchOptions& options)
+{
+    const auto same = [](const std::string& a, const std::string& b) {
+        std::error_code ec;
+        return a == b || std::filesystem::equivalent(a, b, ec);
+    };
+    const std::pair<const char*, const std::optional<std::string>*> outputs[] = {{"--report", &options.reportFile},
+                                                                                {"--series-csv", &options.seriesCsv}};
+    for (const auto& [option, path] : outputs) {
+        if (!*path) continue;
+        for (const std::string& input : options.files)
+            if (same(**path, input)) return std::string(option) + " would replace the input " + input;
+    }
+    if (options.reportFile && options.seriesCsv && same(*options.reportFile, *options.seriesCsv))
+        return "--report and --series-csv name the same file";
+    return std::nullopt;
+}
+
+// The report page and the series CSV from the reports of the whole batch; false after a write
+// that failed (already reported on err).
+bool writeSummaries(const BatchOptions& options, const std::vector<FileReport>& reports, std::FILE* err)
+{
+    std::vector<SeriesRow> series;
+    if (options.series) {
+        const auto times = FileTimes(reports);
+        series = BuildSeries(reports, times, options.seriesOrder);
+    }
+    bool written = true;
+    const auto write = [&](const std::string& path, const std::string& contents) {
+        if (ReplaceFileContents(path, contents)) return;
+        std::fprintf(err, "norvane-kk: cannot write %s\n", path.c_str());
+        written = false;
+    };
+    if (options.seriesCsv) write(*options.seriesCsv, SeriesCsv(series, reports));
+    if (options.reportFile)
+        write(*options.reportFile, HtmlReportPage(reports, options.series ? &series : nullptr, options));
+    return written;
+}
+
 }  // namespace
 
 int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FILE* out, std::FILE* err)
@@ -59,11 +107,14 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     }
     const OutputPlan plan = PlanOutputs(options.files, options.resultPath, options.plotPrefix);
     if (plan.error) return usageFailure(err, *plan.error);
+    if (auto clash = summaryClash(options)) return usageFailure(err, *clash);
 
     const std::vector<FileJob> jobs = makeJobs(options, plan);
     const BatchContext context{options, settings.settings, images.get()};
     std::vector<std::vector<FileReport>> reports(jobs.size());
     bool allTested = true;
+    const bool keepReports = options.reportFile || options.series;
+    std::vector<FileReport> kept;
     if (!options.json) {
         std::fprintf(out, "%s\n", TableHeader().c_str());
         // Out before the first message on stderr, which may share the screen or the file.
@@ -79,10 +130,14 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
                 allTested = printReport(report, options.json, out, err) && allTested;
             }
             std::fflush(out);
+            // The page and the series need every report at the end; otherwise they are freed now.
+            if (keepReports)
+                for (FileReport& report : reports[i]) kept.push_back(std::move(report));
             reports[i].clear();
         },
         [&](std::size_t finished) { progress.update(finished); });
     progress.clear();
+    if (keepReports && !writeSummaries(options, kept, err)) allTested = false;
     return allTested ? ExitAllTested : ExitSomeFailed;
 }
 

@@ -8,7 +8,10 @@
 
 #include "cli/BatchPlatform.h"
 #include "cli/FileReport.h"
+#include "cli/HtmlReport.h"
 #include "cli/ImageExport.h"
+#include "cli/SpectrumDetail.h"
+#include "cli/SvgPlots.h"
 #include "core/SystemFile.h"
 #include "core/Messages.h"
 #include "datafiles/OpenCommand.h"
@@ -96,6 +99,24 @@ void fillResults(FileReport& report, const SharedState& s)
     report.summary = s.KKSummary;
 }
 
+// The plots and figures of the report page and the series. The plot arrays are refilled for the
+// representation, so this runs after the result file is written.
+std::shared_ptr<const SpectrumDetail> describe(SharedState& s, const std::string& label, const BatchOptions& o)
+{
+    auto detail = std::make_shared<SpectrumDetail>();
+    for (std::size_t r = 1; r < s.FileInfo.size(); ++r)
+        if (!s.FileInfo[r].empty()) detail->description.push_back(s.FileInfo[r]);
+    detail->fLow = s.FreqData[s.FitFirst];
+    detail->fHigh = s.FreqData[s.FitLast];
+    detail->resistances = ImpedanceFitResistances(s, s.TransformMode);
+    detail->points = TestRangePoints(s);
+    if (o.reportFile) {
+        detail->complexSvg = ComplexPlaneSvg(s, o.representation, "Complex plane: " + label);
+        detail->residualSvg = DifferenceGraphSvg(s, "Relative residuals: " + label);
+    }
+    return detail;
+}
+
 FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& context)
 {
     FileReport report;
@@ -125,6 +146,7 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
         if (auto problem = context.images->write(s, context.options.representation, job.imagePrefix))
             return refused(std::move(report), *problem);
     }
+    if (context.options.reportFile || context.options.series) report.detail = describe(s, SpectrumLabel(report), context.options);
     return report;
 }
 

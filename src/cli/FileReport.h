@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ namespace norvane::cli {
 /// The names of the test kinds in the `test` column and the --test option, indexed by
 /// `TKKTransformKind`.
 inline constexpr std::array<std::string_view, 3> TestKindNames = {"complex", "real", "imag"};
+
+struct SpectrumDetail;
 
 /// The outcome of checking one file. On failure only `file`, `error` and `warnings` are meaningful.
 struct FileReport {
@@ -37,6 +40,8 @@ struct FileReport {
     int spectrumCount = 1;
     /// Test kind, count, mu, noise estimate, verdict and the verdict's criteria.
     KKTestSummary summary;
+    /// Plots, resistances and points for --report and --series; null otherwise.
+    std::shared_ptr<const SpectrumDetail> detail;
 };
 
 /// A real with 17 significant digits in the shortest of fixed and scientific notation; "nan",

@@ -1,0 +1,41 @@
+# Checks that a manual page names every option that a program's --help shows, so that an option
+# added to the program without its manual page fails the tests.
+#   cmake -DPROGRAM=<exe> -DPAGE=<page.1> -P CheckManPage.cmake
+execute_process(COMMAND ${PROGRAM} --help OUTPUT_VARIABLE help RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${PROGRAM} --help ended with ${status}")
+endif()
+file(READ ${PAGE} page)
+# In roff a hyphen that is meant as a minus sign is written "\-".
+string(REPLACE "\\-" "-" page "${page}")
+string(REPLACE "\\fB" "" page "${page}")
+string(REPLACE "\\fR" "" page "${page}")
+string(REPLACE "\\fI" "" page "${page}")
+string(REPLACE "\\fP" "" page "${page}")
+
+# Options are the words of the help's option lines that begin with one or two hyphens.
+string(REGEX MATCHALL "(^|[\n ,])--?[a-zA-Z][a-zA-Z0-9-]*" found "${help}")
+set(missing "")
+set(options "")
+foreach(item IN LISTS found)
+  string(REGEX REPLACE "^[\n ,]" "" option "${item}")
+  list(APPEND options ${option})
+endforeach()
+list(REMOVE_DUPLICATES options)
+foreach(option IN LISTS options)
+  # Qt's own options, named in the desktop program's help as accepted, are not its options.
+  if(option MATCHES "^-(platform|style)$")
+    continue()
+  endif()
+  string(REGEX MATCH "(^|[^a-zA-Z0-9-])${option}([^a-zA-Z0-9-]|$)" hit "${page}")
+  if(NOT hit)
+    list(APPEND missing ${option})
+  endif()
+endforeach()
+list(LENGTH options count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no options found in the output of ${PROGRAM} --help")
+endif()
+if(missing)
+  message(FATAL_ERROR "${PAGE} does not describe these options of ${PROGRAM} --help: ${missing}")
+endif()

@@ -1,0 +1,19 @@
+# `cpack -G DEB` in the build folder: a Debian package of what `cmake --install` installs. The
+# dependencies on the Qt and C++ run-time libraries are found by dpkg-shlibdeps from the
+# programs themselves, not listed by hand.
+set(CPACK_PACKAGE_NAME norvane)
+set(CPACK_PACKAGE_VENDOR "Norvane developers")
+set(CPACK_PACKAGE_CONTACT "Norvane developers <norvane@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "linear Kramers-Kronig test of impedance spectra")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Norvane reads measured impedance spectra, fits a chain of RC elements with fixed, log-spaced\n\
+time constants and shows the chi-square, the relative residuals and complex-plane plots.\n\
+The batch checker norvane-kk tests many files at once and writes a report page.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY norvane)
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+include(CPack)

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Writes a series of COUNT spectra of one cell measured once an hour into DIR, as generic data
+# files in the first-run layout: 20 ohm in series with 100 ohm || 1 uF and R2 || 1 mF, 50 points
+# from 100 kHz down to 10 mHz with 0.2 % noise (seeded, so the same every time). R2 is 250 ohm up
+# to spectrum RISE_AFTER and 15 % higher from the next one on. The file times are one hour apart,
+# so that --series-order mtime finds the same order.
+#   scripts/gen-series.sh COUNT DIR [RISE_AFTER]   (RISE_AFTER defaults to 10)
+set -euo pipefail
+if [[ $# -lt 2 || $# -gt 3 ]]; then
+  echo "usage: scripts/gen-series.sh COUNT DIR [RISE_AFTER]" >&2
+  exit 2
+fi
+count=$1 dir=$2 rise=${3:-10}
+mkdir -p "$dir"
+LC_ALL=C awk -v count="$count" -v dir="$dir" -v rise="$rise" 'function gauss() {
+    return sqrt(-2 * log(1 - rand())) * cos(2 * atan2(0, -1) * rand())
+  }
+  BEGIN {
+  srand(13)
+  pi = atan2(0, -1); n = 50
+  for (i = 1; i <= count; i++) {
+    file = sprintf("%s/cell-%03d.dat", dir, i)
+    r2 = i <= rise ? 250 : 287.5
+    printf "cell series, spectrum %d\r\nR0=20 R1=100 C1=1e-06 R2=%g C2=0.001\r\nnoise 0.2 %%\r\n\r\n\r\n\r\n%d\r\n", \
+      i, r2, n > file
+    for (k = 0; k < n; k++) {
+      f = 1e5 * 10 ^ (-7 * k / (n - 1)); w = 2 * pi * f
+      a1 = w * 100 * 1e-6; a2 = w * r2 * 1e-3
+      re = 20 + 100 / (1 + a1 * a1) + r2 / (1 + a2 * a2)
+      im = -100 * a1 / (1 + a1 * a1) - r2 * a2 / (1 + a2 * a2)
+      printf "%.10e %.10e %.10e\r\n", f, re * (1 + 0.002 * gauss()), im * (1 + 0.002 * gauss()) > file
+    }
+    close(file)
+  }
+}'
+# One hour apart, the first COUNT hours before now.
+now=$(date +%s)
+for ((i = 1; i <= count; i++)); do
+  touch -d "@$((now - (count - i) * 3600))" "$(printf '%s/cell-%03d.dat' "$dir" "$i")"
+done

@@ -1,0 +1,161 @@
+// Building the series from the batch's reports, and its CSV.
+#include "cli/SeriesTable.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <numeric>
+
+#include "cli/SpectrumDetail.h"
+#include "kk/SeriesStatistics.h"
+
+namespace norvane::cli {
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+std::vector<std::size_t> seriesOrder(const std::vector<std::optional<std::int64_t>>& times, std::size_t count,
+                                     SeriesOrder order)
+{
+    std::vector<std::size_t> indexes(count);
+    std::iota(indexes.begin(), indexes.end(), std::size_t{0});
+    if (order == SeriesOrder::mtime) {
+        std::stable_sort(indexes.begin(), indexes.end(), [&](std::size_t a, std::size_t b) {
+            const auto& ta = a < times.size() ? times[a] : std::nullopt;
+            const auto& tb = b < times.size() ? times[b] : std::nullopt;
+            if (!ta || !tb) return ta.has_value() && !tb.has_value();
+            return *ta < *tb;
+        });
+    }
+    return indexes;
+}
+
+SeriesRow rowOf(const std::vector<FileReport>& reports, const std::vector<std::optional<std::int64_t>>& times,
+                std::size_t index)
+{
+    const FileReport& r = reports[index];
+    SeriesRow row;
+    row.report = index;
+    if (index < times.size()) row.time = times[index];
+    row.tested = r.ok && r.detail != nullptr;
+    row.verdict = row.tested ? r.summary.verdict : TVerdict::vdNone;
+    row.passes = row.tested && row.verdict == TVerdict::vdPass;
+    row.chiSq = row.tested ? r.chiSq : kNaN;
+    row.noisePct = row.tested ? r.summary.noisePct : kNaN;
+    row.r0 = row.tested ? r.detail->resistances.r0 : kNaN;
+    row.sumRc = row.tested ? r.detail->resistances.sumRc : kNaN;
+    row.changeFirstPct = kNaN;
+    row.changePreviousPct = kNaN;
+    return row;
+}
+
+// Fills the changes against the first and the previous tested spectrum, and the flags.
+void compare(std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports)
+{
+    const SpectrumPoints* first = nullptr;
+    const SpectrumPoints* previous = nullptr;
+    std::vector<double> steps(rows.size(), kNaN);
+    std::vector<bool> passes(rows.size(), false);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SeriesRow& row = rows[i];
+        passes[i] = row.passes;
+        if (!row.tested) continue;
+        const SpectrumPoints& points = reports[row.report].detail->points;
+        if (first) row.changeFirstPct = 100.0 * RelativeChange(points, *first);
+        if (previous) row.changePreviousPct = steps[i] = 100.0 * RelativeChange(points, *previous);
+        if (!first) first = &points;
+        previous = &points;
+    }
+    const std::vector<bool> flags = FlagChangesBetweenPassing(steps, passes);
+    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].flagged = flags[i];
+}
+
+std::string csvField(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string csvReal(double x) { return std::isfinite(x) ? FormatReal(x) : std::string(); }
+
+}  // namespace
+
+std::vector<std::optional<std::int64_t>> FileTimes(const std::vector<FileReport>& reports)
+{
+    std::vector<std::optional<std::int64_t>> times;
+    for (const FileReport& r : reports) {
+        std::error_code ec;
+        const auto written = std::filesystem::last_write_time(r.file, ec);
+        if (ec) {
+            times.emplace_back();
+            continue;
+        }
+        const auto system = std::chrono::file_clock::to_sys(written);
+        times.emplace_back(std::chrono::duration_cast<std::chrono::seconds>(system.time_since_epoch()).count());
+    }
+    return times;
+}
+
+std::vector<SeriesRow> BuildSeries(const std::vector<FileReport>& reports,
+                                   const std::vector<std::optional<std::int64_t>>& times, SeriesOrder order)
+{
+    std::vector<SeriesRow> rows;
+    for (std::size_t index : seriesOrder(times, reports.size(), order)) rows.push_back(rowOf(reports, times, index));
+    compare(rows, reports);
+    return rows;
+}
+
+std::string SeriesCsv(const std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports)
+{
+    std::string csv =
+        "index,file,spectrum,time,tested,chi_sq,noise_pct,verdict,r0,sum_rc,change_first_pct,change_previous_pct,"
+        "flagged\r\n";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SeriesRow& row = rows[i];
+        const std::string fields[] = {std::to_string(i + 1),
+                                      csvField(reports[row.report].file),
+                                      std::to_string(reports[row.report].spectrum),
+                                      row.time ? IsoTime(*row.time) : std::string(),
+                                      row.tested ? "1" : "0",
+                                      csvReal(row.chiSq),
+                                      csvReal(row.noisePct),
+                                      std::string(VerdictNames[static_cast<std::size_t>(row.verdict)]),
+                                      csvReal(row.r0),
+                                      csvReal(row.sumRc),
+                                      csvReal(row.changeFirstPct),
+                                      csvReal(row.changePreviousPct),
+                                      row.flagged ? "1" : "0"};
+        for (const std::string& field : fields) {
+            if (&field != &fields[0]) csv += ',';
+            csv += field;
+        }
+        csv += "\r\n";
+    }
+    return csv;
+}
+
+std::string IsoTime(std::int64_t secondsSince1970)
+{
+    using namespace std::chrono;
+    const sys_seconds t{seconds{secondsSince1970}};
+    const sys_days day = floor<days>(t);
+    const year_month_day ymd{day};
+    const hh_mm_ss<seconds> clock{t - day};
+    char buffer[80];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02lld:%02lld:%02lldZ", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                  static_cast<long long>(clock.hours().count()), static_cast<long long>(clock.minutes().count()),
+                  static_cast<long long>(clock.seconds().count()));
+    return buffer;
+}
+
+}  // namespace norvane::cli

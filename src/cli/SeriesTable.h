@@ -1,0 +1,55 @@
+// The series of a batch run with --series: the spectra in series order with their figures and
+// their change against the first and the previous tested spectrum, and its CSV form.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/BatchOptions.h"
+#include "cli/FileReport.h"
+#include "core/KKTestSummary.h"
+
+namespace norvane::cli {
+
+struct SeriesRow {
+    /// Index of the spectrum's report in the batch (input order).
+    std::size_t report = 0;
+    /// File time in seconds since 1970 (UTC), when known.
+    std::optional<std::int64_t> time;
+    bool tested = false;
+    /// Whether the spectrum passes its own test (verdict pass).
+    bool passes = false;
+    double chiSq = 0.0;
+    /// The noise estimate, in percent of |Z|, and the verdict of the spectrum's own test.
+    double noisePct = 0.0;
+    TVerdict verdict = TVerdict::vdNone;
+    double r0 = 0.0;
+    double sumRc = 0.0;
+    /// Relative change (RelativeChange) against the first and the previous tested spectrum, in
+    /// percent; not a number for the first and for refused spectra.
+    double changeFirstPct = 0.0;
+    double changePreviousPct = 0.0;
+    /// A large change against the previous spectrum while both pass alone.
+    bool flagged = false;
+};
+
+/// The modification time of each report's file, in seconds since 1970; empty where it cannot be
+/// read.
+[[nodiscard]] std::vector<std::optional<std::int64_t>> FileTimes(const std::vector<FileReport>& reports);
+
+/// The series in the given order or by file time (stable: equal or unknown times keep the input
+/// order, unknown after known). Reports without detail count as refused.
+[[nodiscard]] std::vector<SeriesRow> BuildSeries(const std::vector<FileReport>& reports,
+                                                 const std::vector<std::optional<std::int64_t>>& times,
+                                                 SeriesOrder order);
+
+/// The CSV of the series (RFC 4180: CR LF line ends, quoted where needed): a header line, then
+/// one line per spectrum in series order; `spectrum` is the spectrum's number within its file.
+[[nodiscard]] std::string SeriesCsv(const std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports);
+
+/// An ISO 8601 UTC time "2026-12-20T23:18:38Z".
+[[nodiscard]] std::string IsoTime(std::int64_t secondsSince1970);
+
+}  // namespace norvane::cli

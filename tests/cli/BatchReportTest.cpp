@@ -1,0 +1,285 @@
+// The report page and the series of norvane-kk: the options, escaping of file-derived text, the
+// page of a real run, and a generated series of a cell whose resistance rises after the tenth
+// spectrum.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <random>
+#include <sstream>
+
+#include "SpectrumFiles.h"
+#include "ToolRunner.h"
+#include "cli/BatchOptions.h"
+#include "cli/HtmlReport.h"
+#include "cli/SpectrumDetail.h"
+
+namespace norvane::testing {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+/// A cell of 20 ohm, 100 ohm || 1 uF and rct || 1 mF, 40 points from 100 kHz to 10 mHz, with
+/// 0.2 % Gaussian noise from `seed`.
+std::vector<SpectrumPoint> NoisyCell(double rct, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<double> gauss(0.0, 0.002);
+    std::vector<SpectrumPoint> points;
+    for (int k = 0; k < 40; ++k) {
+        const double f = 1e-2 * std::pow(1e7, k / 39.0);
+        const std::complex<double> jw(0.0, 2.0 * std::numbers::pi * f);
+        const std::complex<double> z = 20.0 + 100.0 / (1.0 + jw * 1e-4) + rct / (1.0 + jw * rct * 1e-3);
+        points.push_back({f, z.real() * (1.0 + gauss(random)), z.imag() * (1.0 + gauss(random))});
+    }
+    return points;
+}
+
+std::vector<std::vector<std::string>> CsvRows(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> fields;
+        std::istringstream fieldsIn(line);
+        for (std::string field; std::getline(fieldsIn, field, ',');) fields.push_back(field);
+        if (!line.empty() && line.back() == ',') fields.emplace_back();
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+class BatchReport : public ::testing::Test {
+protected:
+    /// cell-01.dat .. cell-20.dat; rct is 250 ohm up to the tenth and 287.5 ohm after it.
+    std::vector<std::string> writeSeries()
+    {
+        std::vector<std::string> names;
+        for (int i = 1; i <= 20; ++i) {
+            const std::string name = (i < 10 ? "cell-0" : "cell-") + std::to_string(i) + ".dat";
+            WriteBytes(dir / name, GenericFileText(NoisyCell(i <= 10 ? 250.0 : 287.5, 40u + unsigned(i)), name));
+            names.push_back(name);
+        }
+        return names;
+    }
+    ScratchFolder dir;
+};
+
+TEST_F(BatchReport, SeriesFlagsTheSpectrumWhereTheResistanceRose)
+{
+    std::vector<std::string> args = {"--series", "--series-csv", "series.csv", "--report", "series.html"};
+    for (const std::string& name : writeSeries()) args.push_back(name);
+    const ToolResult r = dir.run(args);
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const auto rows = CsvRows(ReadBytes(dir / "series.csv"));
+    ASSERT_EQ(rows.size(), 21u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"index", "file", "spectrum", "time", "tested", "chi_sq", "noise_pct",
+                                                 "verdict", "r0", "sum_rc", "change_first_pct",
+                                                 "change_previous_pct", "flagged"}));
+    for (std::size_t i = 1; i <= 20; ++i) {
+        SCOPED_TRACE(rows[i][1]);
+        ASSERT_EQ(rows[i].size(), 13u);
+        EXPECT_EQ(rows[i][2], "1");
+        EXPECT_EQ(rows[i][4], "1");
+        // The spectra on both sides of the rise each pass alone: only the series shows it.
+        if (i == 10 || i == 11) {
+            EXPECT_EQ(rows[i][7], "pass");
+        }
+        EXPECT_GT(std::stod(rows[i][6]), 0.0);
+        EXPECT_EQ(rows[i][12], i == 11 ? "1" : "0");
+        if (i == 1) {
+            EXPECT_EQ(rows[i][10], "");
+            continue;
+        }
+        const double againstFirst = std::stod(rows[i][10]);
+        if (i <= 10) EXPECT_LT(againstFirst, 1.0);
+        else EXPECT_GT(againstFirst, 5.0);
+    }
+    const std::string page = ReadBytes(dir / "series.html");
+    EXPECT_THAT(page, HasSubstr("<h2>Series</h2>"));
+    EXPECT_THAT(page, HasSubstr("<tr class=\"flagged\"><td>11</td><td class=\"name\">cell-11.dat</td>"));
+}
+
+TEST_F(BatchReport, SeriesByFileTimeReordersTheSpectra)
+{
+    const std::vector<std::string> names = writeSeries();
+    // Given newest first, but the file times say the opposite.
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::vector<std::string> args = {"--series", "--series-order", "mtime", "--series-csv", "s.csv"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::filesystem::last_write_time(dir / names[i], now - std::chrono::hours(24 - int(i)));
+        args.insert(args.begin() + 5, names[i]);
+    }
+    const ToolResult r = dir.run(args);
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const auto rows = CsvRows(ReadBytes(dir / "s.csv"));
+    ASSERT_EQ(rows.size(), 21u);
+    for (std::size_t i = 1; i <= 20; ++i) EXPECT_EQ(rows[i][1], names[i - 1]);
+    EXPECT_EQ(rows[11][12], "1");
+}
+
+TEST_F(BatchReport, PageHoldsTableAndPlotsAndNeedsNothingFromOutside)
+{
+    WriteBytes(dir / "good.dat", GenericFileText(NoisyCell(250.0, 7)));
+    WriteBytes(dir / "bad.dat", "too short\n");
+    const ToolResult r = dir.run({"--report", "page.html", "good.dat", "bad.dat"});
+    EXPECT_EQ(r.exitStatus, 1);
+    const std::string page = ReadBytes(dir / "page.html");
+    EXPECT_THAT(page, ::testing::StartsWith("<!DOCTYPE html>"));
+    EXPECT_THAT(page, HasSubstr("<a href=\"#s1\">good.dat</a>"));
+    EXPECT_THAT(page, HasSubstr("refused: File not recognized"));
+    EXPECT_THAT(page, HasSubstr("<section class=\"spectrum\" id=\"s1\">"));
+    EXPECT_THAT(page, HasSubstr("<title>Complex plane: good.dat</title>"));
+    EXPECT_THAT(page, HasSubstr("<title>Relative residuals: good.dat</title>"));
+    EXPECT_THAT(page, Not(HasSubstr("id=\"s2\"")));  // a refused file has no plots
+    EXPECT_THAT(page, Not(HasSubstr("<script")));
+    EXPECT_THAT(page, Not(HasSubstr("src=")));
+    EXPECT_THAT(page, Not(HasSubstr("href=\"http")));
+}
+
+TEST_F(BatchReport, EachSpectrumOfAFileOfSeveralHasItsRowAndPlots)
+{
+    // An export of two cycles of one cell, as the instrument's software writes it.
+    std::string text = "EC-Lab ASCII FILE\nNb header lines : 3\nfreq/Hz\tRe(Z)/Ohm\t-Im(Z)/Ohm\tcycle number\n";
+    for (int cycle = 1; cycle <= 2; ++cycle)
+        for (const auto& p : NoisyCell(250.0 + 50.0 * cycle, unsigned(cycle)))
+            text += Real17(p.f) + "\t" + Real17(p.re) + "\t" + Real17(-p.im) + "\t" + std::to_string(cycle) + "\n";
+    WriteBytes(dir / "cycles.mpt", text);
+    const ToolResult r = dir.run({"--series", "--report", "page.html", "--series-csv", "s.csv", "cycles.mpt"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const std::string page = ReadBytes(dir / "page.html");
+    for (const char* expected : {"<a href=\"#s1\">cycles.mpt, spectrum 1 of 2</a>",
+                                 "<a href=\"#s2\">cycles.mpt, spectrum 2 of 2</a>",
+                                 "<title>Complex plane: cycles.mpt, spectrum 2 of 2</title>",
+                                 "<title>Relative residuals: cycles.mpt, spectrum 1 of 2</title>"})
+        EXPECT_THAT(page, HasSubstr(expected));
+    const auto rows = CsvRows(ReadBytes(dir / "s.csv"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>{rows[1][1], rows[1][2], rows[2][1], rows[2][2]}),
+              (std::vector<std::string>{"cycles.mpt", "1", "cycles.mpt", "2"}));
+    // 300 against 350 ohm: the second cycle has changed by several percent.
+    EXPECT_GT(std::stod(rows[2][10]), 3.0);
+}
+
+TEST_F(BatchReport, AFailedPageWriteFailsTheRunAndKeepsWhatWasThere)
+{
+    WriteBytes(dir / "good.dat", GenericFileText(NoisyCell(250.0, 7)));
+    std::filesystem::create_directory(dir / "taken");
+    WriteBytes(dir / "taken" / "keep.txt", "old");
+    const ToolResult r = dir.run({"--report", "taken", "good.dat"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_THAT(r.err, HasSubstr("cannot write taken"));
+    EXPECT_EQ(ReadBytes(dir / "taken" / "keep.txt"), "old");
+}
+
+TEST_F(BatchReport, APageOrCsvThatWouldReplaceAnInputIsRefusedBeforeAnything)
+{
+    const std::string text = GenericFileText(NoisyCell(250.0, 7));
+    WriteBytes(dir / "a.dat", text);
+    WriteBytes(dir / "b.dat", text);
+    const struct {
+        std::vector<std::string> args;
+        const char* problem;
+    } cases[] = {
+        {{"--report", "b.dat", "a.dat", "b.dat"}, "--report would replace the input b.dat"},
+        {{"--report", "./a.dat", "a.dat"}, "--report would replace the input a.dat"},
+        {{"--series", "--series-csv", "a.dat", "a.dat", "b.dat"}, "--series-csv would replace the input a.dat"},
+        {{"--series", "--series-csv", "s.out", "--report", "s.out", "a.dat", "b.dat"}, "name the same file"},
+    };
+    for (const auto& c : cases) {
+        const ToolResult r = dir.run(c.args);
+        EXPECT_EQ(r.exitStatus, 2) << c.problem;
+        EXPECT_THAT(r.err, HasSubstr(c.problem));
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(ReadBytes(dir / "a.dat"), text);
+    EXPECT_EQ(ReadBytes(dir / "b.dat"), text);
+    EXPECT_FALSE(std::filesystem::exists(dir / "s.out"));
+}
+
+TEST(ReportPage, EscapesEveryTextThatComesFromAFile)
+{
+    cli::FileReport refused;
+    refused.file = "<script>alert(1)</script>&\"x\xff.dat";
+    refused.format = "generic";
+    refused.error = "File not recognized: <b>line 3</b>\rsecond line";
+    cli::FileReport tested;
+    tested.ok = true;
+    tested.file = "cell<1>.dat";
+    tested.warnings = {"<u>dropped</u> line 9"};
+    auto detail = std::make_shared<cli::SpectrumDetail>();
+    detail->description = {"<i>cell</i> 10 \xB5" "F"};
+    tested.detail = detail;
+    const std::string page = cli::HtmlReportPage({refused, tested}, nullptr, cli::BatchOptions{});
+    EXPECT_THAT(page, Not(HasSubstr("<script>")));
+    EXPECT_THAT(page, Not(HasSubstr("<b>")));
+    EXPECT_THAT(page, Not(HasSubstr("<i>")));
+    EXPECT_THAT(page, Not(HasSubstr("<u>")));
+    EXPECT_THAT(page, HasSubstr("<h3>2. cell&lt;1&gt;.dat</h3>"));
+    EXPECT_THAT(page, HasSubstr("&lt;i&gt;cell&lt;/i&gt; 10 \xEF\xBF\xBD" "F"));
+    EXPECT_THAT(page, HasSubstr("warning: &lt;u&gt;dropped&lt;/u&gt; line 9"));
+    EXPECT_THAT(page, HasSubstr("&lt;script&gt;alert(1)&lt;/script&gt;&amp;&quot;x\xEF\xBF\xBD.dat"));
+    EXPECT_THAT(page, HasSubstr("refused: File not recognized: &lt;b&gt;line 3&lt;/b&gt; second line"));
+}
+
+TEST(ReportPage, StatesTheTestSettings)
+{
+    cli::BatchOptions o;
+    EXPECT_EQ(cli::TestSettingsText(o), "Test complex, impedance model, 7 time constants per decade, their number set "
+                                        "by the data, capacitance term on, inductance term on, frequencies all.");
+    o.mode = TTransformMode::tmAdmittance;
+    o.tauPerDecade = 4.5;
+    o.numTau = 12;
+    o.addInductance = false;
+    o.fmin = 0.1;
+    EXPECT_EQ(cli::TestSettingsText(o), "Test complex, admittance model, 4.5 time constants per decade, 12 time "
+                                        "constants at most, capacitance term on, inductance term off, frequencies "
+                                        "from 0.1 to the highest Hz.");
+    o.numTau.reset();
+    o.automatic = true;
+    o.test = TKKTransformKind::kkRealToImag;
+    EXPECT_THAT(cli::TestSettingsText(o), HasSubstr("Test real, admittance model"));
+    EXPECT_THAT(cli::TestSettingsText(o), HasSubstr("their number chosen for each spectrum (mu limit 0.85)"));
+}
+
+struct OptionCase {
+    const char* name;
+    std::vector<std::string_view> args;
+    const char* problem;  // empty: accepted
+};
+
+const OptionCase kOptionCases[] = {
+    {"ReportAlone", {"a", "--report", "r.html"}, ""},
+    {"SeriesWithReport", {"a", "--series", "--report=r.html"}, ""},
+    {"SeriesWithCsvByTime", {"a", "--series", "--series-csv", "s.csv", "--series-order", "mtime"}, ""},
+    {"SeriesWithoutOutput", {"a", "--series"}, "--series needs --report or --series-csv"},
+    {"CsvWithoutSeries", {"a", "--series-csv", "s.csv"}, "need --series"},
+    {"OrderWithoutSeries", {"a", "--series-order", "mtime", "--report", "r"}, "need --series"},
+    {"UnknownOrder", {"a", "--series", "--report", "r", "--series-order", "name"}, "given or mtime"},
+    {"EmptyReportName", {"a", "--report="}, "--report"},
+};
+
+class ReportOptions : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(ReportOptions, AreParsedOrRefusedWithTheReason)
+{
+    const OptionCase& c = GetParam();
+    const cli::ParsedCommandLine p = cli::ParseCommandLine(c.args);
+    if (*c.problem == '\0') {
+        EXPECT_EQ(p.action, cli::ParsedCommandLine::Action::run) << p.problem;
+    } else {
+        EXPECT_EQ(p.action, cli::ParsedCommandLine::Action::usageError);
+        EXPECT_THAT(p.problem, HasSubstr(c.problem));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ReportOptions, ::testing::ValuesIn(kOptionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace norvane::testing
