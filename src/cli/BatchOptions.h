@@ -36,6 +36,10 @@ struct BatchOptions {
     double plotScale = 1.0;
     /// Frequencies of points to leave out of the test, each meaning its nearest point.
     std::vector<double> exclude;
+    TKKTransformKind test = TKKTransformKind::kkComplex;
+    /// Choose the number of time constants for each file.
+    bool automatic = false;
+    double muCrit = DefMuCrit;
 };
 
 /// What the command line amounts to.

@@ -16,6 +16,7 @@
 #include "graphics/DifferenceGraph.h"
 #include "kk/KKFit.h"
 #include "kk/PointCommands.h"
+#include "kk/KKTestRun.h"
 #include "kk/TransformSettingsForm.h"
 
 namespace norvane::cli {
@@ -32,6 +33,9 @@ void applyTestSettings(SharedState& s, const BatchContext& context)
     if (o.tauPerDecade) s.TauPerDecade = *o.tauPerDecade;
     s.AddCapacitance = o.addCapacitance;
     s.AddInductance = o.addInductance;
+    s.KKTransformKind = o.test;
+    s.AutoNumTau = o.automatic;
+    s.MuCrit = o.muCrit;
 }
 
 // The Freq.-min. and Freq.-max. entries, as if typed into the dialog and left. A warning there
@@ -68,12 +72,11 @@ FileReport refused(FileReport report, std::string message)
     return report;
 }
 
-// The fit of the Do K-K transform command, chosen by TransformMode; nothing is shown, and a fit
-// that fails leaves the state as it was and says why.
+// The test of the Do K-K transform command with the settings in force; nothing is shown, and a
+// test that fails leaves the state as it was and says why.
 std::optional<std::string> runTest(SharedState& s)
 {
-    const auto fit = s.TransformMode == TTransformMode::tmAdmittance ? KKTransformAdmittance : KKTransformImpedance;
-    const FitStatus status = fit(s, s.FitFirst, s.FitLast, s.NumTau, s.AddCapacitance, s.AddInductance);
+    const FitStatus status = RunKKTest(s, RequestFromSettings(s));
     if (status != FitStatus::Fitted) return std::string(FitStatusText(status));
     s.KKDone = true;
     return std::nullopt;
@@ -90,6 +93,7 @@ void fillResults(FileReport& report, const SharedState& s)
     report.chiSq = s.ChiSq;
     report.maxAbsRelRe = residuals.re * 100.0;
     report.maxAbsRelIm = residuals.im * 100.0;
+    report.summary = s.KKSummary;
 }
 
 FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& context)

@@ -10,7 +10,14 @@ namespace norvane::cli {
 namespace {
 
 constexpr std::string_view kKeys[] = {"file", "format", "points", "fit_first", "fit_last",
-                                      "num_tau", "chi_sq", "max_abs_rel_re", "max_abs_rel_im", "spectrum"};
+                                      "num_tau", "chi_sq", "max_abs_rel_re", "max_abs_rel_im", "spectrum",
+                                      "test", "mu", "noise_pct", "verdict"};
+
+std::string_view testName(const FileReport& r) { return TestKindNames.at(static_cast<std::size_t>(r.summary.kind)); }
+std::string_view verdictName(const FileReport& r)
+{
+    return VerdictNames.at(static_cast<std::size_t>(r.summary.verdict));
+}
 
 std::string tableField(std::string_view text)
 {
@@ -79,7 +86,9 @@ std::string TableLine(const FileReport& r)
                                   std::to_string(r.points),     std::to_string(r.fitFirst),
                                   std::to_string(r.fitLast),    std::to_string(r.numTau),
                                   FormatReal(r.chiSq),          FormatReal(r.maxAbsRelRe),
-                                  FormatReal(r.maxAbsRelIm),    std::to_string(r.spectrum)};
+                                  FormatReal(r.maxAbsRelIm),    std::to_string(r.spectrum),
+                                  std::string(testName(r)),     FormatReal(r.summary.mu),
+                                  FormatReal(r.summary.noisePct), std::string(verdictName(r))};
     std::string line;
     for (const std::string& field : fields) {
         if (&field != &fields[0]) line += '\t';
@@ -97,7 +106,8 @@ std::string JsonLine(const FileReport& r)
     const std::string values[] = {JsonString(r.file),        JsonString(r.format),      std::to_string(r.points),
                                   std::to_string(r.fitFirst), std::to_string(r.fitLast), std::to_string(r.numTau),
                                   jsonReal(r.chiSq),          jsonReal(r.maxAbsRelRe),   jsonReal(r.maxAbsRelIm),
-                                  std::to_string(r.spectrum)};
+                                  std::to_string(r.spectrum), JsonString(testName(r)),    jsonReal(r.summary.mu),
+                                  jsonReal(r.summary.noisePct), JsonString(verdictName(r))};
     std::string line = "{";
     for (std::size_t k = 0; k < std::size(kKeys); ++k) {
         if (k > 0) line += ',';

@@ -1,12 +1,20 @@
 // What the batch checker reports for one file, and its table and JSON lines.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/KKTestSummary.h"
+#include "core/SharedState.h"
+
 namespace norvane::cli {
+
+/// The names of the test kinds in the `test` column and the --test option, indexed by
+/// `TKKTransformKind`.
+inline constexpr std::array<std::string_view, 3> TestKindNames = {"complex", "real", "imag"};
 
 /// The outcome of checking one file. On failure only `file`, `error` and `warnings` are meaningful.
 struct FileReport {
@@ -27,6 +35,8 @@ struct FileReport {
     /// Which spectrum of the file this line is about (1-based), and how many the file holds.
     int spectrum = 1;
     int spectrumCount = 1;
+    /// Test kind, count, mu, noise estimate, verdict and the verdict's criteria.
+    KKTestSummary summary;
 };
 
 /// A real with 17 significant digits in the shortest of fixed and scientific notation; "nan",
@@ -36,10 +46,10 @@ struct FileReport {
 /// The header line of the table, without line end.
 [[nodiscard]] std::string TableHeader();
 /// The table line of a tested file, without line end. Tabs and line ends inside the file name
-/// are written as \t, \r and \n so that every file stays on one line: the nine fields, then the
-/// spectrum.
+/// are written as \t, \r and \n so that every file stays on one line: the nine fields, the
+/// spectrum, then test, mu, noise_pct and verdict.
 [[nodiscard]] std::string TableLine(const FileReport& report);
-/// One JSON object without line end: the nine keys and "spectrum" for a tested file, "file" and
+/// One JSON object without line end: the keys of the table for a tested file, "file" and
 /// "error" for a refused one (and "spectrum" when the file holds several). Reals that are not
 /// finite are written as null.
 [[nodiscard]] std::string JsonLine(const FileReport& report);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/KKTestSummary.h"
+
 namespace norvane {
 
 /// Capacity of every point array; no reader may store more points.
@@ -102,6 +104,8 @@ inline constexpr TTransformMode DefTransformMode = TTransformMode::tmImpedance;
 inline constexpr double DefTauPerDecade = 7.0;
 inline constexpr double MinTauPerDecade = 4.0;
 inline constexpr double MaxTauPerDecade = 9.0;
+/// The limit of the mu criterion of the automatic choice of the number of time constants.
+inline constexpr double DefMuCrit = 0.85;
 /// First-run value of the geometric-capacitance factor: 2 pi x 1e-11.
 inline constexpr double DefGeomCap = 1e-11 * TwoPi;
 /// Name of the settings file in the working directory.
@@ -189,6 +193,12 @@ struct SharedState {
     std::uint16_t NumTau = 0;
     double ChiSq = 0.0;
     bool KKDone = false;
+    /// The number of time constants is chosen by each test instead of taken from NumTau.
+    bool AutoNumTau = false;
+    /// The limit of the mu criterion that the automatic choice uses.
+    double MuCrit = DefMuCrit;
+    /// What the last test found; its verdict is vdNone until a test has run on the data set.
+    KKTestSummary KKSummary;
 
     // View state of the main window.
     TRepresentation Representation = TRepresentation::repImpedance;

@@ -43,6 +43,8 @@ void refuse(SharedState& s, Platform& p, std::string_view message, ReadOutcome& 
     p.commands.setEnabled(UiItem::Graphics1, false);
     p.commands.setEnabled(UiItem::SpeedButton2, false);
     s.DataSetIntact = false;
+    // The summary of a test belongs to the data set it was made on.
+    s.KKSummary = {};
     s.KKDone = false;
     s.PlotShown = false;
     p.status.setPanelText(2, "");
@@ -119,6 +121,7 @@ bool prepareImpedance(SharedState& s, bool generic, bool internalWeights)
 void showNewData(SharedState& s, Platform& p, TransformSettingsForm& form1)
 {
     s.KKDone = false;
+    s.KKSummary = {};
     p.commands.setAutoPopup(true);
     SetGraphMode(s, p, s.GraphMode);
     ShowRepresentation(s, p, s.Representation, s.GraphMode);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "kk/PointCommands.h"
+#include "kk/SummaryText.h"
 #include "util/TextEncoding.h"
 
 namespace norvane {
@@ -18,6 +19,8 @@ void DataInfoForm::FormActivate()
     // The points the user took out of the fit follow the file's lines.
     for (std::string& row : ExcludedPointRows(m_state))
         m_rows.push_back(std::move(row));
+    // After a test on this data set, what it found.
+    for (std::string& row : SummaryRows(m_state.KKSummary)) m_rows.push_back(std::move(row));
 }
 
 std::string DataInfoForm::formatText() const

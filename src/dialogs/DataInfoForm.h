@@ -18,7 +18,7 @@ inline constexpr int WindowHeight = 235;
 inline constexpr int ListWidth = 353;
 inline constexpr int ListHeight = 193;
 inline constexpr int RowHeight = 13;
-/// Number of rows the list shows after each activation.
+/// Number of rows of the data file's lines; a test's summary adds its rows after them.
 inline constexpr int RowCount = 5;
 }  // namespace datainfo
 
@@ -31,7 +31,8 @@ public:
 
     /// Empties the list and adds FileInfo[1] to FileInfo[5], empty lines included; FileInfo[0]
     /// (the signature) is not shown. Lines in an 8-bit Windows code page become UTF-8. The points
-    /// excluded from the fit follow, under a heading row.
+    /// excluded from the fit follow, under a heading row; after a KK test on the data set, the
+    /// rows of its summary follow (test, count, mu, noise estimate, verdict and its criteria).
     void FormActivate();
     /// The list's rows since the last activation; empty before the first.
     const std::vector<std::string>& rows() const { return m_rows; }

@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTest>
@@ -13,6 +14,8 @@
 #include "RecordingPlatform.h"
 #include "app/DataInfoWindow.h"
 #include "app/DifferenceGraphWindow.h"
+#include "kk/SummaryText.h"
+#include "kk/TransformSettingsForm.h"
 #include "app/MainWindow.h"
 #include "app/PlotArea.h"
 #include "core/Messages.h"
@@ -47,6 +50,8 @@ private slots:
     void openingAGenericFileEnablesTheDataCommands();
     void ctrlAShowsTheAdmittance();
     void runningTheTestShowsChiSquareAndTheDifferenceGraph();
+    void theTestShowsItsSummary_data();
+    void theTestShowsItsSummary();
     void saveAndSaveDefaultWriteTheirFiles();
     void signButtonsMirrorTheDataAndTwoClicksRestoreIt();
     void aFailedReadDisablesTheMenusAgain();
@@ -202,6 +207,58 @@ void MainWindowTest::runningTheTestShowsChiSquareAndTheDifferenceGraph()
     m_window->action(UiItem::KKTransformTest1)->trigger();
     QCOMPARE(closer.titles.size(), 2);
     QCOMPARE(panel(3), first);
+}
+
+void MainWindowTest::theTestShowsItsSummary_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("automatic");
+    QTest::newRow("Complex") << int(TKKTransformKind::kkComplex) << false;
+    QTest::newRow("ComplexAutomatic") << int(TKKTransformKind::kkComplex) << true;
+    QTest::newRow("RealToImagAutomatic") << int(TKKTransformKind::kkRealToImag) << true;
+    QTest::newRow("ImagToReal") << int(TKKTransformKind::kkImagToReal) << false;
+}
+
+void MainWindowTest::theTestShowsItsSummary()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, automatic);
+    openExample(QStringLiteral("two-arc.dat"));
+    m_state->KKTransformKind = static_cast<TKKTransformKind>(kind);
+    m_state->AutoNumTau = automatic;
+    m_state->NumTau = static_cast<std::uint16_t>(std::min<int>(m_state->NumTau, MaxTauCount(*m_state)));
+    QString line;
+    QStringList rows;
+    ModalCloser closer([&](QWidget* w) {
+        if (auto* graph = qobject_cast<DifferenceGraphWindow*>(w)) line = graph->summaryText();
+        if (auto* info = qobject_cast<DataInfoWindow*>(w))
+            for (int i = 0; i < info->list()->count(); ++i) rows << info->list()->item(i)->text();
+    });
+    m_window->action(UiItem::DoKKtransform1)->trigger();
+    QVERIFY(m_messages->warnings.empty());
+
+    // Under the graph: kind, count, mu, noise estimate and verdict; panel 3 keeps the chi-square.
+    const KKTestSummary& summary = m_state->KKSummary;
+    QCOMPARE(int(summary.kind), kind);
+    QCOMPARE(summary.automatic, automatic);
+    QCOMPARE(summary.numTau, m_state->NumTau);
+    QCOMPARE(line, QString::fromStdString(SummaryLine(summary)));
+    QVERIFY(line.startsWith(QString::fromLatin1(KKTransformKindNames[std::size_t(kind)].data())));
+    QVERIFY(line.contains(QStringLiteral(" Tau")));
+    QCOMPARE(line.contains(QStringLiteral("(auto)")), automatic);
+    QVERIFY(line.endsWith(QStringLiteral(": pass")) || line.endsWith(QStringLiteral(": fail")));
+    QVERIFY(panel(3).startsWith(QStringLiteral("ChiSq= ")));
+
+    // Data Info lists the same after the file's five lines.
+    m_window->toolButton(UiItem::SpeedButton5)->click();
+    QVERIFY(rows.size() > 5);
+    QVERIFY(rows.contains(QStringLiteral("Verdict: ") + QString::fromLatin1(VerdictNames[std::size_t(summary.verdict)].data())));
+
+    // A new file forgets the test.
+    rows.clear();
+    openExample(QStringLiteral("two-arc.dat"));
+    m_window->toolButton(UiItem::SpeedButton5)->click();
+    QCOMPARE(rows.size(), 5);
 }
 
 void MainWindowTest::saveAndSaveDefaultWriteTheirFiles()

@@ -286,9 +286,12 @@ void ViewsTest::timeTransformShowsItsOwnWindow()
 void ViewsTest::timeTransformSaysWhyItFailed()
 {
     openExample();
-    m_state->NumTau = 0;
+    m_state->FitFirst = 10;
+    m_state->FitLast = 5;
+    ModalCloser closer;  // a window that should not come would not hold the test up
     trigger(UiItem::Timetransform1);
-    QCOMPARE(m_messages->warnings, std::vector<std::string>{"No Tau values selected,\rtime transform not done"});
+    QVERIFY(closer.titles.isEmpty());
+    QCOMPARE(m_messages->warnings, std::vector<std::string>{"No data selected,\rtime transform not done"});
 }
 
 void ViewsTest::exportWritesTheViewAndTheResiduals_data()

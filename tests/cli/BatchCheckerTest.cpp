@@ -34,7 +34,8 @@ double toReal(const std::string& text)
 }
 
 constexpr const char* kHeader =
-    "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im\tspectrum";
+    "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im\tspectrum"
+    "\ttest\tmu\tnoise_pct\tverdict";
 
 class BatchChecker : public ::testing::Test {
 protected:
@@ -134,7 +135,7 @@ TEST_F(BatchChecker, TableLineDescribesTheTest)
     ASSERT_EQ(lines.size(), 3u);
     const auto valid = split(lines[1], '\t');
     const auto drift = split(lines[2], '\t');
-    ASSERT_EQ(valid.size(), 10u);
+    ASSERT_EQ(valid.size(), 14u);
     EXPECT_EQ(valid[9], "1");
     // Six decades at seven time constants per decade: 1 + 42.
     EXPECT_EQ(std::vector<std::string>(valid.begin(), valid.begin() + 6),
@@ -145,6 +146,12 @@ TEST_F(BatchChecker, TableLineDescribesTheTest)
     EXPECT_LT(toReal(valid[8]), 0.05);
     EXPECT_GT(toReal(drift[6]), 1000 * toReal(valid[6]));
     EXPECT_GT(std::max(toReal(drift[7]), toReal(drift[8])), 1.0);
+    // The complex test; residuals at rounding level pass, the drift's fail.
+    EXPECT_EQ(valid[10], "complex");
+    EXPECT_EQ(valid[13], "pass");
+    EXPECT_LT(toReal(valid[12]), 0.01);
+    EXPECT_EQ(drift[13], "fail");
+    EXPECT_GT(toReal(drift[12]), 0.1);
 }
 
 TEST_F(BatchChecker, ExcludedPointsAreLeftOutOfTheTest)
@@ -216,8 +223,12 @@ INSTANTIATE_TEST_SUITE_P(
         {{"--mode", "admittance"}, "1", "31", "43"},
         {{"--tau-per-decade", "4"}, "1", "31", "25"},
         {{"--num-tau", "10"}, "1", "31", "10"},
+        {{"--num-tau", "0"}, "1", "31", "0"},
         {{"--num-tau", "500"}, "1", "31", "59"},
         {{"--num-tau", "500", "--no-capacitance", "--no-inductance"}, "1", "31", "61"},
+        // A one-sided test has one equation per point: 31 less the three other terms.
+        {{"--test", "real"}, "1", "31", "28"},
+        {{"--test", "imag", "--num-tau", "500"}, "1", "31", "28"},
         {{"--fmin", "1", "--fmax", "1000"}, "6", "21", "22"},
         {{"--fmin", "3", "--fmax", "300"}, "9", "18", "14"},
         {{"--fmin", "1", "--fmax", "1000", "--num-tau", "500"}, "6", "21", "29"},
@@ -310,9 +321,11 @@ TEST_F(BatchChecker, MoreJobsThanTheSystemGivesThreadsStillChecksEveryFile)
 TEST_F(BatchChecker, EverySpectrumOfAFileIsTestedOnALineOfItsOwn)
 {
     // An EC-Lab export of two cycles; the second drifts, so its line differs from the first one's.
+    // 41 points, so that the default 43 time constants leave residuals (with 21 points the fit
+    // would have as many parameters as equations and reproduce either cycle exactly).
     std::string text = "EC-Lab ASCII FILE\nNb header lines : 3\nfreq/Hz\tRe(Z)/Ohm\t-Im(Z)/Ohm\tcycle number\n";
     for (int cycle = 1; cycle <= 2; ++cycle)
-        for (const auto& p : TwoArcSpectrum(21, 0.1, 1e5, cycle == 2 ? 0.01 : 0.0))
+        for (const auto& p : TwoArcSpectrum(41, 0.1, 1e5, cycle == 2 ? 0.01 : 0.0))
             text += Real17(p.f) + "\t" + Real17(p.re) + "\t" + Real17(-p.im) + "\t" + std::to_string(cycle) + "\n";
     WriteBytes(dir / "cycles.mpt", text);
     writeSpectrum("single.dat");
@@ -322,9 +335,9 @@ TEST_F(BatchChecker, EverySpectrumOfAFileIsTestedOnALineOfItsOwn)
     ASSERT_EQ(lines.size(), 4u) << r.out;
     const auto first = split(lines[1], '\t'), second = split(lines[2], '\t'), single = split(lines[3], '\t');
     EXPECT_EQ((std::vector<std::string>{first[0], first[1], first[2], first[9]}),
-              (std::vector<std::string>{"cycles.mpt", "biologic", "21", "1"}));
+              (std::vector<std::string>{"cycles.mpt", "biologic", "41", "1"}));
     EXPECT_EQ((std::vector<std::string>{second[0], second[1], second[2], second[9]}),
-              (std::vector<std::string>{"cycles.mpt", "biologic", "21", "2"}));
+              (std::vector<std::string>{"cycles.mpt", "biologic", "41", "2"}));
     EXPECT_GT(toReal(second[6]), 1000 * toReal(first[6]));
     EXPECT_EQ(single[9], "1");
     // Each spectrum has a result file of its own in the result folder.
@@ -335,7 +348,7 @@ TEST_F(BatchChecker, EverySpectrumOfAFileIsTestedOnALineOfItsOwn)
     const ToolResult j = dir.run({"--json", "cycles.mpt"});
     const auto objects = j.outLines();
     ASSERT_EQ(objects.size(), 2u) << j.out;
-    EXPECT_EQ(ParseFlatJson(objects[1]).value().back(), (std::pair<std::string, std::string>{"spectrum", "2"}));
+    EXPECT_EQ(ParseFlatJson(objects[1]).value().at(9), (std::pair<std::string, std::string>{"spectrum", "2"}));
 }
 
 TEST_F(BatchChecker, ReadsTheSettingsFileButNeverWritesIt)
