@@ -332,28 +332,30 @@ KKFitOutcome computeWithExclusions(const SharedState& s, const FitRequest& r)
         kept->WeightRe[n] = s.WeightRe[p];
         kept->WeightIm[n] = s.WeightIm[p];
     }
-    FitOutcome out;
+    auto full = std::make_unique<FitOutcome>();
     if (n == 0) {
-        out.status = FitStatus::EmptySelection;
-        return out;
+        full->status = FitStatus::EmptySelection;
+        return *full;
     }
     FitRequest inner = r;
     inner.first = 1;
     inner.last = n;
-    static_cast<KKFitOutcome&>(out) = ComputeKKFit(*kept, inner);
-    if (out.status != FitStatus::Fitted) return out;
-    evaluate(s, r, out);
-    if (r.model == KKModel::Admittance) toImpedance(r, out);
+    const auto fitted = std::make_unique<KKFitOutcome>(ComputeKKFit(*kept, inner));
+    if (fitted->status != FitStatus::Fitted) return *fitted;
+    full->solution = fitted->solution;
+    full->tau = fitted->tau;
+    evaluate(s, r, *full);
+    if (r.model == KKModel::Admittance) toImpedance(r, *full);
     double sum = 0.0;
     for (int p = r.first; p <= r.last; ++p) {
         if (s.Excluded[p] != 0) continue;
-        const double dRe = s.ZReData[p] - out.re[p - r.first];
-        const double dIm = s.ZImData[p] - out.im[p - r.first];
+        const double dRe = s.ZReData[p] - full->re[p - r.first];
+        const double dIm = s.ZImData[p] - full->im[p - r.first];
         sum += s.WeightRe[p] * dRe * dRe + s.WeightIm[p] * dIm * dIm;
     }
-    out.chiSq = sum / n;
-    if (!allFinite(r, out)) out.status = FitStatus::NotFinite;
-    return out;
+    full->chiSq = sum / n;
+    if (!allFinite(r, *full)) full->status = FitStatus::NotFinite;
+    return *full;
 }
 
 }  // namespace

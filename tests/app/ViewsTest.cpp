@@ -286,10 +286,12 @@ void ViewsTest::timeTransformShowsItsOwnWindow()
 void ViewsTest::timeTransformSaysWhyItFailed()
 {
     openExample();
-    // A zero frequency in the selection is outside the admittance fit's domain.
-    m_state->FreqData[m_state->FitFirst] = 0.0;
+    m_state->FitFirst = 10;
+    m_state->FitLast = 5;
+    ModalCloser closer;  // a window that should not come would not hold the test up
     trigger(UiItem::Timetransform1);
-    QCOMPARE(m_messages->warnings, std::vector<std::string>{"Zero frequency in the test range,\rtime transform not done"});
+    QVERIFY(closer.titles.isEmpty());
+    QCOMPARE(m_messages->warnings, std::vector<std::string>{"No data selected,\rtime transform not done"});
 }
 
 void ViewsTest::exportWritesTheViewAndTheResiduals_data()
