@@ -77,6 +77,21 @@ bool pointsFinite(const SharedState& s, bool withWeights)
 
 bool readsWeights(TWeightMode mode) { return mode == TWeightMode::wfSingle || mode == TWeightMode::wfRealImag; }
 
+/// The weight mode a read computes its weights by. The settings' mode describes the columns of a
+/// generic file; the instrument formats carry no weight columns (the re-saved reader and the
+/// readers that set the mode have already chosen it), so they always get the internal weights and
+/// never the weights an earlier file left in the arrays. The stored mode is left as it is.
+TWeightMode weightModeOf(const SharedState& s, DataFormat format)
+{
+    switch (format) {
+    case DataFormat::version6:
+    case DataFormat::version8:
+    case DataFormat::numbered:
+    case DataFormat::acm: return TWeightMode::wfInternal;
+    default: return s.SystemSettings.WeightMode;
+    }
+}
+
 /// The test range by the fixed bounds; each search stops at the last point it may reach.
 void setTestRange(SharedState& s)
 {
@@ -102,9 +117,8 @@ std::uint16_t tauCount(const SharedState& s)
 }
 
 /// The weight factors by WeightMode; false when a point makes the internal weight divide by zero.
-bool computeWeights(SharedState& s)
+bool computeWeights(SharedState& s, TWeightMode mode)
 {
-    const TWeightMode mode = s.SystemSettings.WeightMode;
     for (int i = 1; i <= s.NumPoints; ++i) {
         if (mode == TWeightMode::wfSingle) {
             s.WeightIm[i] = s.WeightRe[i];
@@ -121,13 +135,13 @@ bool computeWeights(SharedState& s)
 
 /// Steps that need impedance: conversion of a generic file, then the weights. False when a point
 /// divides by zero or leaves the range of a double.
-bool prepareImpedance(SharedState& s, bool generic)
+bool prepareImpedance(SharedState& s, DataFormat format)
 {
-    if (generic) {
+    if (format == DataFormat::generic) {
         if (ConvertToImpedance(s, s.SystemSettings.FileFormat) != 0) return false;
         if (!pointsFinite(s, false)) return false;
     }
-    return computeWeights(s);
+    return computeWeights(s, weightModeOf(s, format));
 }
 
 void showNewData(SharedState& s, Platform& p, TransformSettingsForm& form1)
@@ -151,7 +165,7 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
 {
     ReadOutcome out;
     out.format = format;
-    const bool weightsRead = readsWeights(s.SystemSettings.WeightMode);
+    const bool weightsRead = readsWeights(weightModeOf(s, format));
     if (readError || s.NumPoints < 5 || !pointsFinite(s, weightsRead)) {
         refuse(s, p, msg::FileNotRecognized, out);
         return out;
@@ -170,7 +184,7 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
     p.commands.setEnabled(UiItem::SpeedButton2, true);
     s.NumTau = tauCount(s);
     p.status.setPanelText(3, "ChiSq=");
-    if (!prepareImpedance(s, format == DataFormat::generic)) {
+    if (!prepareImpedance(s, format)) {
         s.KKDone = false;
         refuse(s, p, msg::DivisionByZero, out);
         return out;

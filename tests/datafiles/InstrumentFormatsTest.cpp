@@ -52,6 +52,14 @@ TEST_P(FixtureFormatTest, StoresImpedanceAscendingWithItsInfoLines)
     for (std::size_t r = 1; r <= 5; ++r) EXPECT_EQ(s.FileInfo[r], c.fileInfo[r - 1]) << r;
     EXPECT_EQ(s.FileInfo[0], "KRA-KRO-ZZ");
     EXPECT_EQ(s.SystemSettings.WeightMode, c.weightMode);
+    // None of these formats carries weights: every one gets the internal weights, never the
+    // weights the arrays held before.
+    for (int i = 1; i <= 6; ++i) {
+        const double re = kPointsAscending[i - 1][1];
+        const double im = kPointsAscending[i - 1][2];
+        EXPECT_DOUBLE_EQ(s.WeightRe[i], 1.0 / (re * re + im * im)) << i;
+        EXPECT_EQ(s.WeightIm[i], s.WeightRe[i]) << i;
+    }
 }
 
 const FormatCase kFixtures[] = {
