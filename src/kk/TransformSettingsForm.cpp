@@ -31,10 +31,33 @@ TransformSettingsForm::TransformSettingsForm(SharedState& state, MessageBoxes& m
     m_checkBox2 = state.AddInductance;
     m_checkBox3 = state.FreqMinFixed;
     m_checkBox4 = state.FreqMaxFixed;
-    m_edit1 = FixText(6, 2, state.TauPerDecade);
+    showEdit1(state.TauPerDecade);
     m_edit2 = ExpText(12, state.FreqMin);
     m_edit3 = ExpText(12, state.FreqMax);
     m_edit4 = IntText(0, 3);
+    m_chosenTauPerDecade = m_derivedTauPerDecade = state.TauPerDecade;
+}
+
+double TransformSettingsForm::chosenDensity()
+{
+    if (m_state.TauPerDecade != m_derivedTauPerDecade) m_chosenTauPerDecade = m_derivedTauPerDecade = m_state.TauPerDecade;
+    return m_chosenTauPerDecade;
+}
+
+void TransformSettingsForm::deriveDensity(double value)
+{
+    (void)chosenDensity();
+    m_state.TauPerDecade = m_derivedTauPerDecade = value;
+}
+
+void TransformSettingsForm::choose(double density)
+{
+    m_state.TauPerDecade = m_chosenTauPerDecade = m_derivedTauPerDecade = density;
+}
+
+void TransformSettingsForm::showEdit1(double value)
+{
+    m_edit1 = m_edit1Shown = FixText(6, 2, value);
 }
 
 int TransformSettingsForm::selectedCount() const
@@ -59,30 +82,32 @@ void TransformSettingsForm::CheckDataSize()
     const int terms = 1 + (s.AddInductance ? 1 : 0) + (s.AddCapacitance ? 1 : 0);
     const int maxTau = std::clamp(nEq - terms, 0, MaxTauCount);
     const double lg = selectedDecades();
+    const double chosen = chosenDensity();
+    deriveDensity(chosen);
 
-    long long numTau = 1 + RoundHalfEven(lg * s.TauPerDecade);
+    long long numTau = 1 + RoundHalfEven(lg * chosen);
     numTau = std::max(numTau, 0LL);
     if (numTau > maxTau) {
         numTau = maxTau;
         // Without a frequency ratio, or without room for one time constant, no density can be
         // derived; the setting is kept for the next selection.
-        if (lg > 0.0 && maxTau >= 1) s.TauPerDecade = (maxTau - 1) / lg;
+        if (lg > 0.0 && maxTau >= 1) deriveDensity((maxTau - 1) / lg);
     }
     s.NumTau = static_cast<std::uint16_t>(numTau);
 
     // The maximum is set first so that the new value is never confined by the old maximum.
     m_spinMax = maxTau;
-    showSpin(static_cast<int>(numTau));
+    showSpin(static_cast<int>(numTau), false);
 }
 
-void TransformSettingsForm::showSpin(int value)
+void TransformSettingsForm::showSpin(int value, bool byUser)
 {
     value = std::clamp(value, 0, m_spinMax);
     const std::string text = std::to_string(value);
     m_spinValue = value;
     if (text == m_spinText) return;
     m_spinText = text;
-    SpinEdit1Change();
+    spinChanged(byUser);
 }
 
 void TransformSettingsForm::setSpinEdit1Text(std::string_view text)
@@ -90,23 +115,31 @@ void TransformSettingsForm::setSpinEdit1Text(std::string_view text)
     if (text == m_spinText) return;
     m_spinText = text;
     if (auto v = ParseInteger(text)) m_spinValue = std::clamp(*v, 0, m_spinMax);
-    SpinEdit1Change();
+    spinChanged(true);
 }
 
 void TransformSettingsForm::setSpinEdit1Value(int value)
 {
-    showSpin(value);
+    showSpin(value, true);
 }
 
 void TransformSettingsForm::SpinEdit1Change()
+{
+    spinChanged(true);
+}
+
+void TransformSettingsForm::spinChanged(bool byUser)
 {
     if (!ParseInteger(m_spinText)) return;
     SharedState& s = m_state;
     s.NumTau = static_cast<std::uint16_t>(m_spinValue);
     const double lg = selectedDecades();
     if (s.NumTau >= 1 && lg > 0.0) {
-        s.TauPerDecade = (s.NumTau - 1) / lg;
-        m_edit1 = FixText(6, 2, s.TauPerDecade);
+        // A count the program shows follows from the chosen density and stays with this
+        // selection; a count the user sets chooses the density for later selections too.
+        deriveDensity((s.NumTau - 1) / lg);
+        if (byUser) m_chosenTauPerDecade = s.TauPerDecade;
+        showEdit1(s.TauPerDecade);
     }
 }
 
@@ -159,7 +192,7 @@ void TransformSettingsForm::TransformSettings1Click()
     setCheckBox2(s.AddInductance);
     setRadioGroup1Index(static_cast<int>(s.TransformMode));
     setRadioGroup2Index(static_cast<int>(s.KKTransformKind));
-    m_edit1 = FixText(6, 2, s.TauPerDecade);
+    showEdit1(s.TauPerDecade);
     m_edit2 = ExpText(12, s.FreqMin);
     m_edit3 = ExpText(12, s.FreqMax);
 }
@@ -168,7 +201,8 @@ void TransformSettingsForm::FormActivate()
 {
     const SharedState& s = m_state;
     m_accepted = false;
-    m_snapshot = {s.TauPerDecade, s.FitFirst,      s.FitLast,        s.AddCapacitance,
+    const double chosen = chosenDensity();
+    m_snapshot = {s.TauPerDecade,  chosen,          m_derivedTauPerDecade, s.FitFirst, s.FitLast, s.AddCapacitance,
                   s.AddInductance, s.TransformMode, s.KKTransformKind};
     setCheckBox3(s.FreqMinFixed);
     setCheckBox4(s.FreqMaxFixed);
@@ -180,6 +214,8 @@ void TransformSettingsForm::FormClose()
     if (m_accepted) return;
     SharedState& s = m_state;
     s.TauPerDecade = m_snapshot.TauPerDecade;
+    m_chosenTauPerDecade = m_snapshot.ChosenTauPerDecade;
+    m_derivedTauPerDecade = m_snapshot.DerivedTauPerDecade;
     s.FitFirst = m_snapshot.FitFirst;
     s.FitLast = m_snapshot.FitLast;
     s.AddCapacitance = m_snapshot.AddCapacitance;
@@ -232,16 +268,24 @@ void TransformSettingsForm::CheckBox4Click()
 void TransformSettingsForm::Edit1Exit()
 {
     SharedState& s = m_state;
+    // Leaving the field as the program filled it is no entry: a density the program derived for
+    // a small selection may lie outside 4..9 and is not the user's to be warned about.
+    if (m_edit1 == m_edit1Shown) {
+        CheckDataSize();
+        return;
+    }
     if (auto v = ParseReal(m_edit1)) {
-        s.TauPerDecade = *v;
-        if (ClampVar(s.TauPerDecade, MinTauPerDecade, MaxTauPerDecade)) {
+        double density = *v;
+        if (ClampVar(density, MinTauPerDecade, MaxTauPerDecade)) {
             m_messages.warn(msg::ValueOutOfBounds);
-            m_edit1 = FixText(6, 2, s.TauPerDecade);
+            showEdit1(density);
         }
+        choose(density);
     } else {
         // Not a number: the density in force stays, and the field shows it again.
-        m_edit1 = FixText(6, 2, s.TauPerDecade);
+        showEdit1(s.TauPerDecade);
     }
+    m_edit1Shown = m_edit1;
     CheckDataSize();
 }
 
@@ -294,14 +338,14 @@ void TransformSettingsForm::BitBtn1Click()
     SharedState& s = m_state;
     setRadioGroup1Index(static_cast<int>(DefTransformMode));
     setRadioGroup2Index(static_cast<int>(DefKKTransformKind));
-    m_edit1 = FixText(6, 2, DefTauPerDecade);
+    showEdit1(DefTauPerDecade);
     setCheckBox1(true);
     setCheckBox2(true);
     s.FitFirst = 1;
     s.FitLast = s.NumPoints;
     s.FreqMin = s.DataFreqMin;
     s.FreqMax = s.DataFreqMax;
-    s.TauPerDecade = DefTauPerDecade;
+    choose(DefTauPerDecade);
     CheckDataSize();
     m_edit2 = ExpText(12, s.FreqMin);
     m_edit3 = ExpText(12, s.FreqMax);
