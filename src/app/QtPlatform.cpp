@@ -38,6 +38,16 @@ void QtMessageBoxes::abortWarn(std::string_view text)
     showWarning(m_parent, text, QMessageBox::Abort);
 }
 
+bool QtMessageBoxes::ask(std::string_view text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), MessageText(text),
+                    QMessageBox::Yes | QMessageBox::No, m_parent);
+    // No is the answer that keeps the file, also for a Return pressed without reading.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void DeferredMessages::warn(std::string_view text)
 {
     if (m_drawing == 0) {

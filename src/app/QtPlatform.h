@@ -32,6 +32,7 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
     void warn(std::string_view text) override;
     void abortWarn(std::string_view text) override;
+    bool ask(std::string_view text) override;
 
 private:
     QPointer<QWidget> m_parent;
@@ -47,6 +48,7 @@ public:
 
     void warn(std::string_view text) override;
     void abortWarn(std::string_view text) override;
+    bool ask(std::string_view text) override { return m_target.ask(text); }
 
     /// Marks the start and the end of one drawing attempt.
     void beginDrawing() { ++m_drawing; }

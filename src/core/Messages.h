@@ -31,6 +31,9 @@ inline constexpr std::string_view DataNotSaved = "Data not saved";
 /// Save refused because the last read failed part-way and the arrays hold its partial points.
 inline constexpr std::string_view PartialDataNotSaved = "Data not saved,\rthe last file was not read completely";
 inline constexpr std::string_view DataSaveError = "Data save error";
+/// "save default" asks this, with the target's path and a "?" appended, before it replaces a file
+/// that is not a re-saved file.
+inline constexpr std::string_view OverwriteMeasuredFile = "Replace the measured data file\r";
 inline constexpr std::string_view SaveFilter = "All files (*.*)|*.*|Kramers-Kronig files (*.nrv)|*.NRV";
 // Solver
 inline constexpr std::string_view SingularPause1 = "pause 1 in GAUSSJ - singular matrix";
