@@ -217,9 +217,12 @@ void MainWindowTest::saveAndSaveDefaultWriteTheirFiles()
     QCOMPARE(lines[6], QByteArray("50\r"));
     QCOMPARE(lines[7].size(), 69);  // five 12-character numbers, two blanks between, then CR
 
-    // "save default" writes the data set over the file it came from, in the re-saved form.
+    // "save default" writes the data set over the file it came from, in the re-saved form, once
+    // the user has said Yes to replacing the measured file.
     const QString source = QString::fromStdString(m_state->DataFileName);
+    m_messages->answers.push_back(true);
     m_window->toolButton(UiItem::SpeedButton2)->click();
+    QCOMPARE(m_messages->questions.size(), std::size_t{1});
     QVERIFY(m_messages->warnings.empty());
     QVERIFY(readAll(source).startsWith("RESAVED-ZZ\r\n"));
     QVERIFY(!m_window->toolButton(UiItem::SpeedButton2)->isEnabled());
