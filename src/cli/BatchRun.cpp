@@ -8,6 +8,7 @@
 #include "cli/BatchSettings.h"
 #include "cli/FileCheck.h"
 #include "cli/FileReport.h"
+#include "cli/InterruptCleanup.h"
 #include "cli/ImageExport.h"
 #include "cli/OrderedJobs.h"
 #include "cli/OutputNames.h"
@@ -59,6 +60,9 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     }
     const OutputPlan plan = PlanOutputs(options.files, options.resultPath, options.plotPrefix);
     if (plan.error) return usageFailure(err, *plan.error);
+    std::vector<std::string> outputs = plan.resultFiles;
+    outputs.insert(outputs.end(), plan.imagePrefixes.begin(), plan.imagePrefixes.end());
+    RemoveStaleTemporariesBeside(outputs);
 
     const std::vector<FileJob> jobs = makeJobs(options, plan);
     const BatchContext context{options, settings.settings, images.get()};

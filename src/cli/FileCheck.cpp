@@ -108,8 +108,12 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
     if (auto problem = runTest(s)) return refused(std::move(report), *problem);
     fillResults(report, s);
 
-    if (!job.resultFile.empty() && !WriteResultFile(s, job.resultFile))
-        return refused(std::move(report), std::string(msg::DataSaveError) + " (" + job.resultFile + ")");
+    if (!job.resultFile.empty()) {
+        const FileWriteResult written = WriteResultFileSayingWhy(s, job.resultFile);
+        if (!written.ok)
+            return refused(std::move(report),
+                           std::string(msg::DataSaveError) + " (" + job.resultFile + "): " + written.reason);
+    }
     if (!job.imagePrefix.empty() && context.images) {
         if (auto problem = context.images->write(s, context.options.representation, job.imagePrefix))
             return refused(std::move(report), *problem);

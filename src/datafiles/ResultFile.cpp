@@ -43,7 +43,12 @@ std::string ResultFileText(const SharedState& s)
 
 bool WriteResultFile(const SharedState& s, const std::string& path)
 {
-    return ReplaceFileContents(path, ResultFileText(s));
+    return WriteResultFileSayingWhy(s, path).ok;
+}
+
+FileWriteResult WriteResultFileSayingWhy(const SharedState& s, const std::string& path)
+{
+    return ReplaceFile(path, ResultFileText(s));
 }
 
 void SaveItemClick(SharedState& s, Platform& p)

@@ -276,7 +276,7 @@ TEST_F(BatchChecker, MoreJobsThanTheSystemGivesThreadsStillChecksEveryFile)
     constexpr int files = 100;
     std::vector<std::string> args = {"--jobs", std::to_string(files)};
     for (int i = 0; i < files; ++i) {
-        const std::string name = "s" + std::to_string(i) + ".dat";
+        const std::string name = std::string("s").append(std::to_string(i)).append(".dat");
         writeSpectrum(name, 11);
         args.push_back(name);
     }
@@ -284,7 +284,8 @@ TEST_F(BatchChecker, MoreJobsThanTheSystemGivesThreadsStillChecksEveryFile)
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     const auto lines = r.outLines();
     ASSERT_EQ(lines.size(), std::size_t(files) + 1);
-    for (int i = 0; i < files; ++i) EXPECT_EQ(split(lines[i + 1], '\t')[0], "s" + std::to_string(i) + ".dat");
+    for (int i = 0; i < files; ++i)
+        EXPECT_EQ(split(lines[i + 1], '\t')[0], std::string("s").append(std::to_string(i)).append(".dat"));
 }
 
 TEST_F(BatchChecker, ReadsTheSettingsFileButNeverWritesIt)
