@@ -24,6 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* NotARegularFile = "Not a regular file";
+
 // As many links in a row as the system itself follows before it gives up.
 constexpr int MaxLinkHops = 40;
 
@@ -144,6 +146,8 @@ FileWriteResult ReplaceFile(const std::string& path, std::string_view contents)
     if (auto problem = resolveLinks(path, target)) return failure(*problem);
     std::error_code error;
     if (fs::is_directory(target, error)) return failure(reasonOf(EISDIR));
+    // A pipe or a device is never replaced by a file (the superuser could rename over /dev/null).
+    if (fs::exists(target, error) && !fs::is_regular_file(target, error)) return failure(NotARegularFile);
     std::string tempPath;
     std::optional<PendingTemporary> pending;
     if (const int written = writeBeside(target, contents, tempPath, pending); written != 0) {

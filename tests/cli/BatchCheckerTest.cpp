@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <charconv>
 
 #include "FlatJson.h"
@@ -89,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         {{"--tau-per-decade", "10", "good.dat", "--result", "out.nrv"}, 2, "", "4 to 9"},
         {{"--jobs", "0", "good.dat"}, 2, "", "--jobs"},
         {{"--settings", "nowhere.dat", "good.dat", "--result", "out.nrv"}, 2, "", "nowhere.dat"},
+        {{"--settings", "/dev/zero", "good.dat", "--result", "out.nrv"}, 2, "", "/dev/zero"},
         {{"--fmin", "10", "--fmax", "1", "good.dat"}, 2, "", "--fmin must be below --fmax"},
     }));
 
@@ -286,6 +289,22 @@ TEST_F(BatchChecker, MoreJobsThanTheSystemGivesThreadsStillChecksEveryFile)
     ASSERT_EQ(lines.size(), std::size_t(files) + 1);
     for (int i = 0; i < files; ++i)
         EXPECT_EQ(split(lines[i + 1], '\t')[0], std::string("s").append(std::to_string(i)).append(".dat"));
+}
+
+TEST_F(BatchChecker, APipeForASettingsFileIsNeverOpened)
+{
+    // Opening a pipe without a writer would wait for ever.
+    writeSpectrum("good.dat");
+    ASSERT_EQ(::mkfifo((dir / "layout.fifo").c_str(), 0600), 0);
+    const ToolResult named = dir.run({"--settings", "layout.fifo", "good.dat"});
+    EXPECT_EQ(named.exitStatus, 2);
+    EXPECT_THAT(named.err, HasSubstr("layout.fifo"));
+
+    // In the working folder it counts as absent, as a file that cannot be opened does.
+    ASSERT_EQ(::mkfifo((dir / "KKsystem.dat").c_str(), 0600), 0);
+    const ToolResult local = dir.run({"good.dat"});
+    EXPECT_EQ(local.exitStatus, 0) << local.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "KKsystem.dat"));
 }
 
 TEST_F(BatchChecker, ReadsTheSettingsFileButNeverWritesIt)
