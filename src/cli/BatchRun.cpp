@@ -38,6 +38,11 @@ bool printReport(const FileReport& report, bool json, std::FILE* out, std::FILE*
 {
     for (const std::string& warning : report.warnings)
         std::fprintf(err, "%s\n", ErrorLine(report.file, "warning: " + warning).c_str());
+    // Each text is shown once; how many there were in all is said when some were repeats.
+    if (report.warningCount > report.warnings.size())
+        std::fprintf(err, "%s\n",
+                     ErrorLine(report.file, "warning: " + std::to_string(report.warningCount) + " warnings in all")
+                         .c_str());
     if (!report.ok) std::fprintf(err, "%s\n", ErrorLine(report.file, report.error).c_str());
     if (json) std::fprintf(out, "%s\n", JsonLine(report).c_str());
     else if (report.ok) std::fprintf(out, "%s\n", TableLine(report).c_str());

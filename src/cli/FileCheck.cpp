@@ -104,6 +104,7 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
     if (auto problem = selectRange(form, platform.messages, context.options)) return refused(std::move(report), *problem);
     if (context.options.numTau) form.setSpinEdit1Value(*context.options.numTau);
     report.warnings = distinct(platform.messages.texts());
+    report.warningCount = platform.messages.count();
 
     if (auto problem = runTest(s)) return refused(std::move(report), *problem);
     fillResults(report, s);

@@ -291,6 +291,21 @@ TEST_F(BatchChecker, MoreJobsThanTheSystemGivesThreadsStillChecksEveryFile)
         EXPECT_EQ(split(lines[i + 1], '\t')[0], std::string("s").append(std::to_string(i)).append(".dat"));
 }
 
+TEST_F(BatchChecker, ManyWarningsAreShownOnceWithTheirCount)
+{
+    // A ZPlotW file whose Z' field is not a number on 200 of its 300 lines: each such line warns.
+    std::string text = "\"ZPlotW Data File\n2\n3\n4\n5\n6\n7\n8\n9\n300\nFreq,A,B,T,Z',Z'',GD\n";
+    const auto points = TwoArcSpectrum(300, 0.1, 1e5);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const std::string re = k % 3 == 0 ? Real17(points[k].re) : std::string("bad");
+        text += Real17(points[k].f) + ",0,0,0," + re + "," + Real17(points[k].im) + ",0\n";
+    }
+    WriteBytes(dir / "noisy.z", text);
+    const ToolResult r = dir.run({"noisy.z"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.err, "noisy.z: warning: Data Error, Value set to 0\nnoisy.z: warning: 200 warnings in all\n");
+}
+
 TEST_F(BatchChecker, APipeForASettingsFileIsNeverOpened)
 {
     // Opening a pipe without a writer would wait for ever.
