@@ -18,6 +18,8 @@ inline constexpr std::string_view ValueSetToZero = "Data Error, Value set to 0";
 inline constexpr std::string_view FileNotRecognized = "File not recognized";
 inline constexpr std::string_view ZeroFreq = "Data Error, Zero Freq.";
 inline constexpr std::string_view DivisionByZero = "Data Error, Division by Zero";
+/// A weight factor read from the file is below zero: it would make the chi-square negative.
+inline constexpr std::string_view NegativeWeights = "Data Error, Negative Weight";
 inline constexpr std::string_view OpenFilter =
     "All files (*.*)|*.*|Standard files (*.dat)|*.DAT|"
     "Zplot files (*.Z; *.ZPL)|*.Z;*.ZPL|"

@@ -75,6 +75,17 @@ bool pointsFinite(const SharedState& s, bool withWeights)
     return true;
 }
 
+// A weight factor is one over a variance; a negative one would make the chi-square negative.
+// With one weight column only WeightRe has been read (WeightIm gets a copy later).
+bool weightsNonNegative(const SharedState& s, TWeightMode mode)
+{
+    for (int i = 1; i <= s.NumPoints; ++i) {
+        if (s.WeightRe[i] < 0.0) return false;
+        if (mode == TWeightMode::wfRealImag && s.WeightIm[i] < 0.0) return false;
+    }
+    return true;
+}
+
 bool readsWeights(TWeightMode mode) { return mode == TWeightMode::wfSingle || mode == TWeightMode::wfRealImag; }
 
 /// The weight mode a read computes its weights by. The settings' mode describes the columns of a
@@ -168,6 +179,10 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
     const bool weightsRead = readsWeights(weightModeOf(s, format));
     if (readError || s.NumPoints < 5 || !pointsFinite(s, weightsRead)) {
         refuse(s, p, msg::FileNotRecognized, out);
+        return out;
+    }
+    if (weightsRead && !weightsNonNegative(s, weightModeOf(s, format))) {
+        refuse(s, p, msg::NegativeWeights, out);
         return out;
     }
     s.FileInfo[0] = msg::ResultSignature;

@@ -37,9 +37,12 @@ std::string ResavedFileText(const SharedState& s)
 std::string ResavedTargetName(std::string_view dataFileName, PathStyle style)
 {
     const NameExt parts = PathNameExt(dataFileName, style);
-    std::string suffix;
-    if (!parts.ext.empty() && parts.ext[0] == 'P') suffix = "-" + parts.ext.substr(1, 2);
-    return PathDir(dataFileName, style) + parts.name + suffix + ".dat";
+    // Appended piece by piece: a literal + a temporary string makes GCC 12 warn about a memcpy
+    // overlap that cannot happen (-Wrestrict).
+    std::string target = PathDir(dataFileName, style);
+    target.append(parts.name);
+    if (!parts.ext.empty() && parts.ext[0] == 'P') target.append("-").append(parts.ext.substr(1, 2));
+    return target.append(".dat");
 }
 
 bool IsOwnResavedFile(const std::string& path)

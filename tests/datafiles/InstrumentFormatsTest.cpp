@@ -230,6 +230,15 @@ const RefusedCase kRefused[] = {
     {"Version6EndsEarly", CrLfLines({"VERSION6.0", "5", "p", "1", "2", "3", "", ""}), msg::ZeroFreq},
     // Z' = Z'' = 0 would make the internal weight infinite.
     {"ZeroImpedance", acmText("5", 4) + "5\r\n0\r\n0\r\n", msg::DivisionByZero},
+    // A weight is one over a variance: a negative one would give a negative chi-square.
+    {"NegativeRealWeight",
+     CrLfLines({"RESAVED-ZZFuncW", "", "", "", "", "", "5", "1 1 -1 1 1", "2 1 -1 1 1", "3 1 -1 -0.5 1", "4 1 -1 1 1",
+                "5 1 -1 1 1"}),
+     msg::NegativeWeights},
+    {"NegativeImaginaryWeight",
+     CrLfLines({"RESAVED-ZZFuncW", "", "", "", "", "", "5", "1 1 -1 1 1", "2 1 -1 1 1", "3 1 -1 1 1", "4 1 -1 1 1",
+                "5 1 -1 1 -2"}),
+     msg::NegativeWeights},
 };
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFileTest, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });
