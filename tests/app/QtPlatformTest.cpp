@@ -17,6 +17,8 @@ private slots:
     void messageTextBreaksAtCarriageReturn();
     void warningsDuringADrawingWaitForTheEventLoop();
     void eachDrawingAttemptGivesOneBox();
+    void aQuickRunOfDrawingsShowsTheBoxesOfItsLastOne_data();
+    void aQuickRunOfDrawingsShowsTheBoxesOfItsLastOne();
     void abortIsNeverHeldBack();
     void aWarningQueuedByAWindowThatIsGoneIsDropped();
     void statusPanelsHaveTheirWidths();
@@ -95,6 +97,31 @@ void QtPlatformTest::eachDrawingAttemptGivesOneBox()
     QTRY_COMPARE(target.warnings.size(), std::size_t{2});
     QTest::qWait(20);
     QCOMPARE(target.warnings.size(), std::size_t{2});
+}
+
+void QtPlatformTest::aQuickRunOfDrawingsShowsTheBoxesOfItsLastOne_data()
+{
+    QTest::addColumn<bool>("lastTooSmall");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("ends too small") << true << 1;
+    QTest::newRow("ends at a usable size") << false << 0;
+}
+
+void QtPlatformTest::aQuickRunOfDrawingsShowsTheBoxesOfItsLastOne()
+{
+    // The drawings of one resize gesture follow each other faster than the pause the boxes wait for.
+    QFETCH(bool, lastTooSmall);
+    QFETCH(int, boxes);
+    testing::RecordingMessages target;
+    DeferredMessages messages(target);
+    for (int drawing = 0; drawing < 5; ++drawing) {
+        messages.beginDrawing();
+        if (drawing < 4 || lastTooSmall) messages.warn(msg::PlotAreaTooSmall);
+        messages.endDrawing();
+        QCoreApplication::processEvents();
+    }
+    QTest::qWait(3 * DeferredMessages::QuietMs);
+    QCOMPARE(target.warnings.size(), std::size_t(boxes));
 }
 
 void QtPlatformTest::abortIsNeverHeldBack()
