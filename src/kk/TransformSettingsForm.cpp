@@ -50,6 +50,12 @@ void TransformSettingsForm::deriveDensity(double value)
     m_state.TauPerDecade = m_derivedTauPerDecade = value;
 }
 
+void TransformSettingsForm::warn(std::string_view text)
+{
+    ++m_warningsShown;
+    m_messages.warn(text);
+}
+
 void TransformSettingsForm::choose(double density)
 {
     m_state.TauPerDecade = m_chosenTauPerDecade = m_derivedTauPerDecade = density;
@@ -277,7 +283,7 @@ void TransformSettingsForm::Edit1Exit()
     if (auto v = ParseReal(m_edit1)) {
         double density = *v;
         if (ClampVar(density, MinTauPerDecade, MaxTauPerDecade)) {
-            m_messages.warn(msg::ValueOutOfBounds);
+            warn(msg::ValueOutOfBounds);
             showEdit1(density);
         }
         choose(density);
@@ -294,9 +300,9 @@ void TransformSettingsForm::Edit2Exit()
     SharedState& s = m_state;
     const auto v = ParseReal(m_edit2);
     if (!v) {
-        m_messages.warn(msg::InputError);
+        warn(msg::InputError);
     } else if (*v >= s.FreqMax) {
-        m_messages.warn(msg::FrequencyTooHigh);
+        warn(msg::FrequencyTooHigh);
     } else {
         s.FreqMin = std::max(*v, s.DataFreqMin);
         for (int i = 1; i <= s.NumPoints; ++i) {
@@ -315,9 +321,9 @@ void TransformSettingsForm::Edit3Exit()
     SharedState& s = m_state;
     const auto v = ParseReal(m_edit3);
     if (!v) {
-        m_messages.warn(msg::InputError);
+        warn(msg::InputError);
     } else if (*v <= s.FreqMin) {
-        m_messages.warn(msg::FrequencyTooLow);
+        warn(msg::FrequencyTooLow);
     } else {
         s.FreqMax = std::min(*v, s.DataFreqMax);
         for (int i = s.NumPoints; i >= 1; --i) {
@@ -362,12 +368,12 @@ void TransformSettingsForm::BitBtn3Click()
     s.TransformMode = static_cast<TTransformMode>(std::clamp(m_radioGroup1, 0, 2));
     if (s.TransformMode == TTransformMode::tmDielectric) {
         s.TransformMode = TTransformMode::tmImpedance;
-        m_messages.warn(msg::NotYetImplemented);
+        warn(msg::NotYetImplemented);
     }
     s.KKTransformKind = static_cast<TKKTransformKind>(std::clamp(m_radioGroup2, 0, 2));
     if (s.KKTransformKind != TKKTransformKind::kkComplex) {
         s.KKTransformKind = TKKTransformKind::kkComplex;
-        m_messages.warn(msg::NotYetImplemented);
+        warn(msg::NotYetImplemented);
     }
     s.AddCapacitance = m_checkBox1;
     s.AddInductance = m_checkBox2;

@@ -62,6 +62,9 @@ public:
     int spinEdit1Max() const { return m_spinMax; }
     /// Set by OK, cleared on activation and by Cancel.
     bool accepted() const { return m_accepted; }
+    /// How many warnings the handlers have shown so far: a window can tell that leaving a field
+    /// refused or corrected its entry.
+    std::size_t warningsShown() const { return m_warningsShown; }
 
     // ----- User and program changes of the controls -----
     // A radio group or check box set to a different state runs its click handler, whether the
@@ -156,6 +159,7 @@ private:
     double chosenDensity();
     /// TauPerDecade set by the form itself for the current selection, not chosen by the user.
     void deriveDensity(double value);
+    void warn(std::string_view text);
     /// A density the user entered: in force and chosen.
     void choose(double density);
     void showEdit1(double value);
@@ -179,6 +183,7 @@ private:
     int m_spinValue = 0;
     int m_spinMax = 0;
     bool m_accepted = false;
+    std::size_t m_warningsShown = 0;
     double m_chosenTauPerDecade = 0.0;
     double m_derivedTauPerDecade = 0.0;
     Snapshot m_snapshot;

@@ -68,6 +68,8 @@ private slots:
     void transformTauOutOfBoundsIsLimited();
     void transformReturnInAFieldTakesItsEntry_data();
     void transformReturnInAFieldTakesItsEntry();
+    void transformReturnAfterARejectedEntryKeepsTheDialogOpen_data();
+    void transformReturnAfterARejectedEntryKeepsTheDialogOpen();
     void filePropertiesShowFirstRunSettings();
     void filePropertiesDefault_data();
     void filePropertiesDefault();
@@ -215,6 +217,45 @@ void DialogsTest::transformReturnInAFieldTakesItsEntry()
     QCOMPARE(int(m_state->FitLast), fitLast);
     QCOMPARE(int(m_state->NumTau), numTau);
     QVERIFY(m_messages.warnings.empty());
+}
+
+void DialogsTest::transformReturnAfterARejectedEntryKeepsTheDialogOpen_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("Tau /decade out of bounds") << 1 << QStringLiteral("3") << QString::fromLatin1(msg::ValueOutOfBounds.data());
+    QTest::newRow("Freq.-min. not a number") << 2 << QStringLiteral("abc") << QString::fromLatin1(msg::InputError.data());
+    QTest::newRow("Freq.-min. at the maximum") << 2 << QStringLiteral("1E4")
+                                               << QString::fromLatin1(msg::FrequencyTooHigh.data());
+    QTest::newRow("Freq.-max. below the minimum") << 3 << QStringLiteral("0.01")
+                                                  << QString::fromLatin1(msg::FrequencyTooLow.data());
+}
+
+void DialogsTest::transformReturnAfterARejectedEntryKeepsTheDialogOpen()
+{
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, warning);
+    loadThirtyPoints(*m_state);
+    TransformSettingsForm form(*m_state, m_messages);
+    form.CheckDataSize();
+    TransformSettingsDialog dialog(form);
+    dialog.fillFromSettings();
+    showActive(&dialog);
+
+    // As a click on OK would, the warning keeps the dialog open for the user to correct the entry.
+    QLineEdit* edit = field == 1 ? dialog.edit1() : field == 2 ? dialog.edit2() : dialog.edit3();
+    typeInto(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(m_messages.warnings, std::vector<std::string>{warning.toStdString()});
+
+    // The field now shows the value in force; Return again closes the dialog without a word.
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(m_messages.warnings.size(), std::size_t{1});
 }
 
 void DialogsTest::filePropertiesShowFirstRunSettings()
