@@ -73,6 +73,8 @@ private slots:
     void filePropertiesShowFirstRunSettings();
     void filePropertiesDefault_data();
     void filePropertiesDefault();
+    void filePropertiesHeaderLinesAsTyped_data();
+    void filePropertiesHeaderLinesAsTyped();
     void filePropertiesCapacitanceEntry_data();
     void filePropertiesCapacitanceEntry();
     void dataInfoShowsFiveLines();
@@ -316,6 +318,39 @@ void DialogsTest::filePropertiesDefault()
     QVERIFY(m_messages.warnings.empty());
     // Nothing reaches the settings file before the next read or save.
     QVERIFY(!QFile::exists(QString::fromStdString(m_state->SettingsFile)));
+}
+
+void DialogsTest::filePropertiesHeaderLinesAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("inside the range") << QStringLiteral("7") << 7;
+    QTest::newRow("above the range") << QStringLiteral("15") << 10;
+    QTest::newRow("below the range") << QStringLiteral("-3") << 0;
+    QTest::newRow("emptied") << QString() << 0;
+}
+
+void DialogsTest::filePropertiesHeaderLinesAsTyped()
+{
+    // Typed text is taken when the box loses the focus: outside 0..10 as the nearest bound, an
+    // empty text as 0.
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    FilePropertiesDialog dialog(*m_state, m_messages);
+    dialog.fillFromSettings();
+    showActive(&dialog);
+    QLineEdit* field = dialog.spinEdit1()->findChild<QLineEdit*>();
+    QVERIFY(field);
+    dialog.spinEdit1()->setFocus(Qt::MouseFocusReason);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, typed);
+    QCOMPARE(field->text(), typed);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(dialog.spinEdit1()->text(), QString::number(stored));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    QCOMPARE(m_state->SystemSettings.HeaderLines, stored);
+    QVERIFY(m_messages.warnings.empty());
 }
 
 void DialogsTest::filePropertiesCapacitanceEntry_data()
