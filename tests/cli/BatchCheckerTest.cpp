@@ -306,6 +306,36 @@ TEST_F(BatchChecker, ManyWarningsAreShownOnceWithTheirCount)
     EXPECT_EQ(r.err, "noisy.z: warning: Data Error, Value set to 0\nnoisy.z: warning: 200 warnings in all\n");
 }
 
+// An ACM Instruments file carries no weight columns: whatever weight mode the settings hold for
+// generic files, it is tested with the internal weights.
+TEST_F(BatchChecker, AFileWithoutWeightColumnsGetsTheInternalWeightsInEveryWeightMode)
+{
+    std::string acm = "ACM Instruments\n31\n";
+    for (const auto& p : TwoArcSpectrum(31, 0.1, 1e5)) acm += Real17(p.f) + "\n" + Real17(p.re) + "\n" + Real17(p.im) + "\n";
+    WriteBytes(dir / "cell.txt", acm);
+    const ToolResult internal = dir.run({"cell.txt"});
+    ASSERT_EQ(internal.exitStatus, 0) << internal.err;
+    for (const char* mode : {"1", "2"}) {
+        WriteBytes(dir / "layout.dat", std::string("C:\\\r\nC:\\\r\n6\r\n1\r\n0\r\n0\r\n") + mode +
+                                           "\r\n1\r\n 6.28319E-11\r\n");
+        const ToolResult r = dir.run({"--settings", "layout.dat", "cell.txt"});
+        EXPECT_EQ(r.exitStatus, 0) << "weight mode " << mode << ": " << r.err;
+        EXPECT_EQ(r.out, internal.out) << "weight mode " << mode;
+    }
+}
+
+TEST_F(BatchChecker, NegativeWeightFactorsAreRefused)
+{
+    std::string text = "RESAVED-ZZFuncW\n\n\n\n\n\n12\n";
+    int k = 0;
+    for (const auto& p : TwoArcSpectrum(12, 1.0, 1e4))
+        text += Real17(p.f) + " " + Real17(p.re) + " " + Real17(p.im) + (k++ == 5 ? " -1 1\n" : " 1 1\n");
+    WriteBytes(dir / "weights.dat", text);
+    const ToolResult r = dir.run({"weights.dat"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "weights.dat: Data Error, Negative Weight\n");
+}
+
 TEST_F(BatchChecker, APipeForASettingsFileIsNeverOpened)
 {
     // Opening a pipe without a writer would wait for ever.
