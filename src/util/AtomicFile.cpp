@@ -104,9 +104,14 @@ int writeBeside(const std::string& target, std::string_view contents, std::strin
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = TemporaryNameFor(target);
         pending.emplace(tempPath);
+        if (!pending->mayCreate()) return EINTR;
         // Its permissions follow the umask, like any new file.
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) return writeTemporary(fd, target, contents);
+        if (fd >= 0) {
+            if (pending->markCreated()) return writeTemporary(fd, target, contents);
+            ::close(fd);
+            return EINTR;  // the caller removes the file
+        }
         pending.reset();
         if (errno != EEXIST) return errno;
     }
@@ -120,8 +125,10 @@ int writeBeside(const std::string& target, std::string_view contents, std::strin
 {
     tempPath = TemporaryNameFor(target);
     pending.emplace(tempPath);
+    if (!pending->mayCreate()) return EINTR;
     std::ofstream out(tempPath, std::ios::binary | std::ios::trunc);
     if (!out) return EACCES;
+    if (!pending->markCreated()) return EINTR;
     out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
     out.flush();
     const bool written = static_cast<bool>(out);

@@ -33,8 +33,9 @@ unsigned long processId()
 #endif
 }
 
-// Fixed places for the paths being written, readable from a signal handler: a place is free (0),
-// being filled or emptied (1), or holds a path (2).
+// Fixed places for the paths being written, readable from a signal handler: a place is free,
+// being filled, holds the path of a file about to be made, or of a file that exists.
+enum SlotState : int { Free = 0, Filling = 1, Listed = 2, Created = 3 };
 constexpr int SlotCount = 64;
 constexpr std::size_t SlotPathSize = 4096;
 struct Slot {
@@ -42,6 +43,9 @@ struct Slot {
     char path[SlotPathSize] = {};
 };
 Slot g_slots[SlotCount];
+std::atomic<bool> g_interrupted{false};
+// How long the handler waits for a file being made: far longer than an open takes.
+constexpr long MaxSpins = 100000000;
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free flags");
 
 // Whether the process still runs; one that cannot be asked (another user's) counts as running.
@@ -98,10 +102,10 @@ PendingTemporary::PendingTemporary(const std::string& path) noexcept
 {
     if (path.size() >= SlotPathSize) return;
     for (int i = 0; i < SlotCount; ++i) {
-        int expected = 0;
-        if (!g_slots[i].state.compare_exchange_strong(expected, 1, std::memory_order_acquire)) continue;
+        int expected = Free;
+        if (!g_slots[i].state.compare_exchange_strong(expected, Filling)) continue;
         std::memcpy(g_slots[i].path, path.c_str(), path.size() + 1);
-        g_slots[i].state.store(2, std::memory_order_release);
+        g_slots[i].state.store(Listed);
         m_slot = i;
         return;
     }
@@ -110,18 +114,42 @@ PendingTemporary::PendingTemporary(const std::string& path) noexcept
 PendingTemporary::~PendingTemporary()
 {
     if (m_slot < 0) return;
-    g_slots[m_slot].state.store(0, std::memory_order_release);
+    g_slots[m_slot].state.store(Free);
 }
+
+bool PendingTemporary::mayCreate() const noexcept
+{
+    // Listed before this test: an interrupt after it waits for the file and removes it.
+    return !g_interrupted.load();
+}
+
+bool PendingTemporary::markCreated() noexcept
+{
+    if (m_slot >= 0) g_slots[m_slot].state.store(Created);
+    return !g_interrupted.load();
+}
+
+namespace {
+
+void removeFile(const char* path)
+{
+#ifdef _WIN32
+    (void)std::remove(path);
+#else
+    (void)::unlink(path);
+#endif
+}
+
+}  // namespace
 
 void RemovePendingTemporaries() noexcept
 {
+    // Set first: a writer that lists its file after this sees it and makes none.
+    g_interrupted.store(true);
     for (Slot& slot : g_slots) {
-        if (slot.state.load(std::memory_order_acquire) != 2) continue;
-#ifdef _WIN32
-        (void)std::remove(slot.path);
-#else
-        (void)::unlink(slot.path);
-#endif
+        int state = slot.state.load();
+        for (long spin = 0; (state == Filling || state == Listed) && spin < MaxSpins; ++spin) state = slot.state.load();
+        if (state == Created || state == Listed) removeFile(slot.path);
     }
 }
 

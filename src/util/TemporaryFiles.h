@@ -16,8 +16,9 @@ namespace norvane {
 [[nodiscard]] unsigned long TemporaryOwner(std::string_view fileName);
 
 /// Marks a temporary file as being written by this process for as long as it lives, so that
-/// RemovePendingTemporaries can remove it. When all places are taken the file is not listed; a
-/// later RemoveStaleTemporaries removes it then.
+/// RemovePendingTemporaries can remove it. The file is made between mayCreate and markCreated,
+/// which close the gap in which an interrupt could come between the listing and the creation.
+/// When all places are taken the file is not listed; a later RemoveStaleTemporaries removes it.
 class PendingTemporary {
 public:
     explicit PendingTemporary(const std::string& path) noexcept;
@@ -25,12 +26,19 @@ public:
     PendingTemporary(const PendingTemporary&) = delete;
     PendingTemporary& operator=(const PendingTemporary&) = delete;
 
+    /// False once the process is being interrupted: the file must not be made.
+    [[nodiscard]] bool mayCreate() const noexcept;
+    /// Called as soon as the file exists. False when an interrupt came meanwhile: the caller
+    /// removes the file at once.
+    [[nodiscard]] bool markCreated() noexcept;
+
 private:
     int m_slot = -1;
 };
 
-/// Removes every temporary file this process is writing. Safe in a signal handler: it only reads
-/// fixed places and calls unlink.
+/// Removes every temporary file this process is writing, and keeps new ones from being made.
+/// Safe in a signal handler: it only reads fixed places, waits briefly for files being made at
+/// that moment, and calls unlink.
 void RemovePendingTemporaries() noexcept;
 
 /// Removes the temporary files in `folder` whose process no longer runs (a write killed before it

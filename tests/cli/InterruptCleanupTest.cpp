@@ -28,6 +28,7 @@ TEST_P(InterruptTest, RemovesThePendingTemporaryAndEndsByTheSignal)
     const pid_t child = ::fork();
     if (child == 0) {
         PendingTemporary writing(pending.string());
+        if (!writing.markCreated()) ::_exit(1);
         cli::RemoveTemporariesOnInterrupt();
         std::raise(GetParam());
         ::_exit(0);  // not reached: the signal ends the process

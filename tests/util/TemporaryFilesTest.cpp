@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #ifndef _WIN32
@@ -80,20 +81,42 @@ TEST_F(TemporaryFilesTest, NameLiesBesideTheTargetAndNamesThisProcess)
 #endif
 }
 
+#ifndef _WIN32
+// Runs `interrupted` in a child process, as the interrupt handler would run, and waits for it: the
+// removal also keeps any later temporary file from being made in that process.
+template <typename F>
+void InChild(F interrupted)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        interrupted();
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
+}
+
 TEST_F(TemporaryFilesTest, PendingTemporariesAreRemovedOnRequest)
 {
     const fs::path pending = touch(".run.nrv.norvane-tmp-1-0");
     const fs::path finished = touch(".run.nrv.norvane-tmp-1-1");
+    const fs::path later = m_folder / "later.nrv";
     {
         PendingTemporary done(finished.string());
+        ASSERT_TRUE(done.markCreated());
     }
     PendingTemporary open(pending.string());
-    RemovePendingTemporaries();
+    ASSERT_TRUE(open.markCreated());
+    InChild([&] {
+        RemovePendingTemporaries();
+        // A write that starts after the interrupt makes no temporary file and fails.
+        if (ReplaceFile(later.string(), "data").ok) ::_exit(1);
+    });
     EXPECT_FALSE(fs::exists(pending));
     EXPECT_TRUE(fs::exists(finished));
+    EXPECT_FALSE(fs::exists(later));
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
 }
 
-#ifndef _WIN32
 // The id of a process that has ended.
 unsigned long EndedProcess()
 {
