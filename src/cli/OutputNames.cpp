@@ -56,7 +56,8 @@ std::optional<std::string> findInputOverwrite(const std::vector<std::string>& in
     for (std::size_t i = 0; i < inputs.size(); ++i) inputNames.emplace(resolvedName(inputs[i]), i);
     for (const std::string& result : results) {
         const auto it = inputNames.find(resolvedName(result));
-        if (it != inputNames.end()) return "--result " + result + " would write over the input file " + inputs[it->second];
+        if (it != inputNames.end())
+            return "--result " + result + " would write over the input file " + inputs[it->second];
     }
     return std::nullopt;
 }

@@ -40,7 +40,8 @@ TransformSettingsForm::TransformSettingsForm(SharedState& state, MessageBoxes& m
 
 double TransformSettingsForm::chosenDensity()
 {
-    if (m_state.TauPerDecade != m_derivedTauPerDecade) m_chosenTauPerDecade = m_derivedTauPerDecade = m_state.TauPerDecade;
+    if (m_state.TauPerDecade != m_derivedTauPerDecade)
+        m_chosenTauPerDecade = m_derivedTauPerDecade = m_state.TauPerDecade;
     return m_chosenTauPerDecade;
 }
 

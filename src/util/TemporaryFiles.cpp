@@ -157,7 +157,8 @@ void RemoveStaleTemporaries(const std::string& folder)
 {
     std::error_code error;
     const unsigned long self = processId();
-    for (fs::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end; it.increment(error)) {
+    const fs::path where = folder.empty() ? fs::path(".") : fs::path(folder);
+    for (fs::directory_iterator it(where, error), end; !error && it != end; it.increment(error)) {
         const unsigned long owner = TemporaryOwner(it->path().filename().string());
         if (owner == 0 || owner == self || processRuns(owner)) continue;
         std::error_code ignored;

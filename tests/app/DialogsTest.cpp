@@ -226,8 +226,10 @@ void DialogsTest::transformReturnAfterARejectedEntryKeepsTheDialogOpen_data()
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("Tau /decade out of bounds") << 1 << QStringLiteral("3") << QString::fromLatin1(msg::ValueOutOfBounds.data());
-    QTest::newRow("Freq.-min. not a number") << 2 << QStringLiteral("abc") << QString::fromLatin1(msg::InputError.data());
+    QTest::newRow("Tau /decade out of bounds") << 1 << QStringLiteral("3")
+                                               << QString::fromLatin1(msg::ValueOutOfBounds.data());
+    QTest::newRow("Freq.-min. not a number") << 2 << QStringLiteral("abc")
+                                             << QString::fromLatin1(msg::InputError.data());
     QTest::newRow("Freq.-min. at the maximum") << 2 << QStringLiteral("1E4")
                                                << QString::fromLatin1(msg::FrequencyTooHigh.data());
     QTest::newRow("Freq.-max. below the minimum") << 3 << QStringLiteral("0.01")

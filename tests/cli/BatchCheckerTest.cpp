@@ -311,7 +311,8 @@ TEST_F(BatchChecker, ManyWarningsAreShownOnceWithTheirCount)
 TEST_F(BatchChecker, AFileWithoutWeightColumnsGetsTheInternalWeightsInEveryWeightMode)
 {
     std::string acm = "ACM Instruments\n31\n";
-    for (const auto& p : TwoArcSpectrum(31, 0.1, 1e5)) acm += Real17(p.f) + "\n" + Real17(p.re) + "\n" + Real17(p.im) + "\n";
+    for (const auto& p : TwoArcSpectrum(31, 0.1, 1e5))
+        acm += Real17(p.f) + "\n" + Real17(p.re) + "\n" + Real17(p.im) + "\n";
     WriteBytes(dir / "cell.txt", acm);
     const ToolResult internal = dir.run({"cell.txt"});
     ASSERT_EQ(internal.exitStatus, 0) << internal.err;

@@ -52,8 +52,8 @@ class TemporaryFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = fs::path(::testing::TempDir()) /
-                   ("norvane-temporaries-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_folder = fs::path(::testing::TempDir()) / ("norvane-temporaries-" + name);
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
     }
