@@ -347,6 +347,23 @@ TEST_F(SystemFileTest, StoreSettingsWritesTheStateOrWarns)
     EXPECT_EQ(contentsOf(m_state->SettingsFile).substr(0, 5), "/d/\r\n");
 }
 
+#ifndef _WIN32
+TEST_F(SystemFileTest, ALinkedSettingsFileStaysALinkAndItsTargetIsRewritten)
+{
+    // A settings file kept elsewhere and linked into the working folder.
+    fs::create_directories(m_folder / "shared");
+    write("shared/KKsystem.dat", "/x/\r\n/y/\r\n3\r\n0\r\n1\r\n2\r\n1\r\n0\r\n1E-11\r\n");
+    fs::create_symlink("shared/KKsystem.dat", m_folder / "KKsystem.dat");
+    InitSharedState(*m_state, m_messages, m_folder.string());
+    ASSERT_EQ(m_state->SystemSettings.HeaderLines, 3);
+    m_state->SystemSettings.DataDir = "/new/";
+    StoreSettings(*m_state, m_messages);
+    EXPECT_TRUE(m_messages.warnings.empty());
+    EXPECT_TRUE(fs::is_symlink(m_folder / "KKsystem.dat"));
+    EXPECT_EQ(contentsOf(pathOf("shared/KKsystem.dat")).substr(0, 7), "/new/\r\n");
+}
+#endif
+
 TEST(FirstRunFolderTest, IsTheHomeFolderWithItsClosingSeparator)
 {
     {
