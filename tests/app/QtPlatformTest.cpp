@@ -1,8 +1,13 @@
 // The Qt side of the platform seams: filters, message texts, the held-back warnings, the panels.
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QStatusBar>
 #include <QTest>
 
+#include "AppTestSupport.h"
 #include "RecordingPlatform.h"
 #include "app/QtPlatform.h"
 #include "core/Messages.h"
@@ -20,6 +25,7 @@ private slots:
     void aQuickRunOfDrawingsShowsTheBoxesOfItsLastOne_data();
     void aQuickRunOfDrawingsShowsTheBoxesOfItsLastOne();
     void abortIsNeverHeldBack();
+    void aQuestionIsAnsweredNoUnlessYesIsChosen();
     void aWarningQueuedByAWindowThatIsGoneIsDropped();
     void statusPanelsHaveTheirWidths();
 };
@@ -122,6 +128,28 @@ void QtPlatformTest::aQuickRunOfDrawingsShowsTheBoxesOfItsLastOne()
     }
     QTest::qWait(3 * DeferredMessages::QuietMs);
     QCOMPARE(target.warnings.size(), std::size_t(boxes));
+}
+
+void QtPlatformTest::aQuestionIsAnsweredNoUnlessYesIsChosen()
+{
+    QtMessageBoxes boxes;
+    // Closed without a choice (Escape, the close box): No, which was also the default button.
+    bool defaultIsNo = false;
+    {
+        testing::ModalCloser closer([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            defaultIsNo = box && box->defaultButton() == box->button(QMessageBox::No) && box->button(QMessageBox::Yes);
+        });
+        QVERIFY(!boxes.ask("Replace the measured data file\r/m/cell.dat?"));
+    }
+    QVERIFY(defaultIsNo);
+
+    // Yes chosen.
+    QTimer::singleShot(50, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    QVERIFY(boxes.ask("Replace the measured data file\r/m/cell.dat?"));
 }
 
 void QtPlatformTest::abortIsNeverHeldBack()
