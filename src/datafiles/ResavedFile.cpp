@@ -65,10 +65,15 @@ void SpeedButton2Click(SharedState& s, Platform& p)
     // The target may be the measured file itself (a .dat file is re-saved under its own name) or
     // another measured file: its header lines, its further columns and its digits would be lost.
     std::error_code error;
-    if (save && std::filesystem::exists(target, error) && !IsOwnResavedFile(target))
+    if (save && std::filesystem::is_regular_file(target, error) && !IsOwnResavedFile(target))
         save = p.messages.ask(std::string(msg::OverwriteMeasuredFile) + target + "?");
-    if (!save || !ReplaceFileContents(target, ResavedFileText(s))) {
+    if (!save) {
         p.messages.warn(msg::DataNotSaved);
+        return;
+    }
+    // The second line of the warning says why, in the system's words.
+    if (const FileWriteResult written = ReplaceFile(target, ResavedFileText(s)); !written.ok) {
+        p.messages.warn(std::string(msg::DataNotSaved) + "\r" + written.reason);
         return;
     }
     p.commands.setEnabled(UiItem::SpeedButton2, false);

@@ -26,7 +26,8 @@ namespace norvane {
 /// The "save default" button: replaces the target file through a temporary file. Refused with
 /// "Data not saved" when the data set is not that of a successful read. An existing target that is
 /// not such a file is replaced only when the user says Yes; No writes nothing and also says
-/// "Data not saved". Disables the button after a successful write.
+/// "Data not saved". A write that fails says "Data not saved" with the reason on a second line.
+/// Disables the button after a successful write.
 void SpeedButton2Click(SharedState& s, Platform& p);
 
 }  // namespace norvane

@@ -22,7 +22,8 @@ namespace norvane {
 [[nodiscard]] FileWriteResult WriteResultFileSayingWhy(const SharedState& s, const std::string& path);
 
 /// The Save command: asks for a name in SaveDir; "Data not saved" when cancelled, "Data save
-/// error" when the write fails; otherwise SaveDir becomes the file's folder and the settings are stored.
+/// error" and on a second line the reason when the write fails; otherwise SaveDir becomes the
+/// file's folder and the settings are stored.
 void SaveItemClick(SharedState& s, Platform& p);
 
 }  // namespace norvane

@@ -2,9 +2,12 @@
 // "save default", byte for byte, and what a failed write leaves behind.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "DataFileTestSupport.h"
@@ -130,11 +133,17 @@ TEST_F(ResultFileTest, FailedSaveKeepsSaveDirAndWhatWasThere)
     fillPoints(5);
     std::filesystem::create_directory(dir.path() / "folder");
     WriteBytes(dir.path() / "folder" / "kept.txt", "old");
-    for (const std::string& target : {dir.file("no-such-folder/result.nrv"), dir.file("folder")}) {
+    // The warning's second line says why.
+    const std::pair<std::string, int> targets[] = {{dir.file("no-such-folder/result.nrv"), ENOENT},
+                                                   {dir.file("folder"), EISDIR}};
+    for (const auto& [target, error] : targets) {
         tp.messages.warnings.clear();
         tp.files.saveAnswers.push_back(target);
         SaveItemClick(s, tp.platform);
-        EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::DataSaveError)}) << target;
+        EXPECT_EQ(tp.messages.warnings,
+                  std::vector<std::string>{std::string(msg::DataSaveError) + "\r" +
+                                           std::error_code(error, std::generic_category()).message()})
+            << target;
         EXPECT_EQ(s.SystemSettings.SaveDir, "/start/");
     }
     EXPECT_EQ(FileBytes(dir.path() / "folder" / "kept.txt"), "old");
@@ -270,7 +279,10 @@ TEST_F(SaveDefaultTest, FailedWriteLeavesTheTargetAndKeepsTheButtonEnabled)
     ASSERT_TRUE(OpenDataFile(s, tp.platform, form1, source, OpenOptions{false}).ok);
 
     SpeedButton2Click(s, tp.platform);
-    EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::DataNotSaved)});
+    // A folder is no measured file to ask about; the warning's second line says why it failed.
+    EXPECT_TRUE(tp.messages.questions.empty());
+    const std::string why = std::error_code(EISDIR, std::generic_category()).message();
+    EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::DataNotSaved) + "\r" + why});
     EXPECT_TRUE(tp.commands.isEnabled(UiItem::SpeedButton2));
     EXPECT_EQ(FileBytes(dir.path() / "run-12.dat" / "inside.txt"), "old");
 }
