@@ -105,14 +105,19 @@ RenderError encode(QSize size, ImageFormat format, const Painting& paint, QByteA
 #endif
 }
 
-RenderError writeImage(QSize size, ImageFormat format, const Painting& paint, const std::string& path)
+RenderError writeImage(QSize size, ImageFormat format, const Painting& paint, const std::string& path,
+                       std::string* reason)
 {
     QByteArray bytes;
     const RenderError e = encode(size, format, paint, bytes);
     if (e == RenderError::noGuiApplication || e == RenderError::formatUnavailable || e == RenderError::writeFailed)
         return e;
-    if (!ReplaceFileContents(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+    const FileWriteResult written =
+        ReplaceFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!written.ok) {
+        if (reason) *reason = written.reason;
         return RenderError::writeFailed;
+    }
     return e;
 }
 
@@ -144,15 +149,17 @@ QImage RenderDifferenceGraph(const SharedState& s, RenderError* error)
                   [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, error);
 }
 
-RenderError WriteComplexPlaneImage(const SharedState& s, QSize size, ImageFormat format, const std::string& path)
+RenderError WriteComplexPlaneImage(const SharedState& s, QSize size, ImageFormat format, const std::string& path,
+                                   std::string* reason)
 {
-    return writeImage(size, format, [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, path);
+    return writeImage(size, format, [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, path, reason);
 }
 
-RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format, const std::string& path)
+RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format, const std::string& path,
+                                      std::string* reason)
 {
     return writeImage(QSize(DifferenceGraphWidth, DifferenceGraphHeight), format,
-                      [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, path);
+                      [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, path, reason);
 }
 
 }  // namespace norvane

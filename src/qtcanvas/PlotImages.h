@@ -39,10 +39,11 @@ void PreferOffscreenPlatform();
 /// The difference graph of the current model at 561 x 321.
 [[nodiscard]] QImage RenderDifferenceGraph(const SharedState& s, RenderError* error = nullptr);
 
-/// Writes the complex-plane plot or the difference graph to `path`, replacing it atomically.
+/// Writes the complex-plane plot or the difference graph to `path`, replacing it atomically. When
+/// the write fails and `reason` is given, it receives why, in the system's words.
 [[nodiscard]] RenderError WriteComplexPlaneImage(const SharedState& s, QSize size, ImageFormat format,
-                                                 const std::string& path);
+                                                 const std::string& path, std::string* reason = nullptr);
 [[nodiscard]] RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format,
-                                                    const std::string& path);
+                                                    const std::string& path, std::string* reason = nullptr);
 
 }  // namespace norvane

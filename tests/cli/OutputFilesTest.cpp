@@ -203,6 +203,7 @@ TEST_F(OutputFiles, PlotWritesBothImagesPerFile)
     // The folder of a prefix is not created: each file fails to write its images.
     EXPECT_EQ(two.exitStatus, 1);
     EXPECT_THAT(two.err, HasSubstr("cell.dat: cannot write"));
+    EXPECT_THAT(two.err, HasSubstr("-complex.png: " + std::error_code(ENOENT, std::generic_category()).message()));
     std::filesystem::create_directories(dir / "img");
     const auto again = dir.run({"--plot", "img/kk", "--representation", "admittance", "--jobs", "2", "cell.dat", "other.dat"});
     ASSERT_EQ(again.exitStatus, 0) << again.err;
