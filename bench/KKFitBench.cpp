@@ -1,28 +1,34 @@
-// Speed of one complete KK fit (both models) and of the solver alone at full size.
+// Speed of one complete KK fit (both models) and of the solvers alone at full size.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <complex>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "kk/GaussJordan.h"
 #include "kk/KKFit.h"
+#include "kk/LeastSquares.h"
 
 namespace norvane {
 namespace {
 
-/// A cell spectrum (series resistance, RC element, constant-phase element) over six decades.
-std::unique_ptr<SharedState> CellSpectrum(int points)
+/// A cell spectrum (series resistance, RC element, constant-phase element) over six decades,
+/// with seeded relative noise of `noise` on both parts (none by default).
+std::unique_ptr<SharedState> CellSpectrum(int points, double noise = 0.0)
 {
+    std::mt19937 rng(7);
+    std::normal_distribution<double> scatter(0.0, noise > 0.0 ? noise : 1.0);
     auto s = std::make_unique<SharedState>();
     s->NumPoints = static_cast<std::uint16_t>(points);
     for (int p = 1; p <= points; ++p) {
         const double f = 0.1 * std::pow(1e6, (p - 1) / double(points - 1));
         const double w = TwoPi * f;
         const std::complex<double> cpe = 1.0 / (2e-5 * std::pow(std::complex<double>(0, w), 0.85));
-        const std::complex<double> z = 20.0 + 1.0 / (1.0 / 250.0 + 1.0 / cpe);
+        std::complex<double> z = 20.0 + 1.0 / (1.0 / 250.0 + 1.0 / cpe);
+        if (noise > 0.0) z = {z.real() * (1.0 + scatter(rng)), z.imag() * (1.0 + scatter(rng))};
         s->FreqData[p] = f;
         s->ZReData[p] = z.real();
         s->ZImData[p] = z.imag();
@@ -60,6 +66,49 @@ void FitSizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK_TEMPLATE(BM_KKFit, false)->Name("KKTransformImpedance")->Apply(FitSizes);
 BENCHMARK_TEMPLATE(BM_KKFit, true)->Name("KKTransformAdmittance")->Apply(FitSizes);
+
+// The default density (7 per decade, 43 time constants over six decades) on a spectrum with
+// 0.05 % noise, as measured spectra have: the normal equations are accurate and kept. Nine per
+// decade (55) needs the orthogonal solve.
+void BM_KKFitNoisy(benchmark::State& state)
+{
+    const int points = static_cast<int>(state.range(0));
+    const auto numTau = static_cast<std::uint16_t>(state.range(1));
+    auto s = CellSpectrum(points, 5e-4);
+    for (auto _ : state) {
+        if (KKTransformImpedance(*s, 1, static_cast<std::uint16_t>(points), numTau, true, true) != FitStatus::Fitted)
+            state.SkipWithError("fit failed");
+        benchmark::DoNotOptimize(s->ChiSq);
+    }
+}
+
+BENCHMARK(BM_KKFitNoisy)
+    ->Name("KKTransformImpedanceNoisy")
+    ->Args({50, 43})
+    ->Args({200, 43})
+    ->Args({800, 43})
+    ->Args({200, 55})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
+
+// The orthogonal solve alone on a dense design of rows x cols.
+void BM_LeastSquares(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    const int cols = static_cast<int>(state.range(1));
+    DesignMatrix a(rows, cols);
+    std::vector<double> target(static_cast<std::size_t>(rows)), weight(static_cast<std::size_t>(rows), 1.0);
+    for (int i = 0; i < rows; ++i) {
+        target[i] = std::sin(0.37 * i);
+        for (int j = 0; j < cols; ++j) a(i, j) = std::cos(1.3 * i * j + 0.1 * j) + (i == j ? 2.0 : 0.0);
+    }
+    for (auto _ : state) {
+        const LeastSquaresSolution ls = SolveWeightedLeastSquares(a, target, weight);
+        benchmark::DoNotOptimize(ls.x.data());
+    }
+}
+
+BENCHMARK(BM_LeastSquares)->Name("SolveWeightedLeastSquares")->Args({100, 39})->Args({1600, 80})->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 
 template <bool WithInverse>
 void BM_GAUSSJ(benchmark::State& state)

@@ -26,8 +26,15 @@ foreach(layer IN LISTS NORVANE_LAYERS)
   set(NORVANE_LAYER_LINK_${layer} ${_norvane_below})
 endforeach()
 
+# Character sets through iconv (in the C library on Linux, a library of its own elsewhere), and the
+# session files' JSON through nlohmann-json (header only).
+find_package(Iconv REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+target_link_libraries(norvane_util PUBLIC Iconv::Iconv)
+target_link_libraries(norvane_datafiles PUBLIC nlohmann_json::nlohmann_json)
+
 add_library(norvane_logic STATIC ${NORVANE_ALL_OBJECTS})
 target_include_directories(norvane_logic PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_features(norvane_logic PUBLIC cxx_std_20)
 find_package(Threads REQUIRED)
-target_link_libraries(norvane_logic PUBLIC Threads::Threads)
+target_link_libraries(norvane_logic PUBLIC Threads::Threads Iconv::Iconv nlohmann_json::nlohmann_json)

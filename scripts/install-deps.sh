@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
+  nlohmann-json3-dev
 )
 
 missing=()

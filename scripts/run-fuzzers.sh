@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of a fuzzing build for a bounded total time, seeded with the reader
-# fixtures and, when present, the shared corpus of real files.
+# fixtures, the inputs in fuzz/regressions and, when present, the shared corpus of real files.
 #   scripts/run-fuzzers.sh BUILD_DIR SECONDS
 # Exits non-zero on any crash, sanitizer report, timeout or out-of-memory.
 set -euo pipefail
@@ -40,6 +40,10 @@ for target in "${targets[@]}"; do
     { printf '\000\000'; cat "$f"; } > "$seeds/seed-$n"
     # The same file as a delimited layout without a count line.
     { printf '\005\006'; cat "$f"; } > "$seeds/seed-$n-delimited"
+  done
+  # Inputs that once found a fault, kept as they were found (with their own leading bytes).
+  for f in "$root"/fuzz/regressions/*; do
+    if [[ -f "$f" ]]; then cp "$f" "$seeds/regression-$(basename "$f")"; fi
   done
   echo "== $name: ${per_target}s, $n seed files"
   if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

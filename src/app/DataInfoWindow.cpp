@@ -1,8 +1,12 @@
 // The "Data Info" window.
 #include "app/DataInfoWindow.h"
 
+#include <algorithm>
+
 #include <QEvent>
+#include <QLabel>
 #include <QListWidget>
+#include <QSpinBox>
 
 #include "app/DialogFont.h"
 
@@ -20,6 +24,24 @@ DataInfoWindow::DataInfoWindow(const SharedState& state, QWidget* parent) : QDia
     m_list->setObjectName(QStringLiteral("ListBox1"));
     m_list->setGeometry(0, 0, datainfo::ListWidth, datainfo::ListHeight);
     m_list->setUniformItemSizes(true);
+    // Below the list: the recognised format, and for a file of several spectra the one shown.
+    constexpr int RowTop = datainfo::ListHeight + 8;
+    m_format = new QLabel(this);
+    m_format->setObjectName(QStringLiteral("FormatLabel"));
+    m_format->setGeometry(4, RowTop, 240, 22);
+    m_spectrum = new QSpinBox(this);
+    m_spectrum->setObjectName(QStringLiteral("SpectrumBox"));
+    m_spectrum->setGeometry(260, RowTop, 90, 22);
+    m_spectrum->setToolTip(QStringLiteral("The spectrum of the file to show"));
+    m_spectrum->setKeyboardTracking(false);
+    connect(m_spectrum, &QSpinBox::valueChanged, this, &DataInfoWindow::spectrumPicked);
+}
+
+void DataInfoWindow::spectrumPicked(int spectrum)
+{
+    if (m_filling || !m_chosen || spectrum == m_form.spectrum()) return;
+    m_chosen(spectrum);
+    FormActivate();
 }
 
 void DataInfoWindow::FormActivate()
@@ -27,11 +49,19 @@ void DataInfoWindow::FormActivate()
     m_form.FormActivate();
     m_list->clear();
     for (const std::string& row : m_form.rows()) {
-        auto* item = new QListWidgetItem(QString::fromLocal8Bit(row.c_str()), m_list);
+        auto* item = new QListWidgetItem(QString::fromUtf8(row.c_str()), m_list);
         item->setSizeHint(QSize(datainfo::ListWidth - 4, datainfo::RowHeight + 3));
     }
     // Nothing is chosen in the list: it only shows the lines.
     m_list->setCurrentItem(nullptr);
+    m_format->setText(QString::fromUtf8(m_form.formatText().c_str()));
+    m_filling = true;
+    const int count = m_form.spectrumCount();
+    m_spectrum->setRange(1, std::max(1, count));
+    m_spectrum->setValue(std::max(1, m_form.spectrum()));
+    m_spectrum->setSuffix(QStringLiteral(" of %1").arg(std::max(1, count)));
+    m_spectrum->setVisible(count > 1);
+    m_filling = false;
 }
 
 bool DataInfoWindow::event(QEvent* e)

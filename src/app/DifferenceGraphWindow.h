@@ -4,14 +4,18 @@
 #include <QDialog>
 #include <QImage>
 
+class QLabel;
+
 #include "core/Platform.h"
 #include "core/SharedState.h"
 #include "graphics/DifferenceGraph.h"
 
 namespace norvane {
 
-/// A fixed 557 x 317 window holding a 561 x 321 paint box at its top left, whose right and bottom
-/// edges are therefore cut off. The graph is drawn again each time the window is activated.
+/// A fixed window holding a 561 x 321 paint box at its top left, 557 pixels wide, whose right edge
+/// is therefore cut off; below the graph's 317 pixels a line tells what the test found (test
+/// kind, count, mu, noise estimate, verdict), covering the paint box's last rows as the window's
+/// edge did. The graph and the line are drawn again each time the window is activated.
 class DifferenceGraphWindow : public QDialog {
     Q_OBJECT
 public:
@@ -21,6 +25,8 @@ public:
     void drawGraph();
     [[nodiscard]] const QImage& image() const { return m_image; }
     [[nodiscard]] const DifferenceGraph& graph() const { return m_graph; }
+    /// The line under the graph.
+    [[nodiscard]] QString summaryText() const;
 
 protected:
     bool event(QEvent* e) override;
@@ -31,6 +37,7 @@ private:
     DifferenceGraph m_graph;
     QImage m_image;
     QWidget* m_paintBox = nullptr;
+    QLabel* m_summary = nullptr;
 };
 
 /// Shows the Difference graph window modally for the KK test command.

@@ -70,6 +70,11 @@ void MainWindow::createWindows()
     m_form2 = new FilePropertiesDialog(m_state, *m_messages, this);
     m_form3 = new DifferenceGraphWindow(m_state, this);
     m_form4 = new DataInfoWindow(m_state, this);
+    // Another spectrum of a file of several is read as the file itself is, by the Open command.
+    m_form4->setSpectrumChosen([this](int spectrum) {
+        (void)OpenDataFile(m_state, *m_platform, *m_form1Model, m_state.DataFileName, OpenOptions{.spectrum = spectrum});
+        m_plot->present();
+    });
 }
 
 QAction* MainWindow::addItem(QMenu* menu, UiItem item, const QString& text, std::function<void()> handler,
@@ -313,20 +318,21 @@ void MainWindow::SpeedButton5Click()
     m_form4->exec();
 }
 
-// "redo graph" and the sign buttons have nothing to draw before the first successful read.
+// "redo graph" and the sign buttons have nothing to draw before a successful read, nor after a
+// refused one: the points left then belong to no file and must not look current.
 void MainWindow::SpeedButton1Click()
 {
-    if (m_availability->dataEverRead()) PaintBox1Paint(m_state, *m_platform);
+    if (m_availability->dataAvailable()) PaintBox1Paint(m_state, *m_platform);
 }
 
 void MainWindow::SpeedButton3Click()
 {
-    if (m_availability->dataEverRead()) norvane::SpeedButton3Click(m_state, *m_platform);
+    if (m_availability->dataAvailable()) norvane::SpeedButton3Click(m_state, *m_platform);
 }
 
 void MainWindow::SpeedButton4Click()
 {
-    if (m_availability->dataEverRead()) norvane::SpeedButton4Click(m_state, *m_platform);
+    if (m_availability->dataAvailable()) norvane::SpeedButton4Click(m_state, *m_platform);
 }
 
 }  // namespace norvane

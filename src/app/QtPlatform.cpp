@@ -8,6 +8,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "util/TextEncoding.h"
+
 namespace norvane {
 
 QString MessageText(std::string_view text)
@@ -127,8 +129,9 @@ QtStatusBar::QtStatusBar(QStatusBar* bar)
 void QtStatusBar::setPanelText(int panel, std::string_view text)
 {
     if (panel < 0 || panel >= static_cast<int>(m_panels.size())) return;
-    m_panels[static_cast<std::size_t>(panel)]->setText(
-        QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
+    // Paths and descriptions are UTF-8 or, from old files, an 8-bit Windows code page.
+    const std::string utf8 = LineToUtf8(text);
+    m_panels[static_cast<std::size_t>(panel)]->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 QString QtStatusBar::panelText(int panel) const

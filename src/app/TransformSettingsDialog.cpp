@@ -78,7 +78,8 @@ TransformSettingsDialog::TransformSettingsDialog(TransformSettingsForm& form, QW
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Transform Settings"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(278, 333);
+    // Wider than the original 278 pixels by the column of the "Automatic" box.
+    setFixedSize(362, 333);
     setFont(DialogFont(*this));
     createControls();
     createButtons();
@@ -111,6 +112,10 @@ void TransformSettingsDialog::createControls()
     m_spin->setObjectName(QStringLiteral("SpinEdit1"));
     m_spin->setGeometry(216, 160, 49, 22);
     m_spin->setMinimum(0);
+    m_check5 = new QCheckBox(QStringLiteral("Automatic"), this);
+    m_check5->setObjectName(QStringLiteral("CheckBox5"));
+    m_check5->setToolTip(QStringLiteral("Each test chooses the number of time constants"));
+    m_check5->setGeometry(272, 144, 86, 22);
     label(this, QStringLiteral("Selected data sets"), 100, 192, 112)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_edit4 = edit(this, QStringLiteral("Edit4"), QRect(216, 192, 49, 21));
     m_edit4->setEnabled(false);
@@ -164,6 +169,7 @@ void TransformSettingsDialog::connectControls()
     connect(m_check2, &QCheckBox::clicked, this, [this](bool on) { act([&] { m_form.setCheckBox2(on); }); });
     connect(m_check3, &QCheckBox::clicked, this, [this](bool on) { act([&] { m_form.setCheckBox3(on); }); });
     connect(m_check4, &QCheckBox::clicked, this, [this](bool on) { act([&] { m_form.setCheckBox4(on); }); });
+    connect(m_check5, &QCheckBox::clicked, this, [this](bool on) { act([&] { m_form.setCheckBox5(on); }); });
     connect(m_edit1, &QLineEdit::textEdited, this, [this](const QString& t) { m_form.setEdit1Text(t.toStdString()); });
     connect(m_edit2, &QLineEdit::textEdited, this, [this](const QString& t) { m_form.setEdit2Text(t.toStdString()); });
     connect(m_edit3, &QLineEdit::textEdited, this, [this](const QString& t) { m_form.setEdit3Text(t.toStdString()); });
@@ -205,6 +211,7 @@ void TransformSettingsDialog::refresh()
     m_check2->setChecked(m_form.checkBox2());
     m_check3->setChecked(m_form.checkBox3());
     m_check4->setChecked(m_form.checkBox4());
+    m_check5->setChecked(m_form.checkBox5());
     setEditText(m_edit1, m_form.edit1Text());
     setEditText(m_edit2, m_form.edit2Text());
     setEditText(m_edit3, m_form.edit3Text());

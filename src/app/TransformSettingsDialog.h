@@ -30,6 +30,8 @@ public:
     QLineEdit* edit3() const { return m_edit3; }
     QLineEdit* edit4() const { return m_edit4; }
     QSpinBox* spinEdit1() const { return m_spin; }
+    /// "Automatic": the number of time constants chosen by each test.
+    QCheckBox* checkBox5() const { return m_check5; }
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* defaultButton() const { return m_default; }
     QPushButton* okButton() const { return m_ok; }
@@ -63,6 +65,7 @@ private:
     QCheckBox* m_check2 = nullptr;
     QCheckBox* m_check3 = nullptr;
     QCheckBox* m_check4 = nullptr;
+    QCheckBox* m_check5 = nullptr;
     QLineEdit* m_edit1 = nullptr;
     QLineEdit* m_edit2 = nullptr;
     QLineEdit* m_edit3 = nullptr;

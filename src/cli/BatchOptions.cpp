@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 
+#include "cli/FileReport.h"
 #include "util/NumberSyntax.h"
 
 namespace norvane::cli {
@@ -72,7 +73,7 @@ const std::vector<OptionSpec>& optionTable()
          }},
         {"--num-tau", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto n = ParseInteger(v);
-             if (!n || *n < 1) return invalid("--num-tau", v, "a whole number of 1 or more");
+             if (!n || *n < 0) return invalid("--num-tau", v, "a whole number of 0 or more");
              o.numTau = *n;
              return std::nullopt;
          }},
@@ -117,6 +118,24 @@ const std::vector<OptionSpec>& optionTable()
              o.plotFormat = *f;
              return std::nullopt;
          }},
+        {"--test", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             for (std::size_t k = 0; k < TestKindNames.size(); ++k) {
+                 if (TestKindNames[k] != v) continue;
+                 o.test = static_cast<TKKTransformKind>(k);
+                 return std::nullopt;
+             }
+             return invalid("--test", v, "complex, real or imag");
+         }},
+        {"--auto", false, [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
+             o.automatic = true;
+             return std::nullopt;
+         }},
+        {"--mu-crit", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto x = ParseReal(v);
+             if (!x || !(*x > 0.0 && *x <= 1.0)) return invalid("--mu-crit", v, "a number above 0 and at most 1");
+             o.muCrit = *x;
+             return std::nullopt;
+         }},
         {"--representation", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto r = lookup(v, kRepresentations);
              if (!r) return invalid("--representation", v, "impedance, admittance, capacitance, dielectric or modulus");
@@ -147,6 +166,7 @@ std::optional<std::string> crossCheck(const BatchOptions& o)
 {
     if (o.files.empty()) return "no data file given";
     if (o.fmin && o.fmax && !(*o.fmin < *o.fmax)) return "--fmin must be below --fmax";
+    if (o.automatic && o.numTau) return "--auto and --num-tau exclude each other";
     return std::nullopt;
 }
 
@@ -212,11 +232,17 @@ std::string UsageText()
            "  --plot-format png|svg        image format of --plot (default: png)\n"
            "  --representation R           plot as impedance, admittance, capacitance,\n"
            "                               dielectric or modulus (default: impedance)\n"
+           "  --test complex|real|imag     the complex test (default), or Real -> Imag or\n"
+           "                               Imag -> Real: one part fitted, the other predicted\n"
+           "  --auto                       choose the number of time constants for each file\n"
+           "  --mu-crit C                  mu limit of the automatic choice (default: 0.85)\n"
            "  -h, --help                   show this text\n"
            "  --version                    show the version\n"
            "\n"
            "Columns: file, format, points, fit_first, fit_last, num_tau, chi_sq,\n"
-           "max_abs_rel_re, max_abs_rel_im (the largest relative residuals, in percent).\n"
+           "max_abs_rel_re, max_abs_rel_im (the largest relative residuals, in percent),\n"
+           "spectrum (which spectrum of the file), test, mu, noise_pct (noise estimate,\n"
+           "percent of |Z|), verdict (pass or fail).\n"
            "Exit status: 0 when every file was tested, 1 when any failed, 2 for bad usage.\n";
 }
 

@@ -30,6 +30,10 @@ struct BatchOptions {
     std::optional<std::string> plotPrefix;
     ImageFormat plotFormat = ImageFormat::png;
     TRepresentation representation = TRepresentation::repImpedance;
+    TKKTransformKind test = TKKTransformKind::kkComplex;
+    /// Choose the number of time constants for each file.
+    bool automatic = false;
+    double muCrit = DefMuCrit;
 };
 
 /// What the command line amounts to.

@@ -37,13 +37,12 @@ std::vector<FileJob> makeJobs(const BatchOptions& options, const OutputPlan& pla
 bool printReport(const FileReport& report, bool json, std::FILE* out, std::FILE* err)
 {
     for (const std::string& warning : report.warnings)
-        std::fprintf(err, "%s\n", ErrorLine(report.file, "warning: " + warning).c_str());
+        std::fprintf(err, "%s\n", ErrorLine(report, "warning: " + warning).c_str());
     // Each text is shown once; how many there were in all is said when some were repeats.
     if (report.warningCount > report.warnings.size())
         std::fprintf(err, "%s\n",
-                     ErrorLine(report.file, "warning: " + std::to_string(report.warningCount) + " warnings in all")
-                         .c_str());
-    if (!report.ok) std::fprintf(err, "%s\n", ErrorLine(report.file, report.error).c_str());
+                     ErrorLine(report, "warning: " + std::to_string(report.warningCount) + " warnings in all").c_str());
+    if (!report.ok) std::fprintf(err, "%s\n", ErrorLine(report, report.error).c_str());
     if (json) std::fprintf(out, "%s\n", JsonLine(report).c_str());
     else if (report.ok) std::fprintf(out, "%s\n", TableLine(report).c_str());
     return report.ok;
@@ -71,7 +70,7 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
 
     const std::vector<FileJob> jobs = makeJobs(options, plan);
     const BatchContext context{options, settings.settings, images.get()};
-    std::vector<FileReport> reports(jobs.size());
+    std::vector<std::vector<FileReport>> reports(jobs.size());
     bool allTested = true;
     if (!options.json) {
         std::fprintf(out, "%s\n", TableHeader().c_str());
@@ -81,12 +80,14 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
 
     ProgressLine progress(err, jobs.size());
     RunOrdered(
-        jobs.size(), options.jobs, [&](std::size_t i) { reports[i] = CheckFile(jobs[i], context); },
+        jobs.size(), options.jobs, [&](std::size_t i) { reports[i] = CheckFileSpectra(jobs[i], context); },
         [&](std::size_t i) {
-            if (!reports[i].ok || !reports[i].warnings.empty()) progress.clear();
-            allTested = printReport(reports[i], options.json, out, err) && allTested;
+            for (const FileReport& report : reports[i]) {
+                if (!report.ok || !report.warnings.empty()) progress.clear();
+                allTested = printReport(report, options.json, out, err) && allTested;
+            }
             std::fflush(out);
-            reports[i] = FileReport{};
+            reports[i].clear();
         },
         [&](std::size_t finished) { progress.update(finished); });
     progress.clear();

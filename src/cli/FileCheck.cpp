@@ -2,6 +2,7 @@
 #include "cli/FileCheck.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <new>
 
@@ -14,6 +15,7 @@
 #include "datafiles/ResultFile.h"
 #include "graphics/DifferenceGraph.h"
 #include "kk/KKFit.h"
+#include "kk/KKTestRun.h"
 #include "kk/TransformSettingsForm.h"
 
 namespace norvane::cli {
@@ -30,6 +32,9 @@ void applyTestSettings(SharedState& s, const BatchContext& context)
     if (o.tauPerDecade) s.TauPerDecade = *o.tauPerDecade;
     s.AddCapacitance = o.addCapacitance;
     s.AddInductance = o.addInductance;
+    s.KKTransformKind = o.test;
+    s.AutoNumTau = o.automatic;
+    s.MuCrit = o.muCrit;
 }
 
 // The Freq.-min. and Freq.-max. entries, as if typed into the dialog and left. A warning there
@@ -66,12 +71,11 @@ FileReport refused(FileReport report, std::string message)
     return report;
 }
 
-// The fit of the Do K-K transform command, chosen by TransformMode; nothing is shown, and a fit
-// that fails leaves the state as it was and says why.
+// The test of the Do K-K transform command with the settings in force; nothing is shown, and a
+// test that fails leaves the state as it was and says why.
 std::optional<std::string> runTest(SharedState& s)
 {
-    const auto fit = s.TransformMode == TTransformMode::tmAdmittance ? KKTransformAdmittance : KKTransformImpedance;
-    const FitStatus status = fit(s, s.FitFirst, s.FitLast, s.NumTau, s.AddCapacitance, s.AddInductance);
+    const FitStatus status = RunKKTest(s, RequestFromSettings(s));
     if (status != FitStatus::Fitted) return std::string(FitStatusText(status));
     s.KKDone = true;
     return std::nullopt;
@@ -88,6 +92,7 @@ void fillResults(FileReport& report, const SharedState& s)
     report.chiSq = s.ChiSq;
     report.maxAbsRelRe = residuals.re * 100.0;
     report.maxAbsRelIm = residuals.im * 100.0;
+    report.summary = s.KKSummary;
 }
 
 FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& context)
@@ -98,8 +103,11 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
     TransformSettingsForm form(s, platform.messages);
     applyTestSettings(s, context);
 
-    const ReadOutcome read = OpenDataFile(s, platform.platform(), form, job.path, OpenOptions{.writeSettings = false});
+    const ReadOutcome read = OpenDataFile(s, platform.platform(), form, job.path,
+                                          OpenOptions{.writeSettings = false, .spectrum = job.spectrum});
     report.format = std::string(FormatName(read.format));
+    report.spectrum = read.spectrum;
+    report.spectrumCount = read.spectrumCount;
     if (!read.ok) return refused(std::move(report), read.error);
     if (auto problem = selectRange(form, platform.messages, context.options)) return refused(std::move(report), *problem);
     if (context.options.numTau) form.setSpinEdit1Value(*context.options.numTau);
@@ -122,7 +130,32 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
     return report;
 }
 
+// "out.nrv" of spectrum 3 becomes "out-3.nrv".
+std::string numbered(const std::string& name, int spectrum)
+{
+    if (name.empty()) return name;
+    const std::filesystem::path path(name);
+    // Appended, not "-" + ...: GCC 12 warns wrongly about that form (-Wrestrict).
+    const std::string suffix = std::string("-").append(std::to_string(spectrum));
+    if (!path.has_extension()) return name + suffix;
+    return (path.parent_path() / (path.stem().string() + suffix + path.extension().string())).string();
+}
+
 }  // namespace
+
+std::vector<FileReport> CheckFileSpectra(const FileJob& job, const BatchContext& context)
+{
+    std::vector<FileReport> reports{CheckFile(job, context)};
+    const int count = reports.front().spectrumCount;
+    for (int k = 2; k <= count; ++k) {
+        FileJob next = job;
+        next.spectrum = k;
+        next.resultFile = numbered(job.resultFile, k);
+        next.imagePrefix = job.imagePrefix.empty() ? job.imagePrefix : job.imagePrefix + "-" + std::to_string(k);
+        reports.push_back(CheckFile(next, context));
+    }
+    return reports;
+}
 
 FileReport CheckFile(const FileJob& job, const BatchContext& context)
 {

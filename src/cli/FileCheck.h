@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "cli/BatchOptions.h"
 #include "cli/FileReport.h"
@@ -24,6 +25,8 @@ struct FileJob {
     std::string path;
     std::string resultFile;
     std::string imagePrefix;
+    /// The spectrum of the file to check (1-based).
+    int spectrum = 1;
 };
 
 /// Reads the file exactly as the Open command does (without writing the settings file), applies
@@ -31,5 +34,9 @@ struct FileJob {
 /// and writes the requested files. Each call has its own state, form and platform, so calls may
 /// run on several threads at once.
 [[nodiscard]] FileReport CheckFile(const FileJob& job, const BatchContext& context);
+
+/// Every spectrum of the file, one report each in file order. The result file and images of the
+/// second and later spectra get "-K" before the extension and after the prefix.
+[[nodiscard]] std::vector<FileReport> CheckFileSpectra(const FileJob& job, const BatchContext& context);
 
 }  // namespace norvane::cli

@@ -10,7 +10,14 @@ namespace norvane::cli {
 namespace {
 
 constexpr std::string_view kKeys[] = {"file", "format", "points", "fit_first", "fit_last",
-                                      "num_tau", "chi_sq", "max_abs_rel_re", "max_abs_rel_im"};
+                                      "num_tau", "chi_sq", "max_abs_rel_re", "max_abs_rel_im", "spectrum",
+                                      "test", "mu", "noise_pct", "verdict"};
+
+std::string_view testName(const FileReport& r) { return TestKindNames.at(static_cast<std::size_t>(r.summary.kind)); }
+std::string_view verdictName(const FileReport& r)
+{
+    return VerdictNames.at(static_cast<std::size_t>(r.summary.verdict));
+}
 
 std::string tableField(std::string_view text)
 {
@@ -79,7 +86,9 @@ std::string TableLine(const FileReport& r)
                                   std::to_string(r.points),     std::to_string(r.fitFirst),
                                   std::to_string(r.fitLast),    std::to_string(r.numTau),
                                   FormatReal(r.chiSq),          FormatReal(r.maxAbsRelRe),
-                                  FormatReal(r.maxAbsRelIm)};
+                                  FormatReal(r.maxAbsRelIm),    std::to_string(r.spectrum),
+                                  std::string(testName(r)),     FormatReal(r.summary.mu),
+                                  FormatReal(r.summary.noisePct), std::string(verdictName(r))};
     std::string line;
     for (const std::string& field : fields) {
         if (&field != &fields[0]) line += '\t';
@@ -90,10 +99,15 @@ std::string TableLine(const FileReport& r)
 
 std::string JsonLine(const FileReport& r)
 {
-    if (!r.ok) return "{\"file\":" + JsonString(r.file) + ",\"error\":" + JsonString(r.error) + "}";
+    if (!r.ok) {
+        const std::string spectrum = r.spectrumCount > 1 ? ",\"spectrum\":" + std::to_string(r.spectrum) : "";
+        return "{\"file\":" + JsonString(r.file) + ",\"error\":" + JsonString(r.error) + spectrum + "}";
+    }
     const std::string values[] = {JsonString(r.file),        JsonString(r.format),      std::to_string(r.points),
                                   std::to_string(r.fitFirst), std::to_string(r.fitLast), std::to_string(r.numTau),
-                                  jsonReal(r.chiSq),          jsonReal(r.maxAbsRelRe),   jsonReal(r.maxAbsRelIm)};
+                                  jsonReal(r.chiSq),          jsonReal(r.maxAbsRelRe),   jsonReal(r.maxAbsRelIm),
+                                  std::to_string(r.spectrum), JsonString(testName(r)),    jsonReal(r.summary.mu),
+                                  jsonReal(r.summary.noisePct), JsonString(verdictName(r))};
     std::string line = "{";
     for (std::size_t k = 0; k < std::size(kKeys); ++k) {
         if (k > 0) line += ',';
@@ -137,6 +151,12 @@ std::string ErrorLine(std::string_view file, std::string_view message)
     for (char& c : text)
         if (c == '\r' || c == '\n') c = ' ';
     return std::string(file) + ": " + text;
+}
+
+std::string ErrorLine(const FileReport& report, std::string_view message)
+{
+    if (report.spectrumCount <= 1) return ErrorLine(report.file, message);
+    return ErrorLine(report.file, "spectrum " + std::to_string(report.spectrum) + ": " + std::string(message));
 }
 
 }  // namespace norvane::cli

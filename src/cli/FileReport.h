@@ -1,12 +1,20 @@
 // What the batch checker reports for one file, and its table and JSON lines.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/KKTestSummary.h"
+#include "core/SharedState.h"
+
 namespace norvane::cli {
+
+/// The names of the test kinds in the `test` column and the --test option, indexed by
+/// `TKKTransformKind`.
+inline constexpr std::array<std::string_view, 3> TestKindNames = {"complex", "real", "imag"};
 
 /// The outcome of checking one file. On failure only `file`, `error` and `warnings` are meaningful.
 struct FileReport {
@@ -26,6 +34,11 @@ struct FileReport {
     /// Largest absolute relative residuals of the real and the imaginary part, in percent.
     double maxAbsRelRe = 0.0;
     double maxAbsRelIm = 0.0;
+    /// Which spectrum of the file this line is about (1-based), and how many the file holds.
+    int spectrum = 1;
+    int spectrumCount = 1;
+    /// Test kind, count, mu, noise estimate, verdict and the verdict's criteria.
+    KKTestSummary summary;
 };
 
 /// A real with 17 significant digits in the shortest of fixed and scientific notation; "nan",
@@ -35,14 +48,18 @@ struct FileReport {
 /// The header line of the table, without line end.
 [[nodiscard]] std::string TableHeader();
 /// The table line of a tested file, without line end. Tabs and line ends inside the file name
-/// are written as \t, \r and \n so that every file stays on one line of nine fields.
+/// are written as \t, \r and \n so that every file stays on one line: the nine fields, the
+/// spectrum, then test, mu, noise_pct and verdict.
 [[nodiscard]] std::string TableLine(const FileReport& report);
-/// One JSON object without line end: the nine keys for a tested file, "file" and "error" for a
-/// refused one. Reals that are not finite are written as null.
+/// One JSON object without line end: the keys of the table for a tested file, "file" and
+/// "error" for a refused one (and "spectrum" when the file holds several). Reals that are not
+/// finite are written as null.
 [[nodiscard]] std::string JsonLine(const FileReport& report);
 /// A JSON string literal with its quotes; bytes that are not valid UTF-8 become U+FFFD.
 [[nodiscard]] std::string JsonString(std::string_view text);
 /// The message of a failed file for stderr: "FILE: MESSAGE", a "\r" in the message read as a blank.
 [[nodiscard]] std::string ErrorLine(std::string_view file, std::string_view message);
+/// The same for one spectrum of a file that holds several: "FILE: spectrum K: MESSAGE".
+[[nodiscard]] std::string ErrorLine(const FileReport& report, std::string_view message);
 
 }  // namespace norvane::cli

@@ -20,6 +20,38 @@ inline constexpr std::string_view ZeroFreq = "Data Error, Zero Freq.";
 inline constexpr std::string_view DivisionByZero = "Data Error, Division by Zero";
 /// A weight factor read from the file is below zero: it would make the chi-square negative.
 inline constexpr std::string_view NegativeWeights = "Data Error, Negative Weight";
+/// Put between "File not recognized" and the reason: "File not recognized: line 12, field 3 is not a number".
+inline constexpr std::string_view ReasonSeparator = ": ";
+// Why a data file is refused, after "File not recognized: "; a line and field may come first
+// ("line 12, field 3 is not a number").
+inline constexpr std::string_view NotANumber = "is not a number";
+inline constexpr std::string_view FieldMissing = "is missing";
+inline constexpr std::string_view NoHeadingRow = "no heading row names the frequency, Z' and Z'' columns";
+inline constexpr std::string_view NoRowBelowHeading = "no row below the heading holds a point";
+inline constexpr std::string_view NoNumberRows = "no rows of three numbers (frequency, Z', Z'')";
+inline constexpr std::string_view GamryNoHeading = "the heading of the ZCURVE table names no Freq, Zreal and Zimag columns";
+inline constexpr std::string_view GamryNoTable = "no impedance table (ZCURVE TABLE) in the file";
+inline constexpr std::string_view IviumTooFewColumns = "a spectrum needs 3 columns";
+inline constexpr std::string_view IviumRowCount = "the row count is not 0 to 800";
+inline constexpr std::string_view IviumEndsEarly = "the file ends before the rows the block states";
+inline constexpr std::string_view IviumNoBlock = "no primary_data block holds a spectrum";
+inline constexpr std::string_view SessionNotJson = "the session file is not valid JSON";
+inline constexpr std::string_view SessionNoMeasurements = "the session file holds no measurements";
+inline constexpr std::string_view SessionNoSpectrum = "no measurement of the session holds an impedance spectrum";
+inline constexpr std::string_view VersaNoSegment = "no segment names the Frequency, Z Real and Z Imag columns";
+inline constexpr std::string_view ZplotNoCountLine = "no point count line followed by the column heading";
+inline constexpr std::string_view ZplotCountRange = "the point count is not 0 to 800";
+inline constexpr std::string_view Zplot2NoDataLines = "neither a \"Data Points\" nor an \"End Comments\" line";
+inline constexpr std::string_view NoSpectrum = "no spectrum in the file";
+inline constexpr std::string_view TooManyPoints = "the spectrum holds more than 800 points, at most 800 can be read";
+inline constexpr std::string_view NoGenericLine = "no data line fits the layout of File properties";
+// Why a data file could not be opened at all.
+inline constexpr std::string_view FileNotFound = "no such file";
+inline constexpr std::string_view FileIsFolder = "a folder, not a file";
+inline constexpr std::string_view FileNotPermitted = "no permission to read it";
+inline constexpr std::string_view FileTooLarge = "larger than 64 MiB, far more than any instrument writes";
+inline constexpr std::string_view FileNotRegular = "not a regular file";
+inline constexpr std::string_view FileUnreadable = "the file could not be read";
 inline constexpr std::string_view OpenFilter =
     "All files (*.*)|*.*|Standard files (*.dat)|*.DAT|"
     "Zplot files (*.Z; *.ZPL)|*.Z;*.ZPL|"
@@ -28,6 +60,12 @@ inline constexpr std::string_view OpenFilter =
     "Voltalab files (*.CRV)|*.CRV|";
 inline constexpr std::string_view ZplotFileInfo = "Zplot file";
 inline constexpr std::string_view AutolabFileInfo = "Autolab file";
+// The format label in FileInfo[5] of today's instrument formats.
+inline constexpr std::string_view EcLabFileInfo = "EC-Lab file";
+inline constexpr std::string_view GamryFileInfo = "Gamry file";
+inline constexpr std::string_view IviumFileInfo = "Ivium file";
+inline constexpr std::string_view PalmsensFileInfo = "PalmSens file";
+inline constexpr std::string_view VersaStudioFileInfo = "VersaStudio file";
 // Saving
 inline constexpr std::string_view DataNotSaved = "Data not saved";
 /// Save refused because the last read failed part-way and the arrays hold its partial points.

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/KKTestSummary.h"
+
 namespace norvane {
 
 /// Capacity of every point array; no reader may store more points.
@@ -101,6 +103,8 @@ inline constexpr TTransformMode DefTransformMode = TTransformMode::tmImpedance;
 inline constexpr double DefTauPerDecade = 7.0;
 inline constexpr double MinTauPerDecade = 4.0;
 inline constexpr double MaxTauPerDecade = 9.0;
+/// The limit of the mu criterion of the automatic choice of the number of time constants.
+inline constexpr double DefMuCrit = 0.85;
 /// First-run value of the geometric-capacitance factor: 2 pi x 1e-11.
 inline constexpr double DefGeomCap = 1e-11 * TwoPi;
 /// Name of the settings file in the working directory.
@@ -153,6 +157,11 @@ struct SharedState {
     /// The arrays hold the points of the last successful read; false after a failed read, so that
     /// partly read points are never written anywhere.
     bool DataSetIntact = false;
+    /// The format the last read recognised (the batch checker's name for it), and for files that
+    /// hold several spectra how many there are and which one (1-based) the data set holds.
+    std::string DataFormatName;
+    std::uint16_t SpectrumCount = 0;
+    std::uint16_t SpectrumIndex = 0;
 
     TSystemSettings SystemSettings;
 
@@ -175,6 +184,12 @@ struct SharedState {
     std::uint16_t NumTau = 0;
     double ChiSq = 0.0;
     bool KKDone = false;
+    /// The number of time constants is chosen by each test instead of taken from NumTau.
+    bool AutoNumTau = false;
+    /// The limit of the mu criterion that the automatic choice uses.
+    double MuCrit = DefMuCrit;
+    /// What the last test found; its verdict is vdNone until a test has run on the data set.
+    KKTestSummary KKSummary;
 
     // View state of the main window.
     TRepresentation Representation = TRepresentation::repImpedance;

@@ -1,11 +1,15 @@
 // The reading operations over a data file held in memory.
 #include "datafiles/DataFileReader.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "core/Messages.h"
 #include "util/NumberSyntax.h"
 
 namespace norvane {
@@ -26,22 +30,45 @@ DataFileReader::DataFileReader(std::string contents) : m_text(std::move(contents
     if (auto eof = m_text.find(EndOfFileChar); eof != std::string::npos) m_text.resize(eof);
 }
 
+FileBytes ReadDataFileBytes(const std::string& path)
+{
+    FileBytes out;
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        out.problem = ec && ec != std::errc::no_such_file_or_directory ? msg::FileUnreadable : msg::FileNotFound;
+        if (ec == std::errc::permission_denied) out.problem = msg::FileNotPermitted;
+        return out;
+    }
+    if (std::filesystem::is_directory(status)) return {{}, msg::FileIsFolder};
+    // A pipe or a device would fail or never end.
+    if (!std::filesystem::is_regular_file(status)) return {{}, msg::FileNotRegular};
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > MaxDataFileBytes) return {{}, msg::FileTooLarge};
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {{}, errno == EACCES || errno == EPERM ? msg::FileNotPermitted : msg::FileUnreadable};
+    char buffer[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        out.bytes.append(buffer, n);
+        // The file may have grown since its size was asked.
+        if (out.bytes.size() > MaxDataFileBytes) {
+            std::fclose(f);
+            return {{}, msg::FileTooLarge};
+        }
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return {{}, msg::FileUnreadable};
+    return out;
+}
+
 std::optional<DataFileReader> DataFileReader::open(const std::string& path)
 {
-    std::error_code ec;
-    // Only regular files: a folder, a pipe or a device would fail or never end.
-    if (!std::filesystem::is_regular_file(path, ec) || ec) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string contents;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        contents.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (contents.size() > MaxDataFileBytes) return std::nullopt;
-        if (!in) break;
-    }
-    if (in.bad()) return std::nullopt;
-    return DataFileReader(std::move(contents));
+    FileBytes file = ReadDataFileBytes(path);
+    if (file.problem) return std::nullopt;
+    return DataFileReader(std::move(file.bytes));
 }
 
 std::string DataFileReader::readLine()
@@ -83,6 +110,7 @@ double DataFileReader::readNumber()
     const std::optional<double> value = ParseReal(word);
     // A huge exponent may convert to infinity; no reader may store that.
     if (!value || !std::isfinite(*value)) {
+        noteBadWord(static_cast<std::size_t>(word.data() - m_text.data()));
         m_error = true;
         return 0.0;
     }
@@ -95,10 +123,30 @@ std::int32_t DataFileReader::readInteger()
     if (word.empty()) return 0;
     const std::optional<std::int32_t> value = ParseInteger(word);
     if (!value) {
+        noteBadWord(static_cast<std::size_t>(word.data() - m_text.data()));
         m_error = true;
         return 0;
     }
     return *value;
+}
+
+void DataFileReader::setError(std::string what)
+{
+    if (!m_error && m_errorText.empty()) m_errorText = std::move(what);
+    m_error = true;
+}
+
+void DataFileReader::noteBadWord(std::size_t start)
+{
+    if (m_error) return;
+    const std::size_t lineStart = start == 0 ? 0 : m_text.rfind('\n', start - 1) + 1;
+    const long long line = 1 + std::count(m_text.begin(), m_text.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n');
+    int field = 1;
+    for (std::size_t i = lineStart; i < start; ++i)
+        if (isBlankOrControl(m_text[i]) && !isBlankOrControl(m_text[i + 1])) ++field;
+    // A line with a leading blank has no empty first field.
+    if (lineStart < start && isBlankOrControl(m_text[lineStart])) --field;
+    m_errorText = "line " + std::to_string(line) + ", field " + std::to_string(field) + " " + std::string(msg::NotANumber);
 }
 
 }  // namespace norvane

@@ -13,6 +13,16 @@ namespace norvane {
 /// Files larger than this are refused unread: no instrument writes anything near it.
 inline constexpr std::size_t MaxDataFileBytes = 64u * 1024u * 1024u;
 
+/// The bytes of a data file, or why it could not be read (a text of Messages.h).
+struct FileBytes {
+    std::string bytes;
+    std::optional<std::string_view> problem;
+};
+
+/// Reads a regular file of at most MaxDataFileBytes; says why otherwise: not found, a folder,
+/// no permission, too large, not a regular file, a read error.
+[[nodiscard]] FileBytes ReadDataFileBytes(const std::string& path);
+
 /// A data file opened for reading, with one sticky read error that the readers set and the
 /// completion looks at once, after the file has been read to its end.
 class DataFileReader {
@@ -43,13 +53,21 @@ public:
 
     [[nodiscard]] bool error() const { return m_error; }
     void setError() { m_error = true; }
+    /// Sets the read error with what was wrong, when no earlier error has said it.
+    void setError(std::string what);
+    /// Where the first error was and what it was ("line 12, field 3 is not a number"); empty when
+    /// the error has no text.
+    [[nodiscard]] const std::string& errorText() const { return m_errorText; }
 
 private:
     std::string_view nextWord(std::size_t maxChars);
+    /// Notes the first number that did not convert: its line and its field among the blank-separated words.
+    void noteBadWord(std::size_t start);
 
     std::string m_text;
     std::size_t m_pos = 0;
     bool m_error = false;
+    std::string m_errorText;
 };
 
 }  // namespace norvane

@@ -48,6 +48,13 @@ std::string_view FormatName(DataFormat format)
     case DataFormat::resaved: return "resaved";
     case DataFormat::numbered: return "numbered";
     case DataFormat::acm: return "acm";
+    case DataFormat::biologic: return "biologic";
+    case DataFormat::gamry: return "gamry";
+    case DataFormat::ivium: return "ivium";
+    case DataFormat::palmsens: return "palmsens";
+    case DataFormat::versastudio: return "versastudio";
+    case DataFormat::delimited: return "delimited";
+    case DataFormat::columns: return "columns";
     }
     return "generic";
 }

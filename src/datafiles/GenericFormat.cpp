@@ -3,6 +3,7 @@
 
 #include "core/SharedState.h"
 #include "datafiles/FormatReaders.h"
+#include "util/TextEncoding.h"
 
 namespace norvane {
 
@@ -18,7 +19,7 @@ void readHeader(ReadContext& c)
     // a huge header count from spinning.
     for (int r = 1; r <= s.SystemSettings.HeaderLines && !c.in.atEnd(); ++r) {
         std::string line = c.in.readLine();
-        if (r <= 5) s.FileInfo[static_cast<std::size_t>(r)] = line.substr(0, FileInfoWidth);
+        if (r <= 5) s.FileInfo[static_cast<std::size_t>(r)] = FirstCharacters(line, FileInfoWidth);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/SharedState.h"
 #include "datafiles/FormatReaders.h"
+#include "util/TextEncoding.h"
 
 namespace norvane {
 
@@ -36,7 +37,7 @@ bool StoreStatedCount(ReadContext& c, long long count)
 {
     if (count < 0 || count > MaxPoints) {
         c.s.NumPoints = 0;
-        c.in.setError();
+        c.in.setError("the point count " + std::to_string(count) + " is not 0 to 800");
         return false;
     }
     c.s.NumPoints = static_cast<std::uint16_t>(count);
@@ -46,7 +47,7 @@ bool StoreStatedCount(ReadContext& c, long long count)
 void ReadAutolabFile(ReadContext& c)
 {
     SharedState& s = c.s;
-    for (std::size_t r = 1; r <= 4; ++r) s.FileInfo[r] = c.in.readLine().substr(0, AutolabInfoWidth);
+    for (std::size_t r = 1; r <= 4; ++r) s.FileInfo[r] = FirstCharacters(c.in.readLine(), AutolabInfoWidth);
     s.FileInfo[5] = msg::AutolabFileInfo;
     if (readCount(c)) {
         for (int k = 1; k <= s.NumPoints; ++k) {

@@ -9,12 +9,14 @@
 #include "core/Messages.h"
 #include "core/SystemFile.h"
 #include "datafiles/DataFileReader.h"
-#include "datafiles/FormatReaders.h"
+#include "datafiles/FormatDispatch.h"
 #include "datafiles/FormatRecognition.h"
 #include "datafiles/SortByFrequency.h"
+#include "graphics/Canvas.h"
 #include "kk/TransformSettingsForm.h"
 #include "representations/Representations.h"
 #include "util/NumericHelpers.h"
+#include "util/TextEncoding.h"
 #include "util/TextHelpers.h"
 
 namespace norvane {
@@ -23,37 +25,16 @@ namespace {
 
 constexpr std::size_t StatusPathWidth = 40;
 
-using Reader = void (*)(ReadContext&);
-
-Reader readerFor(DataFormat format)
+std::string NotRecognizedText(std::string_view reason)
 {
-    switch (format) {
-    case DataFormat::zplotw: return ReadZPlotWFile;
-    case DataFormat::zplot2: return ReadZPlot2File;
-    case DataFormat::autolab: return ReadAutolabFile;
-    case DataFormat::ninecolumn: return ReadNineColumnFile;
-    case DataFormat::version6: return ReadVersion6File;
-    case DataFormat::version8: return ReadVersion8File;
-    case DataFormat::resaved: return ReadResavedFile;
-    case DataFormat::numbered: return ReadNumberedFile;
-    case DataFormat::acm: return ReadAcmFile;
-    case DataFormat::generic: break;
-    }
-    return ReadGenericFile;
-}
-
-/// Recognises the format by the first line and runs its reader to the end.
-DataFormat readDataSet(SharedState& s, MessageBoxes& messages, DataFileReader& in)
-{
-    const std::string firstLine = in.readLine();
-    const DataFormat format = RecognizeFormat(firstLine);
-    ReadContext context{s, messages, in, firstLine};
-    readerFor(format)(context);
-    return format;
+    std::string text(msg::FileNotRecognized);
+    if (!reason.empty()) text.append(msg::ReasonSeparator).append(reason);
+    return text;
 }
 
 /// Ends a read that failed: the warning, the commands that need data switched off, and the data
-/// set marked as not belonging to any file.
+/// set marked as not belonging to any file. The window no longer shows the previous file's name,
+/// chi-square and model as if they still were current: the plot is emptied.
 void refuse(SharedState& s, Platform& p, std::string_view message, ReadOutcome& out)
 {
     p.messages.warn(message);
@@ -62,6 +43,13 @@ void refuse(SharedState& s, Platform& p, std::string_view message, ReadOutcome& 
     p.commands.setEnabled(UiItem::Graphics1, false);
     p.commands.setEnabled(UiItem::SpeedButton2, false);
     s.DataSetIntact = false;
+    // The summary of a test belongs to the data set it was made on.
+    s.KKSummary = {};
+    s.KKDone = false;
+    s.PlotShown = false;
+    p.status.setPanelText(2, "");
+    p.status.setPanelText(3, "ChiSq=");
+    p.plotCanvas.fillRect({0, 0, p.plotCanvas.width(), p.plotCanvas.height()}, White);
     out.ok = false;
     out.error = std::string(message);
 }
@@ -92,9 +80,10 @@ bool readsWeights(TWeightMode mode) { return mode == TWeightMode::wfSingle || mo
 /// generic file; the instrument formats carry no weight columns (the re-saved reader and the
 /// readers that set the mode have already chosen it), so they always get the internal weights and
 /// never the weights an earlier file left in the arrays. The stored mode is left as it is.
-TWeightMode weightModeOf(const SharedState& s, DataFormat format)
+TWeightMode weightModeOf(const SharedState& s, const DispatchOutcome& read)
 {
-    switch (format) {
+    if (read.internalWeights) return TWeightMode::wfInternal;
+    switch (read.format) {
     case DataFormat::version6:
     case DataFormat::version8:
     case DataFormat::numbered:
@@ -146,18 +135,19 @@ bool computeWeights(SharedState& s, TWeightMode mode)
 
 /// Steps that need impedance: conversion of a generic file, then the weights. False when a point
 /// divides by zero or leaves the range of a double.
-bool prepareImpedance(SharedState& s, DataFormat format)
+bool prepareImpedance(SharedState& s, bool generic, TWeightMode mode)
 {
-    if (format == DataFormat::generic) {
+    if (generic) {
         if (ConvertToImpedance(s, s.SystemSettings.FileFormat) != 0) return false;
         if (!pointsFinite(s, false)) return false;
     }
-    return computeWeights(s, weightModeOf(s, format));
+    return computeWeights(s, mode);
 }
 
 void showNewData(SharedState& s, Platform& p, TransformSettingsForm& form1)
 {
     s.KKDone = false;
+    s.KKSummary = {};
     p.commands.setAutoPopup(true);
     SetGraphMode(s, p, s.GraphMode);
     ShowRepresentation(s, p, s.Representation, s.GraphMode);
@@ -166,22 +156,33 @@ void showNewData(SharedState& s, Platform& p, TransformSettingsForm& form1)
     s.DataFreqMin = s.FreqMin = s.FreqData[1];
     s.DataFreqMax = s.FreqMax = s.FreqData[s.NumPoints];
     const std::string& name = s.DataFileName;
-    p.status.setPanelText(2, name.size() <= StatusPathWidth ? name : ShortenPath(name, StatusPathWidth));
+    // A file of several spectra says how many there are and which one is shown, within the width.
+    const std::string which = s.SpectrumCount > 1 ? " (" + std::to_string(s.SpectrumIndex) + " of " +
+                                                        std::to_string(s.SpectrumCount) + ")"
+                                                  : std::string();
+    const std::size_t width = StatusPathWidth - which.size();
+    p.status.setPanelText(2, (CharacterCount(name) <= width ? name : ShortenPath(name, static_cast<unsigned>(width))) + which);
     form1.CheckDataSize();
 }
 
 /// The completion after the file has been read to its end.
-ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, bool readError,
-                     DataFormat format, const OpenOptions& options)
+ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, const DispatchOutcome& read,
+                     const OpenOptions& options)
 {
     ReadOutcome out;
-    out.format = format;
-    const bool weightsRead = readsWeights(weightModeOf(s, format));
-    if (readError || s.NumPoints < 5 || !pointsFinite(s, weightsRead)) {
-        refuse(s, p, msg::FileNotRecognized, out);
+    out.format = read.format;
+    out.spectrumCount = read.spectrumCount;
+    out.spectrum = read.spectrum;
+    s.DataFormatName = std::string(FormatName(read.format));
+    s.SpectrumCount = static_cast<std::uint16_t>(read.spectrumCount);
+    s.SpectrumIndex = static_cast<std::uint16_t>(read.spectrum);
+    const TWeightMode weightMode = weightModeOf(s, read);
+    const bool weightsRead = readsWeights(weightMode);
+    if (read.readError || s.NumPoints < 5 || !pointsFinite(s, weightsRead)) {
+        refuse(s, p, NotRecognizedText(read.reason), out);
         return out;
     }
-    if (weightsRead && !weightsNonNegative(s, weightModeOf(s, format))) {
+    if (weightsRead && !weightsNonNegative(s, weightMode)) {
         refuse(s, p, msg::NegativeWeights, out);
         return out;
     }
@@ -199,7 +200,7 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
     p.commands.setEnabled(UiItem::SpeedButton2, true);
     s.NumTau = tauCount(s);
     p.status.setPanelText(3, "ChiSq=");
-    if (!prepareImpedance(s, format)) {
+    if (!prepareImpedance(s, read.generic, weightMode)) {
         s.KKDone = false;
         refuse(s, p, msg::DivisionByZero, out);
         return out;
@@ -210,11 +211,11 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
     return out;
 }
 
-ReadOutcome readAndComplete(SharedState& s, Platform& p, TransformSettingsForm& form1, DataFileReader& in,
+ReadOutcome readAndComplete(SharedState& s, Platform& p, TransformSettingsForm& form1, std::string_view bytes,
                             const OpenOptions& options)
 {
-    const DataFormat format = readDataSet(s, p.messages, in);
-    return complete(s, p, form1, in.error(), format, options);
+    const DispatchOutcome read = ReadDataSet(s, p.messages, bytes, options.spectrum);
+    return complete(s, p, form1, read, options);
 }
 
 }  // namespace
@@ -224,8 +225,7 @@ ReadOutcome OpenDataText(SharedState& s, Platform& p, TransformSettingsForm& for
 {
     s.DataFileName = path;
     s.DataSetIntact = false;
-    DataFileReader in(std::move(contents));
-    return readAndComplete(s, p, form1, in, options);
+    return readAndComplete(s, p, form1, contents, options);
 }
 
 ReadOutcome OpenDataFile(SharedState& s, Platform& p, TransformSettingsForm& form1, const std::string& path,
@@ -233,13 +233,17 @@ ReadOutcome OpenDataFile(SharedState& s, Platform& p, TransformSettingsForm& for
 {
     s.DataFileName = path;
     s.DataSetIntact = false;
-    std::optional<DataFileReader> in = DataFileReader::open(path);
-    if (!in) {
+    FileBytes file = ReadDataFileBytes(path);
+    if (file.problem) {
+        // Nothing of the previous file may look as if it described this one.
+        for (std::size_t r = 1; r <= 5; ++r) s.FileInfo[r].clear();
+        s.DataFormatName.clear();
+        s.SpectrumCount = s.SpectrumIndex = 0;
         ReadOutcome out;
-        refuse(s, p, msg::FileNotRecognized, out);
+        refuse(s, p, NotRecognizedText(*file.problem), out);
         return out;
     }
-    return readAndComplete(s, p, form1, *in, options);
+    return readAndComplete(s, p, form1, file.bytes, options);
 }
 
 void OpenItemClick(SharedState& s, Platform& p, TransformSettingsForm& form1)

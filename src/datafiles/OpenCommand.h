@@ -13,20 +13,30 @@ namespace norvane {
 class TransformSettingsForm;
 
 /// The layout a file was recognised as, by its first line.
-enum class DataFormat { generic, zplotw, zplot2, autolab, ninecolumn, version6, version8, resaved, numbered, acm };
+enum class DataFormat {
+    generic, zplotw, zplot2, autolab, ninecolumn, version6, version8, resaved, numbered, acm,
+    // Formats of today's instruments and programs, read beside the layouts above.
+    biologic, gamry, ivium, palmsens, versastudio, delimited, columns,
+};
 /// The lower-case name of a format, as the batch checker prints it.
 [[nodiscard]] std::string_view FormatName(DataFormat format);
 
 struct OpenOptions {
     /// Write the settings file after a read that passes the checks (the batch checker never does).
     bool writeSettings = true;
+    /// Which spectrum of a file that holds several is read (1-based).
+    int spectrum = 1;
 };
 
 struct ReadOutcome {
     bool ok = false;
     DataFormat format = DataFormat::generic;
-    /// The message that refused the file ("File not recognized", ...); empty when ok.
+    /// The message that refused the file ("File not recognized: line 12, field 3 is not a number",
+    /// ...); empty when ok.
     std::string error;
+    /// The spectra the file holds (1 for the layouts with a single sweep) and the one read.
+    int spectrumCount = 1;
+    int spectrum = 1;
 };
 
 /// Reads `path` exactly as the Open command does after the dialog, through completion.

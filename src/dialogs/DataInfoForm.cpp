@@ -1,6 +1,9 @@
 // The Data Info window's list: the descriptive lines of the last data file.
 #include "dialogs/DataInfoForm.h"
 
+#include "kk/SummaryText.h"
+#include "util/TextEncoding.h"
+
 namespace norvane {
 
 DataInfoForm::DataInfoForm(const SharedState& state) : m_state(state) {}
@@ -9,7 +12,18 @@ void DataInfoForm::FormActivate()
 {
     m_rows.clear();
     for (std::size_t i = 1; i < m_state.FileInfo.size(); ++i)
-        m_rows.push_back(m_state.FileInfo[i]);
+        m_rows.push_back(LineToUtf8(m_state.FileInfo[i]));
+    // After a test on this data set, what it found.
+    for (std::string& row : SummaryRows(m_state.KKSummary)) m_rows.push_back(std::move(row));
+}
+
+std::string DataInfoForm::formatText() const
+{
+    if (m_state.DataFormatName.empty()) return {};
+    std::string text = "Format: " + m_state.DataFormatName;
+    if (m_state.SpectrumCount > 1)
+        text += ", spectrum " + std::to_string(m_state.SpectrumIndex) + " of " + std::to_string(m_state.SpectrumCount);
+    return text;
 }
 
 }  // namespace norvane

@@ -18,7 +18,7 @@ inline constexpr int WindowHeight = 235;
 inline constexpr int ListWidth = 353;
 inline constexpr int ListHeight = 193;
 inline constexpr int RowHeight = 13;
-/// Number of rows the list shows after each activation.
+/// Number of rows of the data file's lines; a test's summary adds its rows after them.
 inline constexpr int RowCount = 5;
 }  // namespace datainfo
 
@@ -30,10 +30,18 @@ public:
     explicit DataInfoForm(const SharedState& state);
 
     /// Empties the list and adds FileInfo[1] to FileInfo[5], empty lines included; FileInfo[0]
-    /// (the signature) is not shown.
+    /// (the signature) is not shown. Lines in an 8-bit Windows code page become UTF-8. After a KK
+    /// test on the data set, the rows of its summary follow (test, count, mu, noise estimate,
+    /// verdict and its criteria).
     void FormActivate();
     /// The list's rows since the last activation; empty before the first.
     const std::vector<std::string>& rows() const { return m_rows; }
+    /// The line below the list: "Format: gamry", with ", spectrum 2 of 3" for a file of several
+    /// spectra; empty before any read.
+    [[nodiscard]] std::string formatText() const;
+    /// The spectra of the last file and the one shown (both 0 before any read).
+    [[nodiscard]] int spectrumCount() const { return m_state.SpectrumCount; }
+    [[nodiscard]] int spectrum() const { return m_state.SpectrumIndex; }
 
 private:
     const SharedState& m_state;

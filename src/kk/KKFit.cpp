@@ -2,12 +2,21 @@
 // chi-square, stored only when every value is a finite number.
 #include "kk/KKFit.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "core/Messages.h"
 #include "kk/GaussJordan.h"
+#include "kk/IterativeRefinement.h"
+#include "kk/LeastSquares.h"
 #include "kk/NormalEquations.h"
+#include "kk/OneSidedFit.h"
+#include "kk/ScaledCholesky.h"
 
 namespace norvane {
 
@@ -15,28 +24,36 @@ namespace {
 
 constexpr int MaxTau = MaxFitParams - 3;
 
-struct FitRequest {
-    KKModel model;
-    std::uint16_t first, last, numTau;
-    bool addCap, addInd;
-    int parameters() const { return numTau + 1 + (addCap ? 1 : 0) + (addInd ? 1 : 0); }
-};
+// The normal equations' solution is kept when one step of iterative refinement would move no
+// model value by more than this fraction of |Z| and the chi-square by no more than this fraction
+// of itself; otherwise it is refined, or, where that does not settle, the fit is solved again by
+// orthogonal transformations in double-double.
+// A fifth of the accuracy promised (1e-6): the step measures the error to within a factor of
+// about two where it matters.
+constexpr double TrustedShift = 2e-7;
+// Refinement steps tried on normal equations too inaccurate to keep, before the orthogonal solve:
+// where their condition allows refinement at all, each step gains about three digits.
+constexpr int MaxRefinements = 3;
+// Chi-squares are compared relative to at least that of residuals of 1e-10 |Z|: below it, the
+// chi-square is rounding noise of the model values, whatever solved for them.
+constexpr double RoundingResidual = 1e-10;
+
+using FitRequest = KKFitSpec;
 
 /// What one fit computes before anything is stored.
-struct FitOutcome {
-    TFitVector solution;
-    TFitVector tau;
-    std::array<double, MaxPoints> re{};  // index 0 is point `first`
-    std::array<double, MaxPoints> im{};
-    double chiSq = 0.0;
+struct FitOutcome : KKFitOutcome {
+    // The normal equations' factor, made before the elimination overwrites them; empty when
+    // they were not solved.
+    std::optional<ScaledCholesky> factor;
 };
 
 FitStatus checkDomain(const SharedState& s, const FitRequest& r)
 {
     if (r.first < 1 || r.last > MaxPoints || r.first > r.last) return FitStatus::EmptySelection;
-    if (r.numTau == 0) return FitStatus::NoTimeConstants;
     if (r.numTau > MaxTau) return FitStatus::TooManyTimeConstants;
-    if (2 * (r.last - r.first + 1) < r.parameters()) return FitStatus::TooFewEquations;
+    // A one-sided test solves its main part from one equation per point.
+    const int equationsPerPoint = r.kind == TKKTransformKind::kkComplex ? 2 : 1;
+    if (equationsPerPoint * (r.last - r.first + 1) < r.parameters()) return FitStatus::TooFewEquations;
     for (int p = r.first; p <= r.last; ++p) {
         if (s.FreqData[p] == 0.0) return FitStatus::ZeroFrequency;
         if (r.model != KKModel::Admittance) continue;
@@ -46,7 +63,36 @@ FitStatus checkDomain(const SharedState& s, const FitRequest& r)
     return FitStatus::Fitted;
 }
 
-FitStatus solve(const SharedState& s, const FitRequest& r, FitOutcome& out)
+FitStatus solveStatus(GaussJResult r)
+{
+    switch (r) {
+    case GaussJResult::Solved: return FitStatus::Fitted;
+    case GaussJResult::SingularPause1: return FitStatus::SingularPause1;
+    case GaussJResult::SingularPause2: return FitStatus::SingularPause2;
+    }
+    return FitStatus::SingularPause2;
+}
+
+// The model's real and imaginary parts (Z' and Z'', or G and B) as the orthogonal solve formed
+// them, with the unknowns in the layout of the normal equations' solution.
+FitStatus solveOrthogonal(const SharedState& s, const FitRequest& r, FitOutcome& out)
+{
+    const KKDesign d = BuildKKDesign(r.model, s, r.first, r.last, out.tau, r.numTau, r.addCap, r.addInd);
+    const LeastSquaresSolution ls = SolveWeightedLeastSquares(d.a, d.target, d.weight);
+    // Entries that are not numbers (terms overflowing at extreme frequencies) are refused
+    // before the solve; a term no equation constrains is the solver's second singular case.
+    if (ls.status == LeastSquaresStatus::InvalidInput) return FitStatus::NotFinite;
+    if (ls.status != LeastSquaresStatus::Solved) return FitStatus::SingularPause2;
+    for (int k = 1; k <= r.parameters(); ++k) out.solution[k] = ls.x[k - 1];
+    const int count = r.last - r.first + 1;
+    for (int p = 0; p < count; ++p) {
+        out.re[p] = ls.fitted[p];
+        out.im[p] = ls.fitted[count + p];
+    }
+    return FitStatus::Fitted;
+}
+
+FitStatus solveNormalEquations(const SharedState& s, const FitRequest& r, FitOutcome& out)
 {
     const int m = r.numTau;
     SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
@@ -56,18 +102,33 @@ FitStatus solve(const SharedState& s, const FitRequest& r, FitOutcome& out)
     AccumulateNormalEquations(r.model, s, r.first, r.last, out.tau, m, a, b);
     MirrorNormalEquations(a, m + 3);
     const int n = RemoveAbsentTerms(a, b, m, r.addCap, r.addInd);
+    out.factor.emplace(a, n);
+    // An unchecked fit is only compared by its chi-square: the factor solves it at a sixth of
+    // the elimination's work.
+    if (!r.checked && out.factor->ok()) {
+        out.factor->solve(std::span<double>(b.data(), static_cast<std::size_t>(n)));
+        return FitStatus::Fitted;
+    }
     // Only the solution is used: the full-pivoting elimination without forming the inverse,
     // which gives GAUSSJ's solution to the bit at about half the work.
-    switch (GaussJordanSolve(a, n, b)) {
-    case GaussJResult::Solved: return FitStatus::Fitted;
-    case GaussJResult::SingularPause1: return FitStatus::SingularPause1;
-    case GaussJResult::SingularPause2: return FitStatus::SingularPause2;
-    }
-    return FitStatus::SingularPause2;
+    return solveStatus(GaussJordanSolve(a, n, b));
 }
 
-// Model values point by point, with the RC terms added in the order of their time constants;
-// the loop over the points is innermost so that it runs on whole vectors.
+// The admittance model's G + jB at each point turned into Z' + jZ''.
+void toImpedance(const FitRequest& r, FitOutcome& out)
+{
+    for (int p = 0; p <= r.last - r.first; ++p) {
+        const double g = out.re[p];
+        const double bb = out.im[p];
+        const double mag = g * g + bb * bb;
+        out.re[p] = g / mag;
+        out.im[p] = -bb / mag;
+    }
+}
+
+// Model values point by point (Z, or Y for the admittance model), with the RC terms added in
+// the order of their time constants; the loop over the points is innermost so that it runs on
+// whole vectors.
 void evaluate(const SharedState& s, const FitRequest& r, FitOutcome& out)
 {
     const int count = r.last - r.first + 1;
@@ -103,15 +164,6 @@ void evaluate(const SharedState& s, const FitRequest& r, FitOutcome& out)
             }
         }
     }
-    if (!imp) {
-        for (int p = 0; p < count; ++p) {
-            const double g = out.re[p];
-            const double bb = out.im[p];
-            const double mag = g * g + bb * bb;
-            out.re[p] = g / mag;
-            out.im[p] = -bb / mag;
-        }
-    }
 }
 
 void chiSquare(const SharedState& s, const FitRequest& r, FitOutcome& out)
@@ -125,7 +177,7 @@ void chiSquare(const SharedState& s, const FitRequest& r, FitOutcome& out)
     out.chiSq = sum / (r.last - r.first + 1);
 }
 
-bool allFinite(const FitRequest& r, const FitOutcome& out)
+bool allFinite(const FitRequest& r, const KKFitOutcome& out)
 {
     bool finite = std::isfinite(out.chiSq);
     for (int k = 1; k <= r.parameters(); ++k) finite = finite && std::isfinite(out.solution[k]);
@@ -133,7 +185,7 @@ bool allFinite(const FitRequest& r, const FitOutcome& out)
     return finite;
 }
 
-void store(SharedState& s, const FitRequest& r, const FitOutcome& out)
+void store(SharedState& s, const FitRequest& r, const KKFitOutcome& out)
 {
     for (int p = r.first; p <= r.last; ++p) {
         s.FitRe[p] = out.re[p - r.first];
@@ -152,20 +204,139 @@ void store(SharedState& s, const FitRequest& r, const FitOutcome& out)
     }
 }
 
-FitStatus runFit(SharedState& s, const FitRequest& r)
+/// The model on the fit's own scale (Z, or Y for the admittance model) in the order of the
+/// design's rows: the real parts, then the imaginary parts.
+std::vector<double> linearModel(const FitRequest& r, const FitOutcome& out)
 {
-    if (const FitStatus domain = checkDomain(s, r); domain != FitStatus::Fitted) return domain;
-    // Everything is computed into locals first, so that a failure leaves the last results intact.
-    FitOutcome out;
-    if (const FitStatus solved = solve(s, r, out); solved != FitStatus::Fitted) return solved;
-    evaluate(s, r, out);
+    const auto count = static_cast<std::ptrdiff_t>(r.last - r.first + 1);
+    std::vector<double> model(out.re.begin(), out.re.begin() + count);
+    model.insert(model.end(), out.im.begin(), out.im.begin() + count);
+    return model;
+}
+
+/// How far moved model values lie from the impedance model in `out`: the largest change
+/// relative to |Z|, and the change of the chi-square relative to itself.
+struct Shift {
+    double model = 0.0;
+    double chiSq = 0.0;
+    bool within(double limit) const { return model <= limit && chiSq <= limit; }
+};
+
+Shift shiftTo(const SharedState& s, const FitRequest& r, const FitOutcome& out, const std::vector<double>& moved)
+{
+    const int count = r.last - r.first + 1;
+    Shift shift;
+    double scale = 0.0, sum = 0.0;
+    for (int q = 0; q < count; ++q) {
+        const int p = r.first + q;
+        double re = moved[q], im = moved[count + q];
+        if (r.model == KKModel::Admittance) {
+            const double mag = re * re + im * im;
+            re = re / mag, im = -im / mag;
+        }
+        const double dRe = s.ZReData[p] - re, dIm = s.ZImData[p] - im;
+        sum += s.WeightRe[p] * dRe * dRe + s.WeightIm[p] * dIm * dIm;
+        const double mag = std::sqrt(std::max(s.ZReData[p] * s.ZReData[p] + s.ZImData[p] * s.ZImData[p],
+                                              out.re[q] * out.re[q] + out.im[q] * out.im[q]));
+        const double change = std::max(std::fabs(re - out.re[q]), std::fabs(im - out.im[q]));
+        if (mag > 0.0) shift.model = std::max(shift.model, change / mag);
+        scale += (s.WeightRe[p] + s.WeightIm[p]) * mag * mag;
+    }
+    const double floor = RoundingResidual * RoundingResidual * scale / count;
+    shift.chiSq = std::fabs(sum / count - out.chiSq) / std::max(out.chiSq, floor);
+    // A comparison with a NaN is false: such a shift is never within a limit.
+    if (std::isnan(shift.model) || std::isnan(shift.chiSq)) shift.model = shift.chiSq = HUGE_VAL;
+    return shift;
+}
+
+// Impedance model values and chi-square from the model on the fit's own scale.
+void finish(const SharedState& s, const FitRequest& r, FitOutcome& out)
+{
+    if (r.model == KKModel::Admittance) toImpedance(r, out);
     chiSquare(s, r, out);
-    if (!allFinite(r, out)) return FitStatus::NotFinite;
-    store(s, r, out);
+}
+
+// True when `out` holds an accurate fit: the normal equations' own solution when a refinement
+// step would not move it, or else the solution after a few steps, once a step moves nothing
+// that matters. `model` is the model of out's solution on the fit's own scale.
+bool refine(const SharedState& s, const FitRequest& r, FitOutcome& out, std::vector<double> model)
+{
+    if (!out.factor || !out.factor->ok()) return false;
+    const KKDesign d =
+        BuildKKDesign(r.model, s, r.first, r.last, out.tau, r.numTau, r.addCap, r.addInd, TermRounding::Fast);
+    const IterativeRefinement refinement(d.a, d.target, d.weight, *out.factor);
+    std::vector<double> step = refinement.correction(model);
+    if (shiftTo(s, r, out, refinement.moved(model, step)).within(TrustedShift)) return true;
+    auto candidate = std::make_unique<FitOutcome>(out);
+    for (int iteration = 0; iteration < MaxRefinements; ++iteration) {
+        for (int k = 1; k <= r.parameters(); ++k) candidate->solution[k] += step[k - 1];
+        evaluate(s, r, *candidate);
+        model = linearModel(r, *candidate);
+        finish(s, r, *candidate);
+        step = refinement.correction(model);
+        if (shiftTo(s, r, *candidate, refinement.moved(model, step)).within(TrustedShift / 10)) {
+            out = std::move(*candidate);
+            return true;
+        }
+    }
+    return false;
+}
+
+// The complex test: the normal equations, checked and if need be mended by refinement steps,
+// else the orthogonal solve.
+FitStatus fitComplex(const SharedState& s, const FitRequest& r, FitOutcome& out)
+{
+    if (const FitStatus solved = solveNormalEquations(s, r, out); solved != FitStatus::Fitted) return solved;
+    evaluate(s, r, out);
+    std::vector<double> model = linearModel(r, out);
+    finish(s, r, out);
+    if (r.checked && !refine(s, r, out, std::move(model))) {
+        if (const FitStatus solved = solveOrthogonal(s, r, out); solved != FitStatus::Fitted) return solved;
+        finish(s, r, out);
+    }
+    return FitStatus::Fitted;
+}
+
+// A one-sided test, which checks its own solves (OneSidedFit.h).
+FitStatus fitOneSided(const SharedState& s, const FitRequest& r, FitOutcome& out)
+{
+    SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
+    if (const FitStatus solved = SolveOneSided(s, r, out.tau, out.solution); solved != FitStatus::Fitted) return solved;
+    evaluate(s, r, out);
+    finish(s, r, out);
     return FitStatus::Fitted;
 }
 
 }  // namespace
+
+KKFitOutcome ComputeKKFit(const SharedState& s, const KKFitSpec& r)
+{
+    FitOutcome out;
+    out.status = checkDomain(s, r);
+    if (out.status != FitStatus::Fitted) return out;
+    out.status = r.kind == TKKTransformKind::kkComplex ? fitComplex(s, r, out) : fitOneSided(s, r, out);
+    if (out.status == FitStatus::Fitted && !allFinite(r, out)) out.status = FitStatus::NotFinite;
+    return out;
+}
+
+FitStatus RunKKFit(SharedState& s, const KKFitSpec& spec)
+{
+    // Everything is computed apart from the state first, so that a failure leaves the last
+    // results intact.
+    const auto out = std::make_unique<KKFitOutcome>(ComputeKKFit(s, spec));
+    if (out->status == FitStatus::Fitted) store(s, spec, *out);
+    return out->status;
+}
+
+void StoreKKFit(SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit)
+{
+    store(s, spec, fit);
+}
+
+KKModel ModelOf(TTransformMode mode)
+{
+    return mode == TTransformMode::tmAdmittance ? KKModel::Admittance : KKModel::Impedance;
+}
 
 std::string_view FitStatusText(FitStatus status)
 {
@@ -188,13 +359,13 @@ std::string_view FitStatusText(FitStatus status)
 FitStatus KKTransformImpedance(SharedState& s, std::uint16_t first, std::uint16_t last, std::uint16_t numTau,
                                bool addCap, bool addInd)
 {
-    return runFit(s, {KKModel::Impedance, first, last, numTau, addCap, addInd});
+    return RunKKFit(s, {KKModel::Impedance, TKKTransformKind::kkComplex, first, last, numTau, addCap, addInd});
 }
 
 FitStatus KKTransformAdmittance(SharedState& s, std::uint16_t first, std::uint16_t last, std::uint16_t numTau,
                                 bool addCap, bool addInd)
 {
-    return runFit(s, {KKModel::Admittance, first, last, numTau, addCap, addInd});
+    return RunKKFit(s, {KKModel::Admittance, TKKTransformKind::kkComplex, first, last, numTau, addCap, addInd});
 }
 
 }  // namespace norvane

@@ -1,10 +1,13 @@
 // The linear KK fits: the impedance and the admittance model fitted to the selected points.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "core/SharedState.h"
+#include "kk/FitTypes.h"
+#include "kk/NormalEquations.h"
 
 namespace norvane {
 
@@ -13,7 +16,8 @@ enum class FitStatus : std::uint8_t {
     Fitted,
     /// first < 1, last > MaxPoints or first > last.
     EmptySelection,
-    /// numTau = 0.
+    /// No time constants selected. The fits themselves accept numTau = 0 (the resistive and
+    /// reactive terms alone); kept for callers that refuse it.
     NoTimeConstants,
     /// numTau > 77: the parameters would not fit into 80.
     TooManyTimeConstants,
@@ -37,11 +41,17 @@ enum class FitStatus : std::uint8_t {
 
 /// Fits the points first..last of s (FreqData, ZReData, ZImData, WeightRe, WeightIm) with numTau
 /// RC elements in series, a series resistance, and on request a series capacitance and
-/// inductance. On success writes FitRe/FitIm on first..last (the model impedance), ChiSq (the
-/// weighted mean square of the impedance residuals per point), FitParam (the solution: R_1..R_M,
+/// inductance. The weighted least-squares problem is solved through its normal equations by
+/// full-pivoting elimination; where one step of iterative refinement shows that solution off by
+/// more than 2e-7 (of |Z| in a model value, or of the chi-square), it is refined, or the fit is
+/// solved by Householder QR in double-double arithmetic, so that model values and chi-square
+/// agree with the exact least-squares solution to 1e-6 at any density. On success writes
+/// FitRe/FitIm on first..last (the model impedance), ChiSq (the weighted mean square of the
+/// impedance residuals per point), FitParam (the solution: R_1..R_M,
 /// R0, then the capacitive term's 1/C and the inductance when added; entries above the
 /// parameter count are cleared) and FitTau[1..numTau]. numTau = 1 places its time constant at
-/// the geometric mean of the range.
+/// the geometric mean of the range; numTau = 0 fits the series resistance and the reactive terms
+/// alone.
 [[nodiscard]] FitStatus KKTransformImpedance(SharedState& s, std::uint16_t first, std::uint16_t last,
                                              std::uint16_t numTau, bool addCap, bool addInd);
 
@@ -52,5 +62,50 @@ enum class FitStatus : std::uint8_t {
 /// entries keep their values), and FitTau[1..numTau].
 [[nodiscard]] FitStatus KKTransformAdmittance(SharedState& s, std::uint16_t first, std::uint16_t last,
                                               std::uint16_t numTau, bool addCap, bool addInd);
+
+/// What one fit is asked to do: the model family, the test kind (the complex test fits both
+/// parts at once; the two one-sided tests fit one part and derive the rest, see OneSidedFit.h),
+/// the points first..last, the number of time constants and the reactive terms.
+struct KKFitSpec {
+    KKModel model = KKModel::Impedance;
+    TKKTransformKind kind = TKKTransformKind::kkComplex;
+    std::uint16_t first = 0, last = 0, numTau = 0;
+    bool addCap = false, addInd = false;
+    /// False takes the normal equations' solution unchecked (no refinement step, no orthogonal
+    /// solve; the complex test solves them by their Cholesky factor, the elimination where that
+    /// fails): model values within about 2e-5 of |Z| at worst, enough to compare chi-squares of
+    /// residuals well above that, at a fraction of the cost.
+    bool checked = true;
+    /// Parameters solved for: the time constants, the resistive term and the reactive terms.
+    [[nodiscard]] int parameters() const { return numTau + 1 + (addCap ? 1 : 0) + (addInd ? 1 : 0); }
+};
+
+/// What one fit computes, before anything is stored in the state.
+struct KKFitOutcome {
+    FitStatus status = FitStatus::Fitted;
+    /// Entries 1..parameters(): the amplitudes of the RC terms (resistances, or conductances in
+    /// the admittance model), the resistive term, then the capacitive and the inductive term.
+    TFitVector solution;
+    TFitVector tau;
+    /// The model impedance; index 0 is point `first`.
+    std::array<double, MaxPoints> re{};
+    std::array<double, MaxPoints> im{};
+    /// As ChiSq: over both parts with the stored weights, divided by the number of points.
+    double chiSq = 0.0;
+};
+
+/// Computes the fit of spec on the data of s without changing s. Only a status of Fitted makes
+/// the other members meaningful.
+[[nodiscard]] KKFitOutcome ComputeKKFit(const SharedState& s, const KKFitSpec& spec);
+
+/// Computes the fit and, when it succeeds, stores its results as KKTransformImpedance and
+/// KKTransformAdmittance below describe.
+[[nodiscard]] FitStatus RunKKFit(SharedState& s, const KKFitSpec& spec);
+
+/// Stores a fit that ComputeKKFit returned with the status Fitted, as RunKKFit does.
+void StoreKKFit(SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit);
+
+/// The model family that TransformMode selects.
+[[nodiscard]] KKModel ModelOf(TTransformMode mode);
 
 }  // namespace norvane

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kk/KKFit.h"
+#include "kk/KKTestRun.h"
 #include "representations/Representations.h"
 #include "util/TextForms.h"
 
@@ -11,9 +12,7 @@ namespace norvane {
 
 void DoKKtransform1Click(SharedState& s, Platform& p)
 {
-    const FitStatus status = s.TransformMode == TTransformMode::tmAdmittance
-        ? KKTransformAdmittance(s, s.FitFirst, s.FitLast, s.NumTau, s.AddCapacitance, s.AddInductance)
-        : KKTransformImpedance(s, s.FitFirst, s.FitLast, s.NumTau, s.AddCapacitance, s.AddInductance);
+    const FitStatus status = RunKKTest(s, RequestFromSettings(s));
     if (status == FitStatus::SingularPause1 || status == FitStatus::SingularPause2) {
         p.messages.abortWarn(FitStatusText(status));
         return;

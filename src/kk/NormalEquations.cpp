@@ -52,6 +52,21 @@ NORVANE_KK_INLINE PointWeights weightsAt(KKModel model, const SharedState& s, in
     return {s.WeightRe[p] / wSq, s.WeightIm[p] / wSq, s.ZReData[p] / zSq, -s.ZImData[p] / zSq};
 }
 
+// The real and imaginary part of an RC term at x = F tau, per unit of its parameter; on doubles
+// or on vectors of them, which round each lane alike.
+template <KKModel Model, class D>
+NORVANE_KK_INLINE void rcTerm(const D& x, D& u, D& v)
+{
+    const D d = 1.0 + x * x;
+    if constexpr (Model == KKModel::Impedance) {
+        u = 1.0 / d;
+        v = -x / d;
+    } else {
+        u = x * x / d;
+        v = x / d;
+    }
+}
+
 // The terms' values at point p, into row `row` of the block, zero from m + 3 up to `padded`.
 NORVANE_KK_INLINE void fillTerms(KKModel model, const SharedState& s, int p, const double* tau, int m, int padded,
                                  TermBlock& blk, int row)
@@ -60,19 +75,9 @@ NORVANE_KK_INLINE void fillTerms(KKModel model, const SharedState& s, int p, con
     double* u = blk.u[row];
     double* v = blk.v[row];
     if (model == KKModel::Impedance) {
-        for (int k = 0; k < m; ++k) {
-            const double x = f * tau[k];
-            const double d = 1.0 + x * x;
-            u[k] = 1.0 / d;
-            v[k] = -x / d;
-        }
+        for (int k = 0; k < m; ++k) rcTerm<KKModel::Impedance>(f * tau[k], u[k], v[k]);
     } else {
-        for (int k = 0; k < m; ++k) {
-            const double x = f * tau[k];
-            const double d = 1.0 + x * x;
-            u[k] = x * x / d;
-            v[k] = x / d;
-        }
+        for (int k = 0; k < m; ++k) rcTerm<KKModel::Admittance>(f * tau[k], u[k], v[k]);
     }
     const bool imp = model == KKModel::Impedance;
     u[m] = 1.0, v[m] = 0.0;
@@ -322,6 +327,95 @@ void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_
     (void)path;
 #endif
     accumulatePortable(model, s, first, last, tau, m, a, b);
+}
+
+// The same with one reciprocal and products: within an ulp of rcTerm at half the divisions.
+template <KKModel Model, class D>
+NORVANE_KK_INLINE void rcTermFast(const D& x, D& u, D& v)
+{
+    const D inv = 1.0 / (1.0 + x * x);
+    if constexpr (Model == KKModel::Impedance) {
+        u = inv;
+        v = -x * inv;
+    } else {
+        u = x * x * inv;
+        v = x * inv;
+    }
+}
+
+template <KKModel Model, bool Fast, class D>
+NORVANE_KK_INLINE void columnTerm(const D& x, D& u, D& v)
+{
+    if constexpr (Fast) {
+        rcTermFast<Model>(x, u, v);
+    } else {
+        rcTerm<Model>(x, u, v);
+    }
+}
+
+// One column of the design: the RC term with time constant tau at the count points from f,
+// real parts into re, imaginary parts into im, a vector of points at a time.
+template <KKModel Model, bool Fast>
+void rcColumn(const double* f, int count, double tau, double* re, double* im)
+{
+    using L = lanes::Portable;
+    int p = 0;
+#if NORVANE_KK_VECTOR_EXTENSIONS
+    L::D fv, x, u, v;
+    const L::D t = L::D{} + tau;
+    for (; p + L::W <= count; p += L::W) {
+        lanes::load<L>(fv, f + p);
+        x = fv * t;
+        columnTerm<Model, Fast>(x, u, v);
+        lanes::store<L>(re + p, u);
+        lanes::store<L>(im + p, v);
+    }
+#endif
+    for (; p < count; ++p) columnTerm<Model, Fast>(f[p] * tau, re[p], im[p]);
+}
+
+using ColumnFill = void (*)(const double*, int, double, double*, double*);
+
+ColumnFill columnFill(KKModel model, TermRounding rounding)
+{
+    const bool fast = rounding == TermRounding::Fast;
+    if (model == KKModel::Impedance)
+        return fast ? rcColumn<KKModel::Impedance, true> : rcColumn<KKModel::Impedance, false>;
+    return fast ? rcColumn<KKModel::Admittance, true> : rcColumn<KKModel::Admittance, false>;
+}
+
+KKDesign BuildKKDesign(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
+                       const TFitVector& tau, int m, bool addCap, bool addInd, TermRounding rounding)
+{
+    assert(m >= 0 && m + 3 <= MaxFitParams && first <= last);
+    const int count = last - first + 1;
+    const int cols = m + 1 + (addCap ? 1 : 0) + (addInd ? 1 : 0);
+    KKDesign d{DesignMatrix(2 * count, cols), std::vector<double>(2 * count), std::vector<double>(2 * count)};
+    const double* f = s.FreqData.data() + (first - 1);
+    auto column = [&](int j) { return d.a.column(j); };
+    const ColumnFill fill = columnFill(model, rounding);
+    for (int k = 0; k < m; ++k) {
+        double* c = column(k);
+        fill(f, count, tau[k + 1], c, c + count);
+    }
+    // The resistive term, then the reactive ones in use (a fresh design holds zeros).
+    const bool imp = model == KKModel::Impedance;
+    for (int p = 0; p < count; ++p) column(m)[p] = 1.0;
+    int next = m + 1;
+    if (addCap) {
+        double* c = column(next++) + count;
+        for (int p = 0; p < count; ++p) c[p] = imp ? -1.0 / f[p] : f[p];
+    }
+    if (addInd) {
+        double* c = column(next) + count;
+        for (int p = 0; p < count; ++p) c[p] = imp ? f[p] : -1.0 / f[p];
+    }
+    for (int p = 0; p < count; ++p) {
+        const PointWeights w = weightsAt(model, s, first + p);
+        d.target[p] = w.targetRe, d.target[count + p] = w.targetIm;
+        d.weight[p] = w.wRe, d.weight[count + p] = w.wIm;
+    }
+    return d;
 }
 
 void MirrorNormalEquations(TFitMatrix& a, int count)

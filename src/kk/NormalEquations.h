@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/SharedState.h"
 #include "kk/FitTypes.h"
 #include "kk/KernelPath.h"
+#include "kk/LeastSquares.h"
 
 namespace norvane {
 
@@ -41,6 +43,32 @@ void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_
 /// back to KernelPath::Portable. Every path gives the same bits.
 void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
                                const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, KernelPath path);
+
+/// The weighted least-squares problem whose normal equations AccumulateNormalEquations forms,
+/// with the absent terms left out.
+struct KKDesign {
+    /// Rows p and count + p: the real and the imaginary part of the point first + p, for the
+    /// count = last - first + 1 points. Columns: the m RC terms, the resistive term, then the
+    /// capacitive and the inductive term when added (the order of the solution after
+    /// RemoveAbsentTerms).
+    DesignMatrix a;
+    std::vector<double> target;
+    std::vector<double> weight;
+};
+
+/// How BuildKKDesign forms the RC terms.
+enum class TermRounding : std::uint8_t {
+    /// As the accumulation does, to the bit: the problem whose exact solution the fit reports.
+    AsAccumulated,
+    /// With one reciprocal and products instead of two divisions: within an ulp, at about half
+    /// the cost; enough for a refinement step, which needs only a few correct digits.
+    Fast,
+};
+
+/// The same term values, weights and targets as the accumulation, one equation per row.
+[[nodiscard]] KKDesign BuildKKDesign(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
+                                     const TFitVector& tau, int m, bool addCap, bool addInd,
+                                     TermRounding rounding = TermRounding::AsAccumulated);
 
 /// Copies the upper triangle of the leading count x count block onto the lower one.
 void MirrorNormalEquations(TFitMatrix& a, int count);

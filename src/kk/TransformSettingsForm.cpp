@@ -3,6 +3,7 @@
 #include "kk/TransformSettingsForm.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/Messages.h"
 #include "core/Platform.h"
@@ -16,10 +17,24 @@ namespace {
 
 // The fit's parameter vectors hold 80 entries: the time constants, the resistive term and two
 // reactive terms.
-constexpr int MaxTauCount = MaxFitParams - 3;
+constexpr int MaxTauLimit = MaxFitParams - 3;
 constexpr double LimitTolerance = 1e-4;
 
+int selectedPoints(const SharedState& s)
+{
+    if (s.FitFirst < 1 || s.FitLast < s.FitFirst || s.FitLast > MaxPoints) return 0;
+    return s.FitLast - s.FitFirst + 1;
+}
+
 }  // namespace
+
+int MaxTauCount(const SharedState& s)
+{
+    const int nSel = selectedPoints(s);
+    const int nEq = s.KKTransformKind == TKKTransformKind::kkComplex ? 2 * nSel : nSel;
+    const int terms = 1 + (s.AddInductance ? 1 : 0) + (s.AddCapacitance ? 1 : 0);
+    return std::clamp(nEq - terms, 0, MaxTauLimit);
+}
 
 TransformSettingsForm::TransformSettingsForm(SharedState& state, MessageBoxes& messages)
     : m_state(state), m_messages(messages)
@@ -31,6 +46,7 @@ TransformSettingsForm::TransformSettingsForm(SharedState& state, MessageBoxes& m
     m_checkBox2 = state.AddInductance;
     m_checkBox3 = state.FreqMinFixed;
     m_checkBox4 = state.FreqMaxFixed;
+    m_checkBox5 = state.AutoNumTau;
     showEdit1(state.TauPerDecade);
     m_edit2 = ExpText(12, state.FreqMin);
     m_edit3 = ExpText(12, state.FreqMax);
@@ -69,9 +85,7 @@ void TransformSettingsForm::showEdit1(double value)
 
 int TransformSettingsForm::selectedCount() const
 {
-    const SharedState& s = m_state;
-    if (s.FitFirst < 1 || s.FitLast < s.FitFirst || s.FitLast > MaxPoints) return 0;
-    return s.FitLast - s.FitFirst + 1;
+    return selectedPoints(m_state);
 }
 
 double TransformSettingsForm::selectedDecades() const
@@ -83,22 +97,21 @@ double TransformSettingsForm::selectedDecades() const
 void TransformSettingsForm::CheckDataSize()
 {
     SharedState& s = m_state;
-    const int nSel = selectedCount();
-    m_edit4 = IntText(nSel, 3);
-    const int nEq = s.KKTransformKind == TKKTransformKind::kkComplex ? 2 * nSel : nSel;
-    const int terms = 1 + (s.AddInductance ? 1 : 0) + (s.AddCapacitance ? 1 : 0);
-    const int maxTau = std::clamp(nEq - terms, 0, MaxTauCount);
+    m_edit4 = IntText(selectedCount(), 3);
+    const int maxTau = norvane::MaxTauCount(s);
     const double lg = selectedDecades();
     const double chosen = chosenDensity();
     deriveDensity(chosen);
 
-    long long numTau = 1 + RoundHalfEven(lg * chosen);
-    numTau = std::max(numTau, 0LL);
+    // Counted in floating point and limited before it becomes an integer: ends more than about
+    // 308 decades apart make lg infinite, a count no integer holds.
+    const double wanted = std::clamp(1.0 + std::nearbyint(lg * chosen), 0.0, maxTau + 1.0);
+    long long numTau = std::isnan(wanted) ? 0 : static_cast<long long>(wanted);
     if (numTau > maxTau) {
         numTau = maxTau;
-        // Without a frequency ratio, or without room for one time constant, no density can be
-        // derived; the setting is kept for the next selection.
-        if (lg > 0.0 && maxTau >= 1) deriveDensity((maxTau - 1) / lg);
+        // Without a (finite) frequency ratio, or without room for one time constant, no density
+        // can be derived; the setting is kept for the next selection.
+        if (lg > 0.0 && std::isfinite(lg) && maxTau >= 1) deriveDensity((maxTau - 1) / lg);
     }
     s.NumTau = static_cast<std::uint16_t>(numTau);
 
@@ -141,7 +154,7 @@ void TransformSettingsForm::spinChanged(bool byUser)
     SharedState& s = m_state;
     s.NumTau = static_cast<std::uint16_t>(m_spinValue);
     const double lg = selectedDecades();
-    if (s.NumTau >= 1 && lg > 0.0) {
+    if (s.NumTau >= 1 && lg > 0.0 && std::isfinite(lg)) {
         // A count the program shows follows from the chosen density and stays with this
         // selection; a count the user sets chooses the density for later selections too.
         deriveDensity((s.NumTau - 1) / lg);
@@ -192,11 +205,19 @@ void TransformSettingsForm::setCheckBox4(bool checked)
     CheckBox4Click();
 }
 
+void TransformSettingsForm::setCheckBox5(bool checked)
+{
+    if (checked == m_checkBox5) return;
+    m_checkBox5 = checked;
+    CheckBox5Click();
+}
+
 void TransformSettingsForm::TransformSettings1Click()
 {
     const SharedState& s = m_state;
     setCheckBox1(s.AddCapacitance);
     setCheckBox2(s.AddInductance);
+    setCheckBox5(s.AutoNumTau);
     setRadioGroup1Index(static_cast<int>(s.TransformMode));
     setRadioGroup2Index(static_cast<int>(s.KKTransformKind));
     showEdit1(s.TauPerDecade);
@@ -209,8 +230,9 @@ void TransformSettingsForm::FormActivate()
     const SharedState& s = m_state;
     m_accepted = false;
     const double chosen = chosenDensity();
-    m_snapshot = {s.TauPerDecade,  chosen,          m_derivedTauPerDecade, s.FitFirst, s.FitLast, s.AddCapacitance,
-                  s.AddInductance, s.TransformMode, s.KKTransformKind};
+    m_snapshot = {s.TauPerDecade,   chosen,        m_derivedTauPerDecade, s.FitFirst,
+                  s.FitLast,        s.AddCapacitance, s.AddInductance,  s.TransformMode,
+                  s.KKTransformKind, s.AutoNumTau};
     setCheckBox3(s.FreqMinFixed);
     setCheckBox4(s.FreqMaxFixed);
     CheckDataSize();
@@ -229,6 +251,7 @@ void TransformSettingsForm::FormClose()
     s.AddInductance = m_snapshot.AddInductance;
     s.TransformMode = m_snapshot.TransformMode;
     s.KKTransformKind = m_snapshot.KKTransformKind;
+    s.AutoNumTau = m_snapshot.AutoNumTau;
     if (s.FitFirst >= 1 && s.FitFirst <= MaxPoints) s.FreqMin = s.FreqData[s.FitFirst];
     if (s.FitLast >= 1 && s.FitLast <= MaxPoints) s.FreqMax = s.FreqData[s.FitLast];
     // NumTau was fitted to the selection as it stood in the dialog; fit it to the restored one.
@@ -270,6 +293,11 @@ void TransformSettingsForm::CheckBox4Click()
 {
     m_state.FreqMaxFixed = m_checkBox4;
     m_state.FixedFreqMax = m_state.FreqMax;
+}
+
+void TransformSettingsForm::CheckBox5Click()
+{
+    m_state.AutoNumTau = m_checkBox5;
 }
 
 void TransformSettingsForm::Edit1Exit()
@@ -348,6 +376,7 @@ void TransformSettingsForm::BitBtn1Click()
     showEdit1(DefTauPerDecade);
     setCheckBox1(true);
     setCheckBox2(true);
+    setCheckBox5(false);
     s.FitFirst = 1;
     s.FitLast = s.NumPoints;
     s.FreqMin = s.DataFreqMin;
@@ -371,13 +400,11 @@ void TransformSettingsForm::BitBtn3Click()
         s.TransformMode = TTransformMode::tmImpedance;
         warn(msg::NotYetImplemented);
     }
+    // The two one-sided tests are implemented (see OneSidedFit.h).
     s.KKTransformKind = static_cast<TKKTransformKind>(std::clamp(m_radioGroup2, 0, 2));
-    if (s.KKTransformKind != TKKTransformKind::kkComplex) {
-        s.KKTransformKind = TKKTransformKind::kkComplex;
-        warn(msg::NotYetImplemented);
-    }
     s.AddCapacitance = m_checkBox1;
     s.AddInductance = m_checkBox2;
+    s.AutoNumTau = m_checkBox5;
     m_accepted = true;
 }
 

@@ -12,6 +12,11 @@ namespace norvane {
 
 class MessageBoxes;
 
+/// The most time constants the selection FitFirst..FitLast of s allows for its transform kind
+/// and reactive terms: the equations (two per point for the complex test, one for the one-sided
+/// tests) less the resistive and the reactive terms, at most 77 and at least 0.
+[[nodiscard]] int MaxTauCount(const SharedState& s);
+
 /// The model of the "Transform Settings" dialog. Every control's state is held here; the widget
 /// layer shows these states and forwards the user's actions to the setters and handlers below.
 ///
@@ -35,7 +40,8 @@ public:
     /// always starts from the density the user chose; a density lowered to fit a small selection
     /// (or rounded to the count shown) is in force for that selection only. An empty
     /// selection (FitFirst = 0 or FitFirst > FitLast) counts as 0 points, and a selection too small
-    /// for one time constant gives a maximum and a NumTau of 0; nothing wraps around. When the
+    /// for one time constant gives a maximum and a NumTau of 0; nothing wraps around, and ends
+    /// too far apart for their ratio to be a double give the maximum. When the
     /// number shown in the spin field changes, SpinEdit1Change runs once.
     void CheckDataSize();
 
@@ -50,6 +56,9 @@ public:
     bool checkBox2() const { return m_checkBox2; }
     bool checkBox3() const { return m_checkBox3; }
     bool checkBox4() const { return m_checkBox4; }
+    /// "Automatic", beside the time-constant fields: each test chooses the number of time
+    /// constants itself.
+    bool checkBox5() const { return m_checkBox5; }
     /// "Tau /decade", "Freq.-min.", "Freq.-max." and the read-only "Selected data sets".
     const std::string& edit1Text() const { return m_edit1; }
     const std::string& edit2Text() const { return m_edit2; }
@@ -76,6 +85,7 @@ public:
     void setCheckBox2(bool checked);
     void setCheckBox3(bool checked);
     void setCheckBox4(bool checked);
+    void setCheckBox5(bool checked);
     /// Typing in an edit field only changes its text; the field's Exit handler reads it.
     void setEdit1Text(std::string_view text) { m_edit1 = text; }
     void setEdit2Text(std::string_view text) { m_edit2 = text; }
@@ -96,7 +106,7 @@ public:
     /// from FreqMinFixed/FreqMaxFixed, then CheckDataSize.
     void FormActivate();
     /// Any closing. Without OK: restores TauPerDecade, FitFirst, FitLast, AddCapacitance,
-    /// AddInductance, TransformMode and KKTransformKind from the snapshot, sets FreqMin/FreqMax
+    /// AddInductance, TransformMode, KKTransformKind and AutoNumTau from the snapshot, sets FreqMin/FreqMax
     /// to the frequencies of the restored end points, then runs CheckDataSize so that NumTau
     /// never exceeds what the restored selection allows.
     void FormClose();
@@ -109,6 +119,8 @@ public:
     /// FreqMinFixed = the box's state and FixedFreqMin = FreqMin (resp. the maximum).
     void CheckBox3Click();
     void CheckBox4Click();
+    /// AutoNumTau = the box's state.
+    void CheckBox5Click();
     /// "Tau /decade" left: the value read, limited to 4..9 with "Value out of bounds" when it lay
     /// outside; then CheckDataSize. A text that is not a number, or one out of bounds, is replaced
     /// by the value in force (the previous value, or the bound).
@@ -125,13 +137,13 @@ public:
     void SpinEdit1Change();
     /// "Apply": does nothing.
     void Button1Click();
-    /// "Default": default mode, kind, density, both terms, the whole data set; "Fixed" untouched.
+    /// "Default": default mode, kind, density, both terms, the whole data set, "Automatic" off;
+    /// "Fixed" untouched.
     void BitBtn1Click();
     /// Cancel: clears the accepted flag (the window then closes).
     void BitBtn2Click();
-    /// OK: applies the controls' mode, kind and terms, refusing "Dielectric" and every kind but the
-    /// complex test with "Sorry, not yet implemented!"; sets the accepted flag (the window then
-    /// closes).
+    /// OK: applies the controls' mode, kind, terms and "Automatic", refusing "Dielectric" with
+    /// "Sorry, not yet implemented!"; sets the accepted flag (the window then closes).
     void BitBtn3Click();
 
 private:
@@ -145,6 +157,7 @@ private:
         bool AddInductance = false;
         TTransformMode TransformMode = TTransformMode::tmImpedance;
         TKKTransformKind KKTransformKind = TKKTransformKind::kkComplex;
+        bool AutoNumTau = false;
     };
 
     /// Decades between the first and the last selected point; 0 for an empty selection.
@@ -173,6 +186,7 @@ private:
     bool m_checkBox2 = false;
     bool m_checkBox3 = false;
     bool m_checkBox4 = false;
+    bool m_checkBox5 = false;
     std::string m_edit1;
     /// What the program last put into "Tau /decade": leaving the field unchanged is no entry.
     std::string m_edit1Shown;

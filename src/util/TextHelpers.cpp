@@ -6,11 +6,13 @@
 #include <fstream>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "core/Messages.h"
 #include "core/Platform.h"
 #include "util/NumberSyntax.h"
 #include "util/NumericHelpers.h"
+#include "util/TextEncoding.h"
 
 namespace norvane {
 
@@ -75,18 +77,21 @@ NameExt PathNameExt(std::string_view path, PathStyle style)
 std::string ShortenPath(std::string_view path, unsigned width, PathStyle style)
 {
     // The tail starts at the last folder separator after the middle of the allowed width, or at
-    // that middle when there is none; the head fills what the width leaves.
+    // that middle when there is none; the head fills what the width leaves. Positions count
+    // characters, so a UTF-8 name is never cut inside a character (for 8-bit text each byte is one).
     const char folderSeparator = style == PathStyle::Windows ? '\\' : '/';
-    const std::size_t length = path.size();
+    std::vector<std::size_t> starts = CharacterStarts(path);
+    const std::size_t length = starts.size();
+    starts.push_back(path.size());
     const std::size_t limit = width / 2 + 2;
-    std::size_t from = length;  // 1-based position
-    while (from > limit && path[from - 1] != folderSeparator)
+    std::size_t from = length;  // 1-based character position
+    while (from > limit && path[starts[from - 1]] != folderSeparator)
         --from;
-    const std::string_view tail = from == 0 ? std::string_view{} : path.substr(from - 1);
-    const long long k = static_cast<long long>(width) - 2 - static_cast<long long>(tail.size());
+    const std::string_view tail = from == 0 ? std::string_view{} : path.substr(starts[from - 1]);
+    const long long k = static_cast<long long>(width) - 2 - static_cast<long long>(length - (from == 0 ? length : from - 1));
     std::string result;
     if (k > 0)
-        result = std::string(path.substr(0, static_cast<std::size_t>(k)));
+        result = std::string(path.substr(0, starts[std::min(static_cast<std::size_t>(k), length)]));
     result += "..";
     result += tail;
     return result;

@@ -64,7 +64,8 @@ private slots:
 
     void transformDefaultSelectsAllPoints();
     void transformCancelRestoresTheSelectionAndItsTimeConstants();
-    void transformOkRefusesWhatIsNotImplemented();
+    void transformOkRefusesDielectricOnly();
+    void transformAutomaticBoxSetsTheChoice();
     void transformTauOutOfBoundsIsLimited();
     void transformReturnInAFieldTakesItsEntry_data();
     void transformReturnInAFieldTakesItsEntry();
@@ -145,7 +146,7 @@ void DialogsTest::transformCancelRestoresTheSelectionAndItsTimeConstants()
     QVERIFY(narrowTau <= 2 * 11 - 3);
 }
 
-void DialogsTest::transformOkRefusesWhatIsNotImplemented()
+void DialogsTest::transformOkRefusesDielectricOnly()
 {
     loadThirtyPoints(*m_state);
     TransformSettingsForm form(*m_state, m_messages);
@@ -159,11 +160,35 @@ void DialogsTest::transformOkRefusesWhatIsNotImplemented()
     QTest::mouseClick(groups[1]->button(2), Qt::LeftButton);
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
 
-    QCOMPARE(m_messages.warnings, (std::vector<std::string>(2, std::string(msg::NotYetImplemented))));
+    QCOMPARE(m_messages.warnings, (std::vector<std::string>(1, std::string(msg::NotYetImplemented))));
     QCOMPARE(m_state->TransformMode, TTransformMode::tmImpedance);
-    QCOMPARE(m_state->KKTransformKind, TKKTransformKind::kkComplex);
+    QCOMPARE(m_state->KKTransformKind, TKKTransformKind::kkImagToReal);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void DialogsTest::transformAutomaticBoxSetsTheChoice()
+{
+    loadThirtyPoints(*m_state);
+    TransformSettingsForm form(*m_state, m_messages);
+    TransformSettingsDialog dialog(form);
+    dialog.fillFromSettings();
+    showActive(&dialog);
+    QCOMPARE(dialog.checkBox5()->text(), QStringLiteral("Automatic"));
+    // Beside the time-constant fields, right of them.
+    QVERIFY(dialog.checkBox5()->geometry().left() >= dialog.spinEdit1()->geometry().right());
+    QVERIFY(!dialog.checkBox5()->isChecked());
+    QTest::mouseClick(dialog.checkBox5(), Qt::LeftButton);
+    QVERIFY(m_state->AutoNumTau);
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    QVERIFY(m_state->AutoNumTau);
+
+    dialog.fillFromSettings();
+    showActive(&dialog);
+    QVERIFY(dialog.checkBox5()->isChecked());
+    QTest::mouseClick(dialog.checkBox5(), Qt::LeftButton);
+    QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
+    QVERIFY(m_state->AutoNumTau);
 }
 
 void DialogsTest::transformTauOutOfBoundsIsLimited()

@@ -3,13 +3,19 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
 
 #include "AppTestSupport.h"
 #include "RecordingPlatform.h"
+#include "app/DataInfoWindow.h"
 #include "app/DifferenceGraphWindow.h"
+#include "kk/SummaryText.h"
+#include "kk/TransformSettingsForm.h"
 #include "app/MainWindow.h"
 #include "app/PlotArea.h"
 #include "core/Messages.h"
@@ -44,9 +50,12 @@ private slots:
     void openingAGenericFileEnablesTheDataCommands();
     void ctrlAShowsTheAdmittance();
     void runningTheTestShowsChiSquareAndTheDifferenceGraph();
+    void theTestShowsItsSummary_data();
+    void theTestShowsItsSummary();
     void saveAndSaveDefaultWriteTheirFiles();
     void signButtonsMirrorTheDataAndTwoClicksRestoreIt();
     void aFailedReadDisablesTheMenusAgain();
+    void dataInfoPicksAnotherSpectrumOfAFile();
     void rightClickOpensThePopupOnlyWithData();
     void dragZoomsAndATooSmallDragDoesNot();
     void tooSmallAreaWarnsOncePerDrawingAttempt();
@@ -201,6 +210,58 @@ void MainWindowTest::runningTheTestShowsChiSquareAndTheDifferenceGraph()
     QCOMPARE(panel(3), first);
 }
 
+void MainWindowTest::theTestShowsItsSummary_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("automatic");
+    QTest::newRow("Complex") << int(TKKTransformKind::kkComplex) << false;
+    QTest::newRow("ComplexAutomatic") << int(TKKTransformKind::kkComplex) << true;
+    QTest::newRow("RealToImagAutomatic") << int(TKKTransformKind::kkRealToImag) << true;
+    QTest::newRow("ImagToReal") << int(TKKTransformKind::kkImagToReal) << false;
+}
+
+void MainWindowTest::theTestShowsItsSummary()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, automatic);
+    openExample(QStringLiteral("two-arc.dat"));
+    m_state->KKTransformKind = static_cast<TKKTransformKind>(kind);
+    m_state->AutoNumTau = automatic;
+    m_state->NumTau = static_cast<std::uint16_t>(std::min<int>(m_state->NumTau, MaxTauCount(*m_state)));
+    QString line;
+    QStringList rows;
+    ModalCloser closer([&](QWidget* w) {
+        if (auto* graph = qobject_cast<DifferenceGraphWindow*>(w)) line = graph->summaryText();
+        if (auto* info = qobject_cast<DataInfoWindow*>(w))
+            for (int i = 0; i < info->list()->count(); ++i) rows << info->list()->item(i)->text();
+    });
+    m_window->action(UiItem::DoKKtransform1)->trigger();
+    QVERIFY(m_messages->warnings.empty());
+
+    // Under the graph: kind, count, mu, noise estimate and verdict; panel 3 keeps the chi-square.
+    const KKTestSummary& summary = m_state->KKSummary;
+    QCOMPARE(int(summary.kind), kind);
+    QCOMPARE(summary.automatic, automatic);
+    QCOMPARE(summary.numTau, m_state->NumTau);
+    QCOMPARE(line, QString::fromStdString(SummaryLine(summary)));
+    QVERIFY(line.startsWith(QString::fromLatin1(KKTransformKindNames[std::size_t(kind)].data())));
+    QVERIFY(line.contains(QStringLiteral(" Tau")));
+    QCOMPARE(line.contains(QStringLiteral("(auto)")), automatic);
+    QVERIFY(line.endsWith(QStringLiteral(": pass")) || line.endsWith(QStringLiteral(": fail")));
+    QVERIFY(panel(3).startsWith(QStringLiteral("ChiSq= ")));
+
+    // Data Info lists the same after the file's five lines.
+    m_window->toolButton(UiItem::SpeedButton5)->click();
+    QVERIFY(rows.size() > 5);
+    QVERIFY(rows.contains(QStringLiteral("Verdict: ") + QString::fromLatin1(VerdictNames[std::size_t(summary.verdict)].data())));
+
+    // A new file forgets the test.
+    rows.clear();
+    openExample(QStringLiteral("two-arc.dat"));
+    m_window->toolButton(UiItem::SpeedButton5)->click();
+    QCOMPARE(rows.size(), 5);
+}
+
 void MainWindowTest::saveAndSaveDefaultWriteTheirFiles()
 {
     openExample(QStringLiteral("two-arc.dat"));
@@ -255,10 +316,43 @@ void MainWindowTest::aFailedReadDisablesTheMenusAgain()
     const QString bad = norvane::testing::WriteFile(*m_dir, QStringLiteral("bad.dat"), "not\na data\nfile\n");
     m_files->openAnswers.push_back(bad.toStdString());
     m_window->toolButton(UiItem::OpenBtn)->click();
-    QCOMPARE(m_messages->warnings, std::vector<std::string>{std::string(msg::FileNotRecognized)});
+    QCOMPARE(m_messages->warnings, std::vector<std::string>{std::string(msg::FileNotRecognized) +
+                                                            ": no data line fits the layout of File properties"});
     QVERIFY(!enabled(UiItem::Graphics1));
     QVERIFY(!enabled(UiItem::KKTransform1));
     QVERIFY(!m_window->availability().autoPopup());
+    // Neither the status bar nor "redo graph" shows the previous file as if it were current.
+    QCOMPARE(panel(2), QString());
+    QCOMPARE(panel(3), QStringLiteral("ChiSq="));
+    m_window->toolButton(UiItem::SpeedButton1)->click();
+    QVERIFY(!m_state->PlotShown);
+}
+
+void MainWindowTest::dataInfoPicksAnotherSpectrumOfAFile()
+{
+    // Two cycles of an EC-Lab export; the second has Z' larger by 1 ohm.
+    std::string text = "EC-Lab ASCII FILE\nNb header lines : 3\nfreq/Hz\tRe(Z)/Ohm\t-Im(Z)/Ohm\tcycle number\n";
+    for (int cycle = 1; cycle <= 2; ++cycle)
+        for (int k = 0; k < 6; ++k)
+            text += std::to_string(1000.0 / (1 << k)) + "\t" + std::to_string(100 + 10 * k + cycle) + "\t" +
+                    std::to_string(5 + k) + "\t" + std::to_string(cycle) + "\n";
+    const QString path = norvane::testing::WriteFile(*m_dir, QStringLiteral("cycles.mpt"), QByteArray::fromStdString(text));
+    m_files->openAnswers.push_back(path.toStdString());
+    m_window->toolButton(UiItem::OpenBtn)->click();
+    QCOMPARE(m_state->NumPoints, std::uint16_t(6));
+    QCOMPARE(m_state->ZReData[6], 101.0);
+    QVERIFY(panel(2).endsWith(QStringLiteral("(1 of 2)")));
+
+    DataInfoWindow* info = m_window->dataInfoWindow();
+    info->FormActivate();
+    QVERIFY(info->spectrumBox()->isVisibleTo(info));
+    QCOMPARE(info->formatLabel()->text(), QStringLiteral("Format: biologic, spectrum 1 of 2"));
+    info->spectrumBox()->setValue(2);
+    QCOMPARE(m_state->SpectrumIndex, std::uint16_t(2));
+    QCOMPARE(m_state->ZReData[6], 102.0);
+    QVERIFY(panel(2).endsWith(QStringLiteral("(2 of 2)")));
+    QCOMPARE(info->formatLabel()->text(), QStringLiteral("Format: biologic, spectrum 2 of 2"));
+    QVERIFY(m_messages->warnings.empty());
 }
 
 void MainWindowTest::rightClickOpensThePopupOnlyWithData()

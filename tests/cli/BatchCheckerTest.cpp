@@ -35,7 +35,9 @@ double toReal(const std::string& text)
     return x;
 }
 
-constexpr const char* kHeader = "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im";
+constexpr const char* kHeader =
+    "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im\tspectrum"
+    "\ttest\tmu\tnoise_pct\tverdict";
 
 class BatchChecker : public ::testing::Test {
 protected:
@@ -84,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         {{"good.dat"}, 0, kHeader, ""},
         {{"--help"}, 0, "Usage: norvane-kk [options] FILE...", ""},
         {{"--version"}, 0, "norvane-kk " + std::string(VersionNumber()) + "\n", ""},
-        {{"missing.dat"}, 1, kHeader, "missing.dat: File not recognized"},
+        {{"missing.dat"}, 1, kHeader, "missing.dat: File not recognized: no such file"},
         {{"good.dat", "missing.dat"}, 1, "good.dat\tgeneric", "missing.dat: File not recognized"},
         {{}, 2, "", "Try 'norvane-kk --help'"},
         {{"--bogus", "good.dat"}, 2, "", "unknown option '--bogus'"},
@@ -107,13 +109,13 @@ TEST_F(BatchChecker, BadFilesInsideABatchAreReportedAndTheBatchGoesOn)
     EXPECT_EQ(lines[0], kHeader);
     EXPECT_EQ(split(lines[1], '\t')[0], "a.dat");
     EXPECT_EQ(split(lines[2], '\t')[0], "b.dat");
-    EXPECT_EQ(r.err, "four.dat: File not recognized\nzero.dat: Data Error, Zero Freq.\n");
+    EXPECT_EQ(r.err, "four.dat: File not recognized: only 4 data lines fit the layout of File properties, at least 5 are needed\nzero.dat: Data Error, Zero Freq.\n");
 
     const ToolResult j = dir.run({"--json", "a.dat", "four.dat", "zero.dat", "b.dat"});
     EXPECT_EQ(j.exitStatus, 1);
     const auto objects = j.outLines();
     ASSERT_EQ(objects.size(), 4u) << j.out;
-    EXPECT_EQ(objects[1], R"({"file":"four.dat","error":"File not recognized"})");
+    EXPECT_EQ(objects[1], R"({"file":"four.dat","error":"File not recognized: only 4 data lines fit the layout of File properties, at least 5 are needed"})");
     EXPECT_EQ(objects[2], R"({"file":"zero.dat","error":"Data Error, Zero Freq."})");
     EXPECT_EQ(j.err, r.err);
 
@@ -122,7 +124,7 @@ TEST_F(BatchChecker, BadFilesInsideABatchAreReportedAndTheBatchGoesOn)
     const auto merged = m.outLines();
     ASSERT_EQ(merged.size(), 3u) << m.out;
     EXPECT_EQ(merged[0], kHeader);
-    EXPECT_EQ(merged[1], "four.dat: File not recognized");
+    EXPECT_EQ(merged[1], "four.dat: File not recognized: only 4 data lines fit the layout of File properties, at least 5 are needed");
     EXPECT_EQ(split(merged[2], '\t')[0], "a.dat");
 }
 
@@ -136,7 +138,8 @@ TEST_F(BatchChecker, TableLineDescribesTheTest)
     ASSERT_EQ(lines.size(), 3u);
     const auto valid = split(lines[1], '\t');
     const auto drift = split(lines[2], '\t');
-    ASSERT_EQ(valid.size(), 9u);
+    ASSERT_EQ(valid.size(), 14u);
+    EXPECT_EQ(valid[9], "1");
     // Six decades at seven time constants per decade: 1 + 42.
     EXPECT_EQ(std::vector<std::string>(valid.begin(), valid.begin() + 6),
               (std::vector<std::string>{"valid.dat", "generic", "31", "1", "31", "43"}));
@@ -146,6 +149,12 @@ TEST_F(BatchChecker, TableLineDescribesTheTest)
     EXPECT_LT(toReal(valid[8]), 0.05);
     EXPECT_GT(toReal(drift[6]), 1000 * toReal(valid[6]));
     EXPECT_GT(std::max(toReal(drift[7]), toReal(drift[8])), 1.0);
+    // The complex test; residuals at rounding level pass, the drift's fail.
+    EXPECT_EQ(valid[10], "complex");
+    EXPECT_EQ(valid[13], "pass");
+    EXPECT_LT(toReal(valid[12]), 0.01);
+    EXPECT_EQ(drift[13], "fail");
+    EXPECT_GT(toReal(drift[12]), 0.1);
 }
 
 TEST_F(BatchChecker, JsonLineHasTheKeysOfTheTableAndTheSameNumbers)
@@ -199,8 +208,12 @@ INSTANTIATE_TEST_SUITE_P(
         {{"--mode", "admittance"}, "1", "31", "43"},
         {{"--tau-per-decade", "4"}, "1", "31", "25"},
         {{"--num-tau", "10"}, "1", "31", "10"},
+        {{"--num-tau", "0"}, "1", "31", "0"},
         {{"--num-tau", "500"}, "1", "31", "59"},
         {{"--num-tau", "500", "--no-capacitance", "--no-inductance"}, "1", "31", "61"},
+        // A one-sided test has one equation per point: 31 less the three other terms.
+        {{"--test", "real"}, "1", "31", "28"},
+        {{"--test", "imag", "--num-tau", "500"}, "1", "31", "28"},
         {{"--fmin", "1", "--fmax", "1000"}, "6", "21", "22"},
         {{"--fmin", "3", "--fmax", "300"}, "9", "18", "14"},
         {{"--fmin", "1", "--fmax", "1000", "--num-tau", "500"}, "6", "21", "29"},
@@ -258,7 +271,7 @@ TEST_F(BatchChecker, ParallelJobsKeepTheInputOrder)
     EXPECT_EQ(eight.out, one.out);
     EXPECT_EQ(eight.err, one.err);
     // Not a terminal: no progress line, only the one failure.
-    EXPECT_EQ(eight.err, "cell12.dat: File not recognized\n");
+    EXPECT_EQ(eight.err, "cell12.dat: File not recognized: no data line fits the layout of File properties\n");
     const auto lines = eight.outLines();
     ASSERT_EQ(lines.size(), files.size());
     for (std::size_t k = 0; k < files.size(); ++k) EXPECT_EQ(ParseFlatJson(lines[k]).value().at(0).second, files[k]);
@@ -353,6 +366,39 @@ TEST_F(BatchChecker, APipeForASettingsFileIsNeverOpened)
     EXPECT_TRUE(std::filesystem::is_fifo(dir / "KKsystem.dat"));
 }
 
+TEST_F(BatchChecker, EverySpectrumOfAFileIsTestedOnALineOfItsOwn)
+{
+    // An EC-Lab export of two cycles; the second drifts, so its line differs from the first one's.
+    // 41 points, so that the default 43 time constants leave residuals (with 21 points the fit
+    // would have as many parameters as equations and reproduce either cycle exactly).
+    std::string text = "EC-Lab ASCII FILE\nNb header lines : 3\nfreq/Hz\tRe(Z)/Ohm\t-Im(Z)/Ohm\tcycle number\n";
+    for (int cycle = 1; cycle <= 2; ++cycle)
+        for (const auto& p : TwoArcSpectrum(41, 0.1, 1e5, cycle == 2 ? 0.01 : 0.0))
+            text += Real17(p.f) + "\t" + Real17(p.re) + "\t" + Real17(-p.im) + "\t" + std::to_string(cycle) + "\n";
+    WriteBytes(dir / "cycles.mpt", text);
+    writeSpectrum("single.dat");
+    const ToolResult r = dir.run({"cycles.mpt", "single.dat", "--result", "out.nrv"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    const auto lines = r.outLines();
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    const auto first = split(lines[1], '\t'), second = split(lines[2], '\t'), single = split(lines[3], '\t');
+    EXPECT_EQ((std::vector<std::string>{first[0], first[1], first[2], first[9]}),
+              (std::vector<std::string>{"cycles.mpt", "biologic", "41", "1"}));
+    EXPECT_EQ((std::vector<std::string>{second[0], second[1], second[2], second[9]}),
+              (std::vector<std::string>{"cycles.mpt", "biologic", "41", "2"}));
+    EXPECT_GT(toReal(second[6]), 1000 * toReal(first[6]));
+    EXPECT_EQ(single[9], "1");
+    // Each spectrum has a result file of its own in the result folder.
+    EXPECT_TRUE(std::filesystem::exists(dir / "out.nrv" / "cycles.nrv"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "out.nrv" / "cycles-2.nrv"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "out.nrv" / "single.nrv"));
+
+    const ToolResult j = dir.run({"--json", "cycles.mpt"});
+    const auto objects = j.outLines();
+    ASSERT_EQ(objects.size(), 2u) << j.out;
+    EXPECT_EQ(ParseFlatJson(objects[1]).value().at(9), (std::pair<std::string, std::string>{"spectrum", "2"}));
+}
+
 TEST_F(BatchChecker, ReadsTheSettingsFileButNeverWritesIt)
 {
     std::string text = "title\nf;Z';Z''\n";
@@ -360,8 +406,10 @@ TEST_F(BatchChecker, ReadsTheSettingsFileButNeverWritesIt)
     WriteBytes(dir / "semi.csv", text);
     const std::string settings = "C:\\\r\nC:\\\r\n1\r\n0\r\n1\r\n0\r\n0\r\n0\r\n 6.28319E-11\r\n";
 
+    // Without settings the heading row names the columns; with them the generic layout reads it.
     const ToolResult firstRun = dir.run({"semi.csv"});
-    EXPECT_EQ(firstRun.exitStatus, 1);
+    ASSERT_EQ(firstRun.exitStatus, 0) << firstRun.err;
+    EXPECT_EQ(split(firstRun.outLines().at(1), '\t')[1], "delimited");
     EXPECT_FALSE(std::filesystem::exists(dir / "KKsystem.dat"));
 
     WriteBytes(dir.work().parent_path() / "layout.dat", settings);
@@ -372,6 +420,7 @@ TEST_F(BatchChecker, ReadsTheSettingsFileButNeverWritesIt)
     WriteBytes(dir / "KKsystem.dat", settings);
     const ToolResult local = dir.run({"semi.csv"});
     ASSERT_EQ(local.exitStatus, 0) << local.err;
+    EXPECT_EQ(split(local.outLines().at(1), '\t')[1], "generic");
     EXPECT_EQ(split(local.outLines().at(1), '\t')[2], "12");
     EXPECT_EQ(local.out, named.out);
     EXPECT_EQ(ReadBytes(dir / "KKsystem.dat"), settings);

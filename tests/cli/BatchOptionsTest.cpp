@@ -35,6 +35,20 @@ TEST(BatchOptions, AcceptsEveryOptionInBothForms)
     EXPECT_EQ(o.representation, TRepresentation::repModulus);
 }
 
+TEST(BatchOptions, ReadsTheTestKindAndTheAutomaticCount)
+{
+    const auto p = parse({"--test=imag", "a.dat", "--auto", "--mu-crit", "0.9"});
+    ASSERT_EQ(p.action, Action::run) << p.problem;
+    EXPECT_EQ(p.options.test, TKKTransformKind::kkImagToReal);
+    EXPECT_TRUE(p.options.automatic);
+    EXPECT_EQ(p.options.muCrit, 0.9);
+    EXPECT_EQ(parse({"--test", "real", "a.dat"}).options.test, TKKTransformKind::kkRealToImag);
+    const auto plain = parse({"a.dat"});
+    EXPECT_EQ(plain.options.test, TKKTransformKind::kkComplex);
+    EXPECT_FALSE(plain.options.automatic);
+    EXPECT_EQ(plain.options.muCrit, DefMuCrit);
+}
+
 TEST(BatchOptions, DefaultsLeaveTheSettingsInForce)
 {
     const auto p = parse({"only.dat"});
@@ -90,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         {{"a", "--tau-per-decade", "3.99"}, "4 to 9"},
         {{"a", "--tau-per-decade", "9.01"}, "4 to 9"},
         {{"a", "--tau-per-decade", "7,5"}, "--tau-per-decade"},
-        {{"a", "--num-tau", "0"}, "--num-tau"},
+        {{"a", "--num-tau", "-1"}, "--num-tau"},
         {{"a", "--num-tau", "2.5"}, "--num-tau"},
         {{"a", "--jobs", "0"}, "--jobs"},
         {{"a", "--jobs", "-3"}, "--jobs"},
@@ -101,6 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
         {{"a", "--representation", "bode"}, "--representation"},
         {{"a", "--json=yes"}, "takes no value"},
         {{"a", "--result="}, "--result"},
+        {{"a", "--test", "dielectric"}, "complex, real or imag"},
+        {{"a", "--mu-crit", "0"}, "--mu-crit"},
+        {{"a", "--mu-crit", "1.5"}, "--mu-crit"},
+        {{"a", "--auto", "--num-tau", "10"}, "exclude each other"},
+        {{"a", "--auto=yes"}, "takes no value"},
     }));
 
 }  // namespace

@@ -24,6 +24,10 @@ FileReport tested()
     r.chiSq = 1.0 / 3.0 * 1e-7;
     r.maxAbsRelRe = 0.1;
     r.maxAbsRelIm = -2.5e-20;
+    r.summary.kind = TKKTransformKind::kkImagToReal;
+    r.summary.mu = 0.5;
+    r.summary.noisePct = 0.25;
+    r.summary.verdict = TVerdict::vdFail;
     return r;
 }
 
@@ -48,15 +52,18 @@ TEST(FileReport, RealsRoundTripWithSeventeenDigits)
     EXPECT_EQ(FormatReal(1.0 / 3.0), "0.33333333333333331");
 }
 
-TEST(FileReport, TableLineHasNineFieldsInHeaderOrder)
+TEST(FileReport, TableLineHasItsFieldsInHeaderOrder)
 {
-    EXPECT_EQ(TableHeader(), "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im");
+    EXPECT_EQ(TableHeader(),
+              "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im\tspectrum"
+              "\ttest\tmu\tnoise_pct\tverdict");
     EXPECT_EQ(TableLine(tested()), "cells/a.dat\tgeneric\t50\t2\t49\t36\t" + FormatReal(1.0 / 3.0 * 1e-7) +
-                                       "\t0.10000000000000001\t" + FormatReal(-2.5e-20));
+                                       "\t0.10000000000000001\t" + FormatReal(-2.5e-20) +
+                                       "\t1\timag\t0.5\t0.25\tfail");
     FileReport odd = tested();
     odd.file = "a\tb\nc";
     const std::string line = TableLine(odd);
-    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 8);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 13);
     EXPECT_EQ(line.find('\n'), std::string::npos);
     EXPECT_EQ(line.rfind("a\\tb\\nc", 0), 0u);
 }
@@ -68,11 +75,17 @@ TEST(FileReport, JsonLineOfTestedAndRefusedFile)
                                       FormatReal(1.0 / 3.0 * 1e-7) +
                                       ",\"max_abs_rel_re\":0.10000000000000001,"
                                       "\"max_abs_rel_im\":" +
-                                      FormatReal(-2.5e-20) + "}");
+                                      FormatReal(-2.5e-20) +
+                                      ",\"spectrum\":1,\"test\":\"imag\",\"mu\":0.5,\"noise_pct\":0.25,\"verdict\":\"fail\"}");
     FileReport bad;
     bad.file = "x.dat";
     bad.error = "File not recognized";
     EXPECT_EQ(JsonLine(bad), R"({"file":"x.dat","error":"File not recognized"})");
+    // A refused spectrum of a file that holds several says which.
+    bad.spectrum = 2;
+    bad.spectrumCount = 3;
+    EXPECT_EQ(JsonLine(bad), R"({"file":"x.dat","error":"File not recognized","spectrum":2})");
+    EXPECT_EQ(ErrorLine(bad, bad.error), "x.dat: spectrum 2: File not recognized");
     FileReport infinite = tested();
     infinite.chiSq = std::numeric_limits<double>::infinity();
     EXPECT_NE(JsonLine(infinite).find("\"chi_sq\":null"), std::string::npos);

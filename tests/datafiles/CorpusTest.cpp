@@ -74,16 +74,29 @@ TEST_F(CorpusTest, NoFileStoresMoreThanTheArraysHoldUnderAnyLayout)
     }
 }
 
+struct Point {
+    double f, re, im;
+};
+
 struct CorpusCase {
     const char* file;
-    std::function<void(TSystemSettings&)> layout;  // the generic layout that fits the file, if any
+    std::function<void(TSystemSettings&)> layout;  // a generic layout set before the read, if any
     DataFormat format;
-    std::string_view error;  // empty when the file is accepted
-    int points;              // when accepted
-    double highestFreqZIm;   // Z'' of the highest-frequency point, when accepted
+    int points;   // 0 when the file is refused
+    Point first;  // lowest frequency, as stored after the read
+    Point last;   // highest frequency
+    std::string_view error = {};
 };
 
 class CorpusFileTest : public CorpusTest, public ::testing::WithParamInterface<CorpusCase> {};
+
+void expectPoint(const SharedState& s, int i, const Point& p, const std::string& where)
+{
+    const auto close = [](double a, double b) { return std::abs(a - b) <= 1e-12 * std::abs(b); };
+    EXPECT_TRUE(close(s.FreqData[i], p.f)) << where << ": f = " << s.FreqData[i] << ", not " << p.f;
+    EXPECT_TRUE(close(s.ZReData[i], p.re)) << where << ": Z' = " << s.ZReData[i] << ", not " << p.re;
+    EXPECT_TRUE(close(s.ZImData[i], p.im)) << where << ": Z'' = " << s.ZImData[i] << ", not " << p.im;
+}
 
 TEST_P(CorpusFileTest, ReadsAsItsLayoutSays)
 {
@@ -91,11 +104,12 @@ TEST_P(CorpusFileTest, ReadsAsItsLayoutSays)
     if (!std::filesystem::exists(corpusDir() / c.file)) GTEST_SKIP() << c.file << " not in the corpus";
     if (c.layout) c.layout(s.SystemSettings);
     const ReadOutcome out = readCorpus(c.file);
-    EXPECT_EQ(out.format, c.format);
+    EXPECT_EQ(FormatName(out.format), FormatName(c.format));
     EXPECT_EQ(out.error, c.error);
     if (!out.ok) return;
-    EXPECT_EQ(s.NumPoints, c.points);
-    EXPECT_NEAR(s.ZImData[s.NumPoints], c.highestFreqZIm, 1e-9 * std::abs(c.highestFreqZIm));
+    ASSERT_EQ(s.NumPoints, c.points);
+    expectPoint(s, 1, c.first, "first point");
+    expectPoint(s, s.NumPoints, c.last, "last point");
     expectUsableDataSet(s, c.file);
 }
 
@@ -106,29 +120,59 @@ void headerThenDelimited(TSystemSettings& t, int headerLines)
     t.SpaceDelimited = false;
 }
 
+// Every file of the corpus under the default settings, then the files a generic layout reads as it
+// always has. The points are those of the files' own lines; the polar file's are those of the same
+// spectrum written as Z' and Z''.
 const CorpusCase kCorpus[] = {
-    {"ECSHackWeek_impedance.py__data_Circuit1_EIS_1.z", {}, DataFormat::zplot2, "", 48, 0.63662},
-    // States 56 points but holds 21 data lines: the missing lines give frequency 0.
-    {"ECSHackWeek_impedance.py__data_exampleDataZPlot.z", {}, DataFormat::zplot2, msg::ZeroFreq, 0, 0},
-    // The count stands a line earlier than the layout has it, so it does not read as a number.
-    {"ECSHackWeek_impedance.py__data_exampleDataZPlot_noComments.z", {}, DataFormat::zplotw, msg::FileNotRecognized, 0,
-     0},
-    {"vyrjana_pyimpspec__tests_data.z", {}, DataFormat::zplot2, msg::FileNotRecognized, 0, 0},
-    {"vyrjana_pyimpspec__tests_data.P00", {}, DataFormat::autolab, "", 29, -26.556},
-    {"vyrjana_pyimpspec__tests_data.dfr", {}, DataFormat::version8, "", 29, -26.55567987651522},
-    // A byte-order mark before the signature: no format of its own, and not the default generic layout.
-    {"ECSHackWeek_impedance.py__data_exampleDataAutolab.txt", {}, DataFormat::generic, msg::FileNotRecognized, 0, 0},
-    {"vyrjana_pyimpspec__tests_data.i2b", [](TSystemSettings& t) { t.HeaderLines = 5; }, DataFormat::generic, "", 29,
-     -26.55567987651522},
+    {"AUTODIAL_AutoEIS__assets_test_data.txt", {}, DataFormat::delimited, 67, {9.9990517e-004, 5.1702405e+006, -2.3457755e+006}, {2.0001948e+005, 1.3041710e+002, -3.4680012e+001}},
+    {"ECSHackWeek_impedance.py__data-files_LinnetteGEIS_Test_4hrs.csv", {}, DataFormat::delimited, 66, {0.0031623, 0.23813218, -0.055020768}, {10000, 0.01642734, 0.012168102}},
+    {"ECSHackWeek_impedance.py__data_Circuit1_EIS_1.z", {}, DataFormat::zplot2, 48, {1, 75.803, -0.16244}, {50000, 29.036, 0.63662}},
+    {"ECSHackWeek_impedance.py__data_exampleData.csv", {}, DataFormat::columns, 66, {3.162299999999999833e-03, 4.949989776405060160e-02, -2.043869854441892481e-02}, {10000, 0.015771482660485933, 0.010157474564938236}},
+    // A byte-order mark, then the ZPlotW layout under another name.
+    {"ECSHackWeek_impedance.py__data_exampleDataAutolab.txt", {}, DataFormat::zplotw, 41, {0.1, 0.034569777192385402, -0.0039029288884595398}, {10000, 0.013785863964281, 0.007191946305823}},
+    {"ECSHackWeek_impedance.py__data_exampleDataBioLogic.mpt", {}, DataFormat::biologic, 43, {1.6895540E-002, 1.1097003E+002, -2.3458567E+000}, {1.0003201E+003, 6.5470886E+001, -3.8998979E-001}},
+    {"ECSHackWeek_impedance.py__data_exampleDataBioLogic.txt", {}, DataFormat::delimited, 43, {1.6895540E-002, 1.1097003E+002, -2.3458567E+000}, {1.0003201E+003, 6.5470886E+001, -3.8998979E-001}},
+    {"ECSHackWeek_impedance.py__data_exampleDataCHInstruments.txt", {}, DataFormat::delimited, 73, {0.1, 5685, -15860}, {9.961e+4, 9.891e+1, -2.748e+0}},
+    // The potential hold before the sweep (frequency 0, no impedance) is passed over.
+    {"ECSHackWeek_impedance.py__data_exampleDataParstat.txt", {}, DataFormat::delimited, 31, {10, 0.0270946491457229, -0.00399791080333837}, {10000, -0.00049816280376104, 0.0175143479976367}},
+    {"ECSHackWeek_impedance.py__data_exampleDataPowersuite.txt", {}, DataFormat::delimited, 30, {0.1, 423929.46, -49014.063}, {2000000, -470.54113, -1397.7358}},
+    {"ECSHackWeek_impedance.py__data_exampleDataVersaStudio.par", {}, DataFormat::versastudio, 61, {0.02154435, 1516.313, -122.8279}, {100000, 55.31571, 4.575431}},
+    // States 56 points, holds 21.
+    {"ECSHackWeek_impedance.py__data_exampleDataZPlot.z", {}, DataFormat::zplot2, 21, {3000, 613.68, -137.13}, {300000, 147.77, -11.335}},
+    // The count stands on line 9 and states 79 for 31 points.
+    {"ECSHackWeek_impedance.py__data_exampleDataZPlot_noComments.z", {}, DataFormat::zplotw, 31, {300, 1305.3, -195.01}, {300000, 642.62, -85.821}},
+    {"mdmurbach_ImpedanceAnalyzer__application_static_data_examples_samsung_example.csv", {}, DataFormat::columns, 61, {0.01, 0.038961367116, -0.0146558971736}, {10000, 0.0128216105155, 0.00541495131322}},
+    {"vyrjana_pyimpspec__tests_data-comma-decimal-separator.csv", {}, DataFormat::delimited, 29, {1, 645.47870015049386, -90.618128307383031}, {10000, 109.00918219439028, -26.55567987651522}},
+    {"vyrjana_pyimpspec__tests_data-header-variant-2.csv", {}, DataFormat::delimited, 29, {1, 645.478700150494, -90.618128307383}, {10000, 109.00918219439, -26.5556798765152}},
+    {"vyrjana_pyimpspec__tests_data-header-variant-4.csv", {}, DataFormat::delimited, 29, {1, 645.478700150494, -90.618128307383}, {10000, 109.00918219439, -26.5556798765152}},
+    {"vyrjana_pyimpspec__tests_data.P00", {}, DataFormat::autolab, 29, {1, 645.5, -90.618}, {10000, 109, -26.556}},
+    {"vyrjana_pyimpspec__tests_data.dfr", {}, DataFormat::version8, 29, {1, 645.47870015049386, -90.618128307383031}, {10000, 109.00918219439028, -26.55567987651522}},
+    {"vyrjana_pyimpspec__tests_data.dta", {}, DataFormat::gamry, 29, {1, 645.478700150494, -90.618128307383}, {10000, 109.00918219439, -26.5556798765152}},
+    {"vyrjana_pyimpspec__tests_data.i2b", {}, DataFormat::columns, 29, {1, 645.47870015049386, -90.618128307383031}, {10000, 109.00918219439028, -26.55567987651522}},
+    {"vyrjana_pyimpspec__tests_data.idf", {}, DataFormat::ivium, 29, {1, 645.479, -90.6181}, {10000, 109.009, -26.5557}},
+    {"vyrjana_pyimpspec__tests_data.mpt", {}, DataFormat::biologic, 29, {1, 645.4787, -90.618128}, {10000, 109.00918, -26.55568}},
+    {"vyrjana_pyimpspec__tests_data.pssession", {}, DataFormat::palmsens, 51, {1, 9950.6551820722743, 3.6324645997346123}, {100000, 10331.902945892089, -120.57488752752744}},
+    // ZPLOT2 ASCII without a "Data Points" line: the rows after "End Comments".
+    {"vyrjana_pyimpspec__tests_data.z", {}, DataFormat::zplot2, 29, {1, 645.4787, -90.61813}, {10000, 109.0092, -26.55568}},
+    // Generic layouts that fit: read exactly as before.
+    {"vyrjana_pyimpspec__tests_data.i2b", [](TSystemSettings& t) { t.HeaderLines = 5; }, DataFormat::generic, 29,
+     {1, 645.47870015049386, -90.618128307383031}, {10000, 109.00918219439028, -26.55567987651522}},
     {"ECSHackWeek_impedance.py__data_exampleData.csv", [](TSystemSettings& t) { headerThenDelimited(t, 0); },
-     DataFormat::generic, "", 66, 1.015747456493823649e-02},
+     DataFormat::generic, 66, {3.162299999999999833e-03, 4.949989776405060160e-02, -2.043869854441892481e-02},
+     {10000, 0.015771482660485933, 1.015747456493823649e-02}},
     {"ECSHackWeek_impedance.py__data_exampleDataBioLogic.txt", [](TSystemSettings& t) { headerThenDelimited(t, 1); },
-     DataFormat::generic, "", 43, -3.8998979e-01},
+     DataFormat::generic, 43, {1.6895540E-002, 1.1097003E+002, -2.3458567E+000}, {1.0003201E+003, 6.5470886E+001, -3.8998979E-001}},
     // Every line ends CR CR LF; the blank after each tab belongs to the next number.
     {"ECSHackWeek_impedance.py__data_exampleDataPowersuite.txt", [](TSystemSettings& t) { headerThenDelimited(t, 1); },
-     DataFormat::generic, "", 30, -1397.7358},
+     DataFormat::generic, 30, {0.1, 423929.46, -49014.063}, {2000000, -470.54113, -1397.7358}},
     {"ECSHackWeek_impedance.py__data-files_LinnetteGEIS_Test_4hrs.csv",
-     [](TSystemSettings& t) { headerThenDelimited(t, 1); }, DataFormat::generic, "", 66, 0.012168102},
+     [](TSystemSettings& t) { headerThenDelimited(t, 1); }, DataFormat::generic, 66, {0.0031623, 0.23813218, -0.055020768}, {10000, 0.01642734, 0.012168102}},
+    // Generic layouts that do not fit a polar or decimal-comma file are not used to misread it: the
+    // heading decides.
+    {"vyrjana_pyimpspec__tests_data-header-variant-4.csv", [](TSystemSettings& t) { headerThenDelimited(t, 1); },
+     DataFormat::delimited, 29, {1, 645.478700150494, -90.618128307383}, {10000, 109.00918219439, -26.5556798765152}},
+    {"vyrjana_pyimpspec__tests_data-comma-decimal-separator.csv", [](TSystemSettings& t) { headerThenDelimited(t, 1); },
+     DataFormat::delimited, 29, {1, 645.47870015049386, -90.618128307383031}, {10000, 109.00918219439028, -26.55567987651522}},
 };
 INSTANTIATE_TEST_SUITE_P(Files, CorpusFileTest, ::testing::ValuesIn(kCorpus), [](const auto& info) {
     std::string name = std::filesystem::path(info.param.file).stem().string();

@@ -14,12 +14,19 @@
 #include <string_view>
 
 #include "TestPlatform.h"
+#include "core/Messages.h"
 #include "core/SharedState.h"
 #include "core/SystemFile.h"
 #include "datafiles/OpenCommand.h"
 #include "kk/TransformSettingsForm.h"
 
 namespace norvane::testing {
+
+/// The refusal message "File not recognized: <reason>".
+inline std::string NotRecognized(std::string_view reason)
+{
+    return std::string(msg::FileNotRecognized) + ": " + std::string(reason);
+}
 
 /// Joins lines with CR LF, a CR LF after the last one too.
 inline std::string CrLfLines(std::initializer_list<std::string_view> lines)

@@ -14,6 +14,7 @@ namespace norvane {
 namespace {
 
 using testing::CrLfLines;
+using testing::NotRecognized;
 using testing::ReadTest;
 
 /// A generic file with the default layout: six header lines, the count, blank-separated points.
@@ -57,7 +58,8 @@ TEST_F(ReadTest, WithoutCountLineAtMost800PointsAreRead)
 TEST_F(ReadTest, CountAbove800IsRefused)
 {
     const std::vector<std::string> points = logSpacedPoints(801, 1.0, 1e5);
-    EXPECT_EQ(read(genericText(points)).error, msg::FileNotRecognized);
+    // The generic layout refuses the count; read as plain columns the rows are still too many.
+    EXPECT_EQ(read(genericText(points)).error, NotRecognized("the spectrum holds more than 800 points, at most 800 can be read"));
     EXPECT_LE(s.NumPoints, MaxPoints);
     ASSERT_TRUE(read(genericText({points.begin(), points.end() - 1})).ok);
     EXPECT_EQ(s.NumPoints, 800);
@@ -79,9 +81,14 @@ TEST_F(ReadTest, CountLineReadAsDataWhenTheSettingsSayThereIsNone)
     EXPECT_NE(s.ZReData[1], 100.0);
 }
 
-TEST_F(ReadTest, CommasAreNoSeparatorForBlankSeparatedFiles)
+TEST_F(ReadTest, CommasAreNoSeparatorForBlankSeparatedFilesButTheColumnReaderTakesThem)
 {
-    EXPECT_EQ(read(genericText({"1,2,-3", "2,2,-3", "3,2,-3", "4,2,-3", "5,2,-3"})).error, msg::FileNotRecognized);
+    // The blank-separated layout cannot read them; the reader of headerless columns can.
+    const ReadOutcome out = read(genericText({"1,2,-3", "2,2,-3", "3,2,-3", "4,2,-3", "5,2,-3"}));
+    ASSERT_TRUE(out.ok) << out.error;
+    EXPECT_EQ(out.format, DataFormat::columns);
+    EXPECT_EQ(s.NumPoints, 5);
+    EXPECT_EQ(s.ZImData[5], -3.0);
 }
 
 TEST_F(ReadTest, DelimitedLinesThatFailAreDroppedWithAWarning)
@@ -164,7 +171,8 @@ TEST(SortByFrequencyTest, MovesAllFiveArraysTogetherAndIsStable)
 
 TEST_F(ReadTest, FourPointsAreRefusedAndFiveAccepted)
 {
-    EXPECT_EQ(read(genericText(logSpacedPoints(4, 1.0, 1e3))).error, msg::FileNotRecognized);
+    EXPECT_EQ(read(genericText(logSpacedPoints(4, 1.0, 1e3))).error,
+              NotRecognized("only 4 data lines fit the layout of File properties, at least 5 are needed"));
     EXPECT_TRUE(read(genericText(logSpacedPoints(5, 1.0, 1e3))).ok);
 }
 
@@ -305,7 +313,10 @@ TEST_F(ReadTest, DelimitedValueOverflowingToInfinityIsNeverStored)
 TEST_F(ReadTest, HugeHeaderCountEndsAtTheEndOfTheFile)
 {
     s.SystemSettings.HeaderLines = 2000000000;
-    EXPECT_EQ(read(genericText(logSpacedPoints(5, 1.0, 1e3))).error, msg::FileNotRecognized);
+    // Everything is header to the generic layout; the rows still read as plain columns.
+    const ReadOutcome out = read(genericText(logSpacedPoints(5, 1.0, 1e3)));
+    EXPECT_EQ(out.format, DataFormat::columns);
+    EXPECT_TRUE(out.ok) << out.error;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ namespace norvane {
 namespace {
 
 using testing::CrLfLines;
+using testing::NotRecognized;
 using testing::ReadTest;
 
 // Every fixture holds the same six points, written from 100 kHz down to 1 Hz; files that hold
@@ -22,11 +23,13 @@ constexpr std::array<std::array<double, 3>, 6> kPointsAscending = {{
     {1e3, 150.2, -80.4}, {1e4, 104.0, -20.1}, {1e5, 100.5, -2.5},
 }};
 constexpr const char* kUntouched = "(from the file read before)";
+/// A line the format does not write: emptied, never the previous file's.
+constexpr const char* kCleared = "";
 
 struct FormatCase {
     const char* fixture;
     DataFormat format;
-    std::array<const char*, 5> fileInfo;  // kUntouched where the format keeps the old line
+    std::array<const char*, 5> fileInfo;  // kCleared where the format writes no line
     TWeightMode weightMode;               // wfSingle is what the test sets before: kept
 };
 
@@ -65,7 +68,7 @@ TEST_P(FixtureFormatTest, StoresImpedanceAscendingWithItsInfoLines)
 const FormatCase kFixtures[] = {
     {"zplotw.z", DataFormat::zplotw,
      {"Info line 4", "Info line 5", "Info line 7", "Info line 9", "Zplot file"}, TWeightMode::wfInternal},
-    {"zplot2.z", DataFormat::zplot2, {"Info line 4", "Info line 5", kUntouched, kUntouched, "Zplot file"},
+    {"zplot2.z", DataFormat::zplot2, {"Info line 4", "Info line 5", kCleared, kCleared, "Zplot file"},
      TWeightMode::wfInternal},
     {"autolab.P01", DataFormat::autolab,
      {"Line 2 is longer than forty characters a", "Info line 3", "Info line 4", " f/Hz \t Z'/Ohm \t -Z''/Ohm \t time/s",
@@ -73,15 +76,15 @@ const FormatCase kFixtures[] = {
      TWeightMode::wfInternal},
     {"ninecolumn.dat", DataFormat::ninecolumn,
      {"Info line 4", "Info line 5", "Info line 6", "Info line 7", "Info line 8"}, TWeightMode::wfInternal},
-    {"version6.dfr", DataFormat::version6, {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched},
+    {"version6.dfr", DataFormat::version6, {kCleared, kCleared, kCleared, kCleared, kCleared},
      TWeightMode::wfSingle},
-    {"version8.dfr", DataFormat::version8, {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched},
+    {"version8.dfr", DataFormat::version8, {kCleared, kCleared, kCleared, kCleared, kCleared},
      TWeightMode::wfSingle},
     {"numbered.txt", DataFormat::numbered,
      {"File.. made up for the Norvane reader tests, not from an instrument", "Info line 3", "Info line 4",
       "Info line 5", "Info line 6"},
      TWeightMode::wfSingle},
-    {"acm.txt", DataFormat::acm, {kUntouched, kUntouched, kUntouched, kUntouched, kUntouched}, TWeightMode::wfSingle},
+    {"acm.txt", DataFormat::acm, {kCleared, kCleared, kCleared, kCleared, kCleared}, TWeightMode::wfSingle},
     {"resaved.dat", DataFormat::resaved,
      {"made up for the Norvane reader tests, not from an instrument", "Info line 2", "Info line 3", "Info line 4",
       "Info line 5"},
@@ -137,18 +140,21 @@ TEST_F(ReadTest, Zplot2CountStartsAtCharacter30AfterBlanks)
     EXPECT_EQ(s.NumPoints, 5);
 }
 
-TEST_F(ReadTest, Zplot2FileEndingBeforeItsCountIsRefusedWithOneWarning)
+TEST_F(ReadTest, Zplot2FileEndingBeforeItsCountReadsThePointsItHoldsAndSaysSoOnce)
 {
-    // States 40 points, holds 6: one zero-frequency refusal, not a box per missing line.
+    // States 40 points, holds 6: the six are read, and one note says so (not a box per missing line).
     std::string line = "  Data Points:";
     line.resize(29, ' ');
     const std::string text = CrLfLines({"ZPLOT2 ASCII", "", "", "i4", "i5", line + "40", "", "",
                                         "1\t0\t0\t0\t1\t-1", "2\t0\t0\t0\t1\t-1", "3\t0\t0\t0\t1\t-1",
                                         "4\t0\t0\t0\t1\t-1", "5\t0\t0\t0\t1\t-1", "6\t0\t0\t0\t1\t-1"});
     const ReadOutcome outcome = read(text);
-    EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.error, msg::ZeroFreq);
-    EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::ZeroFreq)});
+    ASSERT_TRUE(outcome.ok) << outcome.error;
+    EXPECT_EQ(outcome.format, DataFormat::zplot2);
+    EXPECT_EQ(s.NumPoints, 6);
+    EXPECT_EQ(s.FreqData[6], 6.0);
+    EXPECT_EQ(s.ZImData[6], -1.0);
+    EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{"File holds 6 of 40 points"});
 }
 
 // A numbered-point file: the signature, 18 more header lines, then the given text.
@@ -187,7 +193,7 @@ TEST_F(ReadTest, NumberedFileWithAGapIsRefusedInsteadOfReusingAnEarlierPoint)
 struct RefusedCase {
     const char* name;
     std::string text;
-    std::string_view message;
+    std::string message;
 };
 
 class RefusedFileTest : public ReadTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -212,33 +218,38 @@ std::string acmText(const char* count, int points)
 
 const RefusedCase kRefused[] = {
     // Stated counts the arrays cannot hold are refused, not read past 800.
-    {"AcmCountAbove800", acmText("801", 801), msg::FileNotRecognized},
-    {"AcmNegativeCount", acmText("-6", 6), msg::FileNotRecognized},
-    {"AutolabCountAbove800", CrLfLines({"Procedure", "", "", "", "", "1000", "1 1 1"}), msg::FileNotRecognized},
-    {"ResavedCountAbove800", CrLfLines({"RESAVED-ZZ", "", "", "", "", "", "65536", "1 1 1"}), msg::FileNotRecognized},
-    {"Version8CountNotANumber", CrLfLines({"VERSION8.0", "six", "1"}), msg::FileNotRecognized},
+    {"AcmCountAbove800", acmText("801", 801), NotRecognized("the point count 801 is not 0 to 800")},
+    {"AcmNegativeCount", acmText("-6", 6), NotRecognized("the point count -6 is not 0 to 800")},
+    {"AutolabCountAbove800", CrLfLines({"Procedure", "", "", "", "", "1000", "1 1 1"}),
+     NotRecognized("the point count 1000 is not 0 to 800")},
+    {"ResavedCountAbove800", CrLfLines({"RESAVED-ZZ", "", "", "", "", "", "65536", "1 1 1"}),
+     NotRecognized("the point count 65536 is not 0 to 800")},
+    {"Version8CountNotANumber", CrLfLines({"VERSION8.0", "six", "1"}), NotRecognized("line 2, field 1 is not a number")},
     {"Zplot2CountAbove800", CrLfLines({"ZPLOT2 ASCII", "", "", "", "", "  Data Points:                999"}),
-     msg::FileNotRecognized},
+     NotRecognized("the point count 999 is not 0 to 800")},
+    // Neither a count nor the end of the comments, after which the rows would stand.
     {"Zplot2WithoutDataPointsLine", CrLfLines({"ZPLOT2 ASCII", "", "", "", "", "1\t0\t0\t0\t1\t-1"}),
-     msg::FileNotRecognized},
-    {"FourPoints", acmText("4", 4), msg::FileNotRecognized},
+     NotRecognized("neither a \"Data Points\" nor an \"End Comments\" line")},
+    {"AutolabFieldNotANumber", CrLfLines({"Procedure", "", "", "", "", "2", "1 1 1", "2 2 x"}),
+     NotRecognized("line 8, field 3 is not a number")},
+    {"FourPoints", acmText("4", 4), NotRecognized("only 4 points read, at least 5 are needed")},
     {"ValueOverflowsToInfinity",
      CrLfLines({"ACM Instruments", "5", "1", "1", "-1", "2", "1e999", "-1", "3", "1", "-1", "4", "1", "-1", "5", "1",
                 "-1"}),
-     msg::FileNotRecognized},
+     NotRecognized("line 7, field 1 is not a number")},
     // A file shorter than its count gives frequency 0 for the missing points.
-    {"Version6EndsEarly", CrLfLines({"VERSION6.0", "5", "p", "1", "2", "3", "", ""}), msg::ZeroFreq},
+    {"Version6EndsEarly", CrLfLines({"VERSION6.0", "5", "p", "1", "2", "3", "", ""}), std::string(msg::ZeroFreq)},
     // Z' = Z'' = 0 would make the internal weight infinite.
-    {"ZeroImpedance", acmText("5", 4) + "5\r\n0\r\n0\r\n", msg::DivisionByZero},
+    {"ZeroImpedance", acmText("5", 4) + "5\r\n0\r\n0\r\n", std::string(msg::DivisionByZero)},
     // A weight is one over a variance: a negative one would give a negative chi-square.
     {"NegativeRealWeight",
      CrLfLines({"RESAVED-ZZFuncW", "", "", "", "", "", "5", "1 1 -1 1 1", "2 1 -1 1 1", "3 1 -1 -0.5 1", "4 1 -1 1 1",
                 "5 1 -1 1 1"}),
-     msg::NegativeWeights},
+     std::string(msg::NegativeWeights)},
     {"NegativeImaginaryWeight",
      CrLfLines({"RESAVED-ZZFuncW", "", "", "", "", "", "5", "1 1 -1 1 1", "2 1 -1 1 1", "3 1 -1 1 1", "4 1 -1 1 1",
                 "5 1 -1 1 -2"}),
-     msg::NegativeWeights},
+     std::string(msg::NegativeWeights)},
 };
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFileTest, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });

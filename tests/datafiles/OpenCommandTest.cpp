@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DataFileTestSupport.h"
+#include "datafiles/DataFileReader.h"
 #include "core/Messages.h"
 #include "util/TextHelpers.h"
 
@@ -82,8 +83,7 @@ TEST_F(OpenCommandTest, ShortNameIsShownWhole)
 struct FailedReadCase {
     const char* name;
     std::string text;
-    std::string_view message;
-    bool kkDoneAfter;
+    std::string message;
 };
 
 class FailedReadTest : public OpenCommandTest, public ::testing::WithParamInterface<FailedReadCase> {};
@@ -92,31 +92,57 @@ TEST_P(FailedReadTest, DisablesWhatAnEarlierReadEnabled)
 {
     ASSERT_TRUE(readFixture("acm.txt").ok);
     s.KKDone = true;
+    tp.status.panels[3] = "ChiSq= 1.0E-03";
     const ReadOutcome out = read(GetParam().text, "/data/bad.txt");
     EXPECT_EQ(out.error, GetParam().message);
     EXPECT_EQ(tp.messages.warnings.back(), GetParam().message);
     expectDataCommands(false);
     EXPECT_FALSE(s.DataSetIntact);
     EXPECT_EQ(s.DataFileName, "/data/bad.txt");
-    EXPECT_EQ(s.KKDone, GetParam().kkDoneAfter);
+    // Nothing of the previous file is shown as if it were current: no name, chi-square or model.
+    EXPECT_FALSE(s.KKDone);
+    EXPECT_FALSE(s.PlotShown);
+    EXPECT_EQ(tp.status.panels[2], "");
+    EXPECT_EQ(tp.status.panels[3], "ChiSq=");
 }
 
 const FailedReadCase kFailedReads[] = {
-    {"NotRecognized", CrLfLines({"ACM Instruments", "3", "1", "1", "1"}), msg::FileNotRecognized, true},
+    {"NotRecognized", CrLfLines({"ACM Instruments", "3", "1", "1", "1"}),
+     testing::NotRecognized("only 3 points read, at least 5 are needed")},
     {"ZeroFrequency", CrLfLines({"ACM Instruments", "5", "0", "1", "1", "1", "1", "1", "2", "1", "1", "3", "1", "1",
                                  "4", "1", "1"}),
-     msg::ZeroFreq, false},
+     std::string(msg::ZeroFreq)},
 };
 INSTANTIATE_TEST_SUITE_P(Reads, FailedReadTest, ::testing::ValuesIn(kFailedReads),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(OpenCommandTest, FileThatCannotBeOpenedIsNotRecognized)
+TEST_F(OpenCommandTest, FileThatCannotBeOpenedSaysWhy)
 {
     ScratchDir dir;
-    const ReadOutcome out = OpenDataFile(s, tp.platform, form1, dir.file("missing.dat"), OpenOptions{false});
-    EXPECT_EQ(out.error, msg::FileNotRecognized);
-    EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::FileNotRecognized)});
-    EXPECT_EQ(s.DataFileName, dir.file("missing.dat"));
+    std::filesystem::create_directory(dir.path() / "folder.dat");
+    testing::WriteBytes(dir.path() / "locked.dat", "1 1 1\r\n");
+    std::filesystem::permissions(dir.path() / "locked.dat", std::filesystem::perms::none);
+    testing::WriteBytes(dir.path() / "huge.dat", "");
+    std::filesystem::resize_file(dir.path() / "huge.dat", MaxDataFileBytes + 1);
+    // Root reads a file without permissions, so that case is only checked where it applies.
+    const bool locked = !std::ifstream(dir.file("locked.dat")).good();
+    const std::pair<const char*, std::string_view> cases[] = {
+        {"missing.dat", msg::FileNotFound},
+        {"folder.dat", msg::FileIsFolder},
+        {"huge.dat", msg::FileTooLarge},
+        {"locked.dat", locked ? msg::FileNotPermitted : std::string_view{}},
+    };
+    for (const auto& [name, reason] : cases) {
+        if (reason.empty()) continue;
+        ASSERT_TRUE(readFixture("zplotw.z").ok);
+        tp.messages.warnings.clear();
+        const ReadOutcome out = OpenDataFile(s, tp.platform, form1, dir.file(name), OpenOptions{false});
+        EXPECT_EQ(out.error, testing::NotRecognized(reason)) << name;
+        EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{out.error}) << name;
+        EXPECT_EQ(s.DataFileName, dir.file(name));
+        EXPECT_EQ(s.FileInfo[1], "") << name;
+        EXPECT_EQ(s.DataFormatName, "") << name;
+    }
 }
 
 TEST_F(OpenCommandTest, SettingsFileIsWrittenOnlyWhenAsked)

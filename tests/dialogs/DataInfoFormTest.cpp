@@ -32,5 +32,22 @@ TEST(DataInfoFormTest, ShowsLinesOneToFiveAndFollowsEachNewFile)
     EXPECT_EQ(form.rows(), (std::vector<std::string>{"a", "b", "c", "d", "Zplot file"}));
 }
 
+TEST(DataInfoFormTest, ShowsWindowsCodePageLinesAsUtf8AndTheFormatBelow)
+{
+    const auto state = std::make_unique<SharedState>();
+    DataInfoForm form(*state);
+    EXPECT_EQ(form.formatText(), "");
+    // "cm\xB2" and "\xB5A" as single bytes of the Windows code page; a UTF-8 line stays as it is.
+    state->FileInfo = {"KRA-KRO-ZZ", "area 1 cm\xB2", "5 \xB5" "A", "\xCE\xBC-cell \xC2\xB0" "C", "", ""};
+    state->DataFormatName = "gamry";
+    state->SpectrumCount = 3;
+    state->SpectrumIndex = 2;
+    form.FormActivate();
+    EXPECT_EQ(form.rows(), (std::vector<std::string>{"area 1 cm\xC2\xB2", "5 \xC2\xB5" "A", "\xCE\xBC-cell \xC2\xB0" "C", "", ""}));
+    EXPECT_EQ(form.formatText(), "Format: gamry, spectrum 2 of 3");
+    state->SpectrumCount = 1;
+    EXPECT_EQ(form.formatText(), "Format: gamry");
+}
+
 }  // namespace
 }  // namespace norvane

@@ -120,6 +120,38 @@ TEST_P(ExactModelTest, ReproducesTheSpectrumAndItsParameters)
     }
 }
 
+TEST_P(ExactModelTest, WithoutTimeConstantsFitsTheOtherTerms)
+{
+    const ExactCase& c = GetParam();
+    auto s = LogSweep(12, 1.0, 1e5);
+    const bool imp = c.model == KKModel::Impedance;
+    const ModelParams mp{{}, imp ? 10.0 : 1e-2, c.addCap ? (imp ? 50.0 : 1e-7) : 0.0,
+                         c.addInd ? (imp ? 1e-5 : 2e-4) : 0.0};
+    TFitVector unused;
+    for (int p = 1; p <= 12; ++p) SetImpedance(*s, p, ModelValue(c.model, mp, unused, s->FreqData[p]));
+    s->FitParamCount = 9;
+
+    ASSERT_EQ(RunFit(c.model, *s, 1, 12, 0, c.addCap, c.addInd), FitStatus::Fitted);
+    EXPECT_LT(s->ChiSq, 1e-24);
+    for (int p = 1; p <= 12; ++p) {
+        const double mag = std::hypot(s->ZReData[p], s->ZImData[p]);
+        EXPECT_NEAR(s->FitRe[p], s->ZReData[p], 1e-12 * mag) << p;
+        EXPECT_NEAR(s->FitIm[p], s->ZImData[p], 1e-12 * mag) << p;
+    }
+    EXPECT_NEAR(s->FitParam[1], mp.base, 1e-10 * mp.base);
+    if (imp) {
+        const int n = 1 + c.addCap + c.addInd;
+        if (c.addCap) {
+            EXPECT_NEAR(s->FitParam[2], mp.cap, 1e-10 * mp.cap);
+        }
+        if (c.addInd) {
+            EXPECT_NEAR(s->FitParam[n], mp.ind, 1e-10 * mp.ind);
+        }
+    } else {
+        EXPECT_EQ(s->FitParamCount, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, ExactModelTest, ::testing::ValuesIn(kExactCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -250,7 +282,6 @@ struct DomainCase {
 };
 
 const DomainCase kDomainCases[] = {
-    {"NoTau", KKModel::Impedance, 1, 20, 0, 0, DomainCase::None, FitStatus::NoTimeConstants},
     {"TooManyTau", KKModel::Impedance, 1, 20, 78, 0, DomainCase::None, FitStatus::TooManyTimeConstants},
     {"FirstAfterLast", KKModel::Admittance, 12, 11, 5, 0, DomainCase::None, FitStatus::EmptySelection},
     {"FirstZero", KKModel::Impedance, 0, 11, 5, 0, DomainCase::None, FitStatus::EmptySelection},

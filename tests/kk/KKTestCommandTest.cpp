@@ -59,6 +59,49 @@ TEST(DoKKtransform1Click, ShowsTheChiSquareAndStoresTheFit)
     }
 }
 
+TEST(DoKKtransform1Click, RunsTheKindAskedForAndSummarisesIt)
+{
+    for (const auto kind : {TKKTransformKind::kkComplex, TKKTransformKind::kkRealToImag, TKKTransformKind::kkImagToReal}) {
+        for (const bool automatic : {false, true}) {
+            auto s = RcSpectrum();
+            s->KKTransformKind = kind;
+            s->AutoNumTau = automatic;
+            TestPlatform tp;
+            DoKKtransform1Click(*s, tp.platform);
+            SCOPED_TRACE(std::to_string(int(kind)) + (automatic ? " automatic" : ""));
+            ASSERT_TRUE(tp.messages.warnings.empty()) << tp.messages.warnings.front();
+            const KKTestSummary& summary = s->KKSummary;
+            EXPECT_EQ(summary.kind, kind);
+            EXPECT_EQ(summary.automatic, automatic);
+            EXPECT_EQ(summary.numTau, s->NumTau);
+            if (!automatic) {
+                EXPECT_EQ(s->NumTau, 20);  // within the 25 - 3 that a one-sided test allows
+            }
+            // An exact spectrum: with the count chosen the residuals are at rounding level and
+            // pass; 20 time constants over five decades cannot follow the arc and leave a smooth
+            // residual of up to a few tenths of a percent, which fails.
+            EXPECT_EQ(summary.verdict, automatic ? TVerdict::vdPass : TVerdict::vdFail);
+            EXPECT_LT(summary.noisePct, automatic ? 1e-3 : 0.3);
+            EXPECT_EQ(tp.status.panels[3], "ChiSq=" + ExpText(8, s->ChiSq));
+        }
+    }
+}
+
+TEST(DoKKtransform1Click, WithoutTimeConstantsFitsTheOtherTerms)
+{
+    // The spin field's 0: the resistive and reactive terms alone, shown like any other test.
+    auto s = RcSpectrum();
+    s->NumTau = 0;
+    TestPlatform tp;
+    DoKKtransform1Click(*s, tp.platform);
+    EXPECT_TRUE(tp.messages.warnings.empty() && tp.messages.aborts.empty());
+    EXPECT_TRUE(s->KKDone);
+    EXPECT_EQ(tp.status.panels[3], "ChiSq=" + ExpText(8, s->ChiSq));
+    EXPECT_EQ(tp.windows.differenceGraphShown, 1);
+    // An RC element is not a resistance with reactive terms: the residuals are large.
+    EXPECT_GT(s->ChiSq, 1e-2);
+}
+
 struct FailureCase {
     const char* name;
     bool singular;  // else: outside the fit's domain
@@ -72,7 +115,7 @@ TEST_P(FailedTestRun, AbandonsTheTestAndKeepsEverything)
     if (GetParam().singular) {
         for (int p = 1; p <= 25; ++p) s->WeightIm[p] = 0.0;  // nothing constrains the reactive terms
     } else {
-        s->NumTau = 0;
+        s->FitFirst = static_cast<std::uint16_t>(s->FitLast + 1);
     }
     s->FitRe.fill(7.0);
     s->ChiSq = 0.5;
@@ -82,7 +125,7 @@ TEST_P(FailedTestRun, AbandonsTheTestAndKeepsEverything)
         EXPECT_EQ(tp.messages.aborts, std::vector<std::string>{std::string(msg::SingularPause2)});
         EXPECT_TRUE(tp.messages.warnings.empty());
     } else {
-        EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::FitNoTau)});
+        EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::FitEmptySelection)});
         EXPECT_TRUE(tp.messages.aborts.empty());
     }
     EXPECT_FALSE(s->KKDone);
@@ -94,7 +137,7 @@ TEST_P(FailedTestRun, AbandonsTheTestAndKeepsEverything)
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailedTestRun,
-                         ::testing::Values(FailureCase{"Singular", true}, FailureCase{"NoTau", false}),
+                         ::testing::Values(FailureCase{"Singular", true}, FailureCase{"EmptySelection", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TimeTransform, FileHoldsTwoHundredLinesOfTwentySixCharacters)

@@ -281,8 +281,9 @@ INSTANTIATE_TEST_SUITE_P(Spectra, KernelPathSumsTest, ::testing::ValuesIn(kSumsC
 
 TEST(KernelPath, WholeFitGivesThePlainParametersBits)
 {
-    // The fit on the default path against the plain sums and solver, with each term removal.
-    constexpr int points = 64, m = 40;
+    // The fit on the default path against the plain sums and solver, with each term removal, at
+    // five per decade, where the normal equations are accurate and the fit keeps their solution.
+    constexpr int points = 64, m = 30;
     const std::pair<bool, bool> terms[] = {{true, true}, {false, true}, {true, false}, {false, false}};
     for (auto [addCap, addInd] : terms) {
         SCOPED_TRACE(testing::Message() << "addCap " << addCap << " addInd " << addInd);

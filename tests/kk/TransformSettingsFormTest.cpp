@@ -115,6 +115,20 @@ TEST_P(SmallSelectionTest, GivesNoTimeConstants)
 INSTANTIATE_TEST_SUITE_P(Edges, SmallSelectionTest, ::testing::ValuesIn(kSmallSelections),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CheckDataSize, SpanBeyondTheRangeOfADoubleGivesTheMaximum)
+{
+    // 1e-200 Hz to 1e200 Hz: the ratio of the ends, and so the decades, are infinite.
+    auto s = LogSpacedState(6, 1e-200, 1e200);
+    RecordingMessages messages;
+    TransformSettingsForm form(*s, messages);
+    form.CheckDataSize();
+    EXPECT_EQ(form.spinEdit1Max(), 9);
+    EXPECT_EQ(s->NumTau, 9);
+    EXPECT_EQ(form.spinEdit1Value(), 9);
+    // No density follows from an infinite span; the one chosen stays for the next selection.
+    EXPECT_EQ(s->TauPerDecade, DefTauPerDecade);
+}
+
 TEST(CheckDataSize, OnePointWithoutTermsKeepsTheDensity)
 {
     // Two equations, one resistive term: one time constant, over a selection of no decades.
@@ -276,20 +290,38 @@ TEST(TransformSettingsForm, CancelAfterGrowingTheSelectionKeepsNumTauWithinIt)
     EXPECT_EQ(d.form.spinEdit1Max(), 9);
 }
 
-TEST(TransformSettingsForm, OkRefusesWhatIsNotImplemented)
+TEST(TransformSettingsForm, OkRefusesDielectricAndKeepsTheOneSidedTest)
 {
     OpenDialog d;
     d.form.setRadioGroup1Index(static_cast<int>(TTransformMode::tmDielectric));
     d.form.setRadioGroup2Index(static_cast<int>(TKKTransformKind::kkImagToReal));
-    // While the dialog is open, one equation per point: 30 less the 3 terms, below 36.
+    // One equation per point: 30 less the 3 terms, below 36.
     EXPECT_EQ(d.s->NumTau, 27);
     d.form.BitBtn3Click();
     d.form.FormClose();
-    EXPECT_EQ(d.messages.warnings, (std::vector<std::string>{std::string(msg::NotYetImplemented),
-                                                             std::string(msg::NotYetImplemented)}));
+    EXPECT_EQ(d.messages.warnings, (std::vector<std::string>{std::string(msg::NotYetImplemented)}));
     EXPECT_EQ(d.s->TransformMode, TTransformMode::tmImpedance);
-    EXPECT_EQ(d.s->KKTransformKind, TKKTransformKind::kkComplex);
+    EXPECT_EQ(d.s->KKTransformKind, TKKTransformKind::kkImagToReal);
+    EXPECT_EQ(d.s->NumTau, 27);
     EXPECT_TRUE(d.form.accepted());
+}
+
+TEST(TransformSettingsForm, AutomaticIsKeptByOkAndTakenBackByCancel)
+{
+    for (const bool ok : {true, false}) {
+        OpenDialog d;
+        EXPECT_FALSE(d.form.checkBox5());
+        d.form.setCheckBox5(true);
+        EXPECT_TRUE(d.s->AutoNumTau);  // in force while the dialog is open
+        if (ok) d.form.BitBtn3Click();
+        else d.form.BitBtn2Click();
+        d.form.FormClose();
+        EXPECT_EQ(d.s->AutoNumTau, ok);
+        d.form.TransformSettings1Click();
+        EXPECT_EQ(d.form.checkBox5(), ok);
+        d.form.BitBtn1Click();  // Default
+        EXPECT_FALSE(d.s->AutoNumTau);
+    }
 }
 
 TEST(TransformSettingsForm, AdmittanceIsKeptByOkAndApplyChangesNothing)

@@ -1,0 +1,61 @@
+// The answer of one KK test in plain values: test kind, number of time constants, mu, noise
+// estimate, verdict, and the criteria behind the verdict with their limits.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace norvane {
+
+// Defined with the other enumerations of the state.
+enum class TKKTransformKind : std::uint8_t;
+
+/// Whether the residuals of a test look like noise.
+enum class TVerdict : std::uint8_t {
+    /// No test summarised yet.
+    vdNone = 0,
+    /// Every criterion within its limit: the residuals are consistent with noise.
+    vdPass = 1,
+    /// Some criterion beyond its limit: the residuals show what a time-variant or non-linear
+    /// system leaves behind.
+    vdFail = 2,
+};
+
+/// The texts of the verdicts, indexed by `TVerdict`: "", "pass", "fail".
+inline constexpr std::array<std::string_view, 3> VerdictNames = {"", "pass", "fail"};
+
+/// One criterion: its value on the test's residuals and the limit it must not exceed to pass.
+struct TCriterion {
+    double value = 0.0;
+    double limit = 0.0;
+    [[nodiscard]] bool passes() const { return value <= limit; }
+    bool operator==(const TCriterion&) const = default;
+};
+
+/// Everything a user is told about one test. Filled by the KK test (desktop and norvane-kk).
+struct KKTestSummary {
+    /// The test run (a TKKTransformKind; 0 is the complex test).
+    TKKTransformKind kind{};
+    /// The number of time constants was chosen automatically.
+    bool automatic = false;
+    std::uint16_t numTau = 0;
+    /// 1 - (sum of |negative RC amplitudes|) / (sum of positive ones); 1 when none is negative.
+    double mu = 0.0;
+    /// The limit of mu used by the automatic choice.
+    double muCrit = 0.0;
+    /// sqrt(5000 * sum of squared relative residuals of both parts / points), percent of |Z|.
+    double noisePct = 0.0;
+    TVerdict verdict = TVerdict::vdNone;
+    /// The running means of 21 neighbouring residuals against what noise allows (1 for white
+    /// noise, up to sqrt(21) = 4.6 for residuals that follow a slow drift).
+    TCriterion runningMean;
+    /// The largest relative residual in units of the residuals' root mean square.
+    TCriterion largestResidual;
+    /// How much larger the residuals of the part a one-sided test predicts are than the complex
+    /// test's residuals of that part (root mean squares), the larger of the two one-sided tests.
+    TCriterion predictionRatio;
+    bool operator==(const KKTestSummary&) const = default;
+};
+
+}  // namespace norvane

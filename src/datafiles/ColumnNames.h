@@ -1,0 +1,50 @@
+// Which quantity a column heading names ("freq/Hz", "Z' (Ohm)", "-Im(Z)/Ohm", "|Z|", "Phase"),
+// with its unit tolerated and its prefix (kHz, kOhm) applied.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace norvane {
+
+enum class ColumnRole { none, frequency, real, imag, negImag, magnitude, phase, negPhase, cycle };
+
+struct ColumnName {
+    ColumnRole role = ColumnRole::none;
+    /// Factor from the unit's prefix to hertz or ohm (kHz gives 1000).
+    double scale = 1.0;
+    /// A phase given in radians.
+    bool radians = false;
+};
+
+/// The quantity a heading names; none when it names nothing the reader needs.
+[[nodiscard]] ColumnName ClassifyColumn(std::string_view heading);
+
+/// Where the values of a spectrum stand in a row (0-based fields), found from a heading row.
+struct ColumnMap {
+    int freq = -1;
+    int re = -1;
+    int im = -1;
+    int mag = -1;
+    int phase = -1;
+    int cycle = -1;
+    bool negIm = false;
+    bool negPhase = false;
+    bool radians = false;
+    double freqScale = 1.0;
+    double reScale = 1.0;
+    double imScale = 1.0;
+    double magScale = 1.0;
+    /// Real and imaginary part (rather than magnitude and phase).
+    [[nodiscard]] bool cartesian() const { return re >= 0 && im >= 0; }
+    /// The last field a row needs.
+    [[nodiscard]] int lastField() const;
+};
+
+/// The columns of a heading row: a frequency and either Z' and Z'' (or −Z'') or |Z| and phase. The
+/// first column of each kind counts. Empty when the row names no spectrum.
+[[nodiscard]] std::optional<ColumnMap> MapColumns(const std::vector<std::string_view>& headings);
+
+}  // namespace norvane

@@ -1,0 +1,97 @@
+// Numeric text without a heading: rows of three or more numbers, frequency, Z' and Z'' (its own
+// sign) first, separated by tabs, semicolons, commas or blanks, with decimal points or decimal
+// commas. Description lines before the rows, and a lone point count right above them, are passed
+// over.
+#include <string>
+
+#include "core/Messages.h"
+#include "datafiles/SpectrumFormats.h"
+#include "datafiles/TextTable.h"
+#include "util/NumberSyntax.h"
+
+namespace norvane {
+
+namespace {
+
+/// Rows needed in a run before the text counts as a table of numbers.
+constexpr std::size_t MinRunRows = 5;
+constexpr std::size_t ValueFields = 3;
+
+struct RowShape {
+    Separator separator = Separator::blanks;
+    bool decimalComma = false;
+};
+
+/// The values of a row with at least three numbers in front; empty otherwise.
+std::optional<std::array<double, 3>> rowValues(std::string_view line, const RowShape& shape, int* badField = nullptr)
+{
+    const std::vector<std::string_view> f = SplitFields(line, shape.separator);
+    std::array<double, 3> v{};
+    for (std::size_t k = 0; k < ValueFields; ++k) {
+        const std::optional<double> x = k < f.size() ? ParseDataNumber(f[k], shape.decimalComma) : std::nullopt;
+        if (!x) {
+            if (badField) *badField = static_cast<int>(k) + 1;
+            return std::nullopt;
+        }
+        v[k] = *x;
+    }
+    return v;
+}
+
+RowShape shapeOf(std::string_view line)
+{
+    RowShape shape;
+    shape.separator = DetectSeparator(line);
+    shape.decimalComma = UsesDecimalComma(line, shape.separator);
+    return shape;
+}
+
+/// The first line of a run of at least MinRunRows numeric rows of one shape (blank lines between
+/// them allowed). Each line is looked at a bounded number of times.
+std::optional<std::size_t> firstRow(const TextLines& t)
+{
+    std::vector<std::size_t> filled;
+    for (std::size_t i = 0; i < t.lines.size(); ++i)
+        if (!TrimBlanks(t.lines[i]).empty()) filled.push_back(i);
+    for (std::size_t k = 0; k < filled.size(); ++k) {
+        const RowShape shape = shapeOf(t.lines[filled[k]]);
+        std::size_t run = 0;
+        while (k + run < filled.size() && run < MinRunRows && rowValues(t.lines[filled[k + run]], shape)) ++run;
+        if (run >= MinRunRows) return filled[k];
+        if (run > 0) k += run - 1;
+    }
+    return std::nullopt;
+}
+
+bool recognize(const TextLines& t) { return firstRow(t).has_value(); }
+
+SpectrumRead read(const TextLines& t)
+{
+    const std::optional<std::size_t> first = firstRow(t);
+    if (!first) return Refusal(0, 0, std::string(msg::NoNumberRows));
+    const RowShape shape = shapeOf(t.lines[*first]);
+    SpectrumRead r;
+    Spectrum s;
+    for (std::size_t i = *first; i < t.lines.size(); ++i) {
+        if (TrimBlanks(t.lines[i]).empty()) continue;
+        int bad = 0;
+        const std::optional<std::array<double, 3>> v = rowValues(t.lines[i], shape, &bad);
+        if (!v) return Refusal(static_cast<int>(i) + 1, bad, std::string(msg::NotANumber));
+        s.add((*v)[0], (*v)[1], (*v)[2]);
+        // One point past what the arrays hold is enough to refuse the file.
+        if (s.size() > MaxPoints) break;
+    }
+    r.file.spectra.push_back(std::move(s));
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < *first && k < r.file.info.size(); ++i) {
+        const std::string_view line = TrimBlanks(t.lines[i]);
+        if (!line.empty() && !ParseInteger(std::string(line))) r.file.info[k++] = InfoLine(line);
+    }
+    return r;
+}
+
+}  // namespace
+
+const SpectrumFormat ColumnsFormat{DataFormat::columns, recognize, read};
+
+}  // namespace norvane

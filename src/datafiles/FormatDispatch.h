@@ -1,0 +1,42 @@
+// Which reader reads a data file: the layouts recognised by their first line as always, then the
+// formats of today's instruments and programs where those refuse the file or a signature of
+// their own is unmistakable.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Platform.h"
+#include "core/SharedState.h"
+#include "datafiles/OpenCommand.h"
+
+namespace norvane {
+
+/// The most spectra of one file that are offered; the rest are said to be there but not read.
+inline constexpr std::size_t MaxSpectra = 1000;
+
+/// What the completion needs to know about the read that filled the data set.
+struct DispatchOutcome {
+    DataFormat format = DataFormat::generic;
+    /// The file is refused: a number or count did not read, or no reader could read it.
+    bool readError = false;
+    /// Why, for "File not recognized: ..."; empty when nothing more can be said.
+    std::string reason;
+    /// The values are in the representation of the settings' generic layout.
+    bool generic = false;
+    /// The format carries no weight factors: the internal ones apply whatever the settings say.
+    bool internalWeights = false;
+    int spectrumCount = 1;
+    int spectrum = 1;
+    std::vector<std::string> notes;
+};
+
+/// Reads the file's bytes into the data set. Warnings of an attempt that a later reader recovers
+/// from are never shown; those of the reader whose result stands are passed to `messages`.
+[[nodiscard]] DispatchOutcome ReadDataSet(SharedState& s, MessageBoxes& messages, std::string_view bytes, int spectrum);
+
+/// Why a refused read of the settings' generic layout was refused, from the state it left.
+[[nodiscard]] std::string GenericRefusalReason(const SharedState& s);
+
+}  // namespace norvane

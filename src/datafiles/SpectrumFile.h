@@ -1,0 +1,89 @@
+// What the readers of today's instrument and software formats work on and return: the file as
+// lines of text, the spectra found in it, and the reason when a file is refused.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datafiles/OpenCommand.h"
+
+namespace norvane {
+
+/// A file's text split into lines. LF, CR LF and CR CR LF all end a line; a UTF-8 byte-order mark
+/// and UTF-16 have been decoded away, so `text` is the file as 8-bit or UTF-8 text.
+struct TextLines {
+    std::string text;
+    std::vector<std::string_view> lines;
+    /// The file began with a byte-order mark (UTF-8 or UTF-16).
+    bool hadByteOrderMark = false;
+    /// The file was UTF-16.
+    bool wasUtf16 = false;
+};
+
+/// Decodes the bytes of a file (byte-order marks, UTF-16) and splits them into lines.
+[[nodiscard]] TextLines SplitTextLines(std::string_view bytes);
+
+/// One sweep in the order of the file; Z'' negative for capacitive behaviour.
+struct Spectrum {
+    std::vector<double> freq;
+    std::vector<double> zre;
+    std::vector<double> zim;
+    void add(double f, double re, double im)
+    {
+        freq.push_back(f);
+        zre.push_back(re);
+        zim.push_back(im);
+    }
+    [[nodiscard]] std::size_t size() const { return freq.size(); }
+};
+
+/// Why a reader refused a file: where (1-based line and field, 0 when it does not apply) and what
+/// was wrong, as a user reads it ("is not a number").
+struct ReadProblem {
+    int line = 0;
+    int field = 0;
+    std::string what;
+};
+/// "line 12, field 3 is not a number", "line 4: no column of frequencies", or the bare text.
+[[nodiscard]] std::string ProblemText(const ReadProblem& problem);
+
+/// Everything a reader found in a file.
+struct SpectrumFile {
+    std::vector<Spectrum> spectra;
+    /// FileInfo[1..5], UTF-8.
+    std::array<std::string, 5> info;
+    /// Said once to the user when this reader's file is opened ("File holds 21 of 56 points").
+    std::vector<std::string> notes;
+};
+
+/// A reader's answer: the file, or the problem that refuses it.
+struct SpectrumRead {
+    SpectrumFile file;
+    std::optional<ReadProblem> problem;
+};
+
+/// One format of today: its name, a recognition without side effects, and the reader.
+struct SpectrumFormat {
+    DataFormat format;
+    bool (*recognize)(const TextLines& text);
+    SpectrumRead (*read)(const TextLines& text);
+};
+
+/// A refusal with a problem.
+[[nodiscard]] inline SpectrumRead Refusal(int line, int field, std::string what)
+{
+    SpectrumRead r;
+    r.problem = ReadProblem{line, field, std::move(what)};
+    return r;
+}
+
+/// A description line for FileInfo: UTF-8, blanks at both ends removed, at most `width` characters.
+[[nodiscard]] std::string InfoLine(std::string_view line, std::size_t width = 80);
+
+/// The line without blanks, tabs and CRs at both ends.
+[[nodiscard]] std::string_view TrimBlanks(std::string_view text);
+
+}  // namespace norvane

@@ -1,0 +1,201 @@
+// Reading tables of numbers under a heading row.
+#include "core/Messages.h"
+#include "datafiles/TextTable.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "util/NumberSyntax.h"
+
+namespace norvane {
+
+namespace {
+
+constexpr double DegToRad = std::numbers::pi / 180.0;
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+bool isDecimalCommaNumber(std::string_view f)
+{
+    return f.find(',') != std::string_view::npos && ParseDataNumber(f, true).has_value();
+}
+
+double fieldValue(const std::vector<std::string_view>& fields, int at, bool decimalComma, bool& ok)
+{
+    if (at < 0 || static_cast<std::size_t>(at) >= fields.size()) {
+        ok = false;
+        return 0.0;
+    }
+    const std::optional<double> v = ParseDataNumber(fields[static_cast<std::size_t>(at)], decimalComma);
+    ok = v.has_value();
+    return v.value_or(0.0);
+}
+
+struct RowValues {
+    double f = 0, re = 0, im = 0, cycle = 0;
+    int badField = 0;  // 1-based field that is not a number, 0 when all are
+    bool emptyImpedance = false;
+};
+
+RowValues rowValues(const std::vector<std::string_view>& fields, const TableLayout& layout)
+{
+    const ColumnMap& m = layout.columns;
+    RowValues r;
+    bool ok = true;
+    const auto take = [&](int at) {
+        const double v = fieldValue(fields, at, layout.decimalComma, ok);
+        if (!ok && r.badField == 0) {
+            r.badField = at + 1;
+            r.emptyImpedance = static_cast<std::size_t>(at) >= fields.size() || fields[static_cast<std::size_t>(at)].empty();
+        }
+        return v;
+    };
+    r.f = take(m.freq) * m.freqScale;
+    if (m.cartesian()) {
+        r.re = take(m.re) * m.reScale;
+        r.im = take(m.im) * m.imScale * (m.negIm ? -1.0 : 1.0);
+    } else {
+        const double mag = take(m.mag) * m.magScale;
+        double phase = take(m.phase) * (m.negPhase ? -1.0 : 1.0);
+        if (!m.radians) phase *= DegToRad;
+        r.re = mag * std::cos(phase);
+        r.im = mag * std::sin(phase);
+    }
+    if (m.cycle >= 0) {
+        bool cycleOk = true;
+        r.cycle = fieldValue(fields, m.cycle, layout.decimalComma, cycleOk);
+    }
+    return r;
+}
+
+}  // namespace
+
+Separator DetectSeparator(std::string_view line)
+{
+    if (line.find('\t') != std::string_view::npos) return Separator::tab;
+    if (line.find(';') != std::string_view::npos) return Separator::semicolon;
+    if (line.find(',') == std::string_view::npos) return Separator::blanks;
+    // Blank-separated numbers, some with a decimal comma ("1000 100 -2,5"), are no comma-separated row.
+    const std::vector<std::string_view> words = SplitFields(line, Separator::blanks);
+    if (words.size() >= 2) {
+        bool allNumbers = true;
+        for (std::string_view w : words)
+            allNumbers = allNumbers && !w.starts_with(',') && !w.ends_with(',') && ParseDataNumber(w, true).has_value();
+        if (allNumbers) return Separator::blanks;
+    }
+    return Separator::comma;
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line, Separator separator)
+{
+    std::vector<std::string_view> fields;
+    if (separator == Separator::blanks) {
+        std::size_t i = 0;
+        while (i < line.size()) {
+            while (i < line.size() && isBlank(line[i])) ++i;
+            const std::size_t start = i;
+            while (i < line.size() && !isBlank(line[i])) ++i;
+            if (i > start) fields.push_back(line.substr(start, i - start));
+        }
+        return fields;
+    }
+    const char sep = separator == Separator::tab ? '\t' : separator == Separator::semicolon ? ';' : ',';
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = line.find(sep, start);
+        fields.push_back(TrimBlanks(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    // A separator at the end of every row (common in exports) is no empty last column.
+    while (!fields.empty() && fields.back().empty()) fields.pop_back();
+    return fields;
+}
+
+std::optional<double> ParseDataNumber(std::string_view field, bool decimalComma)
+{
+    field = TrimBlanks(field);
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = TrimBlanks(field.substr(1, field.size() - 2));
+    if (field.empty() || field.size() > 64) return std::nullopt;
+    std::string text(field);
+    if (text.front() == '+') text.erase(0, 1);
+    if (decimalComma) {
+        for (char& c : text)
+            if (c == ',') c = '.';
+    }
+    const std::optional<double> v = ParseReal(text);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    return v;
+}
+
+bool UsesDecimalComma(std::string_view line, Separator separator)
+{
+    if (separator == Separator::comma) return false;
+    bool any = false;
+    for (std::string_view f : SplitFields(line, separator)) {
+        if (f.find(',') == std::string_view::npos) continue;
+        if (!isDecimalCommaNumber(f)) return false;
+        any = true;
+    }
+    return any;
+}
+
+TableRows ReadTableRows(const TextLines& text, std::size_t first, std::size_t last, const TableLayout& layout)
+{
+    TableRows out;
+    last = std::min(last, text.lines.size());
+    bool started = false;
+    double cycle = 0;
+    std::size_t i = first;
+    for (; i < last; ++i) {
+        const std::string_view line = text.lines[i];
+        if (TrimBlanks(line).empty()) continue;
+        const std::vector<std::string_view> fields = SplitFields(line, layout.separator);
+        const RowValues r = rowValues(fields, layout);
+        const int line1 = static_cast<int>(i) + 1;
+        if (r.badField == layout.columns.freq + 1) {
+            if (!started) continue;
+            if (layout.textEndsTable) break;
+            out.problem = ReadProblem{line1, r.badField, std::string(msg::NotANumber)};
+            return out;
+        }
+        if (!started && (r.f == 0.0 || (r.badField != 0 && r.emptyImpedance))) continue;
+        // Rows of another technique in the same table (all zero) are no points, wherever they stand.
+        if (r.badField == 0 && r.f == 0.0 && r.re == 0.0 && r.im == 0.0) continue;
+        if (r.badField != 0) {
+            out.problem = ReadProblem{line1, r.badField, r.emptyImpedance ? std::string(msg::FieldMissing) : std::string(msg::NotANumber)};
+            return out;
+        }
+        if (!started || (layout.columns.cycle >= 0 && r.cycle != cycle)) out.spectra.emplace_back();
+        started = true;
+        cycle = r.cycle;
+        out.spectra.back().add(r.f, r.re, r.im);
+    }
+    out.end = i;
+    return out;
+}
+
+std::optional<TableLayout> LayoutFromHeading(const TextLines& text, std::size_t heading)
+{
+    if (heading >= text.lines.size()) return std::nullopt;
+    const std::string_view head = text.lines[heading];
+    TableLayout layout;
+    layout.separator = DetectSeparator(head);
+    std::optional<ColumnMap> map = MapColumns(SplitFields(head, layout.separator));
+    if (!map) return std::nullopt;
+    layout.columns = *map;
+    // The decimal mark is judged from the first rows that hold numbers.
+    for (std::size_t i = heading + 1, seen = 0; i < text.lines.size() && seen < 5; ++i) {
+        const std::string_view row = text.lines[i];
+        if (TrimBlanks(row).empty()) continue;
+        ++seen;
+        if (UsesDecimalComma(row, layout.separator)) {
+            layout.decimalComma = true;
+            break;
+        }
+    }
+    return layout;
+}
+
+}  // namespace norvane

@@ -1,0 +1,57 @@
+// The automatic choice of the number of time constants of a KK test.
+#pragma once
+
+#include <cstdint>
+
+#include "core/SharedState.h"
+#include "kk/KKFit.h"
+
+namespace norvane {
+
+/// How the automatic choice went.
+struct CountChoice {
+    /// Fitted when some count could be fitted; else the status of the last fit tried.
+    FitStatus status = FitStatus::NoTimeConstants;
+    /// The count chosen (see ChooseNumTau).
+    std::uint16_t count = 0;
+    /// mu of the fit with the count chosen.
+    double mu = 0.0;
+    /// For comparison, the plain mu rule: the first count from 1 up whose mu is below muCrit
+    /// (the largest count when there is none); 0 when it was not computed.
+    std::uint16_t muRuleCount = 0;
+    /// Number of fits the choice took.
+    int fits = 0;
+};
+
+/// The factor over the smallest squared residual per degree of freedom that the chosen count may
+/// have.
+inline constexpr double ChiSqFloorFactor = 1.3;
+/// The relative residual (per part, root mean square) below which the scan stops: the unchecked
+/// solves it compares are accurate to about 2e-5 of |Z|, so smaller residuals tell nothing.
+inline constexpr double ScanResolution = 2e-5;
+
+/// How many counts beyond the first at the floor may replace it when its mu is below the limit.
+inline constexpr int MuLookAhead = 3;
+
+/// The largest count the automatic choice tries, the smallest of: `limit` (the most that the
+/// equations allow, as the Transform Settings dialog computes it); one more than the decades of
+/// the selection times DefTauPerDecade (7), a density whose terms already follow any KK-valid
+/// spectrum to far below instrument noise; and the number of points less 3, so that the
+/// parameters take at most half the equations. At least 1 when `limit` allows one.
+[[nodiscard]] std::uint16_t AutoCountCeiling(const SharedState& s, std::uint16_t first, std::uint16_t last,
+                                             std::uint16_t limit);
+
+/// Chooses the number of time constants for the fit `spec` (whose numTau is ignored) from 1 up
+/// to `ceiling` (0 when the ceiling is 0). The sum of squared relative residuals of each count (both parts, as
+/// the noise estimate takes them) is divided by its degrees of freedom (two equations per point
+/// less the parameters), so that the noise floor is flat in the count. The largest count is
+/// fitted first as the floor's first estimate; then counts are tried from 1 up and the first
+/// within the factor of the smallest value so far, or with residuals below ScanResolution, is
+/// chosen. When its mu is below
+/// muCrit (the fit already has sizeable negative resistances), the first of the next
+/// MuLookAhead counts that is also within the factor and has mu of at least muCrit is taken
+/// instead. With `muRule` the scan also goes on until the plain mu rule's count is known.
+[[nodiscard]] CountChoice ChooseNumTau(const SharedState& s, const KKFitSpec& spec, std::uint16_t ceiling,
+                                       double muCrit, bool muRule = false);
+
+}  // namespace norvane

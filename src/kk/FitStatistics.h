@@ -1,0 +1,48 @@
+// Statistics of a KK fit: the mu criterion over its RC amplitudes, the relative residuals, the
+// noise estimate and the measures of how far the residuals are from white noise.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "core/SharedState.h"
+#include "kk/KKFit.h"
+
+namespace norvane {
+
+/// The relative residuals (data - model) / |Z| of both parts, |Z| the measured modulus, point by
+/// point in ascending frequency.
+struct RelativeResiduals {
+    std::vector<double> re;
+    std::vector<double> im;
+};
+
+/// The residuals of a fit on the points first..last of s.
+[[nodiscard]] RelativeResiduals ResidualsOf(const SharedState& s, std::uint16_t first, std::uint16_t last,
+                                            const KKFitOutcome& fit);
+
+/// mu = 1 - sum |a_k| over the negative amplitudes / sum a_k over the others. 1 when no amplitude
+/// is negative, 0 when none is positive but some is negative (and below 0 when the negative ones
+/// outweigh the positive ones).
+[[nodiscard]] double MuCriterion(std::span<const double> amplitudes);
+
+/// sqrt(5000 * sum of squared residuals of both parts / points), in percent of |Z|: with noise of
+/// standard deviation sigma % on each part the sum is about 2 points (sigma / 100)^2. 0 for no
+/// points.
+[[nodiscard]] double NoiseEstimatePercent(const RelativeResiduals& r);
+
+/// How much larger the means of `window` neighbouring residuals are than noise allows: the root
+/// mean square of every running mean over `window` points (each part on its own, the window cut
+/// to the number of points when there are fewer), times sqrt(window), over the root mean square
+/// of the residuals. About 1 for white noise (less after a fit, which takes up the slow part of
+/// the noise), up to sqrt(window) for residuals that change slowly with frequency. 0 when every
+/// residual is 0.
+[[nodiscard]] double RunningMeanRatio(const RelativeResiduals& r, int window);
+
+/// The largest |residual| of both parts over their root mean square; 0 when all are 0.
+[[nodiscard]] double LargestInRms(const RelativeResiduals& r);
+
+/// Root mean square of one part's residuals; 0 for none.
+[[nodiscard]] double RootMeanSquare(std::span<const double> values);
+
+}  // namespace norvane

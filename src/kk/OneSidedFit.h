@@ -1,0 +1,25 @@
+// The one-sided KK tests: one part of the spectrum fitted alone, the other part's free terms
+// fitted to what the first leaves.
+#pragma once
+
+#include "core/SharedState.h"
+#include "kk/FitTypes.h"
+#include "kk/KKFit.h"
+
+namespace norvane {
+
+/// Solves the parameters of a one-sided test on the points spec.first..spec.last with the time
+/// constants tau[1..spec.numTau], in the layout of the complex test (RC amplitudes, resistive
+/// term, then the capacitive and the inductive term where switched on):
+/// - "Real -> Imag" (kkRealToImag): the RC amplitudes and the resistive term from the real part
+///   alone, with the real weights; then, with those fixed, the reactive terms from what is left
+///   of the imaginary part, with the imaginary weights.
+/// - "Imag -> Real" (kkImagToReal): the RC amplitudes and the reactive terms from the imaginary
+///   part alone, with the imaginary weights; the resistive term is then the weighted mean of what
+///   is left of the real part (the plain mean where every real weight is 0).
+/// The impedance model works on Z' and Z'', the admittance model on Y' and Y'' with the weights
+/// the complex test carries over to the admittance. The domain is checked by the caller.
+[[nodiscard]] FitStatus SolveOneSided(const SharedState& s, const KKFitSpec& spec, const TFitVector& tau,
+                                      TFitVector& solution);
+
+}  // namespace norvane
