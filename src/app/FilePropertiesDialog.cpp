@@ -1,6 +1,8 @@
 // The "File properties" dialog.
 #include "app/FilePropertiesDialog.h"
 
+#include <algorithm>
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
@@ -10,7 +12,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QValidator>
 
 #include "app/DialogFont.h"
 #include "app/Pictures.h"
@@ -18,6 +22,27 @@
 namespace norvane {
 
 namespace {
+
+// The header-lines spin box takes any whole number as typed, and an empty text; leaving it makes
+// that the nearest bound of its range, or 0 for an empty text. A plain QSpinBox would refuse to
+// let "15" be typed and would put the previous value back into an emptied field.
+class TypedSpinBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+
+protected:
+    QValidator::State validate(QString& text, int&) const override
+    {
+        static const QRegularExpression wholeNumber(QStringLiteral("^[+-]?[0-9]{0,9}$"));
+        return wholeNumber.match(text).hasMatch() ? QValidator::Acceptable : QValidator::Invalid;
+    }
+    int valueFromText(const QString& text) const override
+    {
+        bool ok = false;
+        const int typed = text.toInt(&ok);
+        return ok ? std::clamp(typed, minimum(), maximum()) : 0;
+    }
+};
 
 QString qText(std::string_view text)
 {
@@ -69,7 +94,7 @@ FilePropertiesDialog::FilePropertiesDialog(SharedState& state, MessageBoxes& mes
 void FilePropertiesDialog::createControls()
 {
     mark(this, 0, 4, 9);
-    m_spin = new QSpinBox(this);
+    m_spin = new TypedSpinBox(this);
     m_spin->setObjectName(QStringLiteral("SpinEdit1"));
     m_spin->setRange(fileprops::HeaderLinesMin, fileprops::HeaderLinesMax);
     m_spin->setGeometry(20, 8, 46, 22);

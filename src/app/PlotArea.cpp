@@ -108,6 +108,8 @@ void PlotArea::showEvent(QShowEvent* e)
 void PlotArea::mousePressEvent(QMouseEvent* e)
 {
     const auto button = logicButton(e->button());
+    // A right click that cancels a drag does only that: no pop-up menu with it.
+    m_menuSuppressed = button == MouseButton::right && m_zoom && m_zoom->dragging();
     if (m_zoom && button) {
         m_zoom->PaintBox1MouseDown(*button, e->position().toPoint().x(), e->position().toPoint().y());
         update();
@@ -135,7 +137,9 @@ void PlotArea::mouseReleaseEvent(QMouseEvent* e)
 
 void PlotArea::contextMenuEvent(QContextMenuEvent* e)
 {
-    if (m_menu && m_autoPopup && m_autoPopup()) {
+    if (m_menuSuppressed) {
+        m_menuSuppressed = false;
+    } else if (m_menu && m_autoPopup && m_autoPopup()) {
         if (m_popupAt) m_popupAt(e->pos().x(), e->pos().y());
         m_menu->popup(e->globalPos());
     }

@@ -78,6 +78,8 @@ private:
     ImageCanvas m_canvas;
     std::function<void()> m_redraw;
     PlotZoom* m_zoom = nullptr;
+    /// The right press that cancelled a drag; its context-menu event shows no menu.
+    bool m_menuSuppressed = false;
     QMenu* m_menu = nullptr;
     std::function<bool()> m_autoPopup;
     std::function<void(int, int)> m_popupAt;

@@ -40,6 +40,16 @@ void QtMessageBoxes::abortWarn(std::string_view text)
     showWarning(m_parent, text, QMessageBox::Abort);
 }
 
+bool QtMessageBoxes::ask(std::string_view text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), MessageText(text),
+                    QMessageBox::Yes | QMessageBox::No, m_parent);
+    // No is the answer that keeps the file, also for a Return pressed without reading.
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void DeferredMessages::warn(std::string_view text)
 {
     if (m_drawing == 0) {
@@ -48,6 +58,9 @@ void DeferredMessages::warn(std::string_view text)
     }
     for (const std::string& queued : m_queue)
         if (queued == text) return;
+    // The box that says it is open now; drawings under it (the gesture going on) add no second one.
+    for (const std::string& shown : m_showing)
+        if (shown == text) return;
     m_queue.emplace_back(text);
 }
 
@@ -57,24 +70,40 @@ void DeferredMessages::abortWarn(std::string_view text)
     m_target.abortWarn(text);
 }
 
+DeferredMessages::DeferredMessages(MessageBoxes& target) : m_target(target), m_quiet(std::make_unique<QTimer>())
+{
+    m_quiet->setSingleShot(true);
+    m_quiet->setInterval(QuietMs);
+    QObject::connect(m_quiet.get(), &QTimer::timeout, [this] { showQueued(); });
+}
+
+DeferredMessages::~DeferredMessages() = default;
+
+void DeferredMessages::beginDrawing()
+{
+    // A new drawing of the same area raises again what still applies to it.
+    if (m_drawing++ == 0) m_queue.clear();
+    m_quiet->stop();
+}
+
 void DeferredMessages::endDrawing()
 {
     if (m_drawing > 0) --m_drawing;
-    if (m_drawing > 0 || m_queue.empty() || m_flushPosted) return;
-    m_flushPosted = true;
-    // The boxes come from the event loop, which may run after this object is gone.
-    QTimer::singleShot(0, [this, alive = std::weak_ptr<bool>(m_alive)] {
-        if (!alive.expired()) showQueued();
-    });
+    if (m_drawing > 0 || m_queue.empty()) return;
+    m_quiet->start();
 }
 
 void DeferredMessages::showQueued()
 {
-    m_flushPosted = false;
-    // Take the texts out first: a box runs its own event loop, in which a new drawing may queue more.
-    std::deque<std::string> texts;
-    texts.swap(m_queue);
-    for (const std::string& text : texts) m_target.warn(text);
+    // A box runs its own event loop, in which new drawings may queue more and this may run again:
+    // what they queue then waits until the open boxes are closed.
+    if (!m_showing.empty()) {
+        m_quiet->start();
+        return;
+    }
+    m_showing.swap(m_queue);
+    for (const std::string& text : m_showing) m_target.warn(text);
+    m_showing.clear();
 }
 
 QtStatusBar::QtStatusBar(QStatusBar* bar)

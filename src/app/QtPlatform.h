@@ -17,6 +17,7 @@
 #include "core/Platform.h"
 
 class QAction;
+class QTimer;
 class QStatusBar;
 class QWidget;
 
@@ -32,6 +33,7 @@ public:
     void setParent(QWidget* parent) { m_parent = parent; }
     void warn(std::string_view text) override;
     void abortWarn(std::string_view text) override;
+    bool ask(std::string_view text) override;
 
 private:
     QPointer<QWidget> m_parent;
@@ -40,16 +42,23 @@ private:
 /// Holds back the warnings raised while the drawing area is being drawn and shows them once the
 /// drawing is over, from the event loop: a modal box opened in the middle of a drawing would let
 /// the window repaint under it and so start the next drawing, and the next box, by itself. Each
-/// drawing attempt leads to at most one box of each text.
+/// drawing attempt leads to at most one box of each text. The boxes wait until no drawing has
+/// started for QuietMs, and a drawing replaces the warnings of the one before it that are still
+/// waiting: one resize gesture, a quick run of drawings, shows at most the boxes of its last one.
 class DeferredMessages : public MessageBoxes {
 public:
-    explicit DeferredMessages(MessageBoxes& target) : m_target(target) {}
+    /// How long the drawings must pause before the boxes are shown.
+    static constexpr int QuietMs = 150;
+
+    explicit DeferredMessages(MessageBoxes& target);
+    ~DeferredMessages() override;
 
     void warn(std::string_view text) override;
     void abortWarn(std::string_view text) override;
+    bool ask(std::string_view text) override { return m_target.ask(text); }
 
     /// Marks the start and the end of one drawing attempt.
-    void beginDrawing() { ++m_drawing; }
+    void beginDrawing();
     void endDrawing();
     /// Warnings waiting to be shown.
     [[nodiscard]] std::size_t pending() const { return m_queue.size(); }
@@ -59,9 +68,12 @@ private:
 
     MessageBoxes& m_target;
     int m_drawing = 0;
-    bool m_flushPosted = false;
     std::deque<std::string> m_queue;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    /// The texts whose boxes are being shown.
+    std::deque<std::string> m_showing;
+    /// Restarted by every drawing; shows the queued boxes when it runs out. It goes with this
+    /// object, so a box never comes from a window that is gone.
+    std::unique_ptr<QTimer> m_quiet;
 };
 
 /// The status bar's four fixed-width text panels.

@@ -182,7 +182,11 @@ void TransformSettingsDialog::connectControls()
         reject();
     });
     connect(m_ok, &QPushButton::clicked, this, [this] {
+        // An entry that leaving its field refuses keeps the dialog open, as with a click on OK,
+        // whose press takes the focus first and so shows the warning before any click is made.
+        const std::size_t shown = m_form.warningsShown();
         leaveFocusedField();
+        if (m_form.warningsShown() != shown) return;
         act([&] { m_form.BitBtn3Click(); });
         accept();
     });

@@ -41,9 +41,23 @@ struct BatchPlatform::Quiet {
     NoModalWindows windows;
 };
 
+void CollectingMessages::collect(std::string_view text)
+{
+    const std::size_t shownAt = m_count++;
+    if (m_texts.size() >= KeptTexts + KeptNewTexts) return;
+    std::string kept(text);
+    if (m_texts.size() >= KeptTexts && m_kept.count(kept) != 0) return;
+    m_kept.insert(kept);
+    m_texts.push_back(std::move(kept));
+    m_shownAt.push_back(shownAt);
+}
+
 std::vector<std::string> CollectingMessages::since(std::size_t mark) const
 {
-    return {m_texts.begin() + static_cast<std::ptrdiff_t>(std::min(mark, m_texts.size())), m_texts.end()};
+    std::vector<std::string> result;
+    for (std::size_t i = 0; i < m_texts.size(); ++i)
+        if (m_shownAt[i] >= mark) result.push_back(m_texts[i]);
+    return result;
 }
 
 BatchPlatform::BatchPlatform()

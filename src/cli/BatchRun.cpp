@@ -13,6 +13,7 @@
 #include "cli/FileCheck.h"
 #include "cli/FileReport.h"
 #include "cli/HtmlReport.h"
+#include "cli/InterruptCleanup.h"
 #include "cli/ImageExport.h"
 #include "cli/OrderedJobs.h"
 #include "cli/OutputNames.h"
@@ -44,6 +45,10 @@ bool printReport(const FileReport& report, bool json, std::FILE* out, std::FILE*
 {
     for (const std::string& warning : report.warnings)
         std::fprintf(err, "%s\n", ErrorLine(report, "warning: " + warning).c_str());
+    // Each text is shown once; how many there were in all is said when some were repeats.
+    if (report.warningCount > report.warnings.size())
+        std::fprintf(err, "%s\n",
+                     ErrorLine(report, "warning: " + std::to_string(report.warningCount) + " warnings in all").c_str());
     if (!report.ok) std::fprintf(err, "%s\n", ErrorLine(report, report.error).c_str());
     if (json) std::fprintf(out, "%s\n", JsonLine(report).c_str());
     else if (report.ok) std::fprintf(out, "%s\n", TableLine(report).c_str());
@@ -108,6 +113,11 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     const OutputPlan plan = PlanOutputs(options.files, options.resultPath, options.plotPrefix);
     if (plan.error) return usageFailure(err, *plan.error);
     if (auto clash = summaryClash(options)) return usageFailure(err, *clash);
+    std::vector<std::string> outputs = plan.resultFiles;
+    outputs.insert(outputs.end(), plan.imagePrefixes.begin(), plan.imagePrefixes.end());
+    if (options.reportFile) outputs.push_back(*options.reportFile);
+    if (options.seriesCsv) outputs.push_back(*options.seriesCsv);
+    RemoveStaleTemporariesBeside(outputs);
 
     const std::vector<FileJob> jobs = makeJobs(options, plan);
     const BatchContext context{options, settings.settings, images.get()};

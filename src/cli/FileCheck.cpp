@@ -136,12 +136,17 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
     for (const double f : context.options.exclude)
         if (const std::uint16_t i = NearestPointByFrequency(s, f)) s.Excluded[i] = 1;
     report.warnings = distinct(platform.messages.texts());
+    report.warningCount = platform.messages.count();
 
     if (auto problem = runTest(s)) return refused(std::move(report), *problem);
     fillResults(report, s);
 
-    if (!job.resultFile.empty() && !WriteResultFile(s, job.resultFile))
-        return refused(std::move(report), std::string(msg::DataSaveError) + " (" + job.resultFile + ")");
+    if (!job.resultFile.empty()) {
+        const FileWriteResult written = WriteResultFileSayingWhy(s, job.resultFile);
+        if (!written.ok)
+            return refused(std::move(report),
+                           std::string(msg::DataSaveError) + " (" + job.resultFile + "): " + written.reason);
+    }
     if (!job.imagePrefix.empty() && context.images) {
         if (auto problem = context.images->write(s, context.options.representation, job.imagePrefix))
             return refused(std::move(report), *problem);
@@ -155,7 +160,8 @@ std::string numbered(const std::string& name, int spectrum)
 {
     if (name.empty()) return name;
     const std::filesystem::path path(name);
-    const std::string suffix = "-" + std::to_string(spectrum);
+    // Appended, not "-" + ...: GCC 12 warns wrongly about that form (-Wrestrict).
+    const std::string suffix = std::string("-").append(std::to_string(spectrum));
     if (!path.has_extension()) return name + suffix;
     return (path.parent_path() / (path.stem().string() + suffix + path.extension().string())).string();
 }

@@ -26,6 +26,8 @@ struct FileReport {
     std::string error;
     /// Warnings that did not refuse the file (dropped data lines, ...), each text once.
     std::vector<std::string> warnings;
+    /// How many warnings were shown in all, repeats and texts not kept included.
+    std::size_t warningCount = 0;
     std::string format;
     std::uint16_t points = 0;
     std::uint16_t fitFirst = 0;

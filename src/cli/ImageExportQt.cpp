@@ -21,14 +21,14 @@ namespace {
 constexpr int kComplexWidth = 605;
 constexpr int kComplexHeight = 358;
 
-std::string describe(RenderError error, const std::string& path)
+std::string describe(RenderError error, const std::string& path, const std::string& reason)
 {
     switch (error) {
     case RenderError::none: return {};
     case RenderError::noGuiApplication: return "cannot draw " + path + ": no fonts without a GUI application";
     case RenderError::plotAreaTooSmall: return "cannot draw " + path + ": plot area too small";
     case RenderError::formatUnavailable: return "cannot write " + path + ": SVG output is not part of this build";
-    case RenderError::writeFailed: return "cannot write " + path;
+    case RenderError::writeFailed: return "cannot write " + path + (reason.empty() ? "" : ": " + reason);
     }
     return "cannot write " + path;
 }
@@ -76,11 +76,14 @@ public:
         const std::string residualsPath = prefix + "-residuals" + ext;
         // Font handling is shared by the whole process: one picture at a time.
         std::lock_guard lock(m_drawing);
-        if (auto e = WritePlotViewImage(tested, QSize(kComplexWidth, kComplexHeight), m_format, viewPath, m_scale);
+        std::string reason;
+        if (auto e = WritePlotViewImage(tested, QSize(kComplexWidth, kComplexHeight), m_format, viewPath, m_scale,
+                                        &reason);
             e != RenderError::none)
-            return describe(e, viewPath);
-        if (auto e = WriteDifferenceGraphImage(tested, m_format, residualsPath, m_scale); e != RenderError::none)
-            return describe(e, residualsPath);
+            return describe(e, viewPath, reason);
+        if (auto e = WriteDifferenceGraphImage(tested, m_format, residualsPath, m_scale, &reason);
+            e != RenderError::none)
+            return describe(e, residualsPath, reason);
         return std::nullopt;
     }
 

@@ -39,6 +39,29 @@ std::optional<std::string> prepareFolder(const std::string& folder)
     return std::nullopt;
 }
 
+// The file a name stands for once links and "." or ".." are resolved; the name itself when it
+// cannot be resolved.
+std::string resolvedName(const std::string& name)
+{
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(name, ec), ec);
+    return ec ? name : resolved.string();
+}
+
+// A result file that is one of the inputs would replace measured data with the test's output.
+std::optional<std::string> findInputOverwrite(const std::vector<std::string>& inputs,
+                                              const std::vector<std::string>& results)
+{
+    std::map<std::string, std::size_t> inputNames;
+    for (std::size_t i = 0; i < inputs.size(); ++i) inputNames.emplace(resolvedName(inputs[i]), i);
+    for (const std::string& result : results) {
+        const auto it = inputNames.find(resolvedName(result));
+        if (it != inputNames.end())
+            return "--result " + result + " would write over the input file " + inputs[it->second];
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::optional<std::string>& result,
@@ -53,7 +76,8 @@ OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::option
             plan.resultFiles[i] = several ? (fs::path(*result) / (baseName(inputs[i]) + ".nrv")).string() : *result;
         if (plotPrefix) plan.imagePrefixes[i] = several ? *plotPrefix + "-" + baseName(inputs[i]) : *plotPrefix;
     }
-    if (!several) return plan;
+    if (result) plan.error = findInputOverwrite(inputs, plan.resultFiles);
+    if (!several || plan.error) return plan;
     if (result) plan.error = findClash(inputs, plan.resultFiles, "the result file");
     if (!plan.error && plotPrefix) plan.error = findClash(inputs, plan.imagePrefixes, "the images");
     if (!plan.error && result) plan.error = prepareFolder(*result);

@@ -19,7 +19,8 @@ struct OutputPlan {
 /// With one input, --result names the result file and --plot the prefix itself. With several,
 /// --result is a folder (created when missing) holding NAME.nrv per input, and the images are
 /// PREFIX-NAME-...; NAME is the input's file name without its extension. Two inputs that would
-/// write the same file are refused, so that no result overwrites another.
+/// write the same file are refused, so that no result overwrites another, and so is a result file
+/// that is one of the inputs (also by another name through a symbolic link).
 [[nodiscard]] OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::optional<std::string>& result,
                                      const std::optional<std::string>& plotPrefix);
 

@@ -7,6 +7,7 @@
 
 #include "cli/BatchOptions.h"
 #include "cli/BatchRun.h"
+#include "cli/InterruptCleanup.h"
 #include "core/Version.h"
 
 int main(int argc, char** argv)
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     case ParsedCommandLine::Action::run:
         break;
     }
+    RemoveTemporariesOnInterrupt();
     std::error_code ec;
     const std::string workingDir = std::filesystem::current_path(ec).string();
     return RunBatch(parsed.options, ec ? std::string(".") : workingDir, stdout, stderr);

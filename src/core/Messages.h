@@ -18,6 +18,8 @@ inline constexpr std::string_view ValueSetToZero = "Data Error, Value set to 0";
 inline constexpr std::string_view FileNotRecognized = "File not recognized";
 inline constexpr std::string_view ZeroFreq = "Data Error, Zero Freq.";
 inline constexpr std::string_view DivisionByZero = "Data Error, Division by Zero";
+/// A weight factor read from the file is below zero: it would make the chi-square negative.
+inline constexpr std::string_view NegativeWeights = "Data Error, Negative Weight";
 /// Put between "File not recognized" and the reason: "File not recognized: line 12, field 3 is not a number".
 inline constexpr std::string_view ReasonSeparator = ": ";
 // Why a data file is refused, after "File not recognized: "; a line and field may come first
@@ -69,6 +71,9 @@ inline constexpr std::string_view DataNotSaved = "Data not saved";
 /// Save refused because the last read failed part-way and the arrays hold its partial points.
 inline constexpr std::string_view PartialDataNotSaved = "Data not saved,\rthe last file was not read completely";
 inline constexpr std::string_view DataSaveError = "Data save error";
+/// "save default" asks this, with the target's path and a "?" appended, before it replaces a file
+/// that is not a re-saved file.
+inline constexpr std::string_view OverwriteMeasuredFile = "Replace the measured data file\r";
 inline constexpr std::string_view SaveFilter = "All files (*.*)|*.*|Kramers-Kronig files (*.nrv)|*.NRV";
 // Solver
 inline constexpr std::string_view SingularPause1 = "pause 1 in GAUSSJ - singular matrix";

@@ -18,6 +18,13 @@ public:
     virtual void warn(std::string_view text) = 0;
     /// A warning with a single Abort button; returns when the user has closed it.
     virtual void abortWarn(std::string_view text) = 0;
+    /// A question with the buttons Yes and No; true when the user chose Yes. Where nobody can be
+    /// asked, the answer is No, which leaves things as they are.
+    virtual bool ask(std::string_view text)
+    {
+        (void)text;
+        return false;
+    }
 };
 
 /// The main window's status bar of four panels (0..3).

@@ -97,15 +97,23 @@ private:
     std::size_t m_pos = 0;
 };
 
+// Read like a data file: a regular file only (a pipe or a device could block or never end), and
+// no more than MaxSettingsFileBytes of it, also when it grows while it is read.
 std::optional<std::string> readWholeFile(const std::string& path)
 {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    if (!std::filesystem::is_regular_file(path, error) || error)
         return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string text;
+    char buffer[4096];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > MaxSettingsFileBytes)
+            return std::nullopt;
+    }
     if (in.bad())
         return std::nullopt;
     return text;
@@ -184,10 +192,10 @@ void SetInitialValues(SharedState& s)
 void InitSharedState(SharedState& s, MessageBoxes& messages)
 {
     std::error_code error;
-    std::string startDir = std::filesystem::current_path(error).string();
+    const std::string current = std::filesystem::current_path(error).string();
     // A working directory that has been removed cannot be named; the relative "." still works.
-    if (error || startDir.empty())
-        startDir = ".";
+    // (Built anew rather than assigned: GCC 12 warns wrongly about assigning "." (-Wrestrict).)
+    const std::string startDir = error || current.empty() ? std::string(1, '.') : current;
     InitSharedState(s, messages, startDir);
 }
 

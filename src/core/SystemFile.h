@@ -1,6 +1,7 @@
 // Start-up values of the shared state and the nine-line settings file KKsystem.dat.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "core/SharedState.h"
@@ -21,8 +22,12 @@ void InitSharedState(SharedState& s, MessageBoxes& messages);
 /// The same with an explicit working directory.
 void InitSharedState(SharedState& s, MessageBoxes& messages, const std::string& startDir);
 
+/// The largest settings file that is read: nine lines, two of them folder names, fit many times.
+inline constexpr std::size_t MaxSettingsFileBytes = 1024u * 1024u;
+
 /// Reads the nine lines into `settings`; stops at the first failing step (fields read before it
-/// keep their new values) and returns false then.
+/// keep their new values) and returns false then. A file that is not a regular file, or that is
+/// larger than MaxSettingsFileBytes, fails at once.
 [[nodiscard]] bool ReadSystemFile(const std::string& path, TSystemSettings& settings);
 /// Replaces the file with the nine lines (CR LF) through a temporary file; false on failure.
 [[nodiscard]] bool WriteSystemFile(const std::string& path, const TSystemSettings& settings);

@@ -63,7 +63,34 @@ bool pointsFinite(const SharedState& s, bool withWeights)
     return true;
 }
 
+// A weight factor is one over a variance; a negative one would make the chi-square negative.
+// With one weight column only WeightRe has been read (WeightIm gets a copy later).
+bool weightsNonNegative(const SharedState& s, TWeightMode mode)
+{
+    for (int i = 1; i <= s.NumPoints; ++i) {
+        if (s.WeightRe[i] < 0.0) return false;
+        if (mode == TWeightMode::wfRealImag && s.WeightIm[i] < 0.0) return false;
+    }
+    return true;
+}
+
 bool readsWeights(TWeightMode mode) { return mode == TWeightMode::wfSingle || mode == TWeightMode::wfRealImag; }
+
+/// The weight mode a read computes its weights by. The settings' mode describes the columns of a
+/// generic file; the instrument formats carry no weight columns (the re-saved reader and the
+/// readers that set the mode have already chosen it), so they always get the internal weights and
+/// never the weights an earlier file left in the arrays. The stored mode is left as it is.
+TWeightMode weightModeOf(const SharedState& s, const DispatchOutcome& read)
+{
+    if (read.internalWeights) return TWeightMode::wfInternal;
+    switch (read.format) {
+    case DataFormat::version6:
+    case DataFormat::version8:
+    case DataFormat::numbered:
+    case DataFormat::acm: return TWeightMode::wfInternal;
+    default: return s.SystemSettings.WeightMode;
+    }
+}
 
 /// The test range by the fixed bounds; each search stops at the last point it may reach.
 void setTestRange(SharedState& s)
@@ -90,9 +117,8 @@ std::uint16_t tauCount(const SharedState& s)
 }
 
 /// The weight factors by WeightMode; false when a point makes the internal weight divide by zero.
-bool computeWeights(SharedState& s, bool internalWeights)
+bool computeWeights(SharedState& s, TWeightMode mode)
 {
-    const TWeightMode mode = internalWeights ? TWeightMode::wfInternal : s.SystemSettings.WeightMode;
     for (int i = 1; i <= s.NumPoints; ++i) {
         if (mode == TWeightMode::wfSingle) {
             s.WeightIm[i] = s.WeightRe[i];
@@ -109,13 +135,13 @@ bool computeWeights(SharedState& s, bool internalWeights)
 
 /// Steps that need impedance: conversion of a generic file, then the weights. False when a point
 /// divides by zero or leaves the range of a double.
-bool prepareImpedance(SharedState& s, bool generic, bool internalWeights)
+bool prepareImpedance(SharedState& s, bool generic, TWeightMode mode)
 {
     if (generic) {
         if (ConvertToImpedance(s, s.SystemSettings.FileFormat) != 0) return false;
         if (!pointsFinite(s, false)) return false;
     }
-    return computeWeights(s, internalWeights);
+    return computeWeights(s, mode);
 }
 
 void showNewData(SharedState& s, Platform& p, TransformSettingsForm& form1)
@@ -150,9 +176,14 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
     s.DataFormatName = std::string(FormatName(read.format));
     s.SpectrumCount = static_cast<std::uint16_t>(read.spectrumCount);
     s.SpectrumIndex = static_cast<std::uint16_t>(read.spectrum);
-    const bool weightsRead = !read.internalWeights && readsWeights(s.SystemSettings.WeightMode);
+    const TWeightMode weightMode = weightModeOf(s, read);
+    const bool weightsRead = readsWeights(weightMode);
     if (read.readError || s.NumPoints < 5 || !pointsFinite(s, weightsRead)) {
         refuse(s, p, NotRecognizedText(read.reason), out);
+        return out;
+    }
+    if (weightsRead && !weightsNonNegative(s, weightMode)) {
+        refuse(s, p, msg::NegativeWeights, out);
         return out;
     }
     s.FileInfo[0] = msg::ResultSignature;
@@ -169,7 +200,7 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
     p.commands.setEnabled(UiItem::SpeedButton2, true);
     s.NumTau = tauCount(s);
     p.status.setPanelText(3, "ChiSq=");
-    if (!prepareImpedance(s, read.generic, read.internalWeights)) {
+    if (!prepareImpedance(s, read.generic, weightMode)) {
         s.KKDone = false;
         refuse(s, p, msg::DivisionByZero, out);
         return out;

@@ -43,7 +43,12 @@ std::string ResultFileText(const SharedState& s)
 
 bool WriteResultFile(const SharedState& s, const std::string& path)
 {
-    return ReplaceFileContents(path, ResultFileText(s));
+    return WriteResultFileSayingWhy(s, path).ok;
+}
+
+FileWriteResult WriteResultFileSayingWhy(const SharedState& s, const std::string& path)
+{
+    return ReplaceFile(path, ResultFileText(s));
 }
 
 void SaveItemClick(SharedState& s, Platform& p)
@@ -63,8 +68,9 @@ void SaveItemClick(SharedState& s, Platform& p)
         p.messages.warn(msg::DataNotSaved);
         return;
     }
-    if (!WriteResultFile(s, *path)) {
-        p.messages.warn(msg::DataSaveError);
+    // The second line of the warning says why, in the system's words.
+    if (const FileWriteResult written = WriteResultFileSayingWhy(s, *path); !written.ok) {
+        p.messages.warn(std::string(msg::DataSaveError) + "\r" + written.reason);
         return;
     }
     s.SystemSettings.SaveDir = PathDir(*path);

@@ -5,6 +5,7 @@
 
 #include "core/Platform.h"
 #include "core/SharedState.h"
+#include "util/AtomicFile.h"
 
 namespace norvane {
 
@@ -17,9 +18,12 @@ namespace norvane {
 
 /// Replaces `path` with the result file through a temporary file; false (old file intact) on failure.
 [[nodiscard]] bool WriteResultFile(const SharedState& s, const std::string& path);
+/// The same, saying why a write failed.
+[[nodiscard]] FileWriteResult WriteResultFileSayingWhy(const SharedState& s, const std::string& path);
 
 /// The Save command: asks for a name in SaveDir; "Data not saved" when cancelled, "Data save
-/// error" when the write fails; otherwise SaveDir becomes the file's folder and the settings are stored.
+/// error" and on a second line the reason when the write fails; otherwise SaveDir becomes the
+/// file's folder and the settings are stored.
 void SaveItemClick(SharedState& s, Platform& p);
 
 }  // namespace norvane

@@ -81,9 +81,11 @@ std::string percentLabel(double fraction) { return FixText(4, 0, fraction * 100)
 
 void drawLabels(const SharedState& s, Canvas& c, const DiffFrame& f)
 {
-    c.text({3, f.top}, percentLabel(f.axisMax));
+    // Residuals of one sign make one limit zero; the zero line's own label stands for it, so that
+    // "0 %" is not written twice, one on top of the other.
+    if (f.axisMax != 0.0) c.text({3, f.top}, percentLabel(f.axisMax));
     c.text({3, roundPixel(f.axisMax * f.yScale) + f.top - f.labelH / 2}, "  0 %");
-    c.text({3, f.bottom - f.labelH}, percentLabel(f.axisMin));
+    if (f.axisMin != 0.0) c.text({3, f.bottom - f.labelH}, percentLabel(f.axisMin));
     c.text({3, f.bottom + 3}, ExpText(9, s.FreqData[s.FitFirst]) + " Hz");
     const std::string last = ExpText(9, s.FreqData[s.FitLast]) + " Hz";
     c.text({f.clientWidth - c.textWidth(last) - 8, f.bottom + 3}, last);

@@ -125,17 +125,23 @@ void ScaleComplexPlane(double& xMin, double& xMax, double& yMin, double& yMax, d
     chooseStep(r, tickStep, tickDivisions);
     const double minor = tickStep / tickDivisions;
 
+    // A range snapped to less than half a minor step had no extent: rounding may even have put its
+    // lower limit a hair above its upper one (4.8 snapped down to 4.800000000000001).
+    const auto noExtent = [minor](double lo, double hi) { return !(hi - lo >= 0.5 * minor); };
     xMin = SnapToStep(xMin, false, minor);
     xMax = SnapToStep(xMax, true, minor);
-    if (xMax == xMin)
-        xMax = xMax + tickStep;
+    if (noExtent(xMin, xMax)) {
+        xMin = std::min(xMin, xMax);
+        xMax = xMin + tickStep;
+    }
     yMin = SnapToStep(yMin, false, minor);
     yMax = SnapToStep(yMax, true, minor);
-    if (yMax == yMin) {
+    if (noExtent(yMin, yMax)) {
         // A flat vertical range (all imaginary parts zero) beside a horizontal one with extent: it
         // becomes one tick step around its value, so the points lie on a zero line inside the plot.
-        yMin = SnapToStep(yMin - 0.5 * tickStep, false, minor);
-        yMax = SnapToStep(yMax + 0.5 * tickStep, true, minor);
+        const double y = std::min(yMin, yMax);
+        yMin = SnapToStep(y - 0.5 * tickStep, false, minor);
+        yMax = SnapToStep(y + 0.5 * tickStep, true, minor);
     }
 }
 

@@ -20,6 +20,12 @@ constexpr int MinZoomPixels = 10;
 void PlotZoom::PaintBox1MouseDown(MouseButton button, int x, int y)
 {
     SharedState& s = m_state;
+    // The right button opens the pop-up menu, which takes the mouse: the left release would never
+    // arrive, and the rectangle would stay with the next drag starting from it.
+    if (button == MouseButton::right) {
+        CancelDrag();
+        return;
+    }
     // Only the complex plane zooms: the other views are not laid out from the zoomed ranges.
     if (button != MouseButton::left || !s.PlotShown || s.Dragging || s.GraphMode != TGraphMode::gmComplex)
         return;
@@ -60,6 +66,15 @@ void PlotZoom::PaintBox1MouseUp(MouseButton button, int, int)
         if (r.Right - r.Left > MinZoomPixels && r.Bottom - r.Top > MinZoomPixels)
             zoomTo(r);
     }
+    s.Dragging = false;
+    s.FocusRectShown = false;
+}
+
+void PlotZoom::CancelDrag()
+{
+    SharedState& s = m_state;
+    if (s.Dragging && s.FocusRectShown)
+        m_target.canvas.focusRect(s.ZoomRect);
     s.Dragging = false;
     s.FocusRectShown = false;
 }

@@ -18,12 +18,17 @@ public:
     PlotZoom(SharedState& state, Platform& p) : PlotZoom(state, MainPlotTarget(p)) {}
 
     /// A left press on a shown complex-plane plot starts a drag at the pixel, limited to 1..width-1, 1..height-1.
+    /// A right press during a drag cancels it (CancelDrag); other presses do nothing.
     void PaintBox1MouseDown(MouseButton button, int x, int y);
     /// While dragging, moves the focus rectangle to span the start and the (limited) pixel.
     void PaintBox1MouseMove(int x, int y);
     /// A left release ends the drag; a rectangle more than 10 pixels wide and high becomes the new
     /// plot range, scaled to round numbers and drawn.
     void PaintBox1MouseUp(MouseButton button, int x, int y);
+    /// A drag is under way.
+    [[nodiscard]] bool dragging() const { return m_state.Dragging; }
+    /// Ends a drag without zooming and removes its rectangle; nothing when no drag is under way.
+    void CancelDrag();
 
 private:
     void zoomTo(const TRect& r);

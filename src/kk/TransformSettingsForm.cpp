@@ -47,10 +47,40 @@ TransformSettingsForm::TransformSettingsForm(SharedState& state, MessageBoxes& m
     m_checkBox3 = state.FreqMinFixed;
     m_checkBox4 = state.FreqMaxFixed;
     m_checkBox5 = state.AutoNumTau;
-    m_edit1 = FixText(6, 2, state.TauPerDecade);
+    showEdit1(state.TauPerDecade);
     m_edit2 = ExpText(12, state.FreqMin);
     m_edit3 = ExpText(12, state.FreqMax);
     m_edit4 = IntText(0, 3);
+    m_chosenTauPerDecade = m_derivedTauPerDecade = state.TauPerDecade;
+}
+
+double TransformSettingsForm::chosenDensity()
+{
+    if (m_state.TauPerDecade != m_derivedTauPerDecade)
+        m_chosenTauPerDecade = m_derivedTauPerDecade = m_state.TauPerDecade;
+    return m_chosenTauPerDecade;
+}
+
+void TransformSettingsForm::deriveDensity(double value)
+{
+    (void)chosenDensity();
+    m_state.TauPerDecade = m_derivedTauPerDecade = value;
+}
+
+void TransformSettingsForm::warn(std::string_view text)
+{
+    ++m_warningsShown;
+    m_messages.warn(text);
+}
+
+void TransformSettingsForm::choose(double density)
+{
+    m_state.TauPerDecade = m_chosenTauPerDecade = m_derivedTauPerDecade = density;
+}
+
+void TransformSettingsForm::showEdit1(double value)
+{
+    m_edit1 = m_edit1Shown = FixText(6, 2, value);
 }
 
 int TransformSettingsForm::selectedCount() const
@@ -70,32 +100,34 @@ void TransformSettingsForm::CheckDataSize()
     m_edit4 = IntText(selectedCount(), 3);
     const int maxTau = norvane::MaxTauCount(s);
     const double lg = selectedDecades();
+    const double chosen = chosenDensity();
+    deriveDensity(chosen);
 
     // Counted in floating point and limited before it becomes an integer: ends more than about
     // 308 decades apart make lg infinite, a count no integer holds.
-    const double wanted = std::clamp(1.0 + std::nearbyint(lg * s.TauPerDecade), 0.0, maxTau + 1.0);
+    const double wanted = std::clamp(1.0 + std::nearbyint(lg * chosen), 0.0, maxTau + 1.0);
     long long numTau = std::isnan(wanted) ? 0 : static_cast<long long>(wanted);
     if (numTau > maxTau) {
         numTau = maxTau;
         // Without a (finite) frequency ratio, or without room for one time constant, no density
         // can be derived; the setting is kept for the next selection.
-        if (lg > 0.0 && std::isfinite(lg) && maxTau >= 1) s.TauPerDecade = (maxTau - 1) / lg;
+        if (lg > 0.0 && std::isfinite(lg) && maxTau >= 1) deriveDensity((maxTau - 1) / lg);
     }
     s.NumTau = static_cast<std::uint16_t>(numTau);
 
     // The maximum is set first so that the new value is never confined by the old maximum.
     m_spinMax = maxTau;
-    showSpin(static_cast<int>(numTau));
+    showSpin(static_cast<int>(numTau), false);
 }
 
-void TransformSettingsForm::showSpin(int value)
+void TransformSettingsForm::showSpin(int value, bool byUser)
 {
     value = std::clamp(value, 0, m_spinMax);
     const std::string text = std::to_string(value);
     m_spinValue = value;
     if (text == m_spinText) return;
     m_spinText = text;
-    SpinEdit1Change();
+    spinChanged(byUser);
 }
 
 void TransformSettingsForm::setSpinEdit1Text(std::string_view text)
@@ -103,23 +135,31 @@ void TransformSettingsForm::setSpinEdit1Text(std::string_view text)
     if (text == m_spinText) return;
     m_spinText = text;
     if (auto v = ParseInteger(text)) m_spinValue = std::clamp(*v, 0, m_spinMax);
-    SpinEdit1Change();
+    spinChanged(true);
 }
 
 void TransformSettingsForm::setSpinEdit1Value(int value)
 {
-    showSpin(value);
+    showSpin(value, true);
 }
 
 void TransformSettingsForm::SpinEdit1Change()
+{
+    spinChanged(true);
+}
+
+void TransformSettingsForm::spinChanged(bool byUser)
 {
     if (!ParseInteger(m_spinText)) return;
     SharedState& s = m_state;
     s.NumTau = static_cast<std::uint16_t>(m_spinValue);
     const double lg = selectedDecades();
     if (s.NumTau >= 1 && lg > 0.0 && std::isfinite(lg)) {
-        s.TauPerDecade = (s.NumTau - 1) / lg;
-        m_edit1 = FixText(6, 2, s.TauPerDecade);
+        // A count the program shows follows from the chosen density and stays with this
+        // selection; a count the user sets chooses the density for later selections too.
+        deriveDensity((s.NumTau - 1) / lg);
+        if (byUser) m_chosenTauPerDecade = s.TauPerDecade;
+        showEdit1(s.TauPerDecade);
     }
 }
 
@@ -180,7 +220,7 @@ void TransformSettingsForm::TransformSettings1Click()
     setCheckBox5(s.AutoNumTau);
     setRadioGroup1Index(static_cast<int>(s.TransformMode));
     setRadioGroup2Index(static_cast<int>(s.KKTransformKind));
-    m_edit1 = FixText(6, 2, s.TauPerDecade);
+    showEdit1(s.TauPerDecade);
     m_edit2 = ExpText(12, s.FreqMin);
     m_edit3 = ExpText(12, s.FreqMax);
 }
@@ -189,8 +229,10 @@ void TransformSettingsForm::FormActivate()
 {
     const SharedState& s = m_state;
     m_accepted = false;
-    m_snapshot = {s.TauPerDecade,  s.FitFirst,      s.FitLast,         s.AddCapacitance,
-                  s.AddInductance, s.TransformMode, s.KKTransformKind, s.AutoNumTau};
+    const double chosen = chosenDensity();
+    m_snapshot = {s.TauPerDecade,   chosen,        m_derivedTauPerDecade, s.FitFirst,
+                  s.FitLast,        s.AddCapacitance, s.AddInductance,  s.TransformMode,
+                  s.KKTransformKind, s.AutoNumTau};
     setCheckBox3(s.FreqMinFixed);
     setCheckBox4(s.FreqMaxFixed);
     CheckDataSize();
@@ -201,6 +243,8 @@ void TransformSettingsForm::FormClose()
     if (m_accepted) return;
     SharedState& s = m_state;
     s.TauPerDecade = m_snapshot.TauPerDecade;
+    m_chosenTauPerDecade = m_snapshot.ChosenTauPerDecade;
+    m_derivedTauPerDecade = m_snapshot.DerivedTauPerDecade;
     s.FitFirst = m_snapshot.FitFirst;
     s.FitLast = m_snapshot.FitLast;
     s.AddCapacitance = m_snapshot.AddCapacitance;
@@ -259,16 +303,24 @@ void TransformSettingsForm::CheckBox5Click()
 void TransformSettingsForm::Edit1Exit()
 {
     SharedState& s = m_state;
+    // Leaving the field as the program filled it is no entry: a density the program derived for
+    // a small selection may lie outside 4..9 and is not the user's to be warned about.
+    if (m_edit1 == m_edit1Shown) {
+        CheckDataSize();
+        return;
+    }
     if (auto v = ParseReal(m_edit1)) {
-        s.TauPerDecade = *v;
-        if (ClampVar(s.TauPerDecade, MinTauPerDecade, MaxTauPerDecade)) {
-            m_messages.warn(msg::ValueOutOfBounds);
-            m_edit1 = FixText(6, 2, s.TauPerDecade);
+        double density = *v;
+        if (ClampVar(density, MinTauPerDecade, MaxTauPerDecade)) {
+            warn(msg::ValueOutOfBounds);
+            showEdit1(density);
         }
+        choose(density);
     } else {
         // Not a number: the density in force stays, and the field shows it again.
-        m_edit1 = FixText(6, 2, s.TauPerDecade);
+        showEdit1(s.TauPerDecade);
     }
+    m_edit1Shown = m_edit1;
     CheckDataSize();
 }
 
@@ -277,9 +329,9 @@ void TransformSettingsForm::Edit2Exit()
     SharedState& s = m_state;
     const auto v = ParseReal(m_edit2);
     if (!v) {
-        m_messages.warn(msg::InputError);
+        warn(msg::InputError);
     } else if (*v >= s.FreqMax) {
-        m_messages.warn(msg::FrequencyTooHigh);
+        warn(msg::FrequencyTooHigh);
     } else {
         s.FreqMin = std::max(*v, s.DataFreqMin);
         for (int i = 1; i <= s.NumPoints; ++i) {
@@ -298,9 +350,9 @@ void TransformSettingsForm::Edit3Exit()
     SharedState& s = m_state;
     const auto v = ParseReal(m_edit3);
     if (!v) {
-        m_messages.warn(msg::InputError);
+        warn(msg::InputError);
     } else if (*v <= s.FreqMin) {
-        m_messages.warn(msg::FrequencyTooLow);
+        warn(msg::FrequencyTooLow);
     } else {
         s.FreqMax = std::min(*v, s.DataFreqMax);
         for (int i = s.NumPoints; i >= 1; --i) {
@@ -321,7 +373,7 @@ void TransformSettingsForm::BitBtn1Click()
     SharedState& s = m_state;
     setRadioGroup1Index(static_cast<int>(DefTransformMode));
     setRadioGroup2Index(static_cast<int>(DefKKTransformKind));
-    m_edit1 = FixText(6, 2, DefTauPerDecade);
+    showEdit1(DefTauPerDecade);
     setCheckBox1(true);
     setCheckBox2(true);
     setCheckBox5(false);
@@ -329,7 +381,7 @@ void TransformSettingsForm::BitBtn1Click()
     s.FitLast = s.NumPoints;
     s.FreqMin = s.DataFreqMin;
     s.FreqMax = s.DataFreqMax;
-    s.TauPerDecade = DefTauPerDecade;
+    choose(DefTauPerDecade);
     CheckDataSize();
     m_edit2 = ExpText(12, s.FreqMin);
     m_edit3 = ExpText(12, s.FreqMax);
@@ -346,7 +398,7 @@ void TransformSettingsForm::BitBtn3Click()
     s.TransformMode = static_cast<TTransformMode>(std::clamp(m_radioGroup1, 0, 2));
     if (s.TransformMode == TTransformMode::tmDielectric) {
         s.TransformMode = TTransformMode::tmImpedance;
-        m_messages.warn(msg::NotYetImplemented);
+        warn(msg::NotYetImplemented);
     }
     // The two one-sided tests are implemented (see OneSidedFit.h).
     s.KKTransformKind = static_cast<TKKTransformKind>(std::clamp(m_radioGroup2, 0, 2));

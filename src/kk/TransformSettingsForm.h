@@ -36,7 +36,9 @@ public:
     TransformSettingsForm(SharedState& state, MessageBoxes& messages);
 
     /// Fits NumTau (and perhaps TauPerDecade) to the selection FitFirst..FitLast and updates the
-    /// "Selected data sets" field and the "#-Tau values" spin field (maximum, then value). An empty
+    /// "Selected data sets" field and the "#-Tau values" spin field (maximum, then value). The count
+    /// always starts from the density the user chose; a density lowered to fit a small selection
+    /// (or rounded to the count shown) is in force for that selection only. An empty
     /// selection (FitFirst = 0 or FitFirst > FitLast) counts as 0 points, and a selection too small
     /// for one time constant gives a maximum and a NumTau of 0; nothing wraps around, and ends
     /// too far apart for their ratio to be a double give the maximum. When the
@@ -69,6 +71,9 @@ public:
     int spinEdit1Max() const { return m_spinMax; }
     /// Set by OK, cleared on activation and by Cancel.
     bool accepted() const { return m_accepted; }
+    /// How many warnings the handlers have shown so far: a window can tell that leaving a field
+    /// refused or corrected its entry.
+    std::size_t warningsShown() const { return m_warningsShown; }
 
     // ----- User and program changes of the controls -----
     // A radio group or check box set to a different state runs its click handler, whether the
@@ -144,6 +149,8 @@ public:
 private:
     struct Snapshot {
         double TauPerDecade = 0.0;
+        double ChosenTauPerDecade = 0.0;
+        double DerivedTauPerDecade = 0.0;
         std::uint16_t FitFirst = 0;
         std::uint16_t FitLast = 0;
         bool AddCapacitance = false;
@@ -157,7 +164,18 @@ private:
     double selectedDecades() const;
     /// Number of selected points, 0 when the selection is empty.
     int selectedCount() const;
-    void showSpin(int value);
+    void showSpin(int value, bool byUser);
+    /// SpinEdit1Change; a count the user set makes its density the chosen one.
+    void spinChanged(bool byUser);
+    /// The density the user chose. A TauPerDecade other than the one this form last derived was
+    /// set from outside (start-up, the batch checker, a test) and is the new choice.
+    double chosenDensity();
+    /// TauPerDecade set by the form itself for the current selection, not chosen by the user.
+    void deriveDensity(double value);
+    void warn(std::string_view text);
+    /// A density the user entered: in force and chosen.
+    void choose(double density);
+    void showEdit1(double value);
 
     SharedState& m_state;
     MessageBoxes& m_messages;
@@ -170,6 +188,8 @@ private:
     bool m_checkBox4 = false;
     bool m_checkBox5 = false;
     std::string m_edit1;
+    /// What the program last put into "Tau /decade": leaving the field unchanged is no entry.
+    std::string m_edit1Shown;
     std::string m_edit2;
     std::string m_edit3;
     std::string m_edit4;
@@ -177,6 +197,9 @@ private:
     int m_spinValue = 0;
     int m_spinMax = 0;
     bool m_accepted = false;
+    std::size_t m_warningsShown = 0;
+    double m_chosenTauPerDecade = 0.0;
+    double m_derivedTauPerDecade = 0.0;
     Snapshot m_snapshot;
 };
 

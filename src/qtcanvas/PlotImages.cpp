@@ -112,14 +112,18 @@ RenderError encode(QSize size, ImageFormat format, const Painting& paint, QByteA
 }
 
 RenderError writeImage(QSize size, ImageFormat format, const Painting& paint, const std::string& path,
-                       double scale = 1.0)
+                       double scale, std::string* reason)
 {
     QByteArray bytes;
     const RenderError e = encode(size, format, paint, bytes, scale);
     if (e == RenderError::noGuiApplication || e == RenderError::formatUnavailable || e == RenderError::writeFailed)
         return e;
-    if (!ReplaceFileContents(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+    const FileWriteResult written =
+        ReplaceFile(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!written.ok) {
+        if (reason) *reason = written.reason;
         return RenderError::writeFailed;
+    }
     return e;
 }
 
@@ -151,15 +155,17 @@ QImage RenderDifferenceGraph(const SharedState& s, RenderError* error)
                   [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, error);
 }
 
-RenderError WriteComplexPlaneImage(const SharedState& s, QSize size, ImageFormat format, const std::string& path)
+RenderError WriteComplexPlaneImage(const SharedState& s, QSize size, ImageFormat format, const std::string& path,
+                                   std::string* reason)
 {
-    return writeImage(size, format, [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, path);
+    return writeImage(size, format, [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, path, 1.0, reason);
 }
 
-RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format, const std::string& path)
+RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format, const std::string& path,
+                                      std::string* reason)
 {
     return writeImage(QSize(DifferenceGraphWidth, DifferenceGraphHeight), format,
-                      [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, path);
+                      [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, path, 1.0, reason);
 }
 
 QSize ScaledPixels(QSize size, double scale)
@@ -173,15 +179,16 @@ QImage RenderPlotView(const SharedState& s, QSize size, double scale, RenderErro
 }
 
 RenderError WritePlotViewImage(const SharedState& s, QSize size, ImageFormat format, const std::string& path,
-                               double scale)
+                               double scale, std::string* reason)
 {
-    return writeImage(size, format, [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, path, scale);
+    return writeImage(size, format, [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, path, scale, reason);
 }
 
-RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format, const std::string& path, double scale)
+RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format, const std::string& path, double scale,
+                                      std::string* reason)
 {
     return writeImage(QSize(DifferenceGraphWidth, DifferenceGraphHeight), format,
-                      [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, path, scale);
+                      [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, path, scale, reason);
 }
 
 }  // namespace norvane

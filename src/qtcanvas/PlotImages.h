@@ -39,11 +39,12 @@ void PreferOffscreenPlatform();
 /// The difference graph of the current model at 561 x 321.
 [[nodiscard]] QImage RenderDifferenceGraph(const SharedState& s, RenderError* error = nullptr);
 
-/// Writes the complex-plane plot or the difference graph to `path`, replacing it atomically.
+/// Writes the complex-plane plot or the difference graph to `path`, replacing it atomically. When
+/// the write fails and `reason` is given, it receives why, in the system's words.
 [[nodiscard]] RenderError WriteComplexPlaneImage(const SharedState& s, QSize size, ImageFormat format,
-                                                 const std::string& path);
+                                                 const std::string& path, std::string* reason = nullptr);
 [[nodiscard]] RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format,
-                                                    const std::string& path);
+                                                    const std::string& path, std::string* reason = nullptr);
 
 /// size x scale, rounded to whole pixels.
 [[nodiscard]] QSize ScaledPixels(QSize size, double scale);
@@ -54,9 +55,10 @@ void PreferOffscreenPlatform();
 [[nodiscard]] QImage RenderPlotView(const SharedState& s, QSize size, double scale = 1.0,
                                     RenderError* error = nullptr);
 [[nodiscard]] RenderError WritePlotViewImage(const SharedState& s, QSize size, ImageFormat format,
-                                             const std::string& path, double scale);
+                                             const std::string& path, double scale, std::string* reason = nullptr);
 /// The difference graph at 561 x 321 units with `scale` device pixels per unit.
 [[nodiscard]] RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format,
-                                                    const std::string& path, double scale);
+                                                    const std::string& path, double scale,
+                                                    std::string* reason = nullptr);
 
 }  // namespace norvane

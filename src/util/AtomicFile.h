@@ -6,8 +6,23 @@
 
 namespace norvane {
 
-/// Writes contents to a temporary file beside `path`, flushes it and renames it over `path`.
-/// On any failure the temporary file is removed, `path` is left as it was and false is returned.
+/// How a replacement went.
+struct FileWriteResult {
+    bool ok = false;
+    /// Why the file could not be written, in the system's words ("Permission denied"); empty when ok.
+    std::string reason;
+};
+
+/// Writes contents to a temporary file beside the file `path` names, flushes it and renames it
+/// over that file. A symbolic link is followed: the file it points to is replaced and the link
+/// stays. On any failure the temporary file is removed and the old file is left as it was.
+[[nodiscard]] FileWriteResult ReplaceFile(const std::string& path, std::string_view contents);
+
+/// ReplaceFile for callers that need only success or failure.
 [[nodiscard]] bool ReplaceFileContents(const std::string& path, std::string_view contents);
+
+/// The file a write to `path` replaces: `path` itself, or where its chain of symbolic links ends
+/// (the link's target may not exist yet). Empty when the chain cannot be followed.
+[[nodiscard]] std::string WriteTarget(const std::string& path);
 
 }  // namespace norvane

@@ -50,7 +50,7 @@ double EntryToReal(std::string_view text, double old, double lo, double hi, Mess
 bool TextFileExists(const std::string& name)
 {
     std::error_code error;
-    if (name.empty() || std::filesystem::is_directory(name, error))
+    if (name.empty() || !std::filesystem::is_regular_file(name, error))
         return false;
     std::ifstream file(name, std::ios::in);
     return file.is_open();

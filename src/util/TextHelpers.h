@@ -15,7 +15,8 @@ class MessageBoxes;
 /// changes!", when the text is not a number.
 [[nodiscard]] double EntryToReal(std::string_view text, double old, double lo, double hi, MessageBoxes& messages);
 
-/// The file can be opened for reading (a folder counts as absent).
+/// The file can be opened for reading. Anything but a regular file counts as absent and is never
+/// opened: a folder cannot be read as text, a pipe would block the open, a device may never end.
 [[nodiscard]] bool TextFileExists(const std::string& name);
 
 /// Which characters separate folders in a path.

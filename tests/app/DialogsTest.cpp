@@ -69,9 +69,13 @@ private slots:
     void transformTauOutOfBoundsIsLimited();
     void transformReturnInAFieldTakesItsEntry_data();
     void transformReturnInAFieldTakesItsEntry();
+    void transformReturnAfterARejectedEntryKeepsTheDialogOpen_data();
+    void transformReturnAfterARejectedEntryKeepsTheDialogOpen();
     void filePropertiesShowFirstRunSettings();
     void filePropertiesDefault_data();
     void filePropertiesDefault();
+    void filePropertiesHeaderLinesAsTyped_data();
+    void filePropertiesHeaderLinesAsTyped();
     void filePropertiesCapacitanceEntry_data();
     void filePropertiesCapacitanceEntry();
     void dataInfoShowsFiveLines();
@@ -242,6 +246,47 @@ void DialogsTest::transformReturnInAFieldTakesItsEntry()
     QVERIFY(m_messages.warnings.empty());
 }
 
+void DialogsTest::transformReturnAfterARejectedEntryKeepsTheDialogOpen_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("Tau /decade out of bounds") << 1 << QStringLiteral("3")
+                                               << QString::fromLatin1(msg::ValueOutOfBounds.data());
+    QTest::newRow("Freq.-min. not a number") << 2 << QStringLiteral("abc")
+                                             << QString::fromLatin1(msg::InputError.data());
+    QTest::newRow("Freq.-min. at the maximum") << 2 << QStringLiteral("1E4")
+                                               << QString::fromLatin1(msg::FrequencyTooHigh.data());
+    QTest::newRow("Freq.-max. below the minimum") << 3 << QStringLiteral("0.01")
+                                                  << QString::fromLatin1(msg::FrequencyTooLow.data());
+}
+
+void DialogsTest::transformReturnAfterARejectedEntryKeepsTheDialogOpen()
+{
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, warning);
+    loadThirtyPoints(*m_state);
+    TransformSettingsForm form(*m_state, m_messages);
+    form.CheckDataSize();
+    TransformSettingsDialog dialog(form);
+    dialog.fillFromSettings();
+    showActive(&dialog);
+
+    // As a click on OK would, the warning keeps the dialog open for the user to correct the entry.
+    QLineEdit* edit = field == 1 ? dialog.edit1() : field == 2 ? dialog.edit2() : dialog.edit3();
+    typeInto(edit, typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(m_messages.warnings, std::vector<std::string>{warning.toStdString()});
+
+    // The field now shows the value in force; Return again closes the dialog without a word.
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(m_messages.warnings.size(), std::size_t{1});
+}
+
 void DialogsTest::filePropertiesShowFirstRunSettings()
 {
     FilePropertiesDialog dialog(*m_state, m_messages);
@@ -300,6 +345,39 @@ void DialogsTest::filePropertiesDefault()
     QVERIFY(m_messages.warnings.empty());
     // Nothing reaches the settings file before the next read or save.
     QVERIFY(!QFile::exists(QString::fromStdString(m_state->SettingsFile)));
+}
+
+void DialogsTest::filePropertiesHeaderLinesAsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("inside the range") << QStringLiteral("7") << 7;
+    QTest::newRow("above the range") << QStringLiteral("15") << 10;
+    QTest::newRow("below the range") << QStringLiteral("-3") << 0;
+    QTest::newRow("emptied") << QString() << 0;
+}
+
+void DialogsTest::filePropertiesHeaderLinesAsTyped()
+{
+    // Typed text is taken when the box loses the focus: outside 0..10 as the nearest bound, an
+    // empty text as 0.
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    FilePropertiesDialog dialog(*m_state, m_messages);
+    dialog.fillFromSettings();
+    showActive(&dialog);
+    QLineEdit* field = dialog.spinEdit1()->findChild<QLineEdit*>();
+    QVERIFY(field);
+    dialog.spinEdit1()->setFocus(Qt::MouseFocusReason);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, typed);
+    QCOMPARE(field->text(), typed);
+    QTest::keyClick(field, Qt::Key_Tab);
+    QCOMPARE(dialog.spinEdit1()->text(), QString::number(stored));
+    QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+    QCOMPARE(m_state->SystemSettings.HeaderLines, stored);
+    QVERIFY(m_messages.warnings.empty());
 }
 
 void DialogsTest::filePropertiesCapacitanceEntry_data()

@@ -59,6 +59,8 @@ private slots:
     void rightClickOpensThePopupOnlyWithData();
     void dragZoomsAndATooSmallDragDoesNot();
     void tooSmallAreaWarnsOncePerDrawingAttempt();
+    void oneResizeGestureShowsAtMostOneTooSmallBox();
+    void aRightClickDuringADragCancelsIt();
     void everyExampleFormatOpens_data();
     void everyExampleFormatOpens();
     void altXCloses();
@@ -279,9 +281,12 @@ void MainWindowTest::saveAndSaveDefaultWriteTheirFiles()
     QCOMPARE(lines[6], QByteArray("50\r"));
     QCOMPARE(lines[7].size(), 69);  // five 12-character numbers, two blanks between, then CR
 
-    // "save default" writes the data set over the file it came from, in the re-saved form.
+    // "save default" writes the data set over the file it came from, in the re-saved form, once
+    // the user has said Yes to replacing the measured file.
     const QString source = QString::fromStdString(m_state->DataFileName);
+    m_messages->answers.push_back(true);
     m_window->toolButton(UiItem::SpeedButton2)->click();
+    QCOMPARE(m_messages->questions.size(), std::size_t{1});
     QVERIFY(m_messages->warnings.empty());
     QVERIFY(readAll(source).startsWith("RESAVED-ZZ\r\n"));
     QVERIFY(!m_window->toolButton(UiItem::SpeedButton2)->isEnabled());
@@ -409,6 +414,56 @@ void MainWindowTest::tooSmallAreaWarnsOncePerDrawingAttempt()
     QTest::qWait(50);
     QCOMPARE(countOf(m_messages->warnings, msg::PlotAreaTooSmall), 2);
     QVERIFY(norvane::testing::CountPixels(m_window->plotArea()->image(), qRgb(0, 0, 0)) > 200);
+}
+
+void MainWindowTest::oneResizeGestureShowsAtMostOneTooSmallBox()
+{
+    openExample(QStringLiteral("two-arc.dat"));
+    // The edge dragged through sizes too small for the plot, each one drawn at once.
+    for (int step = 0; step < 8; ++step) {
+        m_window->resize(220 - 5 * step, 150 - 3 * step);
+        QCoreApplication::processEvents();
+    }
+    QTRY_COMPARE(countOf(m_messages->warnings, msg::PlotAreaTooSmall), 1);
+    QTest::qWait(3 * DeferredMessages::QuietMs);
+    QCOMPARE(countOf(m_messages->warnings, msg::PlotAreaTooSmall), 1);
+
+    // A gesture through small sizes that ends at a usable one says nothing.
+    for (int step = 0; step < 4; ++step) {
+        m_window->resize(200 + step, 140);
+        QCoreApplication::processEvents();
+    }
+    m_window->resize(613, 461);
+    QTest::qWait(3 * DeferredMessages::QuietMs);
+    QCOMPARE(countOf(m_messages->warnings, msg::PlotAreaTooSmall), 1);
+}
+
+void MainWindowTest::aRightClickDuringADragCancelsIt()
+{
+    using norvane::testing::SendMouse;
+    openExample(QStringLiteral("two-arc.dat"));
+    PlotArea* area = m_window->plotArea();
+    const QImage before = area->image();
+    const double xMin = m_state->PlotXMin, xMax = m_state->PlotXMax;
+
+    SendMouse(area, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {60, 60});
+    SendMouse(area, QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {160, 140});
+    QVERIFY(m_state->FocusRectShown);
+    SendMouse(area, QEvent::MouseButtonPress, Qt::RightButton, Qt::LeftButton | Qt::RightButton, {160, 140});
+    QVERIFY(!m_state->Dragging);
+    QVERIFY(!m_state->FocusRectShown);
+    QCOMPARE(area->image(), before);  // the rectangle is gone
+    SendMouse(area, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::RightButton, {160, 140});
+    SendMouse(area, QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {160, 140});
+    QCOMPARE(m_state->PlotXMin, xMin);
+    QCOMPARE(m_state->PlotXMax, xMax);
+
+    // The next drag starts where it is pressed, not where the cancelled one did.
+    SendMouse(area, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {200, 100});
+    QVERIFY(m_state->Dragging);
+    QCOMPARE(m_state->DragStartX, 200);
+    QCOMPARE(m_state->DragStartY, 100);
+    SendMouse(area, QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {200, 100});
 }
 
 void MainWindowTest::everyExampleFormatOpens_data()

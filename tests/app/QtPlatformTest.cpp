@@ -1,8 +1,13 @@
 // The Qt side of the platform seams: filters, message texts, the held-back warnings, the panels.
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QStatusBar>
 #include <QTest>
 
+#include "AppTestSupport.h"
 #include "RecordingPlatform.h"
 #include "app/QtPlatform.h"
 #include "core/Messages.h"
@@ -17,7 +22,10 @@ private slots:
     void messageTextBreaksAtCarriageReturn();
     void warningsDuringADrawingWaitForTheEventLoop();
     void eachDrawingAttemptGivesOneBox();
+    void aQuickRunOfDrawingsShowsTheBoxesOfItsLastOne_data();
+    void aQuickRunOfDrawingsShowsTheBoxesOfItsLastOne();
     void abortIsNeverHeldBack();
+    void aQuestionIsAnsweredNoUnlessYesIsChosen();
     void aWarningQueuedByAWindowThatIsGoneIsDropped();
     void statusPanelsHaveTheirWidths();
 };
@@ -95,6 +103,53 @@ void QtPlatformTest::eachDrawingAttemptGivesOneBox()
     QTRY_COMPARE(target.warnings.size(), std::size_t{2});
     QTest::qWait(20);
     QCOMPARE(target.warnings.size(), std::size_t{2});
+}
+
+void QtPlatformTest::aQuickRunOfDrawingsShowsTheBoxesOfItsLastOne_data()
+{
+    QTest::addColumn<bool>("lastTooSmall");
+    QTest::addColumn<int>("boxes");
+    QTest::newRow("ends too small") << true << 1;
+    QTest::newRow("ends at a usable size") << false << 0;
+}
+
+void QtPlatformTest::aQuickRunOfDrawingsShowsTheBoxesOfItsLastOne()
+{
+    // The drawings of one resize gesture follow each other faster than the pause the boxes wait for.
+    QFETCH(bool, lastTooSmall);
+    QFETCH(int, boxes);
+    testing::RecordingMessages target;
+    DeferredMessages messages(target);
+    for (int drawing = 0; drawing < 5; ++drawing) {
+        messages.beginDrawing();
+        if (drawing < 4 || lastTooSmall) messages.warn(msg::PlotAreaTooSmall);
+        messages.endDrawing();
+        QCoreApplication::processEvents();
+    }
+    QTest::qWait(3 * DeferredMessages::QuietMs);
+    QCOMPARE(target.warnings.size(), std::size_t(boxes));
+}
+
+void QtPlatformTest::aQuestionIsAnsweredNoUnlessYesIsChosen()
+{
+    QtMessageBoxes boxes;
+    // Closed without a choice (Escape, the close box): No, which was also the default button.
+    bool defaultIsNo = false;
+    {
+        testing::ModalCloser closer([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            defaultIsNo = box && box->defaultButton() == box->button(QMessageBox::No) && box->button(QMessageBox::Yes);
+        });
+        QVERIFY(!boxes.ask("Replace the measured data file\r/m/cell.dat?"));
+    }
+    QVERIFY(defaultIsNo);
+
+    // Yes chosen.
+    QTimer::singleShot(50, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->button(QMessageBox::Yes)->click();
+    });
+    QVERIFY(boxes.ask("Replace the measured data file\r/m/cell.dat?"));
 }
 
 void QtPlatformTest::abortIsNeverHeldBack()

@@ -348,8 +348,11 @@ void ViewsTest::toolButtonKeys()
     QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(m_state->ZImData[1], -im);
     QCOMPARE(m_state->Representation, TRepresentation::repImpedance);  // Ctrl+I alone is another key
-    // Ctrl+Shift+S re-saves the data over the file it came from.
+    // Ctrl+Shift+S re-saves the data over the file it came from, once the user agrees to replace
+    // the measured file.
+    m_messages->answers.push_back(true);
     QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(m_messages->questions.size(), std::size_t{1});
     QVERIFY(readAll(m_path).startsWith("RESAVED-ZZ\r\n"));
     QVERIFY(!m_window->toolButton(UiItem::SpeedButton2)->isEnabled());
     QCOMPARE(m_window->toolButton(UiItem::SpeedButton1)->toolTip(), QStringLiteral("redo graph"));

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <charconv>
 
 #include "FlatJson.h"
@@ -91,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         {{"--tau-per-decade", "10", "good.dat", "--result", "out.nrv"}, 2, "", "4 to 9"},
         {{"--jobs", "0", "good.dat"}, 2, "", "--jobs"},
         {{"--settings", "nowhere.dat", "good.dat", "--result", "out.nrv"}, 2, "", "nowhere.dat"},
+        {{"--settings", "/dev/zero", "good.dat", "--result", "out.nrv"}, 2, "", "/dev/zero"},
         {{"--fmin", "10", "--fmax", "1", "good.dat"}, 2, "", "--fmin must be below --fmax"},
     }));
 
@@ -307,7 +310,7 @@ TEST_F(BatchChecker, MoreJobsThanTheSystemGivesThreadsStillChecksEveryFile)
     constexpr int files = 100;
     std::vector<std::string> args = {"--jobs", std::to_string(files)};
     for (int i = 0; i < files; ++i) {
-        const std::string name = "s" + std::to_string(i) + ".dat";
+        const std::string name = std::string("s").append(std::to_string(i)).append(".dat");
         writeSpectrum(name, 11);
         args.push_back(name);
     }
@@ -315,7 +318,70 @@ TEST_F(BatchChecker, MoreJobsThanTheSystemGivesThreadsStillChecksEveryFile)
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     const auto lines = r.outLines();
     ASSERT_EQ(lines.size(), std::size_t(files) + 1);
-    for (int i = 0; i < files; ++i) EXPECT_EQ(split(lines[i + 1], '\t')[0], "s" + std::to_string(i) + ".dat");
+    for (int i = 0; i < files; ++i)
+        EXPECT_EQ(split(lines[i + 1], '\t')[0], std::string("s").append(std::to_string(i)).append(".dat"));
+}
+
+TEST_F(BatchChecker, ManyWarningsAreShownOnceWithTheirCount)
+{
+    // A ZPlotW file whose Z' field is not a number on 200 of its 300 lines: each such line warns.
+    std::string text = "\"ZPlotW Data File\n2\n3\n4\n5\n6\n7\n8\n9\n300\nFreq,A,B,T,Z',Z'',GD\n";
+    const auto points = TwoArcSpectrum(300, 0.1, 1e5);
+    for (std::size_t k = 0; k < points.size(); ++k) {
+        const std::string re = k % 3 == 0 ? Real17(points[k].re) : std::string("bad");
+        text += Real17(points[k].f) + ",0,0,0," + re + "," + Real17(points[k].im) + ",0\n";
+    }
+    WriteBytes(dir / "noisy.z", text);
+    const ToolResult r = dir.run({"noisy.z"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.err, "noisy.z: warning: Data Error, Value set to 0\nnoisy.z: warning: 200 warnings in all\n");
+}
+
+// An ACM Instruments file carries no weight columns: whatever weight mode the settings hold for
+// generic files, it is tested with the internal weights.
+TEST_F(BatchChecker, AFileWithoutWeightColumnsGetsTheInternalWeightsInEveryWeightMode)
+{
+    std::string acm = "ACM Instruments\n31\n";
+    for (const auto& p : TwoArcSpectrum(31, 0.1, 1e5))
+        acm += Real17(p.f) + "\n" + Real17(p.re) + "\n" + Real17(p.im) + "\n";
+    WriteBytes(dir / "cell.txt", acm);
+    const ToolResult internal = dir.run({"cell.txt"});
+    ASSERT_EQ(internal.exitStatus, 0) << internal.err;
+    for (const char* mode : {"1", "2"}) {
+        WriteBytes(dir / "layout.dat", std::string("C:\\\r\nC:\\\r\n6\r\n1\r\n0\r\n0\r\n") + mode +
+                                           "\r\n1\r\n 6.28319E-11\r\n");
+        const ToolResult r = dir.run({"--settings", "layout.dat", "cell.txt"});
+        EXPECT_EQ(r.exitStatus, 0) << "weight mode " << mode << ": " << r.err;
+        EXPECT_EQ(r.out, internal.out) << "weight mode " << mode;
+    }
+}
+
+TEST_F(BatchChecker, NegativeWeightFactorsAreRefused)
+{
+    std::string text = "RESAVED-ZZFuncW\n\n\n\n\n\n12\n";
+    int k = 0;
+    for (const auto& p : TwoArcSpectrum(12, 1.0, 1e4))
+        text += Real17(p.f) + " " + Real17(p.re) + " " + Real17(p.im) + (k++ == 5 ? " -1 1\n" : " 1 1\n");
+    WriteBytes(dir / "weights.dat", text);
+    const ToolResult r = dir.run({"weights.dat"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "weights.dat: Data Error, Negative Weight\n");
+}
+
+TEST_F(BatchChecker, APipeForASettingsFileIsNeverOpened)
+{
+    // Opening a pipe without a writer would wait for ever.
+    writeSpectrum("good.dat");
+    ASSERT_EQ(::mkfifo((dir / "layout.fifo").c_str(), 0600), 0);
+    const ToolResult named = dir.run({"--settings", "layout.fifo", "good.dat"});
+    EXPECT_EQ(named.exitStatus, 2);
+    EXPECT_THAT(named.err, HasSubstr("layout.fifo"));
+
+    // In the working folder it counts as absent, as a file that cannot be opened does.
+    ASSERT_EQ(::mkfifo((dir / "KKsystem.dat").c_str(), 0600), 0);
+    const ToolResult local = dir.run({"good.dat"});
+    EXPECT_EQ(local.exitStatus, 0) << local.err;
+    EXPECT_TRUE(std::filesystem::is_fifo(dir / "KKsystem.dat"));
 }
 
 TEST_F(BatchChecker, EverySpectrumOfAFileIsTestedOnALineOfItsOwn)

@@ -2,7 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <system_error>
 
 #include "SpectrumFiles.h"
 #include "ToolRunner.h"
@@ -102,7 +106,74 @@ TEST_F(OutputFiles, AFailedResultWriteFailsTheFileAndLeavesNoPartialFile)
     const auto r = dir.run({"--result", "no/such/folder/out.nrv", "cell.dat"});
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_THAT(r.err, HasSubstr("cell.dat: Data save error"));
+    // The line says why the write failed.
+    EXPECT_THAT(r.err, HasSubstr(std::error_code(ENOENT, std::generic_category()).message()));
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}
+
+struct OwnInputCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+// Every way of naming an input as the result is refused before anything is written.
+const OwnInputCase kOwnInputs[] = {
+    {"SameName", {"--result", "a.dat", "a.dat"}},
+    {"OtherSpelling", {"--result", "./sub/../a.dat", "a.dat"}},
+    {"ThroughALink", {"--result", "link.dat", "a.dat"}},
+    {"FolderOfTheInputs", {"--result", "res", "res/b.nrv", "res/c.nrv"}},
+};
+
+class OwnInputTest : public OutputFiles, public ::testing::WithParamInterface<OwnInputCase> {};
+
+TEST_P(OwnInputTest, ResultNeverWritesOverAnInput)
+{
+    std::filesystem::create_directories(dir / "sub");
+    std::filesystem::create_directories(dir / "res");
+    writeSpectrum("a.dat");
+    writeSpectrum("res/b.nrv");
+    writeSpectrum("res/c.nrv");
+    std::filesystem::create_symlink("a.dat", dir / "link.dat");
+    const std::string before[] = {ReadBytes(dir / "a.dat"), ReadBytes(dir / "res/b.nrv"), ReadBytes(dir / "res/c.nrv")};
+
+    const auto r = dir.run(GetParam().args);
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_THAT(r.err, HasSubstr("would write over the input file"));
+    EXPECT_EQ(ReadBytes(dir / "a.dat"), before[0]);
+    EXPECT_EQ(ReadBytes(dir / "res/b.nrv"), before[1]);
+    EXPECT_EQ(ReadBytes(dir / "res/c.nrv"), before[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, OwnInputTest, ::testing::ValuesIn(kOwnInputs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OutputFiles, ResultThroughALinkReplacesTheFileItPointsTo)
+{
+    writeSpectrum("cell.dat");
+    std::filesystem::create_directories(dir / "kept");
+    WriteBytes(dir / "kept/out.nrv", "an older result\r\n");
+    std::filesystem::create_symlink("kept/out.nrv", dir / "latest.nrv");
+    const auto r = dir.run({"--result", "latest.nrv", "cell.dat"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "latest.nrv"));
+    EXPECT_EQ(ReadBytes(dir / "kept/out.nrv").substr(0, 12), "KRA-KRO-ZZ\r\n");
+}
+
+TEST_F(OutputFiles, TemporariesOfAKilledRunAreRemovedByTheNextOne)
+{
+    writeSpectrum("a.dat");
+    writeSpectrum("b.dat");
+    std::filesystem::create_directories(dir / "out");
+    // The temporary file of a run killed while it wrote out/a.nrv: its process has ended.
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const auto stale = dir / ("out/.a.nrv.norvane-tmp-" + std::to_string(ended) + "-0");
+    WriteBytes(stale, "KRA-KRO-ZZ\r\npartial");
+    const auto r = dir.run({"--result", "out", "a.dat", "b.dat"});
+    ASSERT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(dir / "out/a.nrv"));
 }
 
 #if NORVANE_KK_HAS_PLOT
@@ -132,6 +203,7 @@ TEST_F(OutputFiles, PlotWritesBothImagesPerFile)
     // The folder of a prefix is not created: each file fails to write its images.
     EXPECT_EQ(two.exitStatus, 1);
     EXPECT_THAT(two.err, HasSubstr("cell.dat: cannot write"));
+    EXPECT_THAT(two.err, HasSubstr("-complex.png: " + std::error_code(ENOENT, std::generic_category()).message()));
     std::filesystem::create_directories(dir / "img");
     const auto again = dir.run({"--plot", "img/kk", "--representation", "admittance", "--jobs", "2", "cell.dat", "other.dat"});
     ASSERT_EQ(again.exitStatus, 0) << again.err;

@@ -64,14 +64,19 @@ public:
     /// `shellSetup` runs in the same shell just before, for instance a ulimit.
     ToolResult run(const std::vector<std::string>& args, bool merged = false, const std::string& shellSetup = {}) const
     {
-        std::string command = "cd " + quote(work().string()) + " && ";
-        if (!shellSetup.empty()) command += shellSetup + " && ";
-        command += quote(NORVANE_KK_PATH);
-        for (const std::string& a : args) command += " " + quote(a);
+        // Appended piece by piece: a literal + a temporary string makes GCC 12 warn about a
+        // memcpy overlap that cannot happen (-Wrestrict).
+        std::string command = "cd ";
+        command.append(quote(work().string())).append(" && ");
+        if (!shellSetup.empty()) command.append(shellSetup).append(" && ");
+        command.append(quote(NORVANE_KK_PATH));
+        for (const std::string& a : args) command.append(" ").append(quote(a));
         const auto out = m_root / "stdout";
         const auto err = m_root / "stderr";
-        command += " >" + quote(out.string()) + (merged ? std::string(" 2>&1") : " 2>" + quote(err.string()));
-        command += " </dev/null";
+        command.append(" >").append(quote(out.string()));
+        if (merged) command.append(" 2>&1");
+        else command.append(" 2>").append(quote(err.string()));
+        command.append(" </dev/null");
         ToolResult result;
         const int status = std::system(command.c_str());
         if (status != -1 && WIFEXITED(status)) result.exitStatus = WEXITSTATUS(status);

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "RecordingPlatform.h"
 #include "core/Messages.h"
 #include "core/SystemFile.h"
@@ -273,6 +277,34 @@ TEST_F(SystemFileTest, MissingFileOrFolderFailsTheRead)
     EXPECT_FALSE(ReadSystemFile(m_folder.string(), s));
 }
 
+#ifndef _WIN32
+TEST_F(SystemFileTest, OnlyARegularFileOfBoundedSizeIsRead)
+{
+    // A pipe without a writer would block the open, a device would never end, and a huge file
+    // would be held in memory whole: none of them is read.
+    ASSERT_EQ(::mkfifo(pathOf("fifo").c_str(), 0600), 0);
+    std::string huge = "/x/\r\n/y/\r\n3\r\n0\r\n1\r\n2\r\n1\r\n0\r\n";
+    huge += std::string(MaxSettingsFileBytes, ' ') + "1E-11\r\n";
+    const std::string paths[] = {pathOf("fifo"), "/dev/zero", write("huge.dat", huge)};
+    for (const std::string& path : paths) {
+        TSystemSettings s;
+        EXPECT_FALSE(ReadSystemFile(path, s)) << path;
+        EXPECT_EQ(s.HeaderLines, TSystemSettings{}.HeaderLines) << path;
+    }
+}
+
+TEST_F(SystemFileTest, APipeInThePlaceOfTheSettingsFileIsNeitherOpenedNorReplaced)
+{
+    const std::string file = pathOf("KKsystem.dat");
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    InitSharedState(*m_state, m_messages, m_folder.string());
+    EXPECT_EQ(m_messages.warnings,
+              (std::vector<std::string>{std::string(msg::SystemNotFound), std::string(msg::SettingsNotSaved) + file}));
+    EXPECT_TRUE(fs::is_fifo(file));
+    EXPECT_EQ(m_state->SystemSettings.HeaderLines, DefHeaderLines);
+}
+#endif
+
 TEST_F(SystemFileTest, ABadFileAtStartIsReportedAndStartUpGoesOn)
 {
     write("KKsystem.dat", "/x/\r\n/y/\r\nsix\r\n0\r\n1\r\n2\r\n1\r\n0\r\n1E-11\r\n");
@@ -314,6 +346,23 @@ TEST_F(SystemFileTest, StoreSettingsWritesTheStateOrWarns)
               std::vector<std::string>{std::string(msg::SettingsNotSaved) + m_state->SettingsFile});
     EXPECT_EQ(contentsOf(m_state->SettingsFile).substr(0, 5), "/d/\r\n");
 }
+
+#ifndef _WIN32
+TEST_F(SystemFileTest, ALinkedSettingsFileStaysALinkAndItsTargetIsRewritten)
+{
+    // A settings file kept elsewhere and linked into the working folder.
+    fs::create_directories(m_folder / "shared");
+    write("shared/KKsystem.dat", "/x/\r\n/y/\r\n3\r\n0\r\n1\r\n2\r\n1\r\n0\r\n1E-11\r\n");
+    fs::create_symlink("shared/KKsystem.dat", m_folder / "KKsystem.dat");
+    InitSharedState(*m_state, m_messages, m_folder.string());
+    ASSERT_EQ(m_state->SystemSettings.HeaderLines, 3);
+    m_state->SystemSettings.DataDir = "/new/";
+    StoreSettings(*m_state, m_messages);
+    EXPECT_TRUE(m_messages.warnings.empty());
+    EXPECT_TRUE(fs::is_symlink(m_folder / "KKsystem.dat"));
+    EXPECT_EQ(contentsOf(pathOf("shared/KKsystem.dat")).substr(0, 7), "/new/\r\n");
+}
+#endif
 
 TEST(FirstRunFolderTest, IsTheHomeFolderWithItsClosingSeparator)
 {

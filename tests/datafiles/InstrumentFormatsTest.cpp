@@ -55,6 +55,14 @@ TEST_P(FixtureFormatTest, StoresImpedanceAscendingWithItsInfoLines)
     for (std::size_t r = 1; r <= 5; ++r) EXPECT_EQ(s.FileInfo[r], c.fileInfo[r - 1]) << r;
     EXPECT_EQ(s.FileInfo[0], "KRA-KRO-ZZ");
     EXPECT_EQ(s.SystemSettings.WeightMode, c.weightMode);
+    // None of these formats carries weights: every one gets the internal weights, never the
+    // weights the arrays held before.
+    for (int i = 1; i <= 6; ++i) {
+        const double re = kPointsAscending[i - 1][1];
+        const double im = kPointsAscending[i - 1][2];
+        EXPECT_DOUBLE_EQ(s.WeightRe[i], 1.0 / (re * re + im * im)) << i;
+        EXPECT_EQ(s.WeightIm[i], s.WeightRe[i]) << i;
+    }
 }
 
 const FormatCase kFixtures[] = {
@@ -233,6 +241,15 @@ const RefusedCase kRefused[] = {
     {"Version6EndsEarly", CrLfLines({"VERSION6.0", "5", "p", "1", "2", "3", "", ""}), std::string(msg::ZeroFreq)},
     // Z' = Z'' = 0 would make the internal weight infinite.
     {"ZeroImpedance", acmText("5", 4) + "5\r\n0\r\n0\r\n", std::string(msg::DivisionByZero)},
+    // A weight is one over a variance: a negative one would give a negative chi-square.
+    {"NegativeRealWeight",
+     CrLfLines({"RESAVED-ZZFuncW", "", "", "", "", "", "5", "1 1 -1 1 1", "2 1 -1 1 1", "3 1 -1 -0.5 1", "4 1 -1 1 1",
+                "5 1 -1 1 1"}),
+     std::string(msg::NegativeWeights)},
+    {"NegativeImaginaryWeight",
+     CrLfLines({"RESAVED-ZZFuncW", "", "", "", "", "", "5", "1 1 -1 1 1", "2 1 -1 1 1", "3 1 -1 1 1", "4 1 -1 1 1",
+                "5 1 -1 1 -2"}),
+     std::string(msg::NegativeWeights)},
 };
 INSTANTIATE_TEST_SUITE_P(Files, RefusedFileTest, ::testing::ValuesIn(kRefused),
                          [](const auto& info) { return std::string(info.param.name); });

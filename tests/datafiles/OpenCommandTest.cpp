@@ -177,5 +177,21 @@ TEST_F(OpenCommandTest, SettingsAreWrittenAlsoWhenTheZeroFrequencyCheckFails)
     EXPECT_EQ(stored.DataDir, "/meas/");
 }
 
+TEST_F(OpenCommandTest, SameFileGetsTheSameTimeConstantsAfterASmallSelection)
+{
+    // Six points over five decades: a selection of the first three lowers the density to fit.
+    ASSERT_TRUE(readFixture("acm.txt").ok);
+    const std::uint16_t numTau = s.NumTau;
+    const double density = s.TauPerDecade;
+    form1.setEdit3Text("100");
+    form1.Edit3Exit();
+    ASSERT_EQ(s.FitLast, 3);
+    ASSERT_LT(s.TauPerDecade, density);
+
+    ASSERT_TRUE(readFixture("acm.txt").ok);
+    EXPECT_EQ(s.NumTau, numTau);
+    EXPECT_EQ(s.TauPerDecade, density);
+}
+
 }  // namespace
 }  // namespace norvane

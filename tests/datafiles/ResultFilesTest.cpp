@@ -2,9 +2,12 @@
 // "save default", byte for byte, and what a failed write leaves behind.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 #include "DataFileTestSupport.h"
@@ -130,11 +133,17 @@ TEST_F(ResultFileTest, FailedSaveKeepsSaveDirAndWhatWasThere)
     fillPoints(5);
     std::filesystem::create_directory(dir.path() / "folder");
     WriteBytes(dir.path() / "folder" / "kept.txt", "old");
-    for (const std::string& target : {dir.file("no-such-folder/result.nrv"), dir.file("folder")}) {
+    // The warning's second line says why.
+    const std::pair<std::string, int> targets[] = {{dir.file("no-such-folder/result.nrv"), ENOENT},
+                                                   {dir.file("folder"), EISDIR}};
+    for (const auto& [target, error] : targets) {
         tp.messages.warnings.clear();
         tp.files.saveAnswers.push_back(target);
         SaveItemClick(s, tp.platform);
-        EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::DataSaveError)}) << target;
+        EXPECT_EQ(tp.messages.warnings,
+                  std::vector<std::string>{std::string(msg::DataSaveError) + "\r" +
+                                           std::error_code(error, std::generic_category()).message()})
+            << target;
         EXPECT_EQ(s.SystemSettings.SaveDir, "/start/");
     }
     EXPECT_EQ(FileBytes(dir.path() / "folder" / "kept.txt"), "old");
@@ -237,7 +246,9 @@ TEST_F(SaveDefaultTest, ReplacesTheDatFileItWasReadFrom)
     const std::string source = dir.file("cell.dat");
     std::filesystem::copy_file(testing::FixturePath("generic.dat"), source);
     ASSERT_TRUE(OpenDataFile(s, tp.platform, form1, source, OpenOptions{false}).ok);
+    tp.messages.answers.push_back(true);
     SpeedButton2Click(s, tp.platform);
+    EXPECT_EQ(tp.messages.questions, std::vector<std::string>{"Replace the measured data file\r" + source + "?"});
     EXPECT_EQ(FileBytes(source), ResavedFileText(s));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
@@ -268,7 +279,10 @@ TEST_F(SaveDefaultTest, FailedWriteLeavesTheTargetAndKeepsTheButtonEnabled)
     ASSERT_TRUE(OpenDataFile(s, tp.platform, form1, source, OpenOptions{false}).ok);
 
     SpeedButton2Click(s, tp.platform);
-    EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::DataNotSaved)});
+    // A folder is no measured file to ask about; the warning's second line says why it failed.
+    EXPECT_TRUE(tp.messages.questions.empty());
+    const std::string why = std::error_code(EISDIR, std::generic_category()).message();
+    EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::DataNotSaved) + "\r" + why});
     EXPECT_TRUE(tp.commands.isEnabled(UiItem::SpeedButton2));
     EXPECT_EQ(FileBytes(dir.path() / "run-12.dat" / "inside.txt"), "old");
 }
@@ -278,6 +292,57 @@ TEST_F(SaveDefaultTest, NothingReadYetIsRefused)
     SpeedButton2Click(s, tp.platform);
     EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::DataNotSaved)});
 }
+
+struct OverwriteCase {
+    const char* name;
+    const char* fixture;   // copied to the source name
+    const char* source;
+    const char* existing;  // fixture already at the target, or nullptr
+    const char* target;
+    bool asked;
+    bool answer;
+};
+
+// Only a file that is not a re-saved file is worth a question; No keeps it byte for byte.
+const OverwriteCase kOverwrites[] = {
+    {"MeasuredFileItselfYes", "generic.dat", "cell.dat", nullptr, "cell.dat", true, true},
+    {"MeasuredFileItselfNo", "generic.dat", "cell.dat", nullptr, "cell.dat", true, false},
+    {"OtherMeasuredFileNo", "autolab.P01", "run.P12", "generic.dat", "run-12.dat", true, false},
+    {"ResavedFileWithoutAsking", "autolab.P01", "run.P12", "resaved.dat", "run-12.dat", false, false},
+    {"ResavedFileWithWeightsNo", "autolab.P01", "run.P12", "resaved-weights.dat", "run-12.dat", true, false},
+    {"ResavedFileReadBack", "resaved.dat", "again.dat", nullptr, "again.dat", false, false},
+    {"NewFileWithoutAsking", "autolab.P01", "run.P12", nullptr, "run-12.dat", false, false},
+};
+
+class SaveDefaultOverwriteTest : public SaveDefaultTest, public ::testing::WithParamInterface<OverwriteCase> {};
+
+TEST_P(SaveDefaultOverwriteTest, AsksBeforeAMeasuredFileIsReplaced)
+{
+    const OverwriteCase& c = GetParam();
+    const std::string source = dir.file(c.source);
+    const std::string target = dir.file(c.target);
+    std::filesystem::copy_file(testing::FixturePath(c.fixture), source);
+    if (c.existing) std::filesystem::copy_file(testing::FixturePath(c.existing), target);
+    ASSERT_TRUE(OpenDataFile(s, tp.platform, form1, source, OpenOptions{false}).ok);
+    const bool existed = std::filesystem::exists(target);
+    const std::string before = existed ? FileBytes(target) : std::string();
+    tp.messages.answers.push_back(c.answer);
+
+    SpeedButton2Click(s, tp.platform);
+    EXPECT_EQ(tp.messages.questions.size() == 1, c.asked);
+    const bool written = !c.asked || c.answer;
+    if (written) {
+        EXPECT_EQ(FileBytes(target), ResavedFileText(s));
+        EXPECT_TRUE(tp.messages.warnings.empty());
+    } else {
+        EXPECT_EQ(FileBytes(target), before);
+        EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::DataNotSaved)});
+        EXPECT_TRUE(tp.commands.isEnabled(UiItem::SpeedButton2));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, SaveDefaultOverwriteTest, ::testing::ValuesIn(kOverwrites),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace norvane

@@ -1,4 +1,5 @@
 // The difference graph: residuals, the residual axis, labels, ticks and the order of the dots.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -190,9 +191,24 @@ TEST(DifferenceGraph, OneSignedLargeResidualsStayInsideTheAxis)
             EXPECT_LE(dot.rect.top + 3, Bottom);
         }
         const auto texts = d->canvas.of(Kind::Text);
-        ASSERT_GE(texts.size(), 2u);
-        EXPECT_GE(texts[1].from.y + LabelH / 2, Top);  // the zero label
-        EXPECT_LE(texts[1].from.y + LabelH / 2, Bottom);
+        const auto zero = std::find_if(texts.begin(), texts.end(), [](const Op& t) { return t.text == "  0 %"; });
+        ASSERT_NE(zero, texts.end());
+        EXPECT_GE(zero->from.y + LabelH / 2, Top);
+        EXPECT_LE(zero->from.y + LabelH / 2, Bottom);
+    }
+}
+
+TEST(DifferenceGraph, ResidualsOfOneSignWriteZeroPercentOnce)
+{
+    // Beyond 10 % the axis keeps zero as the near limit, whose label would repeat the zero line's.
+    for (double sign : {1.0, -1.0}) {
+        auto s = ResidualState({{1, sign * 0.15, sign * 0.2}, {10, sign * 0.3, sign * 0.25}});
+        auto d = Draw(*s);
+        const auto texts = Texts(d->canvas);
+        const auto zeros = std::count_if(texts.begin(), texts.end(), [](const std::string& t) {
+            return t.find_first_not_of(' ') != std::string::npos && t.substr(t.find_first_not_of(' ')) == "0 %";
+        });
+        EXPECT_EQ(zeros, 1) << "sign " << sign;
     }
 }
 

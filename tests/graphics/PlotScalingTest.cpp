@@ -108,6 +108,25 @@ TEST(ScaleComplexPlane, ScalingAgainKeepsLimitsOnTheGrid)
     EXPECT_EQ(step, once[4]);
 }
 
+TEST(ScaleComplexPlane, OneSharedRealPartAlwaysGivesARangeAroundIt)
+{
+    // An ideal series RC, RL or RLC: every point at Z' = R, the imaginary parts spread over a range
+    // that sets the tick step. Rounding must never reverse the horizontal range.
+    const double imaginaryExtents[] = {0.3, 0.7, 1.3, 2.5, 4.0, 9.0, 30.0, 70.0};
+    for (int tenths = 1; tenths <= 999; ++tenths) {
+        const double r = tenths / 10.0;
+        for (const double extent : imaginaryExtents) {
+            double xMin = r, xMax = r, yMin = 0, yMax = extent, step = 0;
+            int divisions = 0;
+            ScaleComplexPlane(xMin, xMax, yMin, yMax, step, divisions, true);
+            ASSERT_GT(xMax - xMin, 0.5 * step / divisions) << "R = " << r << ", extent " << extent;
+            ASSERT_LE(xMin, r * (1 + 1e-12)) << "R = " << r << ", extent " << extent;
+            ASSERT_GE(xMax, r) << "R = " << r << ", extent " << extent;
+            ASSERT_GT(yMax - yMin, 0) << "R = " << r << ", extent " << extent;
+        }
+    }
+}
+
 // With 7-pixel characters and 13-pixel lines the margins are 59 at each side, 34 below and 17 above,
 // so the free area is width - 118 by height - 51.
 struct AreaCase {

@@ -355,5 +355,74 @@ TEST(TransformSettingsForm, FixedBoxesRememberTheLimits)
     EXPECT_EQ(d.s->FreqMin, 0.1);  // the restored selection's first frequency
 }
 
+// A data set of three points per decade is too sparse for 7 time constants per decade over a
+// small selection, so CheckDataSize lowers the density there.
+struct WideningCase {
+    const char* name;
+    void (*widen)(SharedState&, TransformSettingsForm&);
+};
+
+const WideningCase kWidenings[] = {
+    {"WiderSelection",
+     [](SharedState& s, TransformSettingsForm& form) {
+         s.FitFirst = 1;
+         s.FitLast = s.NumPoints;
+         form.CheckDataSize();
+     }},
+    {"Default", [](SharedState&, TransformSettingsForm& form) { form.BitBtn1Click(); }},
+    {"DialogReopened",
+     [](SharedState& s, TransformSettingsForm& form) {
+         s.FitFirst = 1;
+         s.FitLast = s.NumPoints;
+         form.TransformSettings1Click();
+         form.FormActivate();
+     }},
+};
+
+class LoweredDensityTest : public ::testing::TestWithParam<WideningCase> {};
+
+TEST_P(LoweredDensityTest, AppliesToTheSmallSelectionOnly)
+{
+    auto s = LogSpacedState(16, 0.1, 1e4);
+    RecordingMessages messages;
+    TransformSettingsForm fresh(*s, messages);
+    fresh.CheckDataSize();
+    const std::uint16_t wholeNumTau = s->NumTau;
+    const double wholeDensity = s->TauPerDecade;
+
+    auto t = LogSpacedState(16, 0.1, 1e4);
+    TransformSettingsForm form(*t, messages);
+    form.CheckDataSize();
+    t->FitLast = 5;
+    form.CheckDataSize();
+    ASSERT_LT(t->TauPerDecade, DefTauPerDecade);
+    GetParam().widen(*t, form);
+    EXPECT_EQ(t->NumTau, wholeNumTau);
+    EXPECT_EQ(t->TauPerDecade, wholeDensity);
+    EXPECT_TRUE(messages.warnings.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Widenings, LoweredDensityTest, ::testing::ValuesIn(kWidenings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CheckDataSize, LeavingADensityTheProgramSetIsNoEntry)
+{
+    // Three points over two thirds of a decade leave room for three time constants: 3.00 per
+    // decade, below the bound a user may enter.
+    auto s = LogSpacedState(16, 0.1, 1e4);
+    s->FitLast = 3;
+    RecordingMessages messages;
+    TransformSettingsForm form(*s, messages);
+    form.CheckDataSize();
+    ASSERT_EQ(form.edit1Text(), "  3.00");
+    form.Edit1Exit();
+    EXPECT_TRUE(messages.warnings.empty());
+    EXPECT_EQ(s->NumTau, 3);
+    // Typed anew, the same text is an entry and is checked.
+    form.setEdit1Text("3.00");
+    form.Edit1Exit();
+    EXPECT_EQ(messages.warnings, std::vector<std::string>{std::string(msg::ValueOutOfBounds)});
+}
+
 }  // namespace
 }  // namespace norvane

@@ -15,8 +15,19 @@ class RecordingMessages : public MessageBoxes {
 public:
     void warn(std::string_view text) override { warnings.emplace_back(text); }
     void abortWarn(std::string_view text) override { aborts.emplace_back(text); }
+    /// Answers from `answers` in turn, No once they are used up.
+    bool ask(std::string_view text) override
+    {
+        questions.emplace_back(text);
+        if (answers.empty()) return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
     std::vector<std::string> warnings;
     std::vector<std::string> aborts;
+    std::vector<std::string> questions;
+    std::deque<bool> answers;
 };
 
 class RecordingStatusBar : public StatusBar {

@@ -1,10 +1,13 @@
 // Replacing a file's contents: new files, replaced files, and failures that leave the old file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -96,6 +99,91 @@ TEST_F(AtomicFileTest, RefusesToReplaceAFolder)
     EXPECT_TRUE(fs::is_directory(folder / "inner"));
     EXPECT_EQ(othersThan(folder), 0u);
 }
+
+struct FailureCase {
+    const char* name;
+    fs::path (*make)(const fs::path& folder);
+    int error;
+};
+
+// A failed write says why, in the system's words.
+const FailureCase kFailures[] = {
+    {"MissingFolder", [](const fs::path& folder) { return folder / "missing" / "x.dat"; }, ENOENT},
+    {"Folder",
+     [](const fs::path& folder) {
+         fs::create_directories(folder / "sub");
+         return folder / "sub";
+     },
+     EISDIR},
+    {"NameTooLong", [](const fs::path& folder) { return folder / std::string(250, 'n'); }, ENAMETOOLONG},
+};
+
+class WriteFailureTest : public AtomicFileTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(WriteFailureTest, NamesTheReason)
+{
+    const fs::path target = GetParam().make(m_folder);
+    const FileWriteResult result = ReplaceFile(target.string(), "data");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.reason, std::error_code(GetParam().error, std::generic_category()).message());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, WriteFailureTest, ::testing::ValuesIn(kFailures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AtomicFileTest, SucceedsWithoutAReason)
+{
+    const FileWriteResult result = ReplaceFile((m_folder / "ok.dat").string(), "data");
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.reason, "");
+}
+
+#ifndef _WIN32
+struct LinkCase {
+    const char* name;
+    const char* link;     // the path written to
+    const char* points;   // what the link holds
+    const char* target;   // the file that must receive the contents
+    bool targetExists;
+};
+
+// The link stays a link; the file at the end of its chain gets the new contents.
+const LinkCase kLinks[] = {
+    {"Relative", "link.dat", "real.dat", "real.dat", true},
+    {"IntoSubfolder", "link.dat", "sub/real.dat", "sub/real.dat", true},
+    {"Chain", "link.dat", "link2.dat", "real.dat", true},
+    {"Dangling", "link.dat", "new.dat", "new.dat", false},
+};
+
+class SymbolicLinkTest : public AtomicFileTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(SymbolicLinkTest, ReplacesTheFileTheLinkPointsTo)
+{
+    const LinkCase& c = GetParam();
+    fs::create_directories(m_folder / "sub");
+    if (std::string_view(c.name) == "Chain") fs::create_symlink("real.dat", m_folder / "link2.dat");
+    if (c.targetExists) std::ofstream(m_folder / c.target, std::ios::binary) << "old";
+    fs::create_symlink(c.points, m_folder / c.link);
+
+    ASSERT_TRUE(ReplaceFile((m_folder / c.link).string(), "new").ok);
+    EXPECT_TRUE(fs::is_symlink(m_folder / c.link));
+    EXPECT_EQ(fs::read_symlink(m_folder / c.link), c.points);
+    EXPECT_EQ(contentsOf(m_folder / c.target), "new");
+    EXPECT_EQ(WriteTarget((m_folder / c.link).string()), (m_folder / c.target).string());
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SymbolicLinkTest, ::testing::ValuesIn(kLinks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AtomicFileTest, ALinkToItselfIsRefusedWithItsReason)
+{
+    fs::create_symlink("loop.dat", m_folder / "loop.dat");
+    const FileWriteResult result = ReplaceFile((m_folder / "loop.dat").string(), "new");
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.reason, std::error_code(ELOOP, std::generic_category()).message());
+    EXPECT_TRUE(fs::is_symlink(m_folder / "loop.dat"));
+}
+#endif
 
 #ifndef _WIN32
 TEST_F(AtomicFileTest, KeepsTheOldFileWhenTheFolderIsReadOnly)

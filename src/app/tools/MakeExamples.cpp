@@ -212,8 +212,9 @@ bool writeResaved(const std::filesystem::path& path, const std::vector<Sample>& 
     w.line("RESAVED-ZZ").line("Example cell, two arcs").line(SpectrumDescription).line("Written by norvane-make-examples")
         .line("").line("");
     w.line(std::to_string(points.size()));
-    auto field = [](double x) { return (x < 0 ? "" : " ") + sci(x, 7); };
-    for (const Sample& p : points) w.line(field(p.f) + " " + field(p.re) + " " + field(p.im));
+    // Built with append: a literal + a temporary string makes GCC 12 warn wrongly (-Wrestrict).
+    auto field = [](double x) { return std::string(x < 0 ? "" : " ").append(sci(x, 7)); };
+    for (const Sample& p : points) w.line(field(p.f).append(" ").append(field(p.re)).append(" ").append(field(p.im)));
     return w.close();
 }
 

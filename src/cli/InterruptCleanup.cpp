@@ -1,0 +1,43 @@
+// Removing the temporary files of a batch that is interrupted, or of one that was killed.
+#include "cli/InterruptCleanup.h"
+
+#include <csignal>
+#include <filesystem>
+#include <set>
+
+#include "util/AtomicFile.h"
+#include "util/TemporaryFiles.h"
+
+namespace norvane::cli {
+
+namespace {
+
+extern "C" void onInterrupt(int signal)
+{
+    RemovePendingTemporaries();
+    // The default action ends the process with the signal's own status.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+}  // namespace
+
+void RemoveTemporariesOnInterrupt()
+{
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+}
+
+void RemoveStaleTemporariesBeside(const std::vector<std::string>& outputs)
+{
+    std::set<std::string> folders;
+    for (const std::string& output : outputs) {
+        if (output.empty()) continue;
+        const std::string target = WriteTarget(output);
+        const std::filesystem::path folder = std::filesystem::path(target.empty() ? output : target).parent_path();
+        folders.insert(folder.empty() ? std::string(".") : folder.string());
+    }
+    for (const std::string& folder : folders) RemoveStaleTemporaries(folder);
+}
+
+}  // namespace norvane::cli
