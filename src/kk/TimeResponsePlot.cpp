@@ -8,6 +8,7 @@
 #include "core/Messages.h"
 #include "graphics/BodePlot.h"
 #include "graphics/Canvas.h"
+#include "graphics/HeadlessCanvas.h"
 #include "graphics/PlotScaling.h"
 #include "util/AtomicFile.h"
 #include "util/NumericHelpers.h"
@@ -115,19 +116,7 @@ void DrawTimeResponsePlot(const TimeResponse& response, Canvas& canvas)
 TimeTransformResult RunTimeTransform(SharedState& s, const std::string& path, TimeResponse& out)
 {
     // The command itself, drawing on a canvas that keeps nothing; the picture is drawn by the caller.
-    class NoCanvas : public Canvas {
-    public:
-        int width() const override { return 1; }
-        int height() const override { return 1; }
-        int textWidth(std::string_view) const override { return 0; }
-        int textHeight(std::string_view) const override { return 0; }
-        void fillRect(Rect, Color) override {}
-        void line(Point, Point, Color) override {}
-        void ellipse(Rect, Color, Color) override {}
-        void setPixel(Point, Color) override {}
-        void text(Point, std::string_view) override {}
-        void focusRect(TRect) override {}
-    } none;
+    HeadlessCanvas none(1, 1);
     const TimeTransformResult result = Timetransform1Click(s, none, path);
     if (result.status == TimeTransformStatus::Done) out = TimeResponseOf(s);
     return result;
