@@ -27,7 +27,8 @@ CountFit fitCount(const SharedState& s, KKFitSpec spec, std::uint16_t count, int
     // Only chi-squares of noisy residuals are compared: the unchecked solve is accurate enough.
     spec.checked = false;
     ++fits;
-    const auto out = std::make_unique<KKFitOutcome>(ComputeKKFit(s, spec));
+    const auto out = std::make_unique<KKFitOutcome>();
+    ComputeKKFit(s, spec, *out);
     if (out->status != FitStatus::Fitted) return {out->status};
     const int points = spec.last - spec.first + 1;
     const int freedom = std::max(2 * points - spec.parameters(), 1);

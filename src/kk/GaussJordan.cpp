@@ -2,6 +2,7 @@
 #include "kk/GaussJordan.h"
 
 #include <array>
+#include <cassert>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -292,6 +293,98 @@ NORVANE_KK_INLINE GaussJResult solve(TFitMatrix& a, int n, TFitVector& b)
     return GaussJResult::Solved;
 }
 
+}  // namespace
+
+// Notes each pass of the elimination into a GaussJordanSteps; a null recorder notes nothing.
+struct GaussJordanRecorder {
+    GaussJordanSteps* steps = nullptr;
+
+    void start(int n) const
+    {
+        if (steps == nullptr) return;
+        steps->m_n = n;
+        steps->m_multiplier = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(n) * n);
+    }
+    // Pass i exchanged row swapRow with the pivot's row `pivot`, whose pivot is `value`.
+    void pass(int i, int swapRow, int pivot, double value) const
+    {
+        if (steps == nullptr) return;
+        steps->m_swapRow[i - 1] = static_cast<std::uint8_t>(swapRow);
+        steps->m_pivot[i - 1] = static_cast<std::uint8_t>(pivot);
+        steps->m_scale[i - 1] = 1.0 / value;
+    }
+    // Where pass i notes the multiple of the pivot row it takes from each row.
+    double* multipliers(int i) const
+    {
+        return steps == nullptr ? nullptr : &steps->m_multiplier[static_cast<std::size_t>(i - 1) * steps->m_n];
+    }
+};
+
+namespace {
+
+// x[l] -= bp * d[l] for l < n, a vector at a time.
+template <class L>
+NORVANE_KK_INLINE void takeMultiples(double* x, const double* d, int n, double bp)
+{
+    int l = 0;
+    if constexpr (L::W > 1) {
+        typename L::D xv, dv;
+        for (; l + L::W <= n; l += L::W) {
+            lanes::load<L>(xv, x + l);
+            lanes::load<L>(dv, d + l);
+            xv -= bp * dv;
+            lanes::store<L>(x + l, xv);
+        }
+    }
+    for (; l < n; ++l) x[l] -= bp * d[l];
+}
+
+// The operations of the solve on its right-hand side, in its order: exchange, scale the
+// pivot's entry, take its multiples from every other entry. The pivot's own multiplier is 0,
+// which leaves its entry as it was until it is set.
+template <class L>
+NORVANE_KK_INLINE void replay(double* x, int n, const std::uint8_t* swapRow, const std::uint8_t* pivot,
+                              const double* scale, const double* multiplier)
+{
+    for (int i = 0; i < n; ++i) {
+        const int pc = pivot[i] - 1;
+        std::swap(x[swapRow[i] - 1], x[pc]);
+        const double bp = x[pc] * scale[i];
+        takeMultiples<L>(x, multiplier + static_cast<std::size_t>(i) * n, n, bp);
+        x[pc] = bp;
+    }
+}
+
+void replayPortable(double* x, int n, const std::uint8_t* swapRow, const std::uint8_t* pivot, const double* scale,
+                    const double* multiplier)
+{
+    replay<lanes::Portable>(x, n, swapRow, pivot, scale, multiplier);
+}
+
+#if NORVANE_KK_HAVE_AVX2_PATH
+NORVANE_KK_AVX2_TARGET void replayAvx2(double* x, int n, const std::uint8_t* swapRow, const std::uint8_t* pivot,
+                                       const double* scale, const double* multiplier)
+{
+    replay<lanes::Four>(x, n, swapRow, pivot, scale, multiplier);
+}
+#endif
+
+}  // namespace
+
+void GaussJordanSteps::solve(std::span<double> x) const
+{
+    assert(x.size() >= static_cast<std::size_t>(m_n));
+#if NORVANE_KK_HAVE_AVX2_PATH
+    if (BestKernelPath() == KernelPath::Avx2) {
+        replayAvx2(x.data(), m_n, m_swapRow.data(), m_pivot.data(), m_scale.data(), m_multiplier.get());
+        return;
+    }
+#endif
+    replayPortable(x.data(), m_n, m_swapRow.data(), m_pivot.data(), m_scale.data(), m_multiplier.get());
+}
+
+namespace {
+
 // The solve without the inverse. Only the entries in columns not yet pivoted on feed later
 // pivots and the right-hand side, so only they are updated: they are kept physically at the
 // front of every row (a pivot column is exchanged with the last free one as it is used), and
@@ -353,9 +446,9 @@ void retireColumn(TFitMatrix& a, Compacted& cs, int n, int pc)
 }
 
 // One pass of the elimination on the free positions; the pivot column stands just behind them.
-template <class L>
+template <class L, bool Record>
 NORVANE_KK_INLINE void eliminateCompacted(TFitMatrix& a, TFitVector& b, Compacted& cs, const IndexArray& pivotUses,
-                                          int n, int pc)
+                                          int n, int pc, double* multipliers)
 {
     const int count = cs.freeCount;
     double* prow = a[pc].data();
@@ -367,15 +460,18 @@ NORVANE_KK_INLINE void eliminateCompacted(TFitMatrix& a, TFitVector& b, Compacte
         if (ll == pc) continue;
         double* row = a[ll].data();
         const double d = row[count];
+        if constexpr (Record) multipliers[ll - 1] = d;
         if (pivotUses[ll] == 0) cs.rowMax[ll] = subtractRow<L, true>(row, prow, MagnitudeMasks.data(), count, d);
         else subtractRow<L, false>(row, prow, nullptr, count, d);
         b[ll] -= bp * d;
     }
+    if constexpr (Record) multipliers[pc - 1] = 0.0;
 }
 
 template <class L>
-NORVANE_KK_INLINE GaussJResult solveCompacted(TFitMatrix& a, int n, TFitVector& b)
+NORVANE_KK_INLINE GaussJResult solveCompacted(TFitMatrix& a, int n, TFitVector& b, const GaussJordanRecorder& rec)
 {
+    rec.start(n);
     Compacted cs;
     for (int k = 1; k <= n; ++k) {
         cs.free[cs.freeCount++] = k;
@@ -397,7 +493,10 @@ NORVANE_KK_INLINE GaussJResult solveCompacted(TFitMatrix& a, int n, TFitVector& 
         }
         if (a[pc][cs.position[pc] + 1] == 0.0) return GaussJResult::SingularPause2;
         retireColumn(a, cs, n, pc);
-        eliminateCompacted<L>(a, b, cs, pivotUses, n, pc);
+        // The pivot now stands just behind the free positions.
+        rec.pass(i, pivot.row, pc, a[pc][cs.freeCount + 1]);
+        if (rec.steps == nullptr) eliminateCompacted<L, false>(a, b, cs, pivotUses, n, pc, nullptr);
+        else eliminateCompacted<L, true>(a, b, cs, pivotUses, n, pc, rec.multipliers(i));
     }
     return GaussJResult::Solved;
 }
@@ -407,9 +506,9 @@ GaussJResult solvePortable(TFitMatrix& a, int n, TFitVector& b)
     return solve<lanes::Portable>(a, n, b);
 }
 
-GaussJResult solveOnlyPortable(TFitMatrix& a, int n, TFitVector& b)
+GaussJResult solveOnlyPortable(TFitMatrix& a, int n, TFitVector& b, const GaussJordanRecorder& rec)
 {
-    return solveCompacted<lanes::Portable>(a, n, b);
+    return solveCompacted<lanes::Portable>(a, n, b, rec);
 }
 
 #if NORVANE_KK_HAVE_AVX2_PATH
@@ -418,9 +517,10 @@ NORVANE_KK_AVX2_TARGET GaussJResult solveAvx2(TFitMatrix& a, int n, TFitVector& 
     return solve<lanes::Four>(a, n, b);
 }
 
-NORVANE_KK_AVX2_TARGET GaussJResult solveOnlyAvx2(TFitMatrix& a, int n, TFitVector& b)
+NORVANE_KK_AVX2_TARGET GaussJResult solveOnlyAvx2(TFitMatrix& a, int n, TFitVector& b,
+                                                 const GaussJordanRecorder& rec)
 {
-    return solveCompacted<lanes::Four>(a, n, b);
+    return solveCompacted<lanes::Four>(a, n, b, rec);
 }
 #endif
 
@@ -449,11 +549,20 @@ GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b)
 GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, KernelPath path)
 {
 #if NORVANE_KK_HAVE_AVX2_PATH
-    if (path == KernelPath::Avx2 && KernelPathAvailable(path)) return solveOnlyAvx2(a, n, b);
+    if (path == KernelPath::Avx2 && KernelPathAvailable(path)) return solveOnlyAvx2(a, n, b, {});
 #else
     (void)path;
 #endif
-    return solveOnlyPortable(a, n, b);
+    return solveOnlyPortable(a, n, b, {});
+}
+
+GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, GaussJordanSteps& steps)
+{
+    const GaussJordanRecorder rec{&steps};
+#if NORVANE_KK_HAVE_AVX2_PATH
+    if (BestKernelPath() == KernelPath::Avx2) return solveOnlyAvx2(a, n, b, rec);
+#endif
+    return solveOnlyPortable(a, n, b, rec);
 }
 
 std::string_view GaussJResultText(GaussJResult result)

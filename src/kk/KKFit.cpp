@@ -12,8 +12,9 @@
 
 #include "core/Messages.h"
 #include "kk/GaussJordan.h"
-#include "kk/IterativeRefinement.h"
+#include "kk/KKDesignPasses.h"
 #include "kk/LeastSquares.h"
+#include "kk/ModelValues.h"
 #include "kk/NormalEquations.h"
 #include "kk/OneSidedFit.h"
 #include "kk/ScaledCholesky.h"
@@ -39,13 +40,7 @@ constexpr int MaxRefinements = 3;
 constexpr double RoundingResidual = 1e-10;
 
 using FitRequest = KKFitSpec;
-
-/// What one fit computes before anything is stored.
-struct FitOutcome : KKFitOutcome {
-    // The normal equations' factor, made before the elimination overwrites them; empty when
-    // they were not solved.
-    std::optional<ScaledCholesky> factor;
-};
+using FitOutcome = KKFitOutcome;
 
 FitStatus checkDomain(const SharedState& s, const FitRequest& r)
 {
@@ -92,25 +87,26 @@ FitStatus solveOrthogonal(const SharedState& s, const FitRequest& r, FitOutcome&
     return FitStatus::Fitted;
 }
 
-FitStatus solveNormalEquations(const SharedState& s, const FitRequest& r, FitOutcome& out)
+// The normal equations in `a`, solved by the full-pivoting elimination, which gives GAUSSJ's
+// solution to the bit at about half the work. For a checked fit, `design` keeps the RC terms
+// and `steps` the elimination's row operations, to solve for the refinement steps that check
+// it. An unchecked fit (both null) is only compared by its chi-square: a Cholesky factor solves
+// it at a sixth of the elimination's work.
+FitStatus solveNormalEquations(const SharedState& s, const FitRequest& r, FitOutcome& out, TFitMatrix& a,
+                               KKDesignPasses* design, GaussJordanSteps* steps)
 {
     const int m = r.numTau;
     SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
-    TFitMatrix a;  // all zeros, also beyond m + 3 where the accumulation reads
     TFitVector& b = out.solution;
     ClearNormalEquations(a, b, m + 3);
-    AccumulateNormalEquations(r.model, s, r.first, r.last, out.tau, m, a, b);
+    AccumulateNormalEquations(r.model, s, r.first, r.last, out.tau, m, a, b, design ? design->terms() : nullptr);
     MirrorNormalEquations(a, m + 3);
     const int n = RemoveAbsentTerms(a, b, m, r.addCap, r.addInd);
-    out.factor.emplace(a, n);
-    // An unchecked fit is only compared by its chi-square: the factor solves it at a sixth of
-    // the elimination's work.
-    if (!r.checked && out.factor->ok()) {
-        out.factor->solve(std::span<double>(b.data(), static_cast<std::size_t>(n)));
+    if (steps != nullptr) return solveStatus(GaussJordanSolve(a, n, b, *steps));
+    if (const ScaledCholesky factor(a, n); factor.ok()) {
+        factor.solve(std::span<double>(b.data(), static_cast<std::size_t>(n)));
         return FitStatus::Fitted;
     }
-    // Only the solution is used: the full-pivoting elimination without forming the inverse,
-    // which gives GAUSSJ's solution to the bit at about half the work.
     return solveStatus(GaussJordanSolve(a, n, b));
 }
 
@@ -127,8 +123,7 @@ void toImpedance(const FitRequest& r, FitOutcome& out)
 }
 
 // Model values point by point (Z, or Y for the admittance model), with the RC terms added in
-// the order of their time constants; the loop over the points is innermost so that it runs on
-// whole vectors.
+// the order of their time constants.
 void evaluate(const SharedState& s, const FitRequest& r, FitOutcome& out)
 {
     const int count = r.last - r.first + 1;
@@ -145,25 +140,7 @@ void evaluate(const SharedState& s, const FitRequest& r, FitOutcome& out)
         if (r.addInd) ind = imp ? b[n] * f[p] : -b[n] / f[p];
         out.im[p] = cap + ind;
     }
-    for (int k = 1; k <= m; ++k) {
-        const double bk = b[k];
-        const double tk = out.tau[k];
-        if (imp) {
-            for (int p = 0; p < count; ++p) {
-                const double x = f[p] * tk;
-                const double d = 1.0 + x * x;
-                out.re[p] += bk / d;
-                out.im[p] -= bk * x / d;
-            }
-        } else {
-            for (int p = 0; p < count; ++p) {
-                const double x = f[p] * tk;
-                const double d = 1.0 + x * x;
-                out.re[p] += bk * x * x / d;
-                out.im[p] += bk * x / d;
-            }
-        }
-    }
+    AddRcTerms(r.model, f, count, b.data(), out.tau.data(), m, out.re.data(), out.im.data());
 }
 
 void chiSquare(const SharedState& s, const FitRequest& r, FitOutcome& out)
@@ -222,11 +199,31 @@ struct Shift {
     bool within(double limit) const { return model <= limit && chiSq <= limit; }
 };
 
+// |Z| at point p as a model change is measured against: the larger of the data's and the model's.
+double magnitudeAt(const SharedState& s, const FitOutcome& out, int first, int p)
+{
+    const int q = p - first;
+    return std::sqrt(std::max(s.ZReData[p] * s.ZReData[p] + s.ZImData[p] * s.ZImData[p],
+                              out.re[q] * out.re[q] + out.im[q] * out.im[q]));
+}
+
+// The chi-square below which a change of it is rounding noise of the model values:
+// residuals of RoundingResidual |Z| at every point.
+double roundingChiSq(const SharedState& s, const FitRequest& r, const FitOutcome& out)
+{
+    double scale = 0.0;
+    for (int p = r.first; p <= r.last; ++p) {
+        const double mag = magnitudeAt(s, out, r.first, p);
+        scale += (s.WeightRe[p] + s.WeightIm[p]) * mag * mag;
+    }
+    return RoundingResidual * RoundingResidual * scale / (r.last - r.first + 1);
+}
+
 Shift shiftTo(const SharedState& s, const FitRequest& r, const FitOutcome& out, const std::vector<double>& moved)
 {
     const int count = r.last - r.first + 1;
     Shift shift;
-    double scale = 0.0, sum = 0.0;
+    double sum = 0.0;
     for (int q = 0; q < count; ++q) {
         const int p = r.first + q;
         double re = moved[q], im = moved[count + q];
@@ -236,17 +233,74 @@ Shift shiftTo(const SharedState& s, const FitRequest& r, const FitOutcome& out, 
         }
         const double dRe = s.ZReData[p] - re, dIm = s.ZImData[p] - im;
         sum += s.WeightRe[p] * dRe * dRe + s.WeightIm[p] * dIm * dIm;
-        const double mag = std::sqrt(std::max(s.ZReData[p] * s.ZReData[p] + s.ZImData[p] * s.ZImData[p],
-                                              out.re[q] * out.re[q] + out.im[q] * out.im[q]));
+        const double mag = magnitudeAt(s, out, r.first, p);
         const double change = std::max(std::fabs(re - out.re[q]), std::fabs(im - out.im[q]));
         if (mag > 0.0) shift.model = std::max(shift.model, change / mag);
-        scale += (s.WeightRe[p] + s.WeightIm[p]) * mag * mag;
     }
-    const double floor = RoundingResidual * RoundingResidual * scale / count;
-    shift.chiSq = std::fabs(sum / count - out.chiSq) / std::max(out.chiSq, floor);
+    shift.chiSq = std::fabs(sum / count - out.chiSq) / std::max(out.chiSq, roundingChiSq(s, r, out));
     // A comparison with a NaN is false: such a shift is never within a limit.
     if (std::isnan(shift.model) || std::isnan(shift.chiSq)) shift.model = shift.chiSq = HUGE_VAL;
     return shift;
+}
+
+/// One step of iterative refinement: the gradient of the weighted residuals and the change of
+/// the unknowns it asks for.
+struct RefinementStep {
+    std::vector<double> gradient;
+    std::vector<double> change;
+    /// gradient . change: the weighted sum of squares of the change of the model values, and
+    /// the amount by which the step lowers the sum of weighted squared residuals.
+    double reduction = 0.0;
+};
+
+RefinementStep refinementStep(const KKDesignPasses& design, const GaussJordanSteps& steps,
+                              const std::vector<double>& model)
+{
+    RefinementStep step;
+    step.gradient.resize(static_cast<std::size_t>(design.cols()));
+    design.gradient(model, step.gradient);
+    step.change = step.gradient;
+    steps.solve(step.change);
+    for (int k = 0; k < design.cols(); ++k) step.reduction += step.gradient[k] * step.change[k];
+    return step;
+}
+
+// The shift of the impedance model bounded from the step's reduction alone. As the weighted
+// squares of the model's changes add up to the reduction, no point's change exceeds
+// sqrt(reduction / weight); and the impedance model's chi-square falls by reduction / count.
+Shift boundedShift(const SharedState& s, const FitRequest& r, const FitOutcome& out, double reduction)
+{
+    const int count = r.last - r.first + 1;
+    double least = HUGE_VAL;  // of min(weights) |Z|^2 over the points
+    double scale = 0.0;       // as in roundingChiSq
+    for (int p = r.first; p <= r.last; ++p) {
+        const double mag = magnitudeAt(s, out, r.first, p);
+        least = std::min(least, std::min(s.WeightRe[p], s.WeightIm[p]) * mag * mag);
+        scale += (s.WeightRe[p] + s.WeightIm[p]) * mag * mag;
+    }
+    const double amount = std::fabs(reduction);
+    Shift shift;
+    shift.model = least > 0.0 ? std::sqrt(amount / least) : HUGE_VAL;
+    const double floor = RoundingResidual * RoundingResidual * scale / count;
+    shift.chiSq = amount / count / std::max(out.chiSq, floor);
+    if (std::isnan(shift.model) || std::isnan(shift.chiSq)) shift.model = shift.chiSq = HUGE_VAL;
+    return shift;
+}
+
+// True when the step would move no model value of `out` by more than `limit` of |Z| and its
+// chi-square by no more than `limit` of itself. The impedance model is judged from the bound
+// when that settles it, else, as the admittance model always is, from the moved model values.
+bool settles(const SharedState& s, const FitRequest& r, const KKDesignPasses& design, const FitOutcome& out,
+             const std::vector<double>& model, const RefinementStep& step, double limit)
+{
+    if (r.model == KKModel::Impedance) {
+        const Shift bound = boundedShift(s, r, out, step.reduction);
+        if (bound.chiSq > limit) return false;
+        if (bound.model <= limit) return true;
+    }
+    std::vector<double> moved = model;
+    design.move(moved, step.change);
+    return shiftTo(s, r, out, moved).within(limit);
 }
 
 // Impedance model values and chi-square from the model on the fit's own scale.
@@ -258,23 +312,21 @@ void finish(const SharedState& s, const FitRequest& r, FitOutcome& out)
 
 // True when `out` holds an accurate fit: the normal equations' own solution when a refinement
 // step would not move it, or else the solution after a few steps, once a step moves nothing
-// that matters. `model` is the model of out's solution on the fit's own scale.
-bool refine(const SharedState& s, const FitRequest& r, FitOutcome& out, std::vector<double> model)
+// that matters. `model` is the model of out's solution on the fit's own scale; `steps` solve
+// with the normal equations.
+bool refine(const SharedState& s, const FitRequest& r, FitOutcome& out, const KKDesignPasses& design,
+            const GaussJordanSteps& steps, std::vector<double> model)
 {
-    if (!out.factor || !out.factor->ok()) return false;
-    const KKDesign d =
-        BuildKKDesign(r.model, s, r.first, r.last, out.tau, r.numTau, r.addCap, r.addInd, TermRounding::Fast);
-    const IterativeRefinement refinement(d.a, d.target, d.weight, *out.factor);
-    std::vector<double> step = refinement.correction(model);
-    if (shiftTo(s, r, out, refinement.moved(model, step)).within(TrustedShift)) return true;
+    RefinementStep step = refinementStep(design, steps, model);
+    if (settles(s, r, design, out, model, step, TrustedShift)) return true;
     auto candidate = std::make_unique<FitOutcome>(out);
     for (int iteration = 0; iteration < MaxRefinements; ++iteration) {
-        for (int k = 1; k <= r.parameters(); ++k) candidate->solution[k] += step[k - 1];
+        for (int k = 1; k <= r.parameters(); ++k) candidate->solution[k] += step.change[k - 1];
         evaluate(s, r, *candidate);
         model = linearModel(r, *candidate);
         finish(s, r, *candidate);
-        step = refinement.correction(model);
-        if (shiftTo(s, r, *candidate, refinement.moved(model, step)).within(TrustedShift / 10)) {
+        step = refinementStep(design, steps, model);
+        if (settles(s, r, design, *candidate, model, step, TrustedShift / 10)) {
             out = std::move(*candidate);
             return true;
         }
@@ -286,12 +338,23 @@ bool refine(const SharedState& s, const FitRequest& r, FitOutcome& out, std::vec
 // else the orthogonal solve.
 FitStatus fitComplex(const SharedState& s, const FitRequest& r, FitOutcome& out)
 {
-    if (const FitStatus solved = solveNormalEquations(s, r, out); solved != FitStatus::Fitted) return solved;
+    // The normal matrix holds the elimination's multiples of the pivot rows until the check is
+    // done with them.
+    TFitMatrix a;  // all zeros, also beyond m + 3 where the accumulation reads
+    std::optional<KKDesignPasses> design;
+    std::optional<GaussJordanSteps> steps;
+    if (r.checked) {
+        design.emplace(r.model, s, r.first, r.last, r.numTau, r.addCap, r.addInd);
+        steps.emplace();
+    }
+    const FitStatus solved =
+        solveNormalEquations(s, r, out, a, design ? &*design : nullptr, steps ? &*steps : nullptr);
+    if (solved != FitStatus::Fitted) return solved;
     evaluate(s, r, out);
     std::vector<double> model = linearModel(r, out);
     finish(s, r, out);
-    if (r.checked && !refine(s, r, out, std::move(model))) {
-        if (const FitStatus solved = solveOrthogonal(s, r, out); solved != FitStatus::Fitted) return solved;
+    if (r.checked && !refine(s, r, out, *design, *steps, std::move(model))) {
+        if (const FitStatus again = solveOrthogonal(s, r, out); again != FitStatus::Fitted) return again;
         finish(s, r, out);
     }
     return FitStatus::Fitted;
@@ -319,7 +382,7 @@ bool anyExcluded(const SharedState& s, const FitRequest& r)
 // contiguous selection of a copy (so the time constants span the included points), and the model
 // is then evaluated at every point of the selection, so that excluded points still show it. The
 // chi-square is the mean over the included points.
-KKFitOutcome computeWithExclusions(const SharedState& s, const FitRequest& r)
+void computeWithExclusions(const SharedState& s, const FitRequest& r, FitOutcome& full)
 {
     auto kept = std::make_unique<SharedState>();
     std::uint16_t n = 0;
@@ -332,50 +395,56 @@ KKFitOutcome computeWithExclusions(const SharedState& s, const FitRequest& r)
         kept->WeightRe[n] = s.WeightRe[p];
         kept->WeightIm[n] = s.WeightIm[p];
     }
-    auto full = std::make_unique<FitOutcome>();
     if (n == 0) {
-        full->status = FitStatus::EmptySelection;
-        return *full;
+        full.status = FitStatus::EmptySelection;
+        return;
     }
     FitRequest inner = r;
     inner.first = 1;
     inner.last = n;
-    const auto fitted = std::make_unique<KKFitOutcome>(ComputeKKFit(*kept, inner));
-    if (fitted->status != FitStatus::Fitted) return *fitted;
-    full->solution = fitted->solution;
-    full->tau = fitted->tau;
-    evaluate(s, r, *full);
-    if (r.model == KKModel::Admittance) toImpedance(r, *full);
+    ComputeKKFit(*kept, inner, full);
+    if (full.status != FitStatus::Fitted) return;
+    evaluate(s, r, full);
+    if (r.model == KKModel::Admittance) toImpedance(r, full);
     double sum = 0.0;
     for (int p = r.first; p <= r.last; ++p) {
         if (s.Excluded[p] != 0) continue;
-        const double dRe = s.ZReData[p] - full->re[p - r.first];
-        const double dIm = s.ZImData[p] - full->im[p - r.first];
+        const double dRe = s.ZReData[p] - full.re[p - r.first];
+        const double dIm = s.ZImData[p] - full.im[p - r.first];
         sum += s.WeightRe[p] * dRe * dRe + s.WeightIm[p] * dIm * dIm;
     }
-    full->chiSq = sum / n;
-    if (!allFinite(r, *full)) full->status = FitStatus::NotFinite;
-    return *full;
+    full.chiSq = sum / n;
+    if (!allFinite(r, full)) full.status = FitStatus::NotFinite;
 }
 
 }  // namespace
 
 KKFitOutcome ComputeKKFit(const SharedState& s, const KKFitSpec& r)
 {
-    if (anyExcluded(s, r)) return computeWithExclusions(s, r);
-    FitOutcome out;
+    KKFitOutcome out;
+    ComputeKKFit(s, r, out);
+    return out;
+}
+
+void ComputeKKFit(const SharedState& s, const KKFitSpec& r, KKFitOutcome& out)
+{
+    out.chiSq = 0.0;
+    if (anyExcluded(s, r)) {
+        computeWithExclusions(s, r, out);
+        return;
+    }
     out.status = checkDomain(s, r);
-    if (out.status != FitStatus::Fitted) return out;
+    if (out.status != FitStatus::Fitted) return;
     out.status = r.kind == TKKTransformKind::kkComplex ? fitComplex(s, r, out) : fitOneSided(s, r, out);
     if (out.status == FitStatus::Fitted && !allFinite(r, out)) out.status = FitStatus::NotFinite;
-    return out;
 }
 
 FitStatus RunKKFit(SharedState& s, const KKFitSpec& spec)
 {
     // Everything is computed apart from the state first, so that a failure leaves the last
     // results intact.
-    const auto out = std::make_unique<KKFitOutcome>(ComputeKKFit(s, spec));
+    const auto out = std::make_unique<KKFitOutcome>();
+    ComputeKKFit(s, spec, *out);
     if (out->status == FitStatus::Fitted) store(s, spec, *out);
     return out->status;
 }

@@ -100,6 +100,10 @@ struct KKFitOutcome {
 /// the other members meaningful.
 [[nodiscard]] KKFitOutcome ComputeKKFit(const SharedState& s, const KKFitSpec& spec);
 
+/// The same into `out` (some 14 kB), so that a caller keeping it on the heap need not copy it
+/// there; as above, only a status of Fitted makes the other members meaningful.
+void ComputeKKFit(const SharedState& s, const KKFitSpec& spec, KKFitOutcome& out);
+
 /// Computes the fit and, when it succeeds, stores its results as KKTransformImpedance and
 /// KKTransformAdmittance below describe.
 [[nodiscard]] FitStatus RunKKFit(SharedState& s, const KKFitSpec& spec);

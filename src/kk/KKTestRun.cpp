@@ -17,7 +17,8 @@ RelativeResiduals residualsOfKind(const SharedState& s, KKFitSpec spec, TKKTrans
 {
     spec.kind = kind;
     spec.checked = checked;
-    const auto out = std::make_unique<KKFitOutcome>(ComputeKKFit(s, spec));
+    const auto out = std::make_unique<KKFitOutcome>();
+    ComputeKKFit(s, spec, *out);
     // A one-sided test that cannot be solved at this count predicts nothing: no residuals, and
     // its criterion stays at the complex test's own value.
     if (out->status != FitStatus::Fitted) return {};
@@ -73,7 +74,8 @@ FitStatus RunKKTest(SharedState& s, const KKTestRequest& request)
         if (choice.status != FitStatus::Fitted) return choice.status;
         spec.numTau = choice.count;
     }
-    const auto fit = std::make_unique<KKFitOutcome>(ComputeKKFit(s, spec));
+    const auto fit = std::make_unique<KKFitOutcome>();
+    ComputeKKFit(s, spec, *fit);
     if (fit->status != FitStatus::Fitted) return fit->status;
     KKTestSummary summary = SummarizeFit(s, spec, *fit);
     summary.automatic = request.automatic;

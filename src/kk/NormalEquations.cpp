@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "kk/RcTerms.h"
 #include "kk/VectorLanes.h"
 
 // Each product and each sum is rounded on its own, on every compiler and processor: GCC does
@@ -39,34 +40,6 @@ struct TermBlock {
     double targetIm[BlockPoints];
 };
 
-struct PointWeights {
-    double wRe, wIm, targetRe, targetIm;
-};
-
-NORVANE_KK_INLINE PointWeights weightsAt(KKModel model, const SharedState& s, int p)
-{
-    if (model == KKModel::Impedance) return {s.WeightRe[p], s.WeightIm[p], s.ZReData[p], s.ZImData[p]};
-    // The admittance of the point, with weights carried over from the impedance's.
-    const double wSq = s.WeightRe[p] * s.WeightRe[p] + s.WeightIm[p] * s.WeightIm[p];
-    const double zSq = s.ZReData[p] * s.ZReData[p] + s.ZImData[p] * s.ZImData[p];
-    return {s.WeightRe[p] / wSq, s.WeightIm[p] / wSq, s.ZReData[p] / zSq, -s.ZImData[p] / zSq};
-}
-
-// The real and imaginary part of an RC term at x = F tau, per unit of its parameter; on doubles
-// or on vectors of them, which round each lane alike.
-template <KKModel Model, class D>
-NORVANE_KK_INLINE void rcTerm(const D& x, D& u, D& v)
-{
-    const D d = 1.0 + x * x;
-    if constexpr (Model == KKModel::Impedance) {
-        u = 1.0 / d;
-        v = -x / d;
-    } else {
-        u = x * x / d;
-        v = x / d;
-    }
-}
-
 // The terms' values at point p, into row `row` of the block, zero from m + 3 up to `padded`.
 NORVANE_KK_INLINE void fillTerms(KKModel model, const SharedState& s, int p, const double* tau, int m, int padded,
                                  TermBlock& blk, int row)
@@ -85,13 +58,33 @@ NORVANE_KK_INLINE void fillTerms(KKModel model, const SharedState& s, int p, con
     u[m + 2] = 0.0, v[m + 2] = imp ? f : -1.0 / f;
     for (int k = m + 3; k < padded; ++k) u[k] = v[k] = 0.0;
 
-    const PointWeights w = weightsAt(model, s, p);
+    const KKPointWeights w = KKWeightsAt(model, s, p);
     for (int k = 0; k < padded; ++k) {
         blk.wu[row][k] = w.wRe * u[k];
         blk.wv[row][k] = w.wIm * v[k];
     }
     blk.targetRe[row] = w.targetRe;
     blk.targetIm[row] = w.targetIm;
+}
+
+// Row `row` of the block's RC terms kept for point index `point` (from 0) of the selection, a
+// vector at a time (a call of memcpy per row would cost more than the copy).
+template <class L>
+NORVANE_KK_INLINE void keepTerms(const TermBlock& blk, int row, int m, double* terms, int point)
+{
+    if (terms == nullptr) return;
+    double* at = terms + static_cast<std::size_t>(2 * m) * point;
+    int k = 0;
+    if constexpr (L::W > 1) {
+        typename L::D u, v;
+        for (; k + L::W <= m; k += L::W) {
+            lanes::load<L>(u, &blk.u[row][k]);
+            lanes::load<L>(v, &blk.v[row][k]);
+            lanes::store<L>(at + k, u);
+            lanes::store<L>(at + m + k, v);
+        }
+    }
+    for (; k < m; ++k) at[k] = blk.u[row][k], at[m + k] = blk.v[row][k];
 }
 
 void fillPairs(TermBlock& blk, int row, int padded)
@@ -179,7 +172,7 @@ void accumulateBlock(TFitMatrix& a, TFitVector& b, const TermBlock& blk, int cou
 }
 
 void accumulatePortable(KKModel model, const SharedState& s, int first, int last, const TFitVector& tau, int m,
-                        TFitMatrix& a, TFitVector& b)
+                        TFitMatrix& a, TFitVector& b, double* terms)
 {
     const int padded = (m + 3 + TileSize - 1) / TileSize * TileSize;
     TermBlock blk;
@@ -187,6 +180,7 @@ void accumulatePortable(KKModel model, const SharedState& s, int first, int last
         const int count = std::min(BlockPoints, last - p0 + 1);
         for (int r = 0; r < count; ++r) {
             fillTerms(model, s, p0 + r, tau.data(), m, padded, blk, r);
+            keepTerms<lanes::Portable>(blk, r, m, terms, p0 + r - first);
             fillPairs(blk, r, padded);
         }
         accumulateBlock(a, b, blk, count, padded);
@@ -264,14 +258,17 @@ NORVANE_KK_AVX2_TARGET void accumulateNarrowTile(TFitMatrix& a, int i0, int j0, 
 }
 
 NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const SharedState& s, int first, int last,
-                                           const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b)
+                                           const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, double* terms)
 {
     const int padded = (m + 3 + WideTileCols - 1) / WideTileCols * WideTileCols;
     const int rows = (m + 3 + TileSize - 1) / TileSize * TileSize;
     TermBlock blk;
     for (int p0 = first; p0 <= last; p0 += BlockPoints) {
         const int count = std::min(BlockPoints, last - p0 + 1);
-        for (int r = 0; r < count; ++r) fillTerms(model, s, p0 + r, tau.data(), m, padded, blk, r);
+        for (int r = 0; r < count; ++r) {
+            fillTerms(model, s, p0 + r, tau.data(), m, padded, blk, r);
+            keepTerms<lanes::Four>(blk, r, m, terms, p0 + r - first);
+        }
         // The tiles of a band of rows start at the tile holding its diagonal.
         for (int i0 = 0; i0 < rows; i0 += TileSize) {
             int j0 = i0 / WideTileCols * WideTileCols;
@@ -309,38 +306,25 @@ void ClearNormalEquations(TFitMatrix& a, TFitVector& b, int count)
 }
 
 void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
-                               const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b)
+                               const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, double* terms)
 {
-    AccumulateNormalEquations(model, s, first, last, tau, m, a, b, BestKernelPath());
+    AccumulateNormalEquations(model, s, first, last, tau, m, a, b, BestKernelPath(), terms);
 }
 
 void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
-                               const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, KernelPath path)
+                               const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, KernelPath path,
+                               double* terms)
 {
     assert(m >= 0 && m + 3 <= MaxFitParams);
 #if NORVANE_KK_HAVE_AVX2_PATH
     if (path == KernelPath::Avx2 && KernelPathAvailable(path)) {
-        accumulateAvx2(model, s, first, last, tau, m, a, b);
+        accumulateAvx2(model, s, first, last, tau, m, a, b, terms);
         return;
     }
 #else
     (void)path;
 #endif
-    accumulatePortable(model, s, first, last, tau, m, a, b);
-}
-
-// The same with one reciprocal and products: within an ulp of rcTerm at half the divisions.
-template <KKModel Model, class D>
-NORVANE_KK_INLINE void rcTermFast(const D& x, D& u, D& v)
-{
-    const D inv = 1.0 / (1.0 + x * x);
-    if constexpr (Model == KKModel::Impedance) {
-        u = inv;
-        v = -x * inv;
-    } else {
-        u = x * x * inv;
-        v = x * inv;
-    }
+    accumulatePortable(model, s, first, last, tau, m, a, b, terms);
 }
 
 template <KKModel Model, bool Fast, class D>
@@ -411,7 +395,7 @@ KKDesign BuildKKDesign(KKModel model, const SharedState& s, std::uint16_t first,
         for (int p = 0; p < count; ++p) c[p] = imp ? f[p] : -1.0 / f[p];
     }
     for (int p = 0; p < count; ++p) {
-        const PointWeights w = weightsAt(model, s, first + p);
+        const KKPointWeights w = KKWeightsAt(model, s, first + p);
         d.target[p] = w.targetRe, d.target[count + p] = w.targetIm;
         d.weight[p] = w.wRe, d.weight[count + p] = w.wIm;
     }

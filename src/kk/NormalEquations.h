@@ -21,6 +21,21 @@ enum class KKModel : std::uint8_t {
     Admittance,
 };
 
+/// A point's weights and targets in the model's own quantity (Z, or Y = 1/Z).
+struct KKPointWeights {
+    double wRe, wIm, targetRe, targetIm;
+};
+
+/// The weights and targets of point p: as stored for the impedance model; for the admittance
+/// model the point's admittance, with the weights carried over from the impedance's.
+inline KKPointWeights KKWeightsAt(KKModel model, const SharedState& s, int p)
+{
+    if (model == KKModel::Impedance) return {s.WeightRe[p], s.WeightIm[p], s.ZReData[p], s.ZImData[p]};
+    const double wSq = s.WeightRe[p] * s.WeightRe[p] + s.WeightIm[p] * s.WeightIm[p];
+    const double zSq = s.ZReData[p] * s.ZReData[p] + s.ZImData[p] * s.ZImData[p];
+    return {s.WeightRe[p] / wSq, s.WeightIm[p] / wSq, s.ZReData[p] / zSq, -s.ZImData[p] / zSq};
+}
+
 /// Fills tau[1..count] with time constants spaced evenly on a log scale from 1/F[last] up to
 /// 1/F[first], built by repeated multiplication. A single time constant is placed at the
 /// geometric mean of the range, 1/sqrt(F[first] F[last]), which a ratio of zero steps cannot
@@ -35,14 +50,17 @@ void ClearNormalEquations(TFitMatrix& a, TFitVector& b, int count);
 /// m+2 (capacitive) and m+3 (inductive). Each entry sums its points in ascending order. Needs
 /// m + 3 <= 80. Entries of a and b beyond m + 3, up to the next multiple of 8, are read and
 /// have zero added: they must hold numbers (a default-constructed matrix holds zeros). Entries
-/// below the diagonal may be changed too.
+/// below the diagonal may be changed too. When `terms` is not null, the RC terms of every point
+/// are kept there as the sums used them: for the point first + p, from terms + 2 m p, the m real
+/// parts, then the m imaginary parts (2 m (last - first + 1) entries in all).
 void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
-                               const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b);
+                               const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, double* terms = nullptr);
 
 /// The same on a chosen code path (BestKernelPath() above); a path this processor lacks falls
 /// back to KernelPath::Portable. Every path gives the same bits.
 void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
-                               const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, KernelPath path);
+                               const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, KernelPath path,
+                               double* terms = nullptr);
 
 /// The weighted least-squares problem whose normal equations AccumulateNormalEquations forms,
 /// with the absent terms left out.
