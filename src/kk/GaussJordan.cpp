@@ -299,10 +299,12 @@ NORVANE_KK_INLINE GaussJResult solve(TFitMatrix& a, int n, TFitVector& b)
 struct GaussJordanRecorder {
     GaussJordanSteps* steps = nullptr;
 
-    void start(int n) const
+    void start(const TFitMatrix& a, int n) const
     {
         if (steps == nullptr) return;
         steps->m_n = n;
+        steps->m_condition = 1.0;
+        for (int k = 1; k <= n; ++k) steps->m_diagonal[k - 1] = std::fabs(a[k][k]);
         steps->m_multiplier = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(n) * n);
     }
     // Pass i exchanged row swapRow with the pivot's row `pivot`, whose pivot is `value`.
@@ -312,6 +314,9 @@ struct GaussJordanRecorder {
         steps->m_swapRow[i - 1] = static_cast<std::uint8_t>(swapRow);
         steps->m_pivot[i - 1] = static_cast<std::uint8_t>(pivot);
         steps->m_scale[i - 1] = 1.0 / value;
+        // Written so that a NaN ratio makes the estimate a NaN, which no limit admits.
+        const double ratio = steps->m_diagonal[pivot - 1] / std::fabs(value);
+        if (!(ratio <= steps->m_condition)) steps->m_condition = ratio;
     }
     // Where pass i notes the multiple of the pivot row it takes from each row.
     double* multipliers(int i) const
@@ -471,7 +476,7 @@ NORVANE_KK_INLINE void eliminateCompacted(TFitMatrix& a, TFitVector& b, Compacte
 template <class L>
 NORVANE_KK_INLINE GaussJResult solveCompacted(TFitMatrix& a, int n, TFitVector& b, const GaussJordanRecorder& rec)
 {
-    rec.start(n);
+    rec.start(a, n);
     Compacted cs;
     for (int k = 1; k <= n; ++k) {
         cs.free[cs.freeCount++] = k;

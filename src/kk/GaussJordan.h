@@ -41,12 +41,21 @@ public:
     /// gives the same bits as the solve did.
     void solve(std::span<double> x) const;
 
+    /// The largest ratio of a pivot column's diagonal entry, as the solve began, to the
+    /// magnitude of its pivot (at least 1; a NaN where an entry was not a number). For a
+    /// symmetric positive definite matrix, whose pivots stay on the diagonal, this is a lower
+    /// bound on the condition of the matrix scaled to a unit diagonal: beyond about 1e16 the
+    /// solve has lost every digit in some direction.
+    [[nodiscard]] double conditionEstimate() const { return m_condition; }
+
 private:
     friend struct GaussJordanRecorder;
     int m_n = 0;
     std::array<std::uint8_t, MaxFitParams> m_swapRow{};  // per pass: the row exchanged with the pivot's
     std::array<std::uint8_t, MaxFitParams> m_pivot{};    // per pass: the pivot's row and column
     std::array<double, MaxFitParams> m_scale{};          // per pass: the reciprocal of the pivot
+    std::array<double, MaxFitParams> m_diagonal{};       // per column: |a[k][k]| as the solve began
+    double m_condition = 1.0;
     // Per pass, n entries: the multiple of the pivot row taken from each row (0 for its own).
     std::unique_ptr<double[]> m_multiplier;
 };

@@ -94,7 +94,19 @@ KKDesignPasses::KKDesignPasses(KKModel model, const SharedState& s, std::uint16_
         const KKPointWeights w = KKWeightsAt(model, s, first + p);
         m_target[p] = w.targetRe, m_target[m_count + p] = w.targetIm;
         m_weight[p] = w.wRe, m_weight[m_count + p] = w.wIm;
+        m_targetSquares += w.wRe * w.targetRe * w.targetRe + w.wIm * w.targetIm * w.targetIm;
     }
+}
+
+double KKDesignPasses::weightedSquares(std::span<const double> fitted) const
+{
+    assert(fitted.size() == static_cast<std::size_t>(rows()));
+    double sum = 0.0;
+    for (int i = 0; i < rows(); ++i) {
+        const double d = m_target[i] - fitted[i];
+        sum += m_weight[i] * d * d;
+    }
+    return sum;
 }
 
 void KKDesignPasses::gradient(std::span<const double> fitted, std::span<double> g) const

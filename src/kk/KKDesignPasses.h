@@ -35,6 +35,12 @@ public:
     /// fitted += design times step.
     void move(std::span<double> fitted, std::span<const double> step) const;
 
+    /// The sum of weight * (target - fitted)^2 over the rows: what the fit minimises.
+    [[nodiscard]] double weightedSquares(std::span<const double> fitted) const;
+
+    /// The sum of weight * target^2 over the rows.
+    [[nodiscard]] double weightedTargetSquares() const { return m_targetSquares; }
+
 private:
     KKModel m_model;
     int m_count;
@@ -45,6 +51,7 @@ private:
     std::unique_ptr<double[]> m_terms;  // per point: the m real parts, then the m imaginary parts
     std::vector<double> m_weight;       // per row
     std::vector<double> m_target;       // per row
+    double m_targetSquares = 0.0;
 };
 
 }  // namespace norvane

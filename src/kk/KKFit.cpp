@@ -35,6 +35,10 @@ constexpr double TrustedShift = 2e-7;
 // Refinement steps tried on normal equations too inaccurate to keep, before the orthogonal solve:
 // where their condition allows refinement at all, each step gains about three digits.
 constexpr int MaxRefinements = 3;
+// The scaled condition of the normal equations (as the elimination's pivots show it) up to which
+// its own row operations solve for refinement steps accurately enough to judge its solution and
+// mend it, to a few digits per step; beyond it the fit is solved by orthogonal transformations.
+constexpr double TrustedCondition = 1e14;
 // Chi-squares are compared relative to at least that of residuals of 1e-10 |Z|: below it, the
 // chi-square is rounding noise of the model values, whatever solved for them.
 constexpr double RoundingResidual = 1e-10;
@@ -317,8 +321,14 @@ void finish(const SharedState& s, const FitRequest& r, FitOutcome& out)
 bool refine(const SharedState& s, const FitRequest& r, FitOutcome& out, const KKDesignPasses& design,
             const GaussJordanSteps& steps, std::vector<double> model)
 {
+    if (!(steps.conditionEstimate() <= TrustedCondition)) return false;
     RefinementStep step = refinementStep(design, steps, model);
     if (settles(s, r, design, out, model, step, TrustedShift)) return true;
+    // A mended solution must fit no worse than the one it mends: the least-squares solution
+    // fits best of all.
+    const double before = design.weightedSquares(model);
+    const double slack =
+        TrustedShift * std::max(before, RoundingResidual * RoundingResidual * design.weightedTargetSquares());
     auto candidate = std::make_unique<FitOutcome>(out);
     for (int iteration = 0; iteration < MaxRefinements; ++iteration) {
         for (int k = 1; k <= r.parameters(); ++k) candidate->solution[k] += step.change[k - 1];
@@ -327,6 +337,7 @@ bool refine(const SharedState& s, const FitRequest& r, FitOutcome& out, const KK
         finish(s, r, *candidate);
         step = refinementStep(design, steps, model);
         if (settles(s, r, design, *candidate, model, step, TrustedShift / 10)) {
+            if (!(design.weightedSquares(model) <= before + slack)) return false;
             out = std::move(*candidate);
             return true;
         }
