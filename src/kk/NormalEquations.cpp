@@ -5,7 +5,6 @@
 #include <cassert>
 #include <cmath>
 
-#include "kk/RcTerms.h"
 #include "kk/VectorLanes.h"
 
 // Each product and each sum is rounded on its own, on every compiler and processor: GCC does
@@ -40,6 +39,21 @@ struct TermBlock {
     double targetIm[BlockPoints];
 };
 
+// The real and imaginary part of an RC term at x = F tau, per unit of its parameter; on doubles
+// or on vectors of them, which round each lane alike.
+template <KKModel Model, class D>
+NORVANE_KK_INLINE void rcTerm(const D& x, D& u, D& v)
+{
+    const D d = 1.0 + x * x;
+    if constexpr (Model == KKModel::Impedance) {
+        u = 1.0 / d;
+        v = -x / d;
+    } else {
+        u = x * x / d;
+        v = x / d;
+    }
+}
+
 // The terms' values at point p, into row `row` of the block, zero from m + 3 up to `padded`.
 NORVANE_KK_INLINE void fillTerms(KKModel model, const SharedState& s, int p, const double* tau, int m, int padded,
                                  TermBlock& blk, int row)
@@ -67,24 +81,13 @@ NORVANE_KK_INLINE void fillTerms(KKModel model, const SharedState& s, int p, con
     blk.targetIm[row] = w.targetIm;
 }
 
-// Row `row` of the block's RC terms kept for point index `point` (from 0) of the selection, a
-// vector at a time (a call of memcpy per row would cost more than the copy).
-template <class L>
+// Row `row` of the block's RC terms kept for point index `point` (from 0) of the selection.
 NORVANE_KK_INLINE void keepTerms(const TermBlock& blk, int row, int m, double* terms, int point)
 {
     if (terms == nullptr) return;
     double* at = terms + static_cast<std::size_t>(2 * m) * point;
-    int k = 0;
-    if constexpr (L::W > 1) {
-        typename L::D u, v;
-        for (; k + L::W <= m; k += L::W) {
-            lanes::load<L>(u, &blk.u[row][k]);
-            lanes::load<L>(v, &blk.v[row][k]);
-            lanes::store<L>(at + k, u);
-            lanes::store<L>(at + m + k, v);
-        }
-    }
-    for (; k < m; ++k) at[k] = blk.u[row][k], at[m + k] = blk.v[row][k];
+    std::copy_n(blk.u[row], m, at);
+    std::copy_n(blk.v[row], m, at + m);
 }
 
 void fillPairs(TermBlock& blk, int row, int padded)
@@ -180,7 +183,7 @@ void accumulatePortable(KKModel model, const SharedState& s, int first, int last
         const int count = std::min(BlockPoints, last - p0 + 1);
         for (int r = 0; r < count; ++r) {
             fillTerms(model, s, p0 + r, tau.data(), m, padded, blk, r);
-            keepTerms<lanes::Portable>(blk, r, m, terms, p0 + r - first);
+            keepTerms(blk, r, m, terms, p0 + r - first);
             fillPairs(blk, r, padded);
         }
         accumulateBlock(a, b, blk, count, padded);
@@ -267,7 +270,7 @@ NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const SharedState& s, 
         const int count = std::min(BlockPoints, last - p0 + 1);
         for (int r = 0; r < count; ++r) {
             fillTerms(model, s, p0 + r, tau.data(), m, padded, blk, r);
-            keepTerms<lanes::Four>(blk, r, m, terms, p0 + r - first);
+            keepTerms(blk, r, m, terms, p0 + r - first);
         }
         // The tiles of a band of rows start at the tile holding its diagonal.
         for (int i0 = 0; i0 < rows; i0 += TileSize) {
@@ -327,19 +330,9 @@ void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_
     accumulatePortable(model, s, first, last, tau, m, a, b, terms);
 }
 
-template <KKModel Model, bool Fast, class D>
-NORVANE_KK_INLINE void columnTerm(const D& x, D& u, D& v)
-{
-    if constexpr (Fast) {
-        rcTermFast<Model>(x, u, v);
-    } else {
-        rcTerm<Model>(x, u, v);
-    }
-}
-
 // One column of the design: the RC term with time constant tau at the count points from f,
 // real parts into re, imaginary parts into im, a vector of points at a time.
-template <KKModel Model, bool Fast>
+template <KKModel Model>
 void rcColumn(const double* f, int count, double tau, double* re, double* im)
 {
     using L = lanes::Portable;
@@ -350,26 +343,16 @@ void rcColumn(const double* f, int count, double tau, double* re, double* im)
     for (; p + L::W <= count; p += L::W) {
         lanes::load<L>(fv, f + p);
         x = fv * t;
-        columnTerm<Model, Fast>(x, u, v);
+        rcTerm<Model>(x, u, v);
         lanes::store<L>(re + p, u);
         lanes::store<L>(im + p, v);
     }
 #endif
-    for (; p < count; ++p) columnTerm<Model, Fast>(f[p] * tau, re[p], im[p]);
-}
-
-using ColumnFill = void (*)(const double*, int, double, double*, double*);
-
-ColumnFill columnFill(KKModel model, TermRounding rounding)
-{
-    const bool fast = rounding == TermRounding::Fast;
-    if (model == KKModel::Impedance)
-        return fast ? rcColumn<KKModel::Impedance, true> : rcColumn<KKModel::Impedance, false>;
-    return fast ? rcColumn<KKModel::Admittance, true> : rcColumn<KKModel::Admittance, false>;
+    for (; p < count; ++p) rcTerm<Model>(f[p] * tau, re[p], im[p]);
 }
 
 KKDesign BuildKKDesign(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
-                       const TFitVector& tau, int m, bool addCap, bool addInd, TermRounding rounding)
+                       const TFitVector& tau, int m, bool addCap, bool addInd)
 {
     assert(m >= 0 && m + 3 <= MaxFitParams && first <= last);
     const int count = last - first + 1;
@@ -377,10 +360,10 @@ KKDesign BuildKKDesign(KKModel model, const SharedState& s, std::uint16_t first,
     KKDesign d{DesignMatrix(2 * count, cols), std::vector<double>(2 * count), std::vector<double>(2 * count)};
     const double* f = s.FreqData.data() + (first - 1);
     auto column = [&](int j) { return d.a.column(j); };
-    const ColumnFill fill = columnFill(model, rounding);
     for (int k = 0; k < m; ++k) {
         double* c = column(k);
-        fill(f, count, tau[k + 1], c, c + count);
+        if (model == KKModel::Impedance) rcColumn<KKModel::Impedance>(f, count, tau[k + 1], c, c + count);
+        else rcColumn<KKModel::Admittance>(f, count, tau[k + 1], c, c + count);
     }
     // The resistive term, then the reactive ones in use (a fresh design holds zeros).
     const bool imp = model == KKModel::Impedance;

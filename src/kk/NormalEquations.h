@@ -74,19 +74,9 @@ struct KKDesign {
     std::vector<double> weight;
 };
 
-/// How BuildKKDesign forms the RC terms.
-enum class TermRounding : std::uint8_t {
-    /// As the accumulation does, to the bit: the problem whose exact solution the fit reports.
-    AsAccumulated,
-    /// With one reciprocal and products instead of two divisions: within an ulp, at about half
-    /// the cost; enough for a refinement step, which needs only a few correct digits.
-    Fast,
-};
-
 /// The same term values, weights and targets as the accumulation, one equation per row.
 [[nodiscard]] KKDesign BuildKKDesign(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
-                                     const TFitVector& tau, int m, bool addCap, bool addInd,
-                                     TermRounding rounding = TermRounding::AsAccumulated);
+                                     const TFitVector& tau, int m, bool addCap, bool addInd);
 
 /// Copies the upper triangle of the leading count x count block onto the lower one.
 void MirrorNormalEquations(TFitMatrix& a, int count);
