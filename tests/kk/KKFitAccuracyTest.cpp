@@ -249,6 +249,18 @@ TEST(FitAccuracy, SeededRandomSettingsAgreeWithTheExactSolve)
     }
 }
 
+TEST(FitAccuracy, NormalEquationsThatLostEveryDigitAreNotRefinedOntoAWrongSolution)
+{
+    // Admittance at the spin maximum on 42 points without the capacitance term: the normal
+    // equations' scaled condition is about 1e18, and refinement steps solved with them settle,
+    // within three steps, on model values far from the exact ones.
+    auto s = NoisyCell(93, false, 6.8316112930082022, 6.5321934405336865e-06);
+    ASSERT_EQ(KKTransformAdmittance(*s, 27, 68, 77, false, true), FitStatus::Fitted);
+    TFitVector tau;
+    SetTauValues(s->FreqData, 27, 68, 77, tau);
+    ExpectExact(*s, ReferenceFit(*s, KKModel::Admittance, 27, 68, 77, false, true, tau), 27, 68);
+}
+
 TEST(FitAccuracy, DefaultDensityKeepsTheNormalEquationsSolutionBitForBit)
 {
     // Seven per decade on a measured-like spectrum: the normal equations are accurate, and the
@@ -265,6 +277,36 @@ TEST(FitAccuracy, DefaultDensityKeepsTheNormalEquationsSolutionBitForBit)
     const int n = RemoveAbsentTerms(*a, b, m, true, true);
     ASSERT_EQ(GaussJordanSolve(*a, n, b), GaussJResult::Solved);
     for (int k = 1; k <= n; ++k) EXPECT_EQ(s->FitParam[k], b[k]) << k;
+}
+
+TEST(FitAccuracy, PointsWithoutWeightKeepTheNormalEquationsSolutionBitForBit)
+{
+    // A part without weight leaves its point's model values out of the bound on the step's
+    // effect; the step's moved model values decide then, and still keep the elimination's
+    // solution of accurate normal equations, in both models.
+    for (const KKModel model : {KKModel::Impedance, KKModel::Admittance}) {
+        SCOPED_TRACE(model == KKModel::Impedance ? "impedance" : "admittance");
+        auto s = NoisyCell(71, false, 7, 5e-4);
+        s->WeightIm[30] = 0.0;
+        s->WeightRe[31] = 0.0;
+        constexpr int m = 50;
+        ASSERT_EQ(RunKKFit(*s, {model, TKKTransformKind::kkComplex, 1, 71, m, true, true}), FitStatus::Fitted);
+        TFitVector tau;
+        SetTauValues(s->FreqData, 1, 71, m, tau);
+        auto a = std::make_unique<TFitMatrix>();
+        TFitVector b;
+        AccumulateNormalEquations(model, *s, 1, 71, tau, m, *a, b);
+        MirrorNormalEquations(*a, m + 3);
+        const int n = RemoveAbsentTerms(*a, b, m, true, true);
+        ASSERT_EQ(GaussJordanSolve(*a, n, b), GaussJResult::Solved);
+        // The admittance model stores the conductances (b / tau) and the resistive term only.
+        const int stored = model == KKModel::Impedance ? n : m + 1;
+        for (int k = 1; k <= stored; ++k) {
+            const double expected = model == KKModel::Impedance || k > m ? b[k] : b[k] / tau[k];
+            EXPECT_EQ(s->FitParam[k], expected) << k;
+        }
+        ExpectExact(*s, ReferenceFit(*s, model, 1, 71, m, true, true, tau), 1, 71);
+    }
 }
 
 }  // namespace

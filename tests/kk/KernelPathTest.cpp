@@ -1,5 +1,6 @@
-// Tests that every code path of the solver and of the accumulation gives the very bits of a
-// plain implementation of the same arithmetic, written out here element by element.
+// Tests that every code path of the solver, of the accumulation and of the model values gives
+// the very bits of a plain implementation of the same arithmetic, written out here element by
+// element.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,6 +14,7 @@
 #include "kk/GaussJordan.h"
 #include "kk/KKFit.h"
 #include "kk/KernelPath.h"
+#include "kk/ModelValues.h"
 #include "kk/NormalEquations.h"
 
 namespace norvane {
@@ -199,6 +201,31 @@ TEST_P(KernelPathSolveTest, EveryPathGivesThePlainSolversBits)
     }
 }
 
+TEST_P(KernelPathSolveTest, KeptStepsSolveAnyRightHandSideAsTheSolveWould)
+{
+    // The pivots do not depend on the right-hand side, so the kept steps must give, for the
+    // solve's own right-hand side and for another one, the bits of a solve with it.
+    const MatrixCase& c = GetParam();
+    auto a = std::make_unique<TFitMatrix>();
+    TFitVector b, other;
+    FillCase(c, *a, b);
+    Numbers num(77 + c.n);
+    for (int i = 1; i <= c.n; ++i) other[i] = std::ldexp(num.unit() - 0.5, int(num.rng() % 20) - 10);
+    const TFitVector original = b;
+    GaussJordanSteps steps;
+    ASSERT_EQ(GaussJordanSolve(*a, c.n, b, steps), GaussJResult::Solved);
+    for (const TFitVector* rhs : {&original, static_cast<const TFitVector*>(&other)}) {
+        auto fresh = std::make_unique<TFitMatrix>();
+        TFitVector expected;
+        FillCase(c, *fresh, expected);
+        expected = *rhs;
+        ASSERT_EQ(GaussJordanSolve(*fresh, c.n, expected), GaussJResult::Solved);
+        std::vector<double> x(rhs->data(), rhs->data() + c.n);
+        steps.solve(x);
+        for (int i = 1; i <= c.n; ++i) ASSERT_TRUE(SameBits(x[i - 1], expected[i])) << i;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Matrices, KernelPathSolveTest, ::testing::ValuesIn(kMatrixCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -269,15 +296,62 @@ TEST_P(KernelPathSumsTest, EveryPathGivesThePlainSumsBits)
         SCOPED_TRACE(PathName(path));
         auto a = std::make_unique<TFitMatrix>();
         TFitVector b;
-        AccumulateNormalEquations(c.model, *s, c.first, c.last, tau, c.numTau, *a, b, path);
+        const int m = c.numTau, points = c.last - c.first + 1;
+        std::vector<double> terms(static_cast<std::size_t>(2 * m * points));
+        AccumulateNormalEquations(c.model, *s, c.first, c.last, tau, m, *a, b, path, terms.data());
         for (int i = 1; i <= count; ++i) {
             for (int j = i; j <= count; ++j) ASSERT_TRUE(SameBits((*a)[i][j], (*expected)[i][j])) << i << "," << j;
             ASSERT_TRUE(SameBits(b[i], expectedB[i])) << i;
+        }
+        // The kept terms are the ones summed: each point's real parts, then its imaginary parts.
+        const bool imp = c.model == KKModel::Impedance;
+        for (int p = 0; p < points; ++p) {
+            for (int k = 0; k < m; ++k) {
+                const double x = s->FreqData[c.first + p] * tau[k + 1];
+                const double u = imp ? 1.0 / (1.0 + x * x) : x * x / (1.0 + x * x);
+                const double v = imp ? -x / (1.0 + x * x) : x / (1.0 + x * x);
+                ASSERT_TRUE(SameBits(terms[2 * m * p + k], u)) << p << "," << k;
+                ASSERT_TRUE(SameBits(terms[2 * m * p + m + k], v)) << p << "," << k;
+            }
         }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Spectra, KernelPathSumsTest, ::testing::ValuesIn(kSumsCases));
+
+TEST_P(KernelPathSumsTest, EveryPathGivesThePlainModelValuesBits)
+{
+    // The RC terms of the model values, term after term, as the plain loop adds them.
+    const SumsCase& c = GetParam();
+    auto s = IrregularSpectrum(c.points, 57 + c.numTau);
+    TFitVector tau;
+    SetTauValues(s->FreqData, c.first, c.last, c.numTau, tau);
+    const int count = c.last - c.first + 1;
+    const double* f = s->FreqData.data() + (c.first - 1);
+    std::vector<double> amp(static_cast<std::size_t>(c.numTau));
+    Numbers num(c.points);
+    for (double& a : amp) a = 300.0 * (num.unit() - 0.3);
+    const bool imp = c.model == KKModel::Impedance;
+    std::vector<double> expectedRe(count, 7.5), expectedIm(count, -2.25);
+    for (int k = 0; k < c.numTau; ++k) {
+        for (int p = 0; p < count; ++p) {
+            const double x = f[p] * tau[k + 1];
+            const double d = 1.0 + x * x;
+            expectedRe[p] += imp ? amp[k] / d : amp[k] * x * x / d;
+            if (imp) expectedIm[p] -= amp[k] * x / d;
+            else expectedIm[p] += amp[k] * x / d;
+        }
+    }
+    for (KernelPath path : AvailablePaths()) {
+        SCOPED_TRACE(PathName(path));
+        std::vector<double> re(count, 7.5), im(count, -2.25);
+        AddRcTerms(c.model, f, count, amp.data(), tau.data(), c.numTau, re.data(), im.data(), path);
+        for (int p = 0; p < count; ++p) {
+            ASSERT_TRUE(SameBits(re[p], expectedRe[p])) << p;
+            ASSERT_TRUE(SameBits(im[p], expectedIm[p])) << p;
+        }
+    }
+}
 
 TEST(KernelPath, WholeFitGivesThePlainParametersBits)
 {
