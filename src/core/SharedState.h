@@ -8,6 +8,8 @@
 #include <numbers>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/KKTestSummary.h"
@@ -19,10 +21,23 @@ inline constexpr std::uint16_t MaxPoints = 800;
 /// Capacity of the fit's parameter vectors and matrix.
 inline constexpr int MaxFitParams = 80;
 
+/// Tag of the constructors that leave an array's entries unset: for scratch storage whose user
+/// writes every entry it reads, and so need not pay for clearing all of it.
+struct UnsetEntries {};
+
 /// A fixed-capacity array indexed from 1 to N, as the data files and the fit count their points.
 template <typename T, std::size_t N>
 class OneBasedArray {
 public:
+    /// All entries zero (value-initialised).
+    OneBasedArray() : m_items{} {}
+    /// Entries of numbers unset, also within entries that are arrays themselves.
+    explicit OneBasedArray(UnsetEntries) requires std::is_arithmetic_v<T> {}
+    explicit OneBasedArray(UnsetEntries unset) requires std::is_constructible_v<T, UnsetEntries>
+        : OneBasedArray(unset, std::make_index_sequence<N>{})
+    {
+    }
+
     T& operator[](std::size_t i)
     {
         assert(i >= 1 && i <= N);
@@ -41,7 +56,12 @@ public:
     bool operator==(const OneBasedArray&) const = default;
 
 private:
-    std::array<T, N> m_items{};
+    template <std::size_t... I>
+    OneBasedArray(UnsetEntries unset, std::index_sequence<I...>) : m_items{{((void)I, T(unset))...}}
+    {
+    }
+
+    std::array<T, N> m_items;
 };
 
 using PointArray = OneBasedArray<double, MaxPoints>;

@@ -151,6 +151,57 @@ NORVANE_KK_INLINE double subtractRow(double* row, const double* prow, const std:
     return largestLane<L>(acc);
 }
 
+/// subtractRow on two rows at once, x with multiplier dx and y with dy, each element computed as
+/// there: the pivot row is loaded once for both. WithMax, the rows' largest magnitudes (every
+/// entry counting) go to maxX and maxY.
+template <class L, bool WithMax>
+NORVANE_KK_INLINE void subtractRowPair(double* x, double* y, const double* prow, int n, double dx, double dy,
+                                       double& maxX, double& maxY)
+{
+    using D = typename L::D;
+    using U = typename L::U;
+    if (n < L::W) {
+        maxX = subtractRow<L, WithMax>(x, prow, MagnitudeMasks.data(), n, dx);
+        maxY = subtractRow<L, WithMax>(y, prow, MagnitudeMasks.data(), n, dy);
+        return;
+    }
+    D tx, ty, w, vx, vy, ax{}, ay{};
+    U m;
+    lanes::load<L>(m, MagnitudeMasks.data());
+    const int last = n - L::W;
+    lanes::load<L>(w, prow + last);
+    lanes::load<L>(tx, x + last);
+    lanes::load<L>(ty, y + last);
+    tx = tx - w * dx;
+    ty = ty - w * dy;
+#pragma GCC unroll 2
+    for (int l = 0; l < last; l += L::W) {
+        lanes::load<L>(w, prow + l);
+        lanes::load<L>(vx, x + l);
+        lanes::load<L>(vy, y + l);
+        vx = vx - w * dx;
+        vy = vy - w * dy;
+        lanes::store<L>(x + l, vx);
+        lanes::store<L>(y + l, vy);
+        if constexpr (WithMax) {
+            lanes::andBits(vx, vx, m);
+            lanes::andBits(vy, vy, m);
+            ax = vx > ax ? vx : ax;
+            ay = vy > ay ? vy : ay;
+        }
+    }
+    lanes::store<L>(x + last, tx);
+    lanes::store<L>(y + last, ty);
+    if constexpr (WithMax) {
+        lanes::andBits(tx, tx, m);
+        lanes::andBits(ty, ty, m);
+        ax = tx > ax ? tx : ax;
+        ay = ty > ay ? ty : ay;
+        maxX = largestLane<L>(ax);
+        maxY = largestLane<L>(ay);
+    }
+}
+
 // The largest magnitude among a row's free columns by the definition, element by element;
 // -1 when every one is a NaN. Needed only where the masked maximum is 0 and so cannot tell a
 // row of zeros from a row of NaNs or a masked-out column from a free one.
@@ -397,6 +448,8 @@ namespace {
 struct Compacted {
     IndexArray free{};  // rows and columns not yet pivoted on, ascending
     int freeCount = 0;
+    IndexArray used{};  // rows pivoted on, in the order of their passes
+    int usedCount = 0;
     std::array<int, MaxFitParams> orig{};  // position (0-based) -> column (1-based)
     IndexArray position{};                  // column -> position
     std::array<double, MaxFitParams + 1> rowMax{};
@@ -452,8 +505,7 @@ void retireColumn(TFitMatrix& a, Compacted& cs, int n, int pc)
 
 // One pass of the elimination on the free positions; the pivot column stands just behind them.
 template <class L, bool Record>
-NORVANE_KK_INLINE void eliminateCompacted(TFitMatrix& a, TFitVector& b, Compacted& cs, const IndexArray& pivotUses,
-                                          int n, int pc, double* multipliers)
+NORVANE_KK_INLINE void eliminateCompacted(TFitMatrix& a, TFitVector& b, Compacted& cs, int pc, double* multipliers)
 {
     const int count = cs.freeCount;
     double* prow = a[pc].data();
@@ -461,15 +513,34 @@ NORVANE_KK_INLINE void eliminateCompacted(TFitMatrix& a, TFitVector& b, Compacte
     scaleRow<L>(prow, count, p);
     b[pc] *= p;
     const double bp = b[pc];
-    for (int ll = 1; ll <= n; ++ll) {
-        if (ll == pc) continue;
-        double* row = a[ll].data();
-        const double d = row[count];
+    // Every other row in turn, two at a time: the rows still free, which note their largest
+    // magnitude for the next search, then the rows already pivoted on. Each row's new values
+    // depend on it and the pivot row alone.
+    auto multiple = [&](int ll) {
+        const double d = a[ll][count + 1];
         if constexpr (Record) multipliers[ll - 1] = d;
-        if (pivotUses[ll] == 0) cs.rowMax[ll] = subtractRow<L, true>(row, prow, MagnitudeMasks.data(), count, d);
-        else subtractRow<L, false>(row, prow, nullptr, count, d);
         b[ll] -= bp * d;
+        return d;
+    };
+    double unused = 0.0;
+    for (const bool free : {true, false}) {
+        const int* rows = free ? cs.free.data() : cs.used.data();
+        const int rowCount = free ? cs.freeCount : cs.usedCount;
+        int r = 0;
+        for (; r + 2 <= rowCount; r += 2) {
+            const int x = rows[r], y = rows[r + 1];
+            const double dx = multiple(x), dy = multiple(y);
+            if (free) subtractRowPair<L, true>(a[x].data(), a[y].data(), prow, count, dx, dy, cs.rowMax[x], cs.rowMax[y]);
+            else subtractRowPair<L, false>(a[x].data(), a[y].data(), prow, count, dx, dy, unused, unused);
+        }
+        if (r < rowCount) {
+            const int x = rows[r];
+            const double dx = multiple(x);
+            if (free) cs.rowMax[x] = subtractRow<L, true>(a[x].data(), prow, MagnitudeMasks.data(), count, dx);
+            else subtractRow<L, false>(a[x].data(), prow, nullptr, count, dx);
+        }
     }
+    cs.used[cs.usedCount++] = pc;
     if constexpr (Record) multipliers[pc - 1] = 0.0;
 }
 
@@ -484,12 +555,10 @@ NORVANE_KK_INLINE GaussJResult solveCompacted(TFitMatrix& a, int n, TFitVector& 
         cs.position[k] = k - 1;
     }
     for (int j = 1; j <= n; ++j) cs.rowMax[j] = maskedRowMax<L>(a[j].data(), MagnitudeMasks.data(), n);
-    IndexArray pivotUses{};
     Pivot pivot;
     for (int i = 1; i <= n; ++i) {
         if (!searchCompacted(a, cs, pivot)) return GaussJResult::SingularPause1;
         const int pc = pivot.col;
-        ++pivotUses[pc];
         if (pivot.row != pc) {
             double* x = a[pivot.row].data();
             double* y = a[pc].data();
@@ -500,8 +569,8 @@ NORVANE_KK_INLINE GaussJResult solveCompacted(TFitMatrix& a, int n, TFitVector& 
         retireColumn(a, cs, n, pc);
         // The pivot now stands just behind the free positions.
         rec.pass(i, pivot.row, pc, a[pc][cs.freeCount + 1]);
-        if (rec.steps == nullptr) eliminateCompacted<L, false>(a, b, cs, pivotUses, n, pc, nullptr);
-        else eliminateCompacted<L, true>(a, b, cs, pivotUses, n, pc, rec.multipliers(i));
+        if (rec.steps == nullptr) eliminateCompacted<L, false>(a, b, cs, pc, nullptr);
+        else eliminateCompacted<L, true>(a, b, cs, pc, rec.multipliers(i));
     }
     return GaussJResult::Solved;
 }

@@ -102,7 +102,7 @@ FitStatus solveNormalEquations(const SharedState& s, const FitRequest& r, FitOut
     const int m = r.numTau;
     SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
     TFitVector& b = out.solution;
-    ClearNormalEquations(a, b, m + 3);
+    ClearNormalEquations(a, b, AccumulatedSize(m));
     AccumulateNormalEquations(r.model, s, r.first, r.last, out.tau, m, a, b, design ? design->terms() : nullptr);
     MirrorNormalEquations(a, m + 3);
     const int n = RemoveAbsentTerms(a, b, m, r.addCap, r.addInd);
@@ -349,9 +349,9 @@ bool refine(const SharedState& s, const FitRequest& r, FitOutcome& out, const KK
 // else the orthogonal solve.
 FitStatus fitComplex(const SharedState& s, const FitRequest& r, FitOutcome& out)
 {
-    // The normal matrix holds the elimination's multiples of the pivot rows until the check is
-    // done with them.
-    TFitMatrix a;  // all zeros, also beyond m + 3 where the accumulation reads
+    // Cleared where the accumulation reads it; clearing all of it would cost about as much as
+    // the check of a small fit.
+    TFitMatrix a(UnsetEntries{});
     std::optional<KKDesignPasses> design;
     std::optional<GaussJordanSteps> steps;
     if (r.checked) {

@@ -42,6 +42,15 @@ inline KKPointWeights KKWeightsAt(KKModel model, const SharedState& s, int p)
 /// give; count 0 fills nothing.
 void SetTauValues(const PointArray& F, std::uint16_t first, std::uint16_t last, std::uint16_t count, TFitVector& tau);
 
+/// The leading block of a and b that AccumulateNormalEquations reads for m time constants: m + 3
+/// rounded up to a multiple of 8. A matrix whose entries were left unset needs only this block
+/// cleared.
+static_assert(MaxFitParams % 8 == 0, "the accumulated block must fit the matrix");
+[[nodiscard]] constexpr int AccumulatedSize(int m)
+{
+    return (m + 3 + 7) / 8 * 8;
+}
+
 /// Sets a[i][j] and b[i] to zero for i, j = 1..count.
 void ClearNormalEquations(TFitMatrix& a, TFitVector& b, int count);
 
