@@ -356,7 +356,7 @@ struct GaussJordanRecorder {
         steps->m_n = n;
         steps->m_condition = 1.0;
         for (int k = 1; k <= n; ++k) steps->m_diagonal[k - 1] = std::fabs(a[k][k]);
-        steps->m_multiplier = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(n) * n);
+        steps->m_multiplier = std::unique_ptr<double[]>(new double[static_cast<std::size_t>(n) * n]);
     }
     // Pass i exchanged row swapRow with the pivot's row `pivot`, whose pivot is `value`.
     void pass(int i, int swapRow, int pivot, double value) const

@@ -56,7 +56,8 @@ private:
     std::array<double, MaxFitParams> m_scale{};          // per pass: the reciprocal of the pivot
     std::array<double, MaxFitParams> m_diagonal{};       // per column: |a[k][k]| as the solve began
     double m_condition = 1.0;
-    // Per pass, n entries: the multiple of the pivot row taken from each row (0 for its own).
+    // Per pass, n entries: the multiple of the pivot row taken from each row (0 for its own);
+    // not cleared, as the solve writes every entry.
     std::unique_ptr<double[]> m_multiplier;
 };
 

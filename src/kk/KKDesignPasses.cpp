@@ -85,7 +85,7 @@ KKDesignPasses::KKDesignPasses(KKModel model, const SharedState& s, std::uint16_
       m_addCap(addCap),
       m_addInd(addInd),
       m_f(s.FreqData.data() + (first - 1)),
-      m_terms(std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(2 * m) * (last - first + 1))),
+      m_terms(new double[static_cast<std::size_t>(2 * m) * (last - first + 1)]),
       m_weight(static_cast<std::size_t>(2 * m_count)),
       m_target(static_cast<std::size_t>(2 * m_count))
 {

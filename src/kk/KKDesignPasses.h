@@ -48,7 +48,7 @@ private:
     bool m_addCap;
     bool m_addInd;
     const double* m_f;
-    std::unique_ptr<double[]> m_terms;  // per point: the m real parts, then the m imaginary parts
+    std::unique_ptr<double[]> m_terms;  // per point: the m real parts, then the m imaginary parts (not cleared)
     std::vector<double> m_weight;       // per row
     std::vector<double> m_target;       // per row
     double m_targetSquares = 0.0;
