@@ -201,6 +201,8 @@ struct Shift {
     double model = 0.0;
     double chiSq = 0.0;
     bool within(double limit) const { return model <= limit && chiSq <= limit; }
+    // A comparison with a NaN is false: such a shift is never within a limit.
+    Shift guarded() const { return std::isnan(model) || std::isnan(chiSq) ? Shift{HUGE_VAL, HUGE_VAL} : *this; }
 };
 
 // |Z| at point p as a model change is measured against: the larger of the data's and the model's.
@@ -211,19 +213,30 @@ double magnitudeAt(const SharedState& s, const FitOutcome& out, int first, int p
                               out.re[q] * out.re[q] + out.im[q] * out.im[q]));
 }
 
-// The chi-square below which a change of it is rounding noise of the model values:
-// residuals of RoundingResidual |Z| at every point.
-double roundingChiSq(const SharedState& s, const FitRequest& r, const FitOutcome& out)
+/// What the shifts of the model in `out` are measured against, found once per step.
+struct ShiftScale {
+    /// The least over the points of min(weights) |Z|^2.
+    double least = HUGE_VAL;
+    /// The chi-square a change of it is relative to: out's, but at least that of residuals of
+    /// RoundingResidual |Z| at every point, below which a change is rounding noise.
+    double chiSq = 0.0;
+};
+
+ShiftScale shiftScale(const SharedState& s, const FitRequest& r, const FitOutcome& out)
 {
-    double scale = 0.0;
+    ShiftScale scale;
+    double sum = 0.0;
     for (int p = r.first; p <= r.last; ++p) {
         const double mag = magnitudeAt(s, out, r.first, p);
-        scale += (s.WeightRe[p] + s.WeightIm[p]) * mag * mag;
+        scale.least = std::min(scale.least, std::min(s.WeightRe[p], s.WeightIm[p]) * mag * mag);
+        sum += (s.WeightRe[p] + s.WeightIm[p]) * mag * mag;
     }
-    return RoundingResidual * RoundingResidual * scale / (r.last - r.first + 1);
+    scale.chiSq = std::max(out.chiSq, RoundingResidual * RoundingResidual * sum / (r.last - r.first + 1));
+    return scale;
 }
 
-Shift shiftTo(const SharedState& s, const FitRequest& r, const FitOutcome& out, const std::vector<double>& moved)
+Shift shiftTo(const SharedState& s, const FitRequest& r, const FitOutcome& out, const ShiftScale& scale,
+              const std::vector<double>& moved)
 {
     const int count = r.last - r.first + 1;
     Shift shift;
@@ -241,10 +254,8 @@ Shift shiftTo(const SharedState& s, const FitRequest& r, const FitOutcome& out, 
         const double change = std::max(std::fabs(re - out.re[q]), std::fabs(im - out.im[q]));
         if (mag > 0.0) shift.model = std::max(shift.model, change / mag);
     }
-    shift.chiSq = std::fabs(sum / count - out.chiSq) / std::max(out.chiSq, roundingChiSq(s, r, out));
-    // A comparison with a NaN is false: such a shift is never within a limit.
-    if (std::isnan(shift.model) || std::isnan(shift.chiSq)) shift.model = shift.chiSq = HUGE_VAL;
-    return shift;
+    shift.chiSq = std::fabs(sum / count - out.chiSq) / scale.chiSq;
+    return shift.guarded();
 }
 
 /// One step of iterative refinement: the gradient of the weighted residuals and the change of
@@ -272,23 +283,13 @@ RefinementStep refinementStep(const KKDesignPasses& design, const GaussJordanSte
 // The shift of the impedance model bounded from the step's reduction alone. As the weighted
 // squares of the model's changes add up to the reduction, no point's change exceeds
 // sqrt(reduction / weight); and the impedance model's chi-square falls by reduction / count.
-Shift boundedShift(const SharedState& s, const FitRequest& r, const FitOutcome& out, double reduction)
+Shift boundedShift(const FitRequest& r, const ShiftScale& scale, double reduction)
 {
-    const int count = r.last - r.first + 1;
-    double least = HUGE_VAL;  // of min(weights) |Z|^2 over the points
-    double scale = 0.0;       // as in roundingChiSq
-    for (int p = r.first; p <= r.last; ++p) {
-        const double mag = magnitudeAt(s, out, r.first, p);
-        least = std::min(least, std::min(s.WeightRe[p], s.WeightIm[p]) * mag * mag);
-        scale += (s.WeightRe[p] + s.WeightIm[p]) * mag * mag;
-    }
     const double amount = std::fabs(reduction);
     Shift shift;
-    shift.model = least > 0.0 ? std::sqrt(amount / least) : HUGE_VAL;
-    const double floor = RoundingResidual * RoundingResidual * scale / count;
-    shift.chiSq = amount / count / std::max(out.chiSq, floor);
-    if (std::isnan(shift.model) || std::isnan(shift.chiSq)) shift.model = shift.chiSq = HUGE_VAL;
-    return shift;
+    shift.model = scale.least > 0.0 ? std::sqrt(amount / scale.least) : HUGE_VAL;
+    shift.chiSq = amount / (r.last - r.first + 1) / scale.chiSq;
+    return shift.guarded();
 }
 
 // True when the step would move no model value of `out` by more than `limit` of |Z| and its
@@ -297,14 +298,15 @@ Shift boundedShift(const SharedState& s, const FitRequest& r, const FitOutcome& 
 bool settles(const SharedState& s, const FitRequest& r, const KKDesignPasses& design, const FitOutcome& out,
              const std::vector<double>& model, const RefinementStep& step, double limit)
 {
+    const ShiftScale scale = shiftScale(s, r, out);
     if (r.model == KKModel::Impedance) {
-        const Shift bound = boundedShift(s, r, out, step.reduction);
+        const Shift bound = boundedShift(r, scale, step.reduction);
         if (bound.chiSq > limit) return false;
         if (bound.model <= limit) return true;
     }
     std::vector<double> moved = model;
     design.move(moved, step.change);
-    return shiftTo(s, r, out, moved).within(limit);
+    return shiftTo(s, r, out, scale, moved).within(limit);
 }
 
 // Impedance model values and chi-square from the model on the fit's own scale.
