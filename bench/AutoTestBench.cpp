@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "SyntheticSpectra.h"
-#include "kk/AutoCount.h"
-#include "kk/KKTestRun.h"
-#include "kk/TransformSettingsForm.h"
+#include "statistics/AutoCount.h"
+#include "statistics/KKTestRun.h"
+#include "dialogs/TransformSettingsForm.h"
 
 namespace norvane {
 namespace {

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "kk/GaussJordan.h"
+#include "solvers/GaussJordan.h"
 #include "kk/KKFit.h"
-#include "kk/LeastSquares.h"
+#include "solvers/LeastSquares.h"
 
 namespace norvane {
 namespace {

@@ -1,7 +1,17 @@
 # The Qt-free logic: one object library per subsystem folder, stacked in layers, and all of them
 # together in the static library norvane_logic. A test of one layer links only that layer and the
-# ones below it, so a call upwards fails to link. No layer sees Qt's headers or libraries.
-set(NORVANE_LAYERS util core graphics representations kk datafiles dialogs)
+# ones below it, so a call upwards fails to link, and an include of a layer above stops the
+# configuration. No layer sees Qt's headers or libraries.
+#   util            text, numbers, files: no knowledge of the data set
+#   core            the shared data set, the messages, the platform interfaces
+#   graphics        plots drawn on the canvas interface
+#   representations the data set in the five representations
+#   solvers         linear least squares: the elimination and the exact solve
+#   kk              the KK model, its design, the fits and the time transform
+#   statistics      what the fits say: automatic count, mu, noise, verdict, series, the test run
+#   dialogs         forms and commands without widgets
+#   datafiles       the readers, the writers and the Open command
+set(NORVANE_LAYERS util core graphics representations solvers kk statistics dialogs datafiles)
 
 set(_norvane_below "")
 set(NORVANE_ALL_OBJECTS "")
@@ -9,11 +19,24 @@ foreach(layer IN LISTS NORVANE_LAYERS)
   file(GLOB _sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${layer}/*.cpp)
   file(GLOB _headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${layer}/*.h)
   # Qt's headers are not on the logic's include path anyway; this names the file at configure time.
+  list(FIND NORVANE_LAYERS ${layer} _index)
+  math(EXPR _next "${_index} + 1")
+  set(_above "")
+  list(LENGTH NORVANE_LAYERS _count)
+  if(_next LESS _count)
+    list(SUBLIST NORVANE_LAYERS ${_next} -1 _above)
+  endif()
   foreach(_file IN LISTS _sources _headers)
     file(STRINGS ${_file} _qt_includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q[A-Za-z]|qt)")
     if(_qt_includes)
       message(FATAL_ERROR "${_file} includes Qt, but the logic must stay free of it: ${_qt_includes}")
     endif()
+    foreach(_upper IN LISTS _above)
+      file(STRINGS ${_file} _up_includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"${_upper}/")
+      if(_up_includes)
+        message(FATAL_ERROR "${_file} in ${layer} includes ${_upper}, a layer above it: ${_up_includes}")
+      endif()
+    endforeach()
   endforeach()
   if(_sources)
     add_library(norvane_${layer} OBJECT ${_sources})

@@ -11,7 +11,7 @@
 #include "core/SystemFile.h"
 #include "datafiles/SortByFrequency.h"
 #include "kk/KKFit.h"
-#include "kk/TransformSettingsForm.h"
+#include "dialogs/TransformSettingsForm.h"
 
 namespace {
 

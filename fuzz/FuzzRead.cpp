@@ -12,7 +12,7 @@
 #include "datafiles/OpenCommand.h"
 #include "datafiles/ResavedFile.h"
 #include "datafiles/ResultFile.h"
-#include "kk/TransformSettingsForm.h"
+#include "dialogs/TransformSettingsForm.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "core/SharedState.h"
 #include "core/SystemFile.h"
-#include "kk/KKTestRun.h"
-#include "kk/TransformSettingsForm.h"
+#include "statistics/KKTestRun.h"
+#include "dialogs/TransformSettingsForm.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "app/DialogFont.h"
-#include "kk/SummaryText.h"
+#include "statistics/SummaryText.h"
 #include "qtcanvas/PlotImages.h"
 #include "qtcanvas/QtCanvas.h"
 

@@ -27,11 +27,11 @@
 #include "datafiles/ResultFile.h"
 #include "graphics/ComplexPlanePlot.h"
 #include "graphics/PlotZoom.h"
-#include "kk/KKTestCommand.h"
-#include "kk/PointCommands.h"
-#include "kk/TimeResponsePlot.h"
+#include "dialogs/KKTestCommand.h"
+#include "dialogs/PointCommands.h"
+#include "graphics/TimeResponsePlot.h"
 #include "kk/TimeTransform.h"
-#include "kk/TransformSettingsForm.h"
+#include "dialogs/TransformSettingsForm.h"
 #include "representations/Representations.h"
 
 namespace norvane {

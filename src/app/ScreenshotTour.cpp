@@ -11,7 +11,7 @@
 
 #include "app/MainWindow.h"
 #include "app/PlotArea.h"
-#include "kk/PointCommands.h"
+#include "dialogs/PointCommands.h"
 
 namespace norvane {
 

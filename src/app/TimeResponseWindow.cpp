@@ -3,7 +3,7 @@
 
 #include <QPainter>
 
-#include "kk/TimeResponsePlot.h"
+#include "graphics/TimeResponsePlot.h"
 #include "qtcanvas/PlotImages.h"
 #include "qtcanvas/QtCanvas.h"
 

@@ -17,7 +17,7 @@
 #include "app/Pictures.h"
 #include "app/WindowPlacement.h"
 #include "core/SharedState.h"
-#include "kk/TransformSettingsForm.h"
+#include "dialogs/TransformSettingsForm.h"
 
 namespace norvane {
 

@@ -18,9 +18,9 @@
 #include "datafiles/ResultFile.h"
 #include "graphics/DifferenceGraph.h"
 #include "kk/KKFit.h"
-#include "kk/KKTestRun.h"
-#include "kk/PointCommands.h"
-#include "kk/TransformSettingsForm.h"
+#include "statistics/KKTestRun.h"
+#include "dialogs/PointCommands.h"
+#include "dialogs/TransformSettingsForm.h"
 
 namespace norvane::cli {
 

@@ -10,7 +10,7 @@
 #include <numeric>
 
 #include "cli/SpectrumDetail.h"
-#include "kk/SeriesStatistics.h"
+#include "statistics/SeriesStatistics.h"
 
 namespace norvane::cli {
 

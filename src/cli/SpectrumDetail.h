@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kk/SeriesStatistics.h"
+#include "statistics/SeriesStatistics.h"
 
 namespace norvane::cli {
 

@@ -1,6 +1,7 @@
 // The generic data file, whose layout the user describes in the File properties dialog.
 #include <string>
 
+#include "core/FieldEntry.h"
 #include "core/SharedState.h"
 #include "datafiles/FormatReaders.h"
 #include "util/TextEncoding.h"

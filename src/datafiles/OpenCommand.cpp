@@ -13,7 +13,7 @@
 #include "datafiles/FormatRecognition.h"
 #include "datafiles/SortByFrequency.h"
 #include "graphics/Canvas.h"
-#include "kk/TransformSettingsForm.h"
+#include "dialogs/TransformSettingsForm.h"
 #include "representations/Representations.h"
 #include "util/NumericHelpers.h"
 #include "util/TextEncoding.h"

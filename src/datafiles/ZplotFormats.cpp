@@ -1,6 +1,7 @@
 // The ZPlotW / ZView and ZPLOT2 ASCII data files: delimited lines with the values in fields 1, 5, 6.
 #include <string>
 
+#include "core/FieldEntry.h"
 #include "core/Messages.h"
 #include "core/SharedState.h"
 #include "datafiles/FormatReaders.h"

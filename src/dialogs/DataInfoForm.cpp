@@ -1,10 +1,10 @@
 // The Data Info window's list: the descriptive lines of the last data file.
 #include "dialogs/DataInfoForm.h"
 
-#include "kk/SummaryText.h"
+#include "statistics/SummaryText.h"
 #include <utility>
 
-#include "kk/PointCommands.h"
+#include "dialogs/PointCommands.h"
 #include "util/TextEncoding.h"
 
 namespace norvane {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/FieldEntry.h"
 #include "core/SharedState.h"
 
 namespace norvane {

@@ -3,8 +3,8 @@
 
 #include <cassert>
 
-#include "kk/KernelPath.h"
-#include "kk/VectorLanes.h"
+#include "solvers/KernelPath.h"
+#include "solvers/VectorLanes.h"
 
 #if defined(__clang__)
 #pragma clang fp contract(off)

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "core/Messages.h"
-#include "kk/GaussJordan.h"
+#include "solvers/GaussJordan.h"
 #include "kk/KKDesignPasses.h"
-#include "kk/LeastSquares.h"
+#include "solvers/LeastSquares.h"
 #include "kk/ModelValues.h"
 #include "kk/NormalEquations.h"
 #include "kk/OneSidedFit.h"
-#include "kk/ScaledCholesky.h"
+#include "solvers/ScaledCholesky.h"
 
 namespace norvane {
 

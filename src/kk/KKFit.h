@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/SharedState.h"
-#include "kk/FitTypes.h"
+#include "solvers/FitTypes.h"
 #include "kk/NormalEquations.h"
 
 namespace norvane {

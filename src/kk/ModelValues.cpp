@@ -1,7 +1,7 @@
 // The RC terms of the model values, a vector of points at a time on each code path.
 #include "kk/ModelValues.h"
 
-#include "kk/VectorLanes.h"
+#include "solvers/VectorLanes.h"
 
 // Each product and each sum is rounded on its own, on every compiler and processor.
 #if defined(__clang__)

@@ -1,7 +1,7 @@
 // The RC terms' share of the KK models' values at the points of a selection.
 #pragma once
 
-#include "kk/KernelPath.h"
+#include "solvers/KernelPath.h"
 #include "kk/NormalEquations.h"
 
 namespace norvane {

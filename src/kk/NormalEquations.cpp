@@ -5,7 +5,7 @@
 #include <cassert>
 #include <cmath>
 
-#include "kk/VectorLanes.h"
+#include "solvers/VectorLanes.h"
 
 // Each product and each sum is rounded on its own, on every compiler and processor: GCC does
 // not fuse them in ISO C++ mode, Clang is told so here.

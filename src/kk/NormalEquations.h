@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/SharedState.h"
-#include "kk/FitTypes.h"
-#include "kk/KernelPath.h"
-#include "kk/LeastSquares.h"
+#include "solvers/FitTypes.h"
+#include "solvers/KernelPath.h"
+#include "solvers/LeastSquares.h"
 
 namespace norvane {
 

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
-#include "kk/GaussJordan.h"
-#include "kk/LeastSquares.h"
-#include "kk/ScaledCholesky.h"
+#include "solvers/GaussJordan.h"
+#include "solvers/LeastSquares.h"
+#include "solvers/ScaledCholesky.h"
 
 namespace norvane {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/SharedState.h"
-#include "kk/FitTypes.h"
+#include "solvers/FitTypes.h"
 #include "kk/KKFit.h"
 
 namespace norvane {

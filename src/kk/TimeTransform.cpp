@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/Messages.h"
 #include "graphics/Canvas.h"
+#include "graphics/HeadlessCanvas.h"
 #include "util/AtomicFile.h"
 #include "util/NumericHelpers.h"
 #include "util/TextForms.h"
@@ -59,13 +61,6 @@ TimeResponse TimeResponseOf(const SharedState& s)
     return r;
 }
 
-
-double TimeResponse::valueAt(double t) const
-{
-    double y = g0;
-    for (std::size_t k = 0; k < amplitude.size(); ++k) y += amplitude[k] * std::exp(-t / tau[k]);
-    return y;
-}
 
 std::string TimeResponseFileText(const TimeResponse& response)
 {
@@ -127,6 +122,29 @@ TimeTransformResult Timetransform1Click(SharedState& s, Canvas& canvas, const st
         return {TimeTransformStatus::FileNotWritten, FitStatus::Fitted};
     DrawTimeResponse(response, canvas);
     return {};
+}
+
+TimeTransformResult RunTimeTransform(SharedState& s, const std::string& path, TimeResponse& out)
+{
+    // The command itself, drawing on a canvas that keeps nothing; the picture is drawn by the caller.
+    HeadlessCanvas none(1, 1);
+    const TimeTransformResult result = Timetransform1Click(s, none, path);
+    if (result.status == TimeTransformStatus::Done) out = TimeResponseOf(s);
+    return result;
+}
+
+std::string TimeTransformFailureText(const TimeTransformResult& result)
+{
+    switch (result.status) {
+    case TimeTransformStatus::Done: return {};
+    case TimeTransformStatus::FileNotWritten: return std::string(msg::TimeResponseNotSaved);
+    case TimeTransformStatus::NoTimeRange: return std::string(msg::TimeTransformNoTimeRange);
+    case TimeTransformStatus::FitFailed: break;
+    }
+    // The fit's message names the K-K test on its second line; the reason alone is kept.
+    std::string reason(FitStatusText(result.fit));
+    if (const auto cut = reason.find(",\r"); cut != std::string::npos) reason.resize(cut);
+    return reason + ",\r" + std::string(msg::TimeTransformNotDone);
 }
 
 }  // namespace norvane

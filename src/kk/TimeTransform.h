@@ -6,21 +6,12 @@
 #include <vector>
 
 #include "core/SharedState.h"
+#include "graphics/TimeResponseCurve.h"
 #include "kk/KKFit.h"
 
 namespace norvane {
 
 class Canvas;
-
-/// The sum of decaying exponentials that an admittance fit's branches give.
-struct TimeResponse {
-    double g0 = 0.0;
-    std::vector<double> amplitude;  ///< A_k = G_k / tau_k
-    std::vector<double> tau;
-    double tEnd = 0.0;              ///< 0.2 / DataFreqMin
-    /// y(t) = G0 + sum of A_k exp(-t / tau_k), the terms added in the order k = 1..M.
-    [[nodiscard]] double valueAt(double t) const;
-};
 
 /// The response of the state's last admittance fit: G0 = FitParam[M + 1], A_k = FitParam[k],
 /// tau_k = FitTau[k] for M = FitParamCount, and tEnd = 0.2 / DataFreqMin.
@@ -57,5 +48,14 @@ struct TimeTransformResult {
 /// A failed fit leaves everything as it was (and so does a missing time scale); a file that cannot be written is reported and
 /// nothing is drawn.
 [[nodiscard]] TimeTransformResult Timetransform1Click(SharedState& s, Canvas& canvas, const std::string& path);
+
+/// The command's work without its picture: the fit and the file as Timetransform1Click does
+/// them; on success `out` holds the response to draw.
+[[nodiscard]] TimeTransformResult RunTimeTransform(SharedState& s, const std::string& path, TimeResponse& out);
+
+/// The warning for a result that is not Done: the reason of a failed fit (its first line) or
+/// of the missing time scale, then "time transform not done"; "Time response not saved" for a
+/// file that could not be written; empty for Done.
+[[nodiscard]] std::string TimeTransformFailureText(const TimeTransformResult& result);
 
 }  // namespace norvane

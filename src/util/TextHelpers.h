@@ -5,15 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/SharedState.h"
+#include "util/OneBasedArray.h"
 
 namespace norvane {
-
-class MessageBoxes;
-
-/// The value of an entry field limited to [lo, hi]; old, after the warning "Invalid entry,\rno
-/// changes!", when the text is not a number.
-[[nodiscard]] double EntryToReal(std::string_view text, double old, double lo, double hi, MessageBoxes& messages);
 
 /// The file can be opened for reading. Anything but a regular file counts as absent and is never
 /// opened: a folder cannot be read as text, a pipe would block the open, a device may never end.
@@ -47,10 +41,6 @@ struct NameExt {
 using WantedFields = std::array<int, 10>;
 /// Converted values; values[k] belongs to wanted[k-1].
 using FieldValues = OneBasedArray<double, 10>;
-/// Converts the wanted fields of a line delimited by tab, "," or ";". On the first field that does
-/// not convert: that value becomes 0, the warning "Data Error, Value set to 0" is shown, false.
-[[nodiscard]] bool ParseFields(std::string_view line, const WantedFields& wanted, FieldValues& values, MessageBoxes& messages);
-
 /// The integer at 1-based position pos after blanks: optional sign, digits; 0 when none.
 [[nodiscard]] int IntAt(std::string_view text, int pos);
 

@@ -18,7 +18,7 @@
 #include "app/FilePropertiesDialog.h"
 #include "app/TransformSettingsDialog.h"
 #include "core/Messages.h"
-#include "kk/TransformSettingsForm.h"
+#include "dialogs/TransformSettingsForm.h"
 #include "util/TextForms.h"
 
 using namespace norvane;

@@ -18,7 +18,7 @@
 #include "core/SharedState.h"
 #include "core/SystemFile.h"
 #include "datafiles/OpenCommand.h"
-#include "kk/TransformSettingsForm.h"
+#include "dialogs/TransformSettingsForm.h"
 
 namespace norvane::testing {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kk/GaussJordan.h"
+#include "solvers/GaussJordan.h"
 #include "kk/KKFit.h"
 #include "kk/NormalEquations.h"
 

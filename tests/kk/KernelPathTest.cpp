@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "kk/GaussJordan.h"
+#include "solvers/GaussJordan.h"
 #include "kk/KKFit.h"
-#include "kk/KernelPath.h"
+#include "solvers/KernelPath.h"
 #include "kk/ModelValues.h"
 #include "kk/NormalEquations.h"
 

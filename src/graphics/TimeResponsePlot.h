@@ -1,0 +1,20 @@
+// The picture of the time response in a window of its own: the curve over labelled axes.
+#pragma once
+
+#include <string>
+
+#include "graphics/TimeResponseCurve.h"
+
+namespace norvane {
+
+class Canvas;
+
+/// Draws y(t) for t from 0 to tEnd over the whole canvas: white background, a time axis below
+/// ("time [s]") and a value axis on the left ("response [S]", the admittance of the fitted
+/// branches), both scaled to round numbers with labelled ticks, the value range taken from the
+/// curve after t = 0 and widened to include zero, a zero line when the values change sign, and the
+/// curve as a blue line through 1001 points. A value at t = 0 beyond that range (the spike of the
+/// fastest branches) is drawn at the axis end and its value written at the top right. A canvas too small for axes gets the white background only.
+void DrawTimeResponsePlot(const TimeResponse& response, Canvas& canvas);
+
+}  // namespace norvane

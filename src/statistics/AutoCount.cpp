@@ -1,0 +1,104 @@
+// The automatic choice of the number of time constants: the knee of the chi-square per degree
+// of freedom over the count.
+#include "statistics/AutoCount.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <span>
+
+#include "statistics/FitStatistics.h"
+#include "util/NumericHelpers.h"
+
+namespace norvane {
+
+namespace {
+
+struct CountFit {
+    FitStatus status = FitStatus::NoTimeConstants;
+    bool fitted = false;
+    double perDegree = 0.0;
+    double mu = 0.0;
+};
+
+CountFit fitCount(const SharedState& s, KKFitSpec spec, std::uint16_t count, int& fits)
+{
+    spec.numTau = count;
+    // Only chi-squares of noisy residuals are compared: the unchecked solve is accurate enough.
+    spec.checked = false;
+    ++fits;
+    const auto out = std::make_unique<KKFitOutcome>();
+    ComputeKKFit(s, spec, *out);
+    if (out->status != FitStatus::Fitted) return {out->status};
+    const int points = spec.last - spec.first + 1;
+    const int freedom = std::max(2 * points - spec.parameters(), 1);
+    // The relative residuals, as the noise estimate and the verdict see them, whatever the
+    // weights of the fit.
+    const RelativeResiduals r = ResidualsOf(s, spec.first, spec.last, *out);
+    const double squares = RootMeanSquare(r.re) * RootMeanSquare(r.re) + RootMeanSquare(r.im) * RootMeanSquare(r.im);
+    const double mu = MuCriterion(std::span<const double>(out->solution.data(), count));
+    return {FitStatus::Fitted, true, squares * points / freedom, mu};
+}
+
+// Among the next few counts that also lie at the floor, the first whose fit has not turned to
+// resistances of alternating sign (mu at least muCrit) replaces the one chosen.
+void preferPositive(const SharedState& s, const KKFitSpec& spec, std::uint16_t ceiling, double muCrit, double floor,
+                    CountChoice& choice)
+{
+    const int last = std::min<int>(ceiling, choice.count + MuLookAhead);
+    for (int n = choice.count + 1; n <= last; ++n) {
+        const CountFit f = fitCount(s, spec, static_cast<std::uint16_t>(n), choice.fits);
+        if (!f.fitted || f.perDegree > ChiSqFloorFactor * floor || f.mu < muCrit) continue;
+        choice.count = static_cast<std::uint16_t>(n);
+        choice.mu = f.mu;
+        return;
+    }
+}
+
+}  // namespace
+
+std::uint16_t AutoCountCeiling(const SharedState& s, std::uint16_t first, std::uint16_t last, std::uint16_t limit)
+{
+    if (first < 1 || last < first || last > MaxPoints) return 0;
+    const double decades = Log10Abs(s.FreqData[last] / s.FreqData[first]);
+    const long long dense = 1 + RoundHalfEven(decades * DefTauPerDecade);
+    // No more parameters than half the equations: with fewer degrees of freedom left the
+    // chi-square per degree of freedom scatters too widely to serve as the floor.
+    const long long half = (last - first + 1) - 3;
+    const long long most = std::min<long long>({dense, half, limit});
+    return static_cast<std::uint16_t>(std::max<long long>(most, std::min<long long>(limit, 1)));
+}
+
+CountChoice ChooseNumTau(const SharedState& s, const KKFitSpec& spec, std::uint16_t ceiling, double muCrit, bool muRule)
+{
+    CountChoice choice;
+    if (ceiling == 0) {
+        // No room for a time constant: the resistive and reactive terms alone.
+        const CountFit none = fitCount(s, spec, 0, choice.fits);
+        choice.status = none.status;
+        choice.mu = none.mu;
+        return choice;
+    }
+    const CountFit top = fitCount(s, spec, ceiling, choice.fits);
+    choice.status = top.status;
+    double floor = top.fitted ? top.perDegree : INFINITY;
+    bool chosen = false;
+    for (std::uint16_t n = 1; n <= ceiling && !(chosen && (!muRule || choice.muRuleCount != 0)); ++n) {
+        const CountFit f = n == ceiling ? top : fitCount(s, spec, n, choice.fits);
+        if (!f.fitted) continue;
+        if (muRule && choice.muRuleCount == 0 && (f.mu < muCrit || n == ceiling)) choice.muRuleCount = n;
+        floor = std::min(floor, f.perDegree);
+        // Below the unchecked solve's resolution the counts can no longer be told apart.
+        const bool resolved = f.perDegree <= ScanResolution * ScanResolution;
+        if (!chosen && (f.perDegree <= ChiSqFloorFactor * floor || resolved)) {
+            chosen = true;
+            choice.status = FitStatus::Fitted;
+            choice.count = n;
+            choice.mu = f.mu;
+        }
+    }
+    if (chosen && choice.mu < muCrit) preferPositive(s, spec, ceiling, muCrit, floor, choice);
+    return choice;
+}
+
+}  // namespace norvane

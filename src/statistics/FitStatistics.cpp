@@ -1,0 +1,105 @@
+// Statistics of a KK fit's parameters and residuals.
+#include "statistics/FitStatistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace norvane {
+
+RelativeResiduals ResidualsOf(const SharedState& s, std::uint16_t first, std::uint16_t last, const KKFitOutcome& fit)
+{
+    RelativeResiduals r;
+    if (first < 1 || last < first) return r;
+    r.re.reserve(last - first + 1);
+    r.im.reserve(last - first + 1);
+    for (int p = first; p <= last; ++p) {
+        // A point the user left out of the fit is no part of what the test judges.
+        if (s.Excluded[p] != 0) continue;
+        const double mag = std::hypot(s.ZReData[p], s.ZImData[p]);
+        // A zero impedance has no relative residual; it counts as a perfect point.
+        const double w = mag > 0.0 ? 1.0 / mag : 0.0;
+        r.re.push_back((s.ZReData[p] - fit.re[p - first]) * w);
+        r.im.push_back((s.ZImData[p] - fit.im[p - first]) * w);
+    }
+    return r;
+}
+
+double MuCriterion(std::span<const double> amplitudes)
+{
+    // Summed relative to the largest amplitude, so that no sum of finite amplitudes overflows.
+    double largest = 0.0;
+    for (double a : amplitudes) largest = std::max(largest, std::abs(a));
+    if (largest == 0.0) return 1.0;
+    double positive = 0.0, negative = 0.0;
+    for (double a : amplitudes) (a < 0.0 ? negative : positive) += std::abs(a) / largest;
+    if (negative == 0.0) return 1.0;
+    if (positive == 0.0) return 0.0;
+    return 1.0 - negative / positive;
+}
+
+namespace {
+
+double sumOfSquares(std::span<const double> v)
+{
+    double sum = 0.0;
+    for (double x : v) sum += x * x;
+    return sum;
+}
+
+double largestMagnitude(std::span<const double> v)
+{
+    double largest = 0.0;
+    for (double x : v) largest = std::max(largest, std::abs(x));
+    return largest;
+}
+
+// Sum of the squared means of every run of `window` neighbours, and the number of runs.
+void runningMeans(std::span<const double> v, std::size_t window, double& squares, double& runs)
+{
+    if (v.size() < window || window == 0) return;
+    double sum = 0.0;
+    for (std::size_t i = 0; i < window; ++i) sum += v[i];
+    for (std::size_t i = window;; ++i) {
+        const double mean = sum / static_cast<double>(window);
+        squares += mean * mean;
+        runs += 1.0;
+        if (i == v.size()) break;
+        sum += v[i] - v[i - window];
+    }
+}
+
+}  // namespace
+
+double RunningMeanRatio(const RelativeResiduals& r, int window)
+{
+    const double squares = sumOfSquares(r.re) + sumOfSquares(r.im);
+    if (squares == 0.0 || window < 1) return 0.0;
+    const std::size_t w = std::min(static_cast<std::size_t>(window), r.re.size());
+    double meanSquares = 0.0, runs = 0.0;
+    runningMeans(r.re, w, meanSquares, runs);
+    runningMeans(r.im, w, meanSquares, runs);
+    const double count = static_cast<double>(r.re.size() + r.im.size());
+    return std::sqrt(meanSquares / runs * static_cast<double>(w) / (squares / count));
+}
+
+double NoiseEstimatePercent(const RelativeResiduals& r)
+{
+    if (r.re.empty()) return 0.0;
+    return std::sqrt(5000.0 * (sumOfSquares(r.re) + sumOfSquares(r.im)) / static_cast<double>(r.re.size()));
+}
+
+double LargestInRms(const RelativeResiduals& r)
+{
+    const double count = static_cast<double>(r.re.size() + r.im.size());
+    const double squares = sumOfSquares(r.re) + sumOfSquares(r.im);
+    if (squares == 0.0) return 0.0;
+    return std::max(largestMagnitude(r.re), largestMagnitude(r.im)) / std::sqrt(squares / count);
+}
+
+double RootMeanSquare(std::span<const double> values)
+{
+    if (values.empty()) return 0.0;
+    return std::sqrt(sumOfSquares(values) / static_cast<double>(values.size()));
+}
+
+}  // namespace norvane
