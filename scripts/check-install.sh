@@ -25,13 +25,14 @@ check_tree() {
   head -n 1 "$docs/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
     fail "$docs/copyright is not in the machine-readable form"
   grep -qx 'License: MIT' "$docs/copyright" || fail "$docs/copyright names no MIT licence"
+  [[ -f $docs/changelog.gz || -f $docs/changelog ]] || fail "no changelog in $docs"
   # The examples are exactly the project's own; the corpus is not the project's and never installed.
   diff -r "$root/examples" "$docs/examples" >/dev/null || fail "installed examples differ from examples/"
   if [[ -d $corpus ]]; then
     local sums
     sums=$(find "$corpus" -type f -exec sha256sum {} + | cut -d' ' -f1 | sort -u)
     while IFS= read -r line; do
-      grep -qx "${line%% *}" <<<"$sums" && fail "a corpus file is installed: ${line#*  }"
+      if grep -qx "${line%% *}" <<<"$sums"; then fail "a corpus file is installed: ${line#*  }"; fi
     done < <(find "$tree" -type f -exec sha256sum {} +)
   fi
   return 0
