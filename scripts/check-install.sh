@@ -38,6 +38,8 @@ check_tree() {
   return 0
 }
 
+# The installed programs see an empty configuration folder, not the user's own settings.
+export XDG_CONFIG_HOME=$scratch/config
 cmake --install "$build" --prefix "$prefix" >/dev/null
 docs=$prefix/share/doc/norvane
 kk=$prefix/bin/norvane-kk
