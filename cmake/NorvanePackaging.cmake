@@ -3,11 +3,15 @@
 # programs themselves, not listed by hand.
 set(CPACK_PACKAGE_NAME norvane)
 set(CPACK_PACKAGE_VENDOR "Norvane developers")
-set(CPACK_PACKAGE_CONTACT "Norvane developers <norvane@localhost>")
+set(CPACK_PACKAGE_CONTACT "${NORVANE_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NORVANE_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${NORVANE_HOMEPAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "linear Kramers-Kronig test of impedance spectra")
+# The lines of the long description stay within 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Norvane reads measured impedance spectra, fits a chain of RC elements with fixed, log-spaced\n\
-time constants and shows the chi-square, the relative residuals and complex-plane plots.\n\
+    "Norvane reads measured impedance spectra, fits a chain of RC elements with\n\
+fixed, log-spaced time constants and shows the chi-square, the relative\n\
+residuals and complex-plane plots.\n\
 The batch checker norvane-kk tests many files at once and writes a report page.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY norvane)
 set(CPACK_GENERATOR DEB)

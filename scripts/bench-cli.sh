@@ -20,9 +20,11 @@ trap 'rm -rf "$work"' EXIT
 cores=$(nproc 2>/dev/null || echo 1)
 
 now() { date +%s%N; }
+# No settings file, neither in the folder nor in an empty configuration folder: the first-run
+# layout reads the generated files, whatever the user's own settings say.
+export XDG_CONFIG_HOME=$work/config
 for jobs in 1 "$cores"; do
   rm -rf "$work/out"
-  # The folder has no KKsystem.dat: the first-run layout reads the generated files.
   start=$(now)
   (cd "$work" && "$bin" --jobs "$jobs" --result out in/*.dat >"$work/report.tsv")
   end=$(now)

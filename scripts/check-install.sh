@@ -1,20 +1,49 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and tries it from there: the installed norvane-kk
-# (--version, a batch and a report on the installed examples), the manual pages, and, where the
-# tools are present, the desktop entry, the AppStream metainfo, the MIME entry and the Debian
-# package.
+# (--version, a batch and a report on the installed examples), the manual pages, the copyright
+# file and the changelog, that no file of the shared instrument-file corpus is installed, and,
+# where the tools are present, the desktop entry, the AppStream metainfo (--pedantic), the MIME
+# entry, the names after the application ID, and the Debian package with lintian. Any error or
+# warning of a validator fails the check.
 #   scripts/check-install.sh BUILD_DIR [--deb]
+# NORVANE_CORPUS_DIR names the corpus folder when it is not ../shared/corpus beside the tree.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:?usage: scripts/check-install.sh BUILD_DIR [--deb]}
 deb=0
 [[ "${2:-}" == "--deb" ]] && deb=1
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
+corpus=${NORVANE_CORPUS_DIR:-$root/../shared/corpus}
 
+fail() { echo "$*" >&2; exit 1; }
+
+# check_tree ROOT: what any installed tree must hold and must not hold.
+check_tree() {
+  local tree=$1 docs=$1/share/doc/norvane
+  head -n 1 "$docs/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "$docs/copyright is not in the machine-readable form"
+  grep -qx 'License: MIT' "$docs/copyright" || fail "$docs/copyright names no MIT licence"
+  [[ -f $docs/changelog.gz || -f $docs/changelog ]] || fail "no changelog in $docs"
+  # The examples are exactly the project's own; the corpus is not the project's and never installed.
+  diff -r "$root/examples" "$docs/examples" >/dev/null || fail "installed examples differ from examples/"
+  if [[ -d $corpus ]]; then
+    local sums
+    sums=$(find "$corpus" -type f -exec sha256sum {} + | cut -d' ' -f1 | sort -u)
+    while IFS= read -r line; do
+      if grep -qx "${line%% *}" <<<"$sums"; then fail "a corpus file is installed: ${line#*  }"; fi
+    done < <(find "$tree" -type f -exec sha256sum {} +)
+  fi
+  return 0
+}
+
+# The installed programs see an empty configuration folder, not the user's own settings.
+export XDG_CONFIG_HOME=$scratch/config
 cmake --install "$build" --prefix "$prefix" >/dev/null
 docs=$prefix/share/doc/norvane
 kk=$prefix/bin/norvane-kk
+check_tree "$prefix"
 
 "$kk" --version | grep -q '^norvane-kk [0-9]' || { echo "installed norvane-kk --version failed" >&2; exit 1; }
 mkdir "$scratch/work"
@@ -24,24 +53,40 @@ lines=$(wc -l <"$scratch/work/batch.txt")
 grep -q '<svg' "$scratch/work/report.html" || { echo "the report has no plots" >&2; exit 1; }
 echo "installed norvane-kk: $((lines - 1)) examples tested, report written"
 
-for page in "$prefix"/share/man/man1/*.1; do
+pages=("$prefix"/share/man/man1/*)
+[[ ${#pages[@]} -ge 1 && -f ${pages[0]} ]] || fail "no manual pages installed"
+for page in "${pages[@]}"; do
   problems=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null || true)
-  [[ -z "$problems" ]] || { echo "$page: $problems" >&2; exit 1; }
+  [[ -z "$problems" ]] || fail "$page: $problems"
 done
 
 if [[ -x $prefix/bin/norvane ]]; then
-  "$prefix/bin/norvane" --version | grep -q '^norvane [0-9]' || { echo "installed norvane --version failed" >&2; exit 1; }
+  "$prefix/bin/norvane" --version | grep -q '^norvane [0-9]' || fail "installed norvane --version failed"
+  # One desktop entry, named after the reverse-DNS application ID; the rest follows its name.
+  entries=("$prefix"/share/applications/*.desktop)
+  [[ ${#entries[@]} -eq 1 && -f ${entries[0]} ]] || fail "not one desktop entry: ${entries[*]}"
+  desktop=${entries[0]}
+  id=$(basename "$desktop" .desktop)
+  [[ $id =~ ^[a-z][a-z0-9]*(\.[a-z][a-z0-9_-]*){2,}$ ]] || fail "desktop entry $id is not named by a reverse-DNS ID"
+  grep -qx "Icon=$id" "$desktop" || fail "the desktop entry's icon is not $id"
+  metainfo=$prefix/share/metainfo/$id.metainfo.xml
+  [[ -f $metainfo ]] || fail "no metainfo $id.metainfo.xml"
+  grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's ID is not $id"
+  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "the metainfo launches no $id.desktop"
+  [[ -f $prefix/share/mime/packages/$id.xml ]] || fail "no MIME entry $id.xml"
   for size in 16 32 48 64 128 256; do
-    [[ -f $prefix/share/icons/hicolor/${size}x$size/apps/norvane.png ]] || { echo "icon $size missing" >&2; exit 1; }
+    [[ -f $prefix/share/icons/hicolor/${size}x$size/apps/$id.png ]] || fail "icon $size missing"
   done
-  [[ -f $prefix/share/icons/hicolor/scalable/apps/norvane.svg ]] || { echo "SVG icon missing" >&2; exit 1; }
+  [[ -f $prefix/share/icons/hicolor/scalable/apps/$id.svg ]] || fail "SVG icon missing"
   if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$prefix/share/applications/norvane.desktop"
-    echo "desktop entry valid"
+    problems=$(desktop-file-validate "$desktop" 2>&1) || true
+    [[ -z "$problems" ]] || fail "$problems"
+    echo "desktop entry $id.desktop valid"
   fi
   if command -v appstreamcli >/dev/null; then
-    appstreamcli validate --no-net "$prefix/share/metainfo/org.norvane.Norvane.metainfo.xml" >/dev/null
-    echo "metainfo valid"
+    out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "$out"
+    ! grep -qE '^[EWIP]: ' <<<"$out" || fail "$out"
+    echo "metainfo valid (--pedantic, no remarks)"
   fi
   if command -v update-mime-database >/dev/null && command -v gio >/dev/null; then
     XDG_DATA_DIRS=$prefix/share update-mime-database "$prefix/share/mime"
@@ -50,18 +95,28 @@ if [[ -x $prefix/bin/norvane ]]; then
     for pair in result.nrv:application/x-norvane-result cell.dat:application/x-norvane-resaved; do
       type=$(XDG_DATA_DIRS=$prefix/share XDG_DATA_HOME=$scratch/none gio info -a standard::content-type \
         "$scratch/work/${pair%%:*}" | sed -n 's/.*standard::content-type: //p')
-      [[ $type == "${pair#*:}" ]] || { echo "${pair%%:*} is seen as '$type'" >&2; exit 1; }
+      [[ $type == "${pair#*:}" ]] || fail "${pair%%:*} is seen as '$type'"
     done
     echo "MIME types recognised"
   fi
 fi
 
 if [[ $deb -eq 1 ]] && command -v dpkg-shlibdeps >/dev/null; then
-  out=$(cd "$build" && cpack -G DEB -B "$scratch/package" 2>&1) || { echo "$out" >&2; exit 1; }
+  out=$(cd "$build" && cpack -G DEB -B "$scratch/package" 2>&1) || fail "$out"
   package=$(ls "$scratch"/package/norvane_*.deb)
   depends=$(dpkg-deb -f "$package" Depends)
-  [[ $depends == *libqt6widgets6* && $depends == *libc6* ]] || { echo "package dependencies: $depends" >&2; exit 1; }
+  [[ $depends == *libqt6widgets6* && $depends == *libc6* ]] || fail "package dependencies: $depends"
   dpkg-deb -x "$package" "$scratch/root"
   "$scratch/root/usr/bin/norvane-kk" --version >/dev/null
+  check_tree "$scratch/root/usr"
   echo "Debian package $(basename "$package"): Depends: $depends"
+  if command -v lintian >/dev/null; then
+    # Informational and pedantic remarks are shown; an error or a warning fails the check.
+    status=0
+    tags=$(lintian --pedantic --display-info --fail-on error,warning --tag-display-limit 0 "$package" 2>&1) || status=$?
+    tags=$(grep -v '^running with root privileges' <<<"$tags" || true)
+    [[ -z $tags ]] || echo "$tags"
+    [[ $status -eq 0 ]] || fail "lintian found errors or warnings in $(basename "$package")"
+    echo "lintian: no errors, no warnings"
+  fi
 fi

@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth fonts-dejavu-core
   nlohmann-json3-dev
-  desktop-file-utils appstream shared-mime-info libglib2.0-bin man-db dpkg-dev file
+  desktop-file-utils appstream lintian shared-mime-info libglib2.0-bin man-db dpkg-dev file
 )
 
 missing=()

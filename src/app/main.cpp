@@ -57,9 +57,10 @@ int main(int argc, char** argv)
     // the same way under every locale.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Norvane"));
-    QApplication::setDesktopFileName(QStringLiteral("norvane"));
+    // The desktop entry and the icon are named after the application ID.
+    QApplication::setDesktopFileName(QStringLiteral(NORVANE_APP_ID));
     // The installed icon theme has it; run from the build folder the window has none.
-    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("norvane")));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral(NORVANE_APP_ID)));
 
     // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
     const norvane::StartupArguments arguments = norvane::ParseStartupArguments(QApplication::arguments().mid(1));

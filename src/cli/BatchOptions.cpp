@@ -286,7 +286,7 @@ std::string UsageText()
            "  --no-capacitance             leave out the capacitance term\n"
            "  --no-inductance              leave out the inductance term\n"
            "  --fmin F, --fmax F           lowest and highest frequency of the test, in Hz\n"
-           "  --settings FILE              file layout from FILE instead of ./KKsystem.dat\n"
+           "  --settings FILE              file layout from FILE instead of KKsystem.dat\n"
            "  --result PATH                write the result file (for several inputs a\n"
            "                               folder with one NAME.nrv per input)\n"
            "  --json                       one JSON object per line instead of a table\n"

@@ -1,7 +1,6 @@
 // Loading the file layout for a batch without ever creating or rewriting a settings file.
 #include "cli/BatchSettings.h"
 
-#include <filesystem>
 #include <memory>
 
 #include "core/SystemFile.h"
@@ -10,6 +9,12 @@
 namespace norvane::cli {
 
 LoadedSettings LoadBatchSettings(const std::optional<std::string>& explicitFile, const std::string& workingDir)
+{
+    return LoadBatchSettings(explicitFile, workingDir, ProcessSettingsEnvironment());
+}
+
+LoadedSettings LoadBatchSettings(const std::optional<std::string>& explicitFile, const std::string& workingDir,
+                                 const SettingsEnvironment& environment)
 {
     // SharedState is large; the first-run values come from the same start-up routine as the
     // desktop program's.
@@ -25,9 +30,9 @@ LoadedSettings LoadBatchSettings(const std::optional<std::string>& explicitFile,
         }
         return loaded;
     }
-    const std::string local = (std::filesystem::path(workingDir) / std::string(SettingsFileName)).string();
-    if (TextFileExists(local) && !ReadSystemFile(local, loaded.settings))
-        loaded.warning = "settings file " + local + " broke off; using the values read up to there";
+    const std::string file = SettingsFileFor(workingDir, environment);
+    if (TextFileExists(file) && !ReadSystemFile(file, loaded.settings))
+        loaded.warning = "settings file " + file + " broke off; using the values read up to there";
     return loaded;
 }
 

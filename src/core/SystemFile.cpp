@@ -11,6 +11,7 @@
 
 #ifndef _WIN32
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -164,6 +165,44 @@ void warnNaming(MessageBoxes& messages, std::string_view text, const std::string
     messages.warn(std::string(text) + path);
 }
 
+// The user's settings live in a folder of this name under the configuration folder.
+constexpr std::string_view UserSettingsFolderName = "norvane";
+
+bool isAbsolute(const std::string& path) { return !path.empty() && std::filesystem::path(path).is_absolute(); }
+
+std::string homeFolder()
+{
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env != nullptr)
+        home = env;
+#ifndef _WIN32
+    if (home.empty()) {
+        if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
+            home = entry->pw_dir;
+    }
+#endif
+    return home;
+}
+
+// Creates `folder` and whichever of its parents are missing. Folders made here are the user's
+// alone (0700), as configuration folders should be; folders that exist are left as they are.
+bool createSettingsFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error))
+        return true;
+    const std::filesystem::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder && !createSettingsFolder(parent))
+        return false;
+#ifdef _WIN32
+    std::filesystem::create_directory(folder, error);
+#else
+    // Made with its final mode at once, so that it is never open to others for a moment.
+    ::mkdir(folder.c_str(), S_IRWXU);
+#endif
+    return std::filesystem::is_directory(folder, error);
+}
+
 }  // namespace
 
 void SetInitialValues(SharedState& s)
@@ -196,23 +235,59 @@ void InitSharedState(SharedState& s, MessageBoxes& messages)
     // A working directory that has been removed cannot be named; the relative "." still works.
     // (Built anew rather than assigned: GCC 12 warns wrongly about assigning "." (-Wrestrict).)
     const std::string startDir = error || current.empty() ? std::string(1, '.') : current;
-    InitSharedState(s, messages, startDir);
+    InitSharedState(s, messages, startDir, ProcessSettingsEnvironment());
 }
 
-void InitSharedState(SharedState& s, MessageBoxes& messages, const std::string& startDir)
+void InitSharedState(SharedState& s, MessageBoxes& messages, const std::string& startDir,
+                     const SettingsEnvironment& environment)
 {
     SetInitialValues(s);
     s.StartDir = startDir;
-    s.SettingsFile = startDir + FolderSeparator + std::string(SettingsFileName);
+    s.SettingsFile = SettingsFileFor(startDir, environment);
     if (TextFileExists(s.SettingsFile)) {
         if (!ReadSystemFile(s.SettingsFile, s.SystemSettings))
             warnNaming(messages, msg::SettingsNotRead, s.SettingsFile);
         return;
     }
     messages.warn(msg::SystemNotFound);
-    s.SystemSettings.DataDir = FirstRunFolder();
-    s.SystemSettings.SaveDir = FirstRunFolder();
+    s.SystemSettings.DataDir = FirstRunFolder(environment);
+    s.SystemSettings.SaveDir = FirstRunFolder(environment);
+    // A folder that cannot be made shows as the settings file not saved, in StoreSettings.
+    if (s.SettingsFile == UserSettingsFile(environment))
+        createSettingsFolder(std::filesystem::path(s.SettingsFile).parent_path());
     StoreSettings(s, messages);
+}
+
+SettingsEnvironment ProcessSettingsEnvironment()
+{
+    SettingsEnvironment environment;
+    if (const char* env = std::getenv("XDG_CONFIG_HOME"); env != nullptr)
+        environment.configHome = env;
+    environment.home = homeFolder();
+    return environment;
+}
+
+std::string UserSettingsFile(const SettingsEnvironment& environment)
+{
+    // A relative XDG_CONFIG_HOME is to be ignored, as the XDG base directory rules say: it would
+    // name another folder in every working directory.
+    std::filesystem::path base;
+    if (environment.configHome && isAbsolute(*environment.configHome))
+        base = *environment.configHome;
+    else if (isAbsolute(environment.home))
+        base = std::filesystem::path(environment.home) / ".config";
+    else
+        return {};
+    return (base / UserSettingsFolderName / SettingsFileName).string();
+}
+
+std::string SettingsFileFor(const std::string& startDir, const SettingsEnvironment& environment)
+{
+    const std::string local = startDir + FolderSeparator + std::string(SettingsFileName);
+    if (TextFileExists(local))
+        return local;
+    const std::string user = UserSettingsFile(environment);
+    return user.empty() ? local : user;
 }
 
 bool ReadSystemFile(const std::string& path, TSystemSettings& settings)
@@ -260,18 +335,15 @@ void StoreSettings(const SharedState& s, MessageBoxes& messages)
         warnNaming(messages, msg::SettingsNotSaved, s.SettingsFile);
 }
 
-std::string FirstRunFolder()
+std::string FirstRunFolder() { return FirstRunFolder(ProcessSettingsEnvironment()); }
+
+std::string FirstRunFolder(const SettingsEnvironment& environment)
 {
 #ifdef _WIN32
+    (void)environment;
     return "C:\\";
 #else
-    std::string home;
-    if (const char* env = std::getenv("HOME"); env != nullptr)
-        home = env;
-    if (home.empty()) {
-        if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
-            home = entry->pw_dir;
-    }
+    std::string home = environment.home;
     if (home.empty() || home.back() != FolderSeparator)
         home += FolderSeparator;
     return home;

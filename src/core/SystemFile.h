@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "core/SharedState.h"
@@ -14,13 +15,36 @@ class MessageBoxes;
 /// writing any file; the folders stay empty.
 void SetInitialValues(SharedState& s);
 
-/// The start-up step: initial values, StartDir = the working directory, SettingsFile in it; reads
-/// the settings file, or, when it cannot be opened, warns "System not found,\rnew file created",
-/// sets the first-run folders and writes a new file. An input/output error is reported in a
+/// What the place of the settings file depends on in the user's environment. Read from the
+/// process by ProcessSettingsEnvironment; tests give their own.
+struct SettingsEnvironment {
+    /// $XDG_CONFIG_HOME as set; nullopt when it is not set.
+    std::optional<std::string> configHome;
+    /// The user's home folder ($HOME, else the password database); empty when there is none.
+    std::string home;
+};
+
+[[nodiscard]] SettingsEnvironment ProcessSettingsEnvironment();
+
+/// The user's own settings file: $XDG_CONFIG_HOME/norvane/KKsystem.dat, or
+/// HOME/.config/norvane/KKsystem.dat when XDG_CONFIG_HOME is unset, empty or not an absolute
+/// path. Empty when neither gives an absolute folder.
+[[nodiscard]] std::string UserSettingsFile(const SettingsEnvironment& environment);
+
+/// The settings file of a program started in `startDir`: KKsystem.dat there when it can be
+/// opened (older installations and scripts keep it there), else the user's own file, else (no
+/// home folder) KKsystem.dat in `startDir` all the same.
+[[nodiscard]] std::string SettingsFileFor(const std::string& startDir, const SettingsEnvironment& environment);
+
+/// The start-up step: initial values, StartDir = the working directory, SettingsFile =
+/// SettingsFileFor it; reads the settings file, or, when it cannot be opened, warns "System not
+/// found,\rnew file created", sets the first-run folders and writes a new file, creating the
+/// user's settings folder when that is where it goes. An input/output error is reported in a
 /// warning that names the file, and start-up goes on with the values read so far.
 void InitSharedState(SharedState& s, MessageBoxes& messages);
-/// The same with an explicit working directory.
-void InitSharedState(SharedState& s, MessageBoxes& messages, const std::string& startDir);
+/// The same with an explicit working directory and environment.
+void InitSharedState(SharedState& s, MessageBoxes& messages, const std::string& startDir,
+                     const SettingsEnvironment& environment);
 
 /// The largest settings file that is read: nine lines, two of them folder names, fit many times.
 inline constexpr std::size_t MaxSettingsFileBytes = 1024u * 1024u;
@@ -38,5 +62,6 @@ void StoreSettings(const SharedState& s, MessageBoxes& messages);
 /// The folder the file dialogs start in on a first run: the user's home folder with its closing
 /// separator ("C:\" on Windows).
 [[nodiscard]] std::string FirstRunFolder();
+[[nodiscard]] std::string FirstRunFolder(const SettingsEnvironment& environment);
 
 }  // namespace norvane

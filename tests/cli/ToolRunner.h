@@ -57,16 +57,20 @@ public:
 
     /// The working folder the tool runs in.
     std::filesystem::path work() const { return m_root / "work"; }
+    /// XDG_CONFIG_HOME of the tool (not created here), so that no user's own settings are read.
+    std::filesystem::path config() const { return m_root / "config"; }
     std::filesystem::path operator/(const std::string& name) const { return work() / name; }
 
     /// Runs norvane-kk with `args` in work(); stdout and stderr are captured outside it. With
     /// `merged`, both go to one file, as in a terminal, and `out` holds them in the order written.
-    /// `shellSetup` runs in the same shell just before, for instance a ulimit.
+    /// `shellSetup` runs in the same shell just before, for instance a ulimit or another
+    /// environment.
     ToolResult run(const std::vector<std::string>& args, bool merged = false, const std::string& shellSetup = {}) const
     {
         // Appended piece by piece: a literal + a temporary string makes GCC 12 warn about a
         // memcpy overlap that cannot happen (-Wrestrict).
-        std::string command = "cd ";
+        std::string command = "export XDG_CONFIG_HOME=";
+        command.append(quote(config().string())).append(" && cd ");
         command.append(quote(work().string())).append(" && ");
         if (!shellSetup.empty()) command.append(shellSetup).append(" && ");
         command.append(quote(NORVANE_KK_PATH));

@@ -58,6 +58,8 @@ protected:
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         m_state = std::make_unique<SharedState>();
+        m_environment.configHome = (m_folder / "config").string();
+        m_environment.home = "/home/tester";
     }
     void TearDown() override { fs::remove_all(m_folder); }
 
@@ -73,10 +75,19 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
+    /// The user's settings file of m_environment.
+    fs::path userFile() const { return m_folder / "config" / "norvane" / "KKsystem.dat"; }
+    void start() { InitSharedState(*m_state, m_messages, m_folder.string(), m_environment); }
+
     fs::path m_folder;
     std::unique_ptr<SharedState> m_state;
     RecordingMessages m_messages;
+    // The working folder is m_folder; the user's configuration folder is inside it.
+    SettingsEnvironment m_environment;
 };
+
+constexpr const char* kWorkingSettings = "/w/\r\n/w/\r\n3\r\n0\r\n1\r\n2\r\n1\r\n0\r\n 1.00000E-11\r\n";
+constexpr const char* kUserSettings = "/u/\r\n/u/\r\n9\r\n1\r\n0\r\n4\r\n2\r\n1\r\n 2.00000E-11\r\n";
 
 TEST_F(SystemFileTest, InitialValuesAreTheFirstRunValues)
 {
@@ -105,23 +116,119 @@ TEST_F(SystemFileTest, InitialValuesAreTheFirstRunValues)
     EXPECT_TRUE(s.SettingsFile.empty());
 }
 
-TEST_F(SystemFileTest, FirstRunWarnsAndWritesTheNineLines)
+TEST_F(SystemFileTest, FirstRunWarnsAndWritesTheNineLinesIntoANewUserFolder)
 {
-    ScopedEnv home("HOME", "/home/tester");
-    InitSharedState(*m_state, m_messages, m_folder.string());
+    start();
     EXPECT_EQ(m_messages.warnings, std::vector<std::string>{std::string(msg::SystemNotFound)});
     EXPECT_EQ(m_state->StartDir, m_folder.string());
-    EXPECT_EQ(m_state->SettingsFile, (m_folder / "KKsystem.dat").string());
+    EXPECT_EQ(m_state->SettingsFile, userFile().string());
     EXPECT_EQ(m_state->SystemSettings.DataDir, "/home/tester/");
     EXPECT_EQ(m_state->SystemSettings.SaveDir, "/home/tester/");
-    EXPECT_EQ(contentsOf(m_state->SettingsFile),
+    EXPECT_EQ(contentsOf(userFile().string()),
               "/home/tester/\r\n/home/tester/\r\n6\r\n1\r\n0\r\n0\r\n0\r\n1\r\n 6.28319E-11\r\n");
+    EXPECT_FALSE(fs::exists(m_folder / "KKsystem.dat"));
+#ifndef _WIN32
+    // Both missing folders were made, for the user alone.
+    for (const fs::path& folder : {m_folder / "config", m_folder / "config" / "norvane"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << folder;
+    }
+#endif
+}
+
+TEST_F(SystemFileTest, TheWorkingFolderFileWinsAndTheUserFileIsLeftAlone)
+{
+    write("KKsystem.dat", kWorkingSettings);
+    fs::create_directories(userFile().parent_path());
+    std::ofstream(userFile(), std::ios::binary) << kUserSettings;
+    start();
+    EXPECT_TRUE(m_messages.warnings.empty());
+    EXPECT_EQ(m_state->SettingsFile, pathOf("KKsystem.dat"));
+    EXPECT_EQ(m_state->SystemSettings.HeaderLines, 3);
+    m_state->SystemSettings.DataDir = "/new/";
+    StoreSettings(*m_state, m_messages);
+    EXPECT_EQ(contentsOf(pathOf("KKsystem.dat")).substr(0, 7), "/new/\r\n");
+    EXPECT_EQ(contentsOf(userFile().string()), kUserSettings);
+}
+
+TEST_F(SystemFileTest, WithoutAWorkingFolderFileTheUserFileIsReadAndWritten)
+{
+    fs::create_directories(userFile().parent_path());
+    std::ofstream(userFile(), std::ios::binary) << kUserSettings;
+    start();
+    EXPECT_TRUE(m_messages.warnings.empty());
+    EXPECT_EQ(m_state->SettingsFile, userFile().string());
+    EXPECT_EQ(m_state->SystemSettings.DataDir, "/u/");
+    EXPECT_EQ(m_state->SystemSettings.HeaderLines, 9);
+    EXPECT_EQ(m_state->SystemSettings.FileFormat, TRepresentation::repDielectric);
+    m_state->SystemSettings.SaveDir = "/saved/";
+    StoreSettings(*m_state, m_messages);
+    EXPECT_TRUE(m_messages.warnings.empty());
+    EXPECT_EQ(contentsOf(userFile().string()).substr(0, 14), "/u/\r\n/saved/\r\n");
+    EXPECT_FALSE(fs::exists(m_folder / "KKsystem.dat"));
+}
+
+// Where the user's settings file is for each XDG_CONFIG_HOME and home folder.
+struct UserFileCase {
+    const char* name;
+    std::optional<std::string> configHome;
+    std::string home;
+    std::string file;
+};
+
+void PrintTo(const UserFileCase& c, std::ostream* out) { *out << c.name; }
+
+const UserFileCase kUserFiles[] = {
+    {"ConfigHome", "/cfg", "/home/u", "/cfg/norvane/KKsystem.dat"},
+    {"ConfigHomeWithSeparator", "/cfg/", "/home/u", "/cfg/norvane/KKsystem.dat"},
+    {"ConfigHomeUnset", std::nullopt, "/home/u", "/home/u/.config/norvane/KKsystem.dat"},
+    {"ConfigHomeEmpty", "", "/home/u/", "/home/u/.config/norvane/KKsystem.dat"},
+    {"ConfigHomeRelativeIsIgnored", "cfg", "/home/u", "/home/u/.config/norvane/KKsystem.dat"},
+    {"ConfigHomeWithoutHome", "/cfg", "", "/cfg/norvane/KKsystem.dat"},
+    {"NoHome", std::nullopt, "", ""},
+    {"RelativeHome", "", "home/u", ""},
+};
+
+class UserFileTest : public ::testing::TestWithParam<UserFileCase> {};
+
+TEST_P(UserFileTest, FollowsTheConfigurationFolder)
+{
+    const UserFileCase& c = GetParam();
+    EXPECT_EQ(UserSettingsFile({c.configHome, c.home}), c.file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, UserFileTest, ::testing::ValuesIn(kUserFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SystemFileTest, WithoutAHomeFolderTheWorkingFolderKeepsTheSettings)
+{
+    m_environment = {std::nullopt, ""};
+    start();
+    EXPECT_EQ(m_state->SettingsFile, pathOf("KKsystem.dat"));
+    EXPECT_EQ(contentsOf(pathOf("KKsystem.dat")).substr(0, 3), "/\r\n");
+    EXPECT_FALSE(fs::exists(m_folder / "config"));
+}
+
+TEST(SettingsEnvironmentTest, IsReadFromTheProcess)
+{
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", "/cfg/x");
+        ScopedEnv home("HOME", "/home/tester");
+        const SettingsEnvironment environment = ProcessSettingsEnvironment();
+        EXPECT_EQ(environment.configHome, std::optional<std::string>("/cfg/x"));
+        EXPECT_EQ(environment.home, "/home/tester");
+    }
+    {
+        ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+        EXPECT_EQ(ProcessSettingsEnvironment().configHome, std::nullopt);
+    }
 }
 
 TEST_F(SystemFileTest, AnExistingFileIsReadWithoutWarning)
 {
     write("KKsystem.dat", "D:\\meas\\\r\nE:\\out\\\r\n3\r\n0\r\n1\r\n2\r\n1\r\n0\r\n 1.23456E-10\r\n");
-    InitSharedState(*m_state, m_messages, m_folder.string());
+    start();
     EXPECT_TRUE(m_messages.warnings.empty());
     const TSystemSettings& t = m_state->SystemSettings;
     EXPECT_EQ(t.DataDir, "D:\\meas\\");
@@ -135,15 +242,22 @@ TEST_F(SystemFileTest, AnExistingFileIsReadWithoutWarning)
     EXPECT_EQ(t.GeomCap, 1.23456E-10);
 }
 
-TEST_F(SystemFileTest, UsesTheWorkingDirectoryOfTheProcess)
+TEST_F(SystemFileTest, UsesTheWorkingDirectoryAndTheEnvironmentOfTheProcess)
 {
+    ScopedEnv config("XDG_CONFIG_HOME", (m_folder / "config").c_str());
     const fs::path previous = fs::current_path();
     fs::current_path(m_folder);
     InitSharedState(*m_state, m_messages);
-    fs::current_path(previous);
-    EXPECT_EQ(fs::path(m_state->StartDir), fs::canonical(m_folder));
-    EXPECT_TRUE(fs::exists(m_folder / "KKsystem.dat"));
     EXPECT_EQ(m_messages.warnings.size(), 1u);
+    EXPECT_EQ(fs::path(m_state->StartDir), fs::canonical(m_folder));
+    EXPECT_TRUE(fs::exists(userFile()));
+
+    // A file in the working directory is the one in force from then on.
+    write("KKsystem.dat", kWorkingSettings);
+    InitSharedState(*m_state, m_messages);
+    fs::current_path(previous);
+    EXPECT_EQ(m_messages.warnings.size(), 1u);
+    EXPECT_EQ(m_state->SystemSettings.HeaderLines, 3);
 }
 
 TEST_F(SystemFileTest, RoundTripKeepsEveryField)
@@ -295,20 +409,32 @@ TEST_F(SystemFileTest, OnlyARegularFileOfBoundedSizeIsRead)
 
 TEST_F(SystemFileTest, APipeInThePlaceOfTheSettingsFileIsNeitherOpenedNorReplaced)
 {
-    const std::string file = pathOf("KKsystem.dat");
-    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
-    InitSharedState(*m_state, m_messages, m_folder.string());
+    // In the working folder it counts as absent: the user's file takes the settings.
+    const std::string local = pathOf("KKsystem.dat");
+    ASSERT_EQ(::mkfifo(local.c_str(), 0600), 0);
+    fs::create_directories(userFile().parent_path());
+    const std::string user = userFile().string();
+    ASSERT_EQ(::mkfifo(user.c_str(), 0600), 0);
+    start();
     EXPECT_EQ(m_messages.warnings,
-              (std::vector<std::string>{std::string(msg::SystemNotFound), std::string(msg::SettingsNotSaved) + file}));
-    EXPECT_TRUE(fs::is_fifo(file));
+              (std::vector<std::string>{std::string(msg::SystemNotFound), std::string(msg::SettingsNotSaved) + user}));
+    EXPECT_TRUE(fs::is_fifo(local));
+    EXPECT_TRUE(fs::is_fifo(user));
     EXPECT_EQ(m_state->SystemSettings.HeaderLines, DefHeaderLines);
+
+    fs::remove(user);
+    m_messages.warnings.clear();
+    start();
+    EXPECT_EQ(m_messages.warnings, std::vector<std::string>{std::string(msg::SystemNotFound)});
+    EXPECT_TRUE(fs::is_fifo(local));
+    EXPECT_TRUE(fs::is_regular_file(user));
 }
 #endif
 
 TEST_F(SystemFileTest, ABadFileAtStartIsReportedAndStartUpGoesOn)
 {
     write("KKsystem.dat", "/x/\r\n/y/\r\nsix\r\n0\r\n1\r\n2\r\n1\r\n0\r\n1E-11\r\n");
-    InitSharedState(*m_state, m_messages, m_folder.string());
+    start();
     const std::string file = (m_folder / "KKsystem.dat").string();
     EXPECT_EQ(m_messages.warnings, std::vector<std::string>{std::string(msg::SettingsNotRead) + file});
     EXPECT_EQ(m_state->SystemSettings.DataDir, "/x/");
@@ -318,15 +444,25 @@ TEST_F(SystemFileTest, ABadFileAtStartIsReportedAndStartUpGoesOn)
     EXPECT_EQ(contentsOf(file).substr(0, 4), "/x/\r");
 }
 
-TEST_F(SystemFileTest, AnUnwritableFolderIsReportedWithTheFileName)
+TEST_F(SystemFileTest, AFolderThatCannotBeMadeIsReportedWithTheFileName)
 {
+    // The configuration folder's place is taken by a file; then no home folder, and a working
+    // folder that is gone.
+    write("plain", "not a folder");
+    m_environment.configHome = pathOf("plain");
+    start();
+    const std::string user = pathOf("plain") + "/norvane/KKsystem.dat";
+    EXPECT_EQ(m_messages.warnings,
+              (std::vector<std::string>{std::string(msg::SystemNotFound), std::string(msg::SettingsNotSaved) + user}));
+    EXPECT_EQ(m_state->SystemSettings.HeaderLines, DefHeaderLines);
+
+    m_messages.warnings.clear();
     const std::string missing = (m_folder / "gone").string();
-    InitSharedState(*m_state, m_messages, missing);
+    InitSharedState(*m_state, m_messages, missing, {std::nullopt, ""});
     const std::string file = missing + "/KKsystem.dat";
     EXPECT_EQ(m_messages.warnings,
               (std::vector<std::string>{std::string(msg::SystemNotFound), std::string(msg::SettingsNotSaved) + file}));
-    EXPECT_EQ(m_state->SystemSettings.HeaderLines, DefHeaderLines);
-    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 TEST_F(SystemFileTest, StoreSettingsWritesTheStateOrWarns)
@@ -354,7 +490,7 @@ TEST_F(SystemFileTest, ALinkedSettingsFileStaysALinkAndItsTargetIsRewritten)
     fs::create_directories(m_folder / "shared");
     write("shared/KKsystem.dat", "/x/\r\n/y/\r\n3\r\n0\r\n1\r\n2\r\n1\r\n0\r\n1E-11\r\n");
     fs::create_symlink("shared/KKsystem.dat", m_folder / "KKsystem.dat");
-    InitSharedState(*m_state, m_messages, m_folder.string());
+    start();
     ASSERT_EQ(m_state->SystemSettings.HeaderLines, 3);
     m_state->SystemSettings.DataDir = "/new/";
     StoreSettings(*m_state, m_messages);

@@ -250,7 +250,7 @@ TEST_F(FilePropertiesFormTest, OkLeavesTheSettingsFileAlone)
     const fs::path folder = fs::path(::testing::TempDir()) / "norvane-fileprops-ok";
     fs::remove_all(folder);
     fs::create_directories(folder);
-    InitSharedState(*m_state, m_messages, folder.string());
+    InitSharedState(*m_state, m_messages, folder.string(), {(folder / "config").string(), ""});
     const auto contents = [&] {
         std::ifstream in(m_state->SettingsFile, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
