@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "graphics/PlotAxes.h"
 #include "graphics/PlotScaling.h"
 #include "graphics/Canvas.h"
 #include "graphics/MainPlotViews.h"
+#include "graphics/PlotLabels.h"
 
 namespace norvane {
 
@@ -52,6 +55,28 @@ void drawDataCircles(SharedState& s, Canvas& c, const PlotFrame& f, const Visibi
     }
 }
 
+bool anyExcluded(const SharedState& s)
+{
+    const std::size_t last = std::min<std::size_t>(s.NumPoints, MaxPoints);
+    for (std::size_t i = 1; i <= last; ++i)
+        if (s.Excluded[i] != 0) return true;
+    return false;
+}
+
+// The axis titles in the margins (the horizontal one under the tick labels, the vertical one left
+// of them, reading upwards) and the legend in the top margin at the right.
+void drawLabels(const SharedState& s, Canvas& c, const PlotFrame& f, bool showFit)
+{
+    const AxisTitles titles = ComplexPlaneTitles(s.Representation);
+    const int lineH = c.textHeight("X");
+    DrawXTitle(c, f.originX, f.originX + f.width, f.originY + lineH + 5, titles.x);
+    DrawYTitle(c, f.originX - s.LabelWidth - lineH - 2, f.originY - f.height, f.originY, titles.y);
+    std::vector<LegendEntry> legend{{Black, White, DataRadius, std::string(MeasuredName)}};
+    if (showFit) legend.push_back({Red, White, ModelRadius, std::string(ModelName)});
+    if (anyExcluded(s)) legend.push_back({Grey, White, DataRadius, std::string(ExcludedName)});
+    DrawLegend(c, c.width() - 4, 2, legend);
+}
+
 }  // namespace
 
 void DrawComplexPlane(SharedState& s, const PlotTarget& target, int tickDivisions, bool showFit, double xMin,
@@ -66,6 +91,7 @@ void DrawComplexPlane(SharedState& s, const PlotTarget& target, int tickDivision
     if (!frame)
         return;
     DrawPlotAxes(c, *frame);
+    drawLabels(s, c, *frame, showFit);
     drawDataCircles(s, c, *frame, visible);
     if (showFit)
         drawCircles(c, *frame, visible, s.PlotFitX, s.PlotFitY, s.FitFirst, s.FitLast, ModelRadius, Red);

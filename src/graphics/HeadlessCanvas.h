@@ -2,6 +2,7 @@
 #pragma once
 
 #include "graphics/Canvas.h"
+#include "util/Utf8Text.h"
 
 namespace norvane {
 
@@ -13,13 +14,14 @@ public:
 
     int width() const override { return m_width; }
     int height() const override { return m_height; }
-    int textWidth(std::string_view text) const override { return CharWidth * static_cast<int>(text.size()); }
+    int textWidth(std::string_view text) const override { return CharWidth * Utf8CharacterCount(text); }
     int textHeight(std::string_view) const override { return LineHeight; }
     void fillRect(Rect, Color) override {}
     void line(Point, Point, Color) override {}
     void ellipse(Rect, Color, Color) override {}
     void setPixel(Point, Color) override {}
     void text(Point, std::string_view) override {}
+    void verticalText(Point, std::string_view) override {}
     void focusRect(TRect) override {}
 
     static constexpr int CharWidth = 7;

@@ -6,6 +6,7 @@
 
 #include "kk/AutoCount.h"
 #include "kk/FitStatistics.h"
+#include "kk/SummaryText.h"
 #include "kk/TransformSettingsForm.h"
 #include "kk/Verdict.h"
 
@@ -80,6 +81,7 @@ FitStatus RunKKTest(SharedState& s, const KKTestRequest& request)
     KKTestSummary summary = SummarizeFit(s, spec, *fit);
     summary.automatic = request.automatic;
     summary.muCrit = request.muCrit;
+    summary.line = SummaryLine(summary);
     StoreKKFit(s, spec, *fit);
     s.KKSummary = summary;
     if (request.automatic) s.NumTau = spec.numTau;
