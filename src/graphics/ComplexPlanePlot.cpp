@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,26 @@ void DrawComplexPlane(SharedState& s, const PlotTarget& target, int tickDivision
     drawDataCircles(s, c, *frame, visible);
     if (showFit)
         drawCircles(c, *frame, visible, s.PlotFitX, s.PlotFitY, s.FitFirst, s.FitLast, ModelRadius, Red);
+}
+
+int EmptyRowsAbovePlot(const SharedState& s, Canvas& canvas)
+{
+    if (!s.PlotShown || s.GraphMode != TGraphMode::gmComplex) return 0;
+    // A layout on a copy, as the redraw would make it, without a word to anybody.
+    struct : MessageBoxes {
+        void warn(std::string_view) override {}
+        void abortWarn(std::string_view) override {}
+    } quiet;
+    struct : StatusBar {
+        void setPanelText(int, std::string_view) override {}
+    } noStatus;
+    auto copy = std::make_unique<SharedState>(s);
+    ScaleComplexPlane(copy->PlotXMin, copy->PlotXMax, copy->PlotYMin, copy->PlotYMax, copy->TickStep,
+                      copy->TickDivisions, true);
+    const auto frame = LayOutPlot(*copy, PlotTarget{canvas, quiet, noStatus}, copy->PlotXMin, copy->PlotXMax,
+                                  copy->PlotYMin, copy->PlotYMax, copy->TickStep, copy->TickDivisions);
+    if (!frame) return 0;
+    return std::max(0, frame->originY - frame->height - copy->TopMargin);
 }
 
 void RedrawPlot(SharedState& s, const PlotTarget& target)

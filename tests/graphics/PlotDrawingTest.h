@@ -43,12 +43,26 @@ std::vector<Op> LinesWhere(const RecordingCanvas& c, Pred pred)
     return lines;
 }
 
-inline std::vector<std::string> Texts(const RecordingCanvas& c)
+inline std::vector<std::string> Texts(const RecordingCanvas& c, Kind kind = Kind::Text)
 {
     std::vector<std::string> texts;
-    for (const Op& op : c.of(Kind::Text))
+    for (const Op& op : c.of(kind))
         texts.push_back(op.text);
     return texts;
+}
+
+/// The texts written upwards: the vertical axes' titles.
+inline std::vector<std::string> VerticalTexts(const RecordingCanvas& c) { return Texts(c, Kind::VerticalText); }
+
+/// The circles of the plot itself, without the legend's symbols (whose row lies in the top margin,
+/// centred 2 + half a line from the top).
+inline std::vector<Op> PlotCircles(const RecordingCanvas& c, int lineHeight = 13)
+{
+    std::vector<Op> circles = c.of(Kind::Ellipse);
+    circles.erase(std::remove_if(circles.begin(), circles.end(),
+                                 [&](const Op& op) { return (op.rect.top + op.rect.bottom) / 2 == 2 + lineHeight / 2; }),
+                  circles.end());
+    return circles;
 }
 
 }  // namespace norvane::testing

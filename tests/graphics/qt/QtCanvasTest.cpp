@@ -179,7 +179,11 @@ TEST(PlotImages, ComplexPlaneShowsDataAndModel)
     RenderError e = RenderError::writeFailed;
     const QImage image = RenderComplexPlane(*s, QSize(605, 358), &e);
     EXPECT_EQ(e, RenderError::none);
-    ASSERT_EQ(image.size(), QSize(605, 358));
+    // The two arcs are three times as wide as high: the white rows above the plot are left out,
+    // so the legend stands in the picture's first rows.
+    ASSERT_EQ(image.width(), 605);
+    EXPECT_LT(image.height(), 358 - 100);
+    EXPECT_GT(CountPixels(image.copy(0, 0, 605, 20), 0, 0, 0), 20);
     Keep(image, "two-arcs-complex.png");
     EXPECT_GT(CountPixels(image, 255, 0, 0), 50 * 8);  // 50 red model circles
     EXPECT_GT(CountPixels(image, 0, 0, 0), 1000);     // axes, labels, data circles
@@ -227,7 +231,7 @@ TEST(PlotImages, DifferenceGraphShowsRedAndBlueResiduals)
     RenderError e = RenderError::writeFailed;
     const QImage image = RenderDifferenceGraph(*s, &e);
     EXPECT_EQ(e, RenderError::none);
-    ASSERT_EQ(image.size(), QSize(561, 321));
+    ASSERT_EQ(image.size(), QSize(561, 351));
     Keep(image, "two-arcs-residuals.png");
     EXPECT_GT(CountPixels(image, 255, 0, 0), 50 * 10);
     EXPECT_GT(CountPixels(image, 0, 0, 255), 50 * 10);
@@ -246,7 +250,7 @@ TEST(PlotImages, FilesHoldThePictures)
 
     const std::string residuals = dir.filePath(QStringLiteral("a-residuals.png")).toStdString();
     ASSERT_EQ(WriteDifferenceGraphImage(*s, ImageFormat::png, residuals), RenderError::none);
-    EXPECT_EQ(QImage(QString::fromStdString(residuals)).size(), QSize(561, 321));
+    EXPECT_EQ(QImage(QString::fromStdString(residuals)).size(), QSize(561, 351));
 
     const std::string svg = dir.filePath(QStringLiteral("a-complex.svg")).toStdString();
     const RenderError e = WriteComplexPlaneImage(*s, QSize(605, 358), ImageFormat::svg, svg);
