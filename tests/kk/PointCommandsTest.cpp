@@ -210,8 +210,10 @@ TEST(TimeResponsePlot, BranchesWithinADecadeOfTheEndGetALinearTimeAxis)
     const auto blue = std::count_if(lines.begin(), lines.end(), [](const auto& op) { return op.pen == Blue; });
     EXPECT_EQ(blue, 1000);
     const auto texts = TextsOf(c);
-    for (const char* t : {"time / s", " 0.0E+00", " 1.0E+00"})
+    for (const char* t : {"time / s", " 0.0E+00"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+    // Round-number ticks from 0, no decade labels.
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.find("10") == 0; }), 0);
     EXPECT_EQ(TextsOf(c, RecordingCanvas::Kind::VerticalText), std::vector<std::string>{"response / (S/s)"});
     // The curve only falls.
     for (const auto& op : lines)
