@@ -202,7 +202,7 @@ TEST(TimeResponsePlot, BranchesWithinADecadeOfTheEndGetALinearTimeAxis)
     TimeResponse r;
     r.g0 = 0.002;
     r.amplitude = {1000.0, 0.01};  // a branch far larger than the other
-    r.tau = {0.2, 0.5};
+    r.tau = {0.5, 1.0};
     r.tEnd = 2.0;
     RecordingCanvas c(561, 321);
     DrawTimeResponsePlot(r, c);
