@@ -73,7 +73,9 @@ std::string ReadableText(double x, int decimals, int significant)
     const int leading = static_cast<int>(std::floor(std::log10(std::fabs(x))));
     int d = std::max(decimals, significant - 1 - leading);
     if (d > MostDecimals) return unpadded(ExpText(9, x));
-    // Rounding may carry into a new leading digit (0.0996 to 0.10): the decimals already suffice.
+    // Rounding may carry into a new leading digit (0.000996 to 0.0010): one decimal fewer then.
+    const double rounded = std::round(std::fabs(x) * std::pow(10.0, d));
+    if (d > decimals && rounded >= std::pow(10.0, significant)) --d;
     return FixText(1, d, x);
 }
 
