@@ -65,7 +65,8 @@ bool anyExcluded(const SharedState& s)
 }
 
 // The axis titles in the margins (the horizontal one under the tick labels, the vertical one left
-// of them, reading upwards) and the legend in the top margin at the right.
+// of them, reading upwards) and the legend at the right in the top margin of the plot, just above
+// it also where flat data leave white rows over the plot.
 void drawLabels(const SharedState& s, Canvas& c, const PlotFrame& f, bool showFit)
 {
     const AxisTitles titles = ComplexPlaneTitles(s.Representation);
@@ -75,7 +76,7 @@ void drawLabels(const SharedState& s, Canvas& c, const PlotFrame& f, bool showFi
     std::vector<LegendEntry> legend{{Black, White, DataRadius, std::string(MeasuredName)}};
     if (showFit) legend.push_back({Red, White, ModelRadius, std::string(ModelName)});
     if (anyExcluded(s)) legend.push_back({Grey, White, DataRadius, std::string(ExcludedName)});
-    DrawLegend(c, c.width() - 4, 2, legend);
+    DrawLegend(c, c.width() - 4, std::max(2, f.originY - f.height - s.TopMargin + 2), legend);
 }
 
 }  // namespace

@@ -142,6 +142,27 @@ TEST(BodePlot, ASeriesWithoutValuesDoesNotStretchTheSharedAxisToZero)
     EXPECT_LT(frame->left.max, 3.5);
 }
 
+TEST(ComplexPlaneLegend, StandsRightAboveAFlatPlotAndTheTitlesInTheMargins)
+{
+    TestPlatform tp;
+    auto s = PlotState({{50, 25}}, 0, 190, 0, 80, 50, 5);
+    RedrawPlot(*s, tp.platform);
+    const auto texts = tp.canvas.of(Kind::Text);
+    const auto measured = std::find_if(texts.begin(), texts.end(), [](const Op& t) { return t.text == "measured"; });
+    ASSERT_NE(measured, texts.end());
+    // The plot's top edge is row 324 - 205 = 119; its top margin of 17 begins at 102.
+    EXPECT_EQ(measured->from.y, 119 - 17 + 2);
+    EXPECT_EQ(measured->from.x + tp.canvas.textWidth("measured"), 605 - 4);
+    // Under the tick labels of the horizontal axis and left of those of the vertical one.
+    const auto title = std::find_if(texts.begin(), texts.end(), [](const Op& t) { return t.text == "Z′ / Ω"; });
+    ASSERT_NE(title, texts.end());
+    EXPECT_EQ(title->from.y, 324 + 13 + 5);
+    const auto vertical = tp.canvas.of(Kind::VerticalText);
+    ASSERT_EQ(vertical.size(), 1u);
+    EXPECT_EQ(vertical[0].text, "−Z″ / Ω");
+    EXPECT_EQ(vertical[0].from.x, 76 - 59 - 13 - 2);
+}
+
 TEST(EmptyRowsAbovePlot, FlatDataLeaveTheRowsAboveTheirPlot)
 {
     TestPlatform tp;
