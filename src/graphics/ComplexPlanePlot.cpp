@@ -116,7 +116,9 @@ int EmptyRowsAbovePlot(const SharedState& s, Canvas& canvas)
     const auto frame = LayOutPlot(*copy, PlotTarget{canvas, quiet, noStatus}, copy->PlotXMin, copy->PlotXMax,
                                   copy->PlotYMin, copy->PlotYMax, copy->TickStep, copy->TickDivisions);
     if (!frame) return 0;
-    return std::max(0, frame->originY - frame->height - copy->TopMargin);
+    // One row is kept: the plot's height was rounded from its width, and an area exactly that
+    // high could lay the plot out by its height instead, a pixel narrower.
+    return std::max(0, frame->originY - frame->height - copy->TopMargin - 1);
 }
 
 void RedrawPlot(SharedState& s, const PlotTarget& target)

@@ -15,8 +15,8 @@ void DrawComplexPlane(SharedState& s, const PlotTarget& target, int tickDivision
                       double xMax, double yMin, double yMax, double tickStep);
 
 /// The rows of white that RedrawPlot would leave above the complex-plane plot and its top margin
-/// on `canvas` (flat data stand on the bottom margin): a picture of that view can be this much
-/// lower with the same plot in it. 0 in the other views, before a plot was shown and when the
+/// on `canvas` (flat data stand on the bottom margin), but one: a picture of that view can be
+/// this much lower with the same plot in it, laid out alike. 0 in the other views, before a plot was shown and when the
 /// area is too small. s is not changed; nothing is drawn.
 [[nodiscard]] int EmptyRowsAbovePlot(const SharedState& s, Canvas& canvas);
 

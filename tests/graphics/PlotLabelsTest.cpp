@@ -168,7 +168,8 @@ TEST(EmptyRowsAbovePlot, FlatDataLeaveTheRowsAboveTheirPlot)
     TestPlatform tp;
     // 0..190 by 0..80 on 605 x 358: H = 205 standing on row 324, below a top margin of 17.
     auto flat = PlotState({}, 0, 190, 0, 80, 50, 5);
-    EXPECT_EQ(EmptyRowsAbovePlot(*flat, tp.canvas), 324 - 205 - 17);
+    // All but one, which keeps the area wide enough for the same layout.
+    EXPECT_EQ(EmptyRowsAbovePlot(*flat, tp.canvas), 324 - 205 - 17 - 1);
     EXPECT_EQ(flat->PlotScale, 0.0);  // the state is not changed
     auto tall = PlotState({}, 0, 1, 0, 2, 0.5, 5);
     EXPECT_EQ(EmptyRowsAbovePlot(*tall, tp.canvas), 0);
