@@ -2,11 +2,8 @@
 #include "app/DifferenceGraphWindow.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QPainter>
 
-#include "app/DialogFont.h"
-#include "statistics/SummaryText.h"
 #include "qtcanvas/PlotImages.h"
 #include "qtcanvas/QtCanvas.h"
 
@@ -33,10 +30,6 @@ private:
     const QImage& m_image;
 };
 
-// The graph's part of the window, and the line under it.
-constexpr int GraphHeight = 317;
-constexpr int SummaryHeight = 22;
-
 }  // namespace
 
 DifferenceGraphWindow::DifferenceGraphWindow(const SharedState& state, QWidget* parent)
@@ -45,22 +38,12 @@ DifferenceGraphWindow::DifferenceGraphWindow(const SharedState& state, QWidget* 
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Difference graph"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(557, GraphHeight + SummaryHeight);
+    // The paint box is 4 pixels wider and higher than the window shows.
+    setFixedSize(DifferenceGraphWidth - 4, DifferenceGraphHeight - 4);
     m_image.fill(Qt::white);
     m_paintBox = new ImageBox(m_image, this);
     m_paintBox->setObjectName(QStringLiteral("PaintBox1"));
     m_paintBox->setGeometry(0, 0, DifferenceGraphWidth, DifferenceGraphHeight);
-    m_summary = new QLabel(this);
-    m_summary->setObjectName(QStringLiteral("SummaryLabel"));
-    m_summary->setGeometry(0, GraphHeight, 557, SummaryHeight);
-    m_summary->setFont(DialogFont(*this));
-    m_summary->setIndent(6);
-    m_summary->setAutoFillBackground(true);
-}
-
-QString DifferenceGraphWindow::summaryText() const
-{
-    return m_summary->text();
 }
 
 void DifferenceGraphWindow::drawGraph()
@@ -77,7 +60,7 @@ void DifferenceGraphWindow::drawGraph()
         m_graph.DrawDifferenceGraph(m_state, canvas);
     }
     m_paintBox->update();
-    m_summary->setText(QString::fromLocal8Bit(SummaryLine(m_state.KKSummary).c_str()));
+    m_summary = QString::fromStdString(m_state.KKSummary.line);
 }
 
 bool DifferenceGraphWindow::event(QEvent* e)

@@ -4,18 +4,16 @@
 #include <QDialog>
 #include <QImage>
 
-class QLabel;
-
 #include "core/Platform.h"
 #include "core/SharedState.h"
 #include "graphics/DifferenceGraph.h"
 
 namespace norvane {
 
-/// A fixed window holding a 561 x 321 paint box at its top left, 557 pixels wide, whose right edge
-/// is therefore cut off; below the graph's 317 pixels a line tells what the test found (test
-/// kind, count, mu, noise estimate, verdict), covering the paint box's last rows as the window's
-/// edge did. The graph and the line are drawn again each time the window is activated.
+/// A fixed window holding a 561 x 351 paint box at its top left, 557 x 347 pixels, whose right and
+/// bottom edges are therefore cut off; the graph's picture writes at its foot what the test found
+/// (test kind, count, mu, noise estimate, verdict). The graph is drawn again each time the window
+/// is activated.
 class DifferenceGraphWindow : public QDialog {
     Q_OBJECT
 public:
@@ -25,8 +23,8 @@ public:
     void drawGraph();
     [[nodiscard]] const QImage& image() const { return m_image; }
     [[nodiscard]] const DifferenceGraph& graph() const { return m_graph; }
-    /// The line under the graph.
-    [[nodiscard]] QString summaryText() const;
+    /// The summary line the last drawing wrote under the graph.
+    [[nodiscard]] QString summaryText() const { return m_summary; }
 
 protected:
     bool event(QEvent* e) override;
@@ -37,7 +35,7 @@ private:
     DifferenceGraph m_graph;
     QImage m_image;
     QWidget* m_paintBox = nullptr;
-    QLabel* m_summary = nullptr;
+    QString m_summary;
 };
 
 /// Shows the Difference graph window modally for the KK test command.

@@ -70,6 +70,7 @@ private:
         void ellipse(Rect bounds, Color pen, Color brush) override { target->ellipse(bounds, pen, brush); }
         void setPixel(Point p, Color c) override { target->setPixel(p, c); }
         void text(Point topLeft, std::string_view text) override { target->text(topLeft, text); }
+        void verticalText(Point bottomLeft, std::string_view text) override { target->verticalText(bottomLeft, text); }
         void focusRect(TRect r) override { target->focusRect(r); }
     };
 

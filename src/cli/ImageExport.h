@@ -18,7 +18,7 @@ public:
     /// Writes PREFIX-complex.EXT (the plot of the data with the model, at the drawing area of a
     /// 613 x 461 main window; for another graph mode its view, as PREFIX-bode-real-imag.EXT,
     /// PREFIX-bode-mod-alpha.EXT or PREFIX-differences.EXT) and PREFIX-residuals.EXT (the
-    /// difference graph at 561 x 321) of a state holding a finished test (its plot arrays are
+    /// difference graph at 561 x 351) of a state holding a finished test (its plot arrays are
     /// refilled for `rep`). Safe to call from several threads. Returns the error text.
     [[nodiscard]] virtual std::optional<std::string> write(SharedState& tested, TRepresentation rep,
                                                            const std::string& prefix) = 0;

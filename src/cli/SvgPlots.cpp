@@ -6,6 +6,7 @@
 #include "cli/BatchPlatform.h"
 #include "graphics/ComplexPlanePlot.h"
 #include "graphics/DifferenceGraph.h"
+#include "graphics/HeadlessCanvas.h"
 #include "graphics/SvgCanvas.h"
 #include "representations/Representations.h"
 
@@ -30,8 +31,12 @@ std::string ComplexPlaneSvg(SharedState& tested, TRepresentation rep, const std:
     BatchPlatform quiet;
     ShowRepresentation(tested, quiet.platform(), rep, TGraphMode::gmComplex);
     const std::size_t mark = quiet.messages.mark();
-    SvgCanvas canvas(kComplexWidth, kComplexHeight, kMainCharWidth, kMainLineHeight);
-    canvas.fillRect({0, 0, kComplexWidth, kComplexHeight}, White);
+    // As low as the plot needs: a flat plot gets no white band above it.
+    const SvgCanvas metrics(kComplexWidth, kComplexHeight, kMainCharWidth, kMainLineHeight);
+    MeasuringCanvas measure(metrics, kComplexWidth, kComplexHeight);
+    const int height = kComplexHeight - EmptyRowsAbovePlot(tested, measure);
+    SvgCanvas canvas(kComplexWidth, height, kMainCharWidth, kMainLineHeight);
+    canvas.fillRect({0, 0, kComplexWidth, height}, White);
     // Redrawing scales the ranges again in place, so it works on a copy as the image export does.
     auto copy = std::make_unique<SharedState>(tested);
     RedrawPlot(*copy, PlotTarget{canvas, quiet.messages, quiet.platform().status});

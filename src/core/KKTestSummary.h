@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace norvane {
@@ -55,6 +56,9 @@ struct KKTestSummary {
     /// How much larger the residuals of the part a one-sided test predicts are than the complex
     /// test's residuals of that part (root mean squares), the larger of the two one-sided tests.
     TCriterion predictionRatio;
+    /// The one-line text of these values (SummaryLine), filled with them by the test, so that
+    /// every picture of the residuals writes it and a cleared summary takes it along.
+    std::string line;
     bool operator==(const KKTestSummary&) const = default;
 };
 

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "graphics/Canvas.h"
 #include "graphics/PlotAxes.h"
+#include "graphics/PlotLabels.h"
 #include "graphics/PlotScaling.h"
 #include "util/NumericHelpers.h"
 #include "util/TextForms.h"
@@ -31,15 +34,15 @@ Symbol symbolOf(TRepresentation rep)
     switch (rep) {
     case TRepresentation::repAdmittance: return {"Y", "S"};
     case TRepresentation::repCapacitance: return {"C", "F"};
-    case TRepresentation::repDielectric: return {"Eps", ""};
+    case TRepresentation::repDielectric: return {"ε", ""};
     case TRepresentation::repModulus: return {"M", ""};
-    default: return {"Z", "Ohm"};
+    default: return {"Z", "Ω"};
     }
 }
 
 std::string withUnit(const std::string& title, const std::string& unit)
 {
-    return unit.empty() ? title : title + " [" + unit + "]";
+    return unit.empty() ? title : title + " / " + unit;
 }
 
 struct Extent {
@@ -98,17 +101,8 @@ int pixelY(const BodeFrame& f, const BodeAxis& axis, double y)
 
 void drawFrequencyAxis(Canvas& c, const BodeFrame& f)
 {
-    WalkAxisTicks(f.x, f.plotRight - f.plotLeft, [&](double v, bool major) {
-        const int px = pixelX(f, v);
-        c.line({px, f.plotBottom}, {px, f.plotBottom - (major ? MajorTick : MinorTick)}, Black);
-        if (!major)
-            return;
-        const std::string label = BodeTickLabel(v, f.x.tickStep);
-        c.text({px - c.textWidth(label) / 2, f.plotBottom + 3}, label);
-    });
-    const std::string title = "log f [Hz]";
-    const int fontH = c.textHeight("X");
-    c.text({(f.plotLeft + f.plotRight - c.textWidth(title)) / 2, f.plotBottom + fontH + 5}, title);
+    DrawLogAxisX(c, f.x.min, f.x.max, [&](double v) { return pixelX(f, v); }, f.plotBottom, true);
+    DrawXTitle(c, f.plotLeft, f.plotRight, f.plotBottom + c.textHeight("X") + 5, FrequencyTitle);
 }
 
 // The ticks of a vertical axis at column x, pointing into the plot (dir +1 from the left edge, -1
@@ -134,13 +128,15 @@ void drawAxes(Canvas& c, const BodeFrame& f, const BodeLabels& labels)
     if (f.twoAxes)
         c.line({f.plotRight, f.plotBottom}, {f.plotRight, f.plotTop}, Black);
     drawFrequencyAxis(c, f);
-    drawValueAxis(c, f, f.left, f.plotLeft, 1);
+    // The magnitudes are drawn as their logarithms: a logarithmic axis labelled in decades.
+    DrawLogAxisY(c, f.left.min, f.left.max, [&](double v) { return pixelY(f, f.left, v); }, f.plotLeft, 1);
     if (f.twoAxes)
         drawValueAxis(c, f, f.right, f.plotRight, -1);
-    const int titleTop = c.textHeight("X") + 4;
-    c.text({3, titleTop}, labels.axisA);
+    const int lineH = c.textHeight("X");
+    const int labelW = c.textWidth("+9.9E+99") + 3;
+    DrawYTitle(c, f.plotLeft - labelW - lineH - 2, f.plotTop, f.plotBottom, labels.axisA);
     if (!labels.axisB.empty())
-        c.text({c.width() - c.textWidth(labels.axisB) - 3, titleTop}, labels.axisB);
+        DrawYTitle(c, f.plotRight + labelW + 2, f.plotTop, f.plotBottom, labels.axisB);
 }
 
 void drawMarker(Canvas& c, Point centre, int radius, Color pen, Color brush)
@@ -148,19 +144,21 @@ void drawMarker(Canvas& c, Point centre, int radius, Color pen, Color brush)
     c.ellipse({centre.x - radius, centre.y - radius, centre.x + radius, centre.y + radius}, pen, brush);
 }
 
-// One row above the plot naming the symbols: an open circle, a dot, and the model in red.
-void drawLegend(Canvas& c, const BodeLabels& labels, int x, bool withModel)
+// One row above the plot naming the symbols: an open circle, a dot, the model in red and the
+// excluded points in grey.
+void drawLegend(const SharedState& s, Canvas& c, const BodeLabels& labels, int right)
 {
-    const int y = 2 + c.textHeight("X") / 2;
-    auto entry = [&](Color pen, Color brush, const std::string& text) {
-        drawMarker(c, {x + DataRadius, y}, DataRadius, pen, brush);
-        c.text({x + 2 * DataRadius + 4, 2}, text);
-        x += 2 * DataRadius + 4 + c.textWidth(text) + 16;
-    };
-    entry(Black, White, labels.seriesA);
-    entry(Black, Black, labels.seriesB);
-    if (withModel)
-        entry(Red, White, "K-K model");
+    std::vector<LegendEntry> legend{{Black, White, DataRadius, labels.seriesA}, {Black, Black, DataRadius, labels.seriesB}};
+    if (s.KKDone) {
+        legend.push_back({Red, White, ModelRadius, std::string(ModelName)});
+    }
+    const std::size_t last = std::min<std::size_t>(s.NumPoints, MaxPoints);
+    for (std::size_t i = 1; i <= last; ++i) {
+        if (s.Excluded[i] == 0) continue;
+        legend.push_back({Grey, White, DataRadius, std::string(ExcludedName)});
+        break;
+    }
+    DrawLegend(c, right, 2, legend);
 }
 
 void drawSeries(SharedState& s, Canvas& c, const BodeFrame& f)
@@ -210,16 +208,22 @@ BodeFrame layOut(const SharedState& s, const Canvas& c, TGraphMode mode)
         f.left = scaled(e.a);
         f.right = scaled(e.b);
     } else {
+        // A series without a finite value has no extent to add: taking its zeros would stretch
+        // the shared axis to 0.
         Extent both = e.a;
-        both.take(e.b.min);
-        both.take(e.b.max);
+        if (e.b.any) {
+            both.take(e.b.min);
+            both.take(e.b.max);
+        }
         f.left = f.right = scaled(both);
     }
     const int fontH = c.textHeight("X");
     const int labelW = c.textWidth("+9.9E+99") + 3;
-    f.plotLeft = labelW;
-    f.plotRight = c.width() - (f.twoAxes ? labelW : labelW / 2);
-    f.plotTop = 2 * fontH + 8 + fontH / 2;
+    // Tick labels and a vertical title beside each value axis, the legend above, the frequency
+    // labels and title below.
+    f.plotLeft = TitleMargin(c) + labelW;
+    f.plotRight = c.width() - (f.twoAxes ? labelW + TitleMargin(c) : labelW / 2);
+    f.plotTop = fontH + 8 + fontH / 2;
     f.plotBottom = c.height() - (2 * fontH + 8);
     return f;
 }
@@ -230,10 +234,17 @@ BodeLabels BodeLabelsOf(TRepresentation rep, TGraphMode mode)
 {
     const Symbol sym = symbolOf(rep);
     if (mode == TGraphMode::gmBodeModAlpha) {
-        const std::string squared = sym.unit.empty() ? "" : sym.unit + "^2";
-        return {"log |" + sym.name + "|^2", "phase", withUnit("log |" + sym.name + "|^2", squared), "phase [deg]"};
+        // The phase is that of the two parts as the complex plane draws them: of (Z', -Z'') for
+        // the impedance, so the axis shows -phi there.
+        const bool negated = ComplexPlaneTitles(rep).y.starts_with("−");
+        const std::string phase = negated ? "−φ" : "φ";
+        const std::string squared = sym.unit.empty() ? "" : sym.unit + "²";
+        const std::string modulus = "|" + sym.name + "|²";
+        return {modulus, phase, withUnit(modulus, squared), phase + " / °"};
     }
-    return {"log |" + sym.name + "'|", "log |" + sym.name + "''|", withUnit("log", sym.unit), ""};
+    const std::string re = "|" + sym.name + "′|";
+    const std::string im = "|" + sym.name + "″|";
+    return {re, im, withUnit(re + ", " + im, sym.unit), ""};
 }
 
 // Every tick of an axis from its first minor tick to its upper limit, with whether it is major.
@@ -275,7 +286,7 @@ std::optional<BodeFrame> DrawBodePlot(SharedState& s, const PlotTarget& target, 
         return std::nullopt;
     const BodeLabels labels = BodeLabelsOf(s.Representation, mode);
     drawAxes(c, f, labels);
-    drawLegend(c, labels, f.plotLeft, s.KKDone);
+    drawLegend(s, c, labels, c.width() - 4);
     drawSeries(s, c, f);
     if (s.KKDone)
         drawModel(s, c, f);

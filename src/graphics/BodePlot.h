@@ -32,8 +32,9 @@ struct BodeFrame {
 };
 
 /// The names of the two series and the titles of the vertical axes of a Bode mode in a
-/// representation: for the impedance in Real/Imag "log |Z'|", "log |Z''|" and one title
-/// "log [Ohm]"; in Mod/Alpha "log |Z|^2" on "log |Z|^2 [Ohm^2]" and "phase" on "phase [deg]".
+/// representation: for the impedance in Real/Imag "|Z′|", "|Z″|" and one title "|Z′|, |Z″| / Ω"
+/// on a logarithmic axis; in Mod/Alpha "|Z|²" on "|Z|² / Ω²" and "−φ" on "−φ / °", the phase of
+/// the two parts as the complex plane draws them (so of Y′ and Y″ in the admittance: "φ / °").
 struct BodeLabels {
     std::string seriesA;
     std::string seriesB;

@@ -44,7 +44,7 @@ public:
     /// Client width and height of the drawing area.
     virtual int width() const = 0;
     virtual int height() const = 0;
-    /// Size of a text in the current font.
+    /// Size of a text in the current font. Texts are UTF-8.
     virtual int textWidth(std::string_view text) const = 0;
     virtual int textHeight(std::string_view text) const = 0;
     /// Fills r with the brush colour.
@@ -56,6 +56,10 @@ public:
     virtual void setPixel(Point p, Color c) = 0;
     /// Writes text in black with its top left corner at `topLeft`, on a transparent background.
     virtual void text(Point topLeft, std::string_view text) = 0;
+    /// Writes text in black turned a quarter turn anticlockwise, so that it reads upwards (the
+    /// title of a vertical axis): it covers the columns bottomLeft.x .. bottomLeft.x + textHeight
+    /// and the rows bottomLeft.y - textWidth .. bottomLeft.y, the tops of its letters to the left.
+    virtual void verticalText(Point bottomLeft, std::string_view text) = 0;
     /// Draws an inverting dotted focus rectangle; drawing the same rectangle again removes it.
     virtual void focusRect(TRect r) = 0;
 };

@@ -3,11 +3,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "graphics/PlotAxes.h"
 #include "graphics/PlotScaling.h"
 #include "graphics/Canvas.h"
 #include "graphics/MainPlotViews.h"
+#include "graphics/PlotLabels.h"
 
 namespace norvane {
 
@@ -52,6 +56,29 @@ void drawDataCircles(SharedState& s, Canvas& c, const PlotFrame& f, const Visibi
     }
 }
 
+bool anyExcluded(const SharedState& s)
+{
+    const std::size_t last = std::min<std::size_t>(s.NumPoints, MaxPoints);
+    for (std::size_t i = 1; i <= last; ++i)
+        if (s.Excluded[i] != 0) return true;
+    return false;
+}
+
+// The axis titles in the margins (the horizontal one under the tick labels, the vertical one left
+// of them, reading upwards) and the legend at the right in the top margin of the plot, just above
+// it also where flat data leave white rows over the plot.
+void drawLabels(const SharedState& s, Canvas& c, const PlotFrame& f, bool showFit)
+{
+    const AxisTitles titles = ComplexPlaneTitles(s.Representation);
+    const int lineH = c.textHeight("X");
+    DrawXTitle(c, f.originX, f.originX + f.width, f.originY + lineH + 5, titles.x);
+    DrawYTitle(c, f.originX - s.LabelWidth - lineH - 2, f.originY - f.height, f.originY, titles.y);
+    std::vector<LegendEntry> legend{{Black, White, DataRadius, std::string(MeasuredName)}};
+    if (showFit) legend.push_back({Red, White, ModelRadius, std::string(ModelName)});
+    if (anyExcluded(s)) legend.push_back({Grey, White, DataRadius, std::string(ExcludedName)});
+    DrawLegend(c, c.width() - 4, std::max(2, f.originY - f.height - s.TopMargin + 2), legend);
+}
+
 }  // namespace
 
 void DrawComplexPlane(SharedState& s, const PlotTarget& target, int tickDivisions, bool showFit, double xMin,
@@ -66,9 +93,32 @@ void DrawComplexPlane(SharedState& s, const PlotTarget& target, int tickDivision
     if (!frame)
         return;
     DrawPlotAxes(c, *frame);
+    drawLabels(s, c, *frame, showFit);
     drawDataCircles(s, c, *frame, visible);
     if (showFit)
         drawCircles(c, *frame, visible, s.PlotFitX, s.PlotFitY, s.FitFirst, s.FitLast, ModelRadius, Red);
+}
+
+int EmptyRowsAbovePlot(const SharedState& s, Canvas& canvas)
+{
+    if (!s.PlotShown || s.GraphMode != TGraphMode::gmComplex) return 0;
+    // A layout on a copy, as the redraw would make it, without a word to anybody.
+    struct : MessageBoxes {
+        void warn(std::string_view) override {}
+        void abortWarn(std::string_view) override {}
+    } quiet;
+    struct : StatusBar {
+        void setPanelText(int, std::string_view) override {}
+    } noStatus;
+    auto copy = std::make_unique<SharedState>(s);
+    ScaleComplexPlane(copy->PlotXMin, copy->PlotXMax, copy->PlotYMin, copy->PlotYMax, copy->TickStep,
+                      copy->TickDivisions, true);
+    const auto frame = LayOutPlot(*copy, PlotTarget{canvas, quiet, noStatus}, copy->PlotXMin, copy->PlotXMax,
+                                  copy->PlotYMin, copy->PlotYMax, copy->TickStep, copy->TickDivisions);
+    if (!frame) return 0;
+    // One row is kept: the plot's height was rounded from its width, and an area exactly that
+    // high could lay the plot out by its height instead, a pixel narrower.
+    return std::max(0, frame->originY - frame->height - copy->TopMargin - 1);
 }
 
 void RedrawPlot(SharedState& s, const PlotTarget& target)

@@ -14,6 +14,12 @@ namespace norvane {
 void DrawComplexPlane(SharedState& s, const PlotTarget& target, int tickDivisions, bool showFit, double xMin,
                       double xMax, double yMin, double yMax, double tickStep);
 
+/// The rows of white that RedrawPlot would leave above the complex-plane plot and its top margin
+/// on `canvas` (flat data stand on the bottom margin), but one: a picture of that view can be
+/// this much lower with the same plot in it, laid out alike. 0 in the other views, before a plot was shown and when the
+/// area is too small. s is not changed; nothing is drawn.
+[[nodiscard]] int EmptyRowsAbovePlot(const SharedState& s, Canvas& canvas);
+
 /// Once a plot has been shown: scales the current ranges again in place and draws them with the
 /// model when KKDone; in the Bode and difference modes draws that view instead. Before that, nothing.
 void RedrawPlot(SharedState& s, const PlotTarget& target);

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "graphics/PlotLabels.h"
 #include "util/NumericHelpers.h"
 #include "util/TextForms.h"
 
@@ -24,6 +26,7 @@ constexpr double FarOffPixels = 1e6;
 
 struct DiffFrame {
     int clientWidth = 0;
+    int labelX = 0;  ///< left edge of the percentage labels, right of the axis title
     int left = 0;
     int top = 0;
     int right = 0;
@@ -42,11 +45,14 @@ DiffFrame layOut(const SharedState& s, const Canvas& c, double axisMin, double a
 {
     DiffFrame f;
     f.clientWidth = c.width();
-    f.left = c.textWidth("+000%") + 3;
+    f.labelX = 3 + TitleMargin(c);
+    const int labelW = c.textWidth("+000%") + 3;
+    f.left = labelW + TitleMargin(c);
     f.labelH = c.textHeight("X") + 4;
     f.top = f.labelH;
-    f.right = c.width() - f.left - 4;
-    f.bottom = c.height() - f.top - 4;
+    f.right = c.width() - labelW - 4;
+    // Below the frequency labels: the axis title and the test's summary line.
+    f.bottom = c.height() - f.top - 4 - 2 * (c.textHeight("X") + 2);
     f.lnF1 = std::log(s.FreqData[s.FitFirst]);
     const double lnSpan = std::log(s.FreqData[s.FitLast]) - f.lnF1;
     f.xScale = (f.right - f.left) / lnSpan;
@@ -83,12 +89,40 @@ void drawLabels(const SharedState& s, Canvas& c, const DiffFrame& f)
 {
     // Residuals of one sign make one limit zero; the zero line's own label stands for it, so that
     // "0 %" is not written twice, one on top of the other.
-    if (f.axisMax != 0.0) c.text({3, f.top}, percentLabel(f.axisMax));
-    c.text({3, roundPixel(f.axisMax * f.yScale) + f.top - f.labelH / 2}, "  0 %");
-    if (f.axisMin != 0.0) c.text({3, f.bottom - f.labelH}, percentLabel(f.axisMin));
-    c.text({3, f.bottom + 3}, ExpText(9, s.FreqData[s.FitFirst]) + " Hz");
+    if (f.axisMax != 0.0) c.text({f.labelX, f.top}, percentLabel(f.axisMax));
+    c.text({f.labelX, roundPixel(f.axisMax * f.yScale) + f.top - f.labelH / 2}, "  0 %");
+    if (f.axisMin != 0.0) c.text({f.labelX, f.bottom - f.labelH}, percentLabel(f.axisMin));
+    const std::string first = ExpText(9, s.FreqData[s.FitFirst]) + " Hz";
+    c.text({f.labelX, f.bottom + 3}, first);
     const std::string last = ExpText(9, s.FreqData[s.FitLast]) + " Hz";
-    c.text({f.clientWidth - c.textWidth(last) - 8, f.bottom + 3}, last);
+    const int lastLeft = f.clientWidth - c.textWidth(last) - 8;
+    c.text({lastLeft, f.bottom + 3}, last);
+    // Each decade between the two end frequencies, where its label finds room beside them.
+    if (!f.flatFrequency) {
+        const PixelSpan keepClear[] = {{f.labelX, f.labelX + c.textWidth(first)},
+                                       {lastLeft, lastLeft + c.textWidth(last)}};
+        DrawLogAxisX(c, std::log10(s.FreqData[s.FitFirst]), std::log10(s.FreqData[s.FitLast]),
+                     [&](double v) { return pixelX(f, std::pow(10.0, v)).value_or(f.left); }, f.bottom, false,
+                     {std::begin(keepClear), std::end(keepClear)});
+    }
+}
+
+// The titles in the margins, the legend above the plot at the right and the summary line of the
+// test at the foot.
+void drawTitlesAndLegend(const SharedState& s, Canvas& c, const DiffFrame& f)
+{
+    const int lineH = c.textHeight("X");
+    DrawXTitle(c, f.left, f.right, f.bottom + lineH + 5, FrequencyTitle);
+    DrawYTitle(c, 2, f.top, f.bottom, ResidualTitle);
+    std::vector<LegendEntry> legend{{Red, Red, DotRadius, std::string(RealResidualName)},
+                                    {Blue, Blue, DotRadius, std::string(ImagResidualName)}};
+    for (std::size_t i = s.FitFirst; i <= s.FitLast; ++i) {
+        if (s.Excluded[i] == 0) continue;
+        legend.push_back({Grey, White, DotRadius, std::string(ExcludedName)});
+        break;
+    }
+    DrawLegend(c, f.clientWidth - 8, 2, legend);
+    if (!s.KKSummary.line.empty()) c.text({f.labelX, f.bottom + 2 * lineH + 7}, s.KKSummary.line);
 }
 
 // A tick at every whole multiple of a power of ten inside the test range, 6 pixels long at the
@@ -164,6 +198,7 @@ void DifferenceGraph::DrawDifferenceGraph(const SharedState& s, Canvas& c)
     c.line({f.left, f.top}, {f.left, f.bottom}, Black);
     c.line({f.left, f.bottom}, {f.right, f.bottom}, Black);
     drawLabels(s, c, f);
+    drawTitlesAndLegend(s, c, f);
     DrawFreqTicks(s, c, f);
     DrawPercentTicks(c, f);
     drawDots(s, c, f, RelDiffRe, Red, DrawnDots);

@@ -8,9 +8,10 @@
 
 namespace norvane {
 
-/// Size of the difference graph's drawing area.
+/// Size of the difference graph's drawing area: the graph and, below it, two lines for the
+/// frequency axis title and the test's summary line.
 inline constexpr int DifferenceGraphWidth = 561;
-inline constexpr int DifferenceGraphHeight = 321;
+inline constexpr int DifferenceGraphHeight = 351;
 
 struct ResidualExtremes {
     double min = 0.0;
@@ -49,9 +50,11 @@ struct ResidualAxis {
 /// The state and the drawing of the difference graph window.
 class DifferenceGraph {
 public:
-    /// Recomputes the residuals and the axis, and draws everything on c: axes, labels, frequency
-    /// and percentage ticks, red dots of the real part and then blue dots of the imaginary part
-    /// (grey rings for excluded points).
+    /// Recomputes the residuals and the axis, and draws everything on c: axes, labels (the end
+    /// frequencies and the decades between them that find room), the axis titles, the legend,
+    /// the summary line of the test (KKSummary.line) at the foot, frequency and percentage
+    /// ticks, red dots of the real part and then blue dots of the imaginary part (grey rings for
+    /// excluded points).
     void DrawDifferenceGraph(const SharedState& s, Canvas& c);
 
     /// The dots of the last drawing at their pixels, real parts first.

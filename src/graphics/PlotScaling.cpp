@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/Messages.h"
+#include "graphics/PlotLabels.h"
 #include "util/NumericHelpers.h"
 #include "util/TextForms.h"
 
@@ -166,7 +167,9 @@ std::optional<PlotFrame> LayOutPlot(SharedState& s, const PlotTarget& target, do
         f.width = static_cast<int>(RoundHalfEven(f.height / dataAspect));
     }
     f.scale = f.width / (xMax - xMin);
-    f.originX = (c.width() - f.width) / 2;
+    // Centred, but never so far left that the vertical axis title finds no room left of the tick
+    // labels; the right margin keeps room for half of the last label even then.
+    f.originX = std::max((c.width() - f.width) / 2, s.LabelWidth + TitleMargin(c));
     f.originY = c.height() - s.BottomMargin;
     s.PlotScale = f.scale;
     s.PlotOriginX = static_cast<std::uint16_t>(f.originX);

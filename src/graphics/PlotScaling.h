@@ -40,7 +40,8 @@ struct PlotFrame {
     int originY = 0;
 };
 
-/// Runs CheckPlotArea and fits the ranges into the free area, centred horizontally and standing
+/// Runs CheckPlotArea and fits the ranges into the free area, centred horizontally (but at least
+/// LabelWidth and a title margin from the left edge, for the vertical axis title) and standing
 /// on the bottom margin; stores PlotScale and the origin in s. No value when the area is too small
 /// or the ranges have no positive extent.
 [[nodiscard]] std::optional<PlotFrame> LayOutPlot(SharedState& s, const PlotTarget& target, double xMin,

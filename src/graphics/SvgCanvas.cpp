@@ -23,17 +23,6 @@ std::string number(double x)
     return buffer;
 }
 
-// Text of a UTF-8 string counted in characters, as a monospaced font lays them out.
-int characterCount(std::string_view text)
-{
-    int count = 0;
-    for (std::size_t i = 0; i < text.size(); ++count) {
-        const std::size_t length = Utf8SequenceLength(text, i);
-        i += length == 0 ? 1 : length;
-    }
-    return count;
-}
-
 }  // namespace
 
 std::string SvgColor(Color c)
@@ -48,7 +37,7 @@ SvgCanvas::SvgCanvas(int width, int height, int charWidth, int lineHeight)
 {
 }
 
-int SvgCanvas::textWidth(std::string_view text) const { return m_charWidth * characterCount(text); }
+int SvgCanvas::textWidth(std::string_view text) const { return m_charWidth * Utf8CharacterCount(text); }
 
 std::string SvgCanvas::pathElement() const
 {
@@ -113,6 +102,15 @@ void SvgCanvas::text(Point topLeft, std::string_view text)
     if (text.empty()) return;
     m_body += "<text x=\"" + std::to_string(topLeft.x) + "\" y=\"" +
               number(topLeft.y + kAscentPerLine * m_lineHeight) + "\">" + EscapeMarkup(text) + "</text>\n";
+}
+
+void SvgCanvas::verticalText(Point bottomLeft, std::string_view text)
+{
+    endPath();
+    if (text.empty()) return;
+    // Turned about its start: the baseline runs upwards, kAscentPerLine of a line right of x.
+    m_body += "<text transform=\"translate(" + number(bottomLeft.x + kAscentPerLine * m_lineHeight) + " " +
+              std::to_string(bottomLeft.y) + ") rotate(-90)\">" + EscapeMarkup(text) + "</text>\n";
 }
 
 std::string SvgCanvas::svg(std::string_view title) const

@@ -25,6 +25,7 @@ public:
     void ellipse(Rect bounds, Color pen, Color brush) override;
     void setPixel(Point p, Color c) override;
     void text(Point topLeft, std::string_view text) override;
+    void verticalText(Point bottomLeft, std::string_view text) override;
     /// A focus rectangle belongs to an interactive drag; a picture has none.
     void focusRect(TRect) override {}
 

@@ -20,6 +20,7 @@
 #include "core/Platform.h"
 #include "graphics/ComplexPlanePlot.h"
 #include "graphics/DifferenceGraph.h"
+#include "graphics/HeadlessCanvas.h"
 #include "qtcanvas/QtCanvas.h"
 #include "util/AtomicFile.h"
 
@@ -58,6 +59,21 @@ RenderError paintComplexPlane(const SharedState& s, QPaintDevice& device)
     canvas.fillRect({0, 0, canvas.width(), canvas.height()}, White);
     RedrawPlot(*copy, PlotTarget{canvas, messages, status});
     return messages.warned ? RenderError::plotAreaTooSmall : RenderError::none;
+}
+
+// The size of a picture of the main view: the rows that the plot would leave empty above it are
+// left out, so that a flat plot gets no white band over it.
+QSize withoutEmptyRows(const SharedState& s, QSize size)
+{
+    if (!haveGuiApplication()) return size;
+    QImage probe(1, 1, QImage::Format_RGB32);
+    int rows = 0;
+    {
+        QtCanvas metrics(probe, MainPlotFontPixels);
+        MeasuringCanvas measure(metrics, size.width(), size.height());
+        rows = EmptyRowsAbovePlot(s, measure);
+    }
+    return QSize(size.width(), size.height() - rows);
 }
 
 RenderError paintDifferenceGraph(const SharedState& s, QPaintDevice& device)
@@ -146,7 +162,7 @@ bool SvgAvailable()
 
 QImage RenderComplexPlane(const SharedState& s, QSize size, RenderError* error)
 {
-    return render(size, [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, error);
+    return render(withoutEmptyRows(s, size), [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, error);
 }
 
 QImage RenderDifferenceGraph(const SharedState& s, RenderError* error)
@@ -158,7 +174,8 @@ QImage RenderDifferenceGraph(const SharedState& s, RenderError* error)
 RenderError WriteComplexPlaneImage(const SharedState& s, QSize size, ImageFormat format, const std::string& path,
                                    std::string* reason)
 {
-    return writeImage(size, format, [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, path, 1.0, reason);
+    return writeImage(withoutEmptyRows(s, size), format, [&](QPaintDevice& d) { return paintComplexPlane(s, d); },
+                      path, 1.0, reason);
 }
 
 RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format, const std::string& path,
@@ -175,13 +192,14 @@ QSize ScaledPixels(QSize size, double scale)
 
 QImage RenderPlotView(const SharedState& s, QSize size, double scale, RenderError* error)
 {
-    return render(size, [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, error, scale);
+    return render(withoutEmptyRows(s, size), [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, error, scale);
 }
 
 RenderError WritePlotViewImage(const SharedState& s, QSize size, ImageFormat format, const std::string& path,
                                double scale, std::string* reason)
 {
-    return writeImage(size, format, [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, path, scale, reason);
+    return writeImage(withoutEmptyRows(s, size), format, [&](QPaintDevice& d) { return paintComplexPlane(s, d); },
+                      path, scale, reason);
 }
 
 RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format, const std::string& path, double scale,

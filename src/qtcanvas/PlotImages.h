@@ -32,11 +32,12 @@ void PreferOffscreenPlatform();
 [[nodiscard]] bool SvgAvailable();
 
 /// The plot of s as the main window would redraw it on a drawing area of `size` (605 x 358 in a
-/// 613 x 461 window): the complex plane, or the view of its graph mode. s is not changed: the drawing works on a copy. A state
+/// 613 x 461 window): the complex plane, or the view of its graph mode. The rows the complex
+/// plane would leave white above a flat plot are left out: the picture is that much lower. s is not changed: the drawing works on a copy. A state
 /// without a shown plot gives a white picture.
 [[nodiscard]] QImage RenderComplexPlane(const SharedState& s, QSize size, RenderError* error = nullptr);
 
-/// The difference graph of the current model at 561 x 321.
+/// The difference graph of the current model at 561 x 351.
 [[nodiscard]] QImage RenderDifferenceGraph(const SharedState& s, RenderError* error = nullptr);
 
 /// Writes the complex-plane plot or the difference graph to `path`, replacing it atomically. When
@@ -51,12 +52,13 @@ void PreferOffscreenPlatform();
 
 /// The main drawing area's view of s in its graph mode (complex plane, Bode plot or differences)
 /// as a repaint would draw it on an area of `size`, with `scale` device pixels per unit (a PNG
-/// of size x scale pixels; SVG is drawn in units of `size`). s is not changed.
+/// of size x scale pixels; SVG is drawn in units of `size`), without the white rows above a flat
+/// complex plane. s is not changed.
 [[nodiscard]] QImage RenderPlotView(const SharedState& s, QSize size, double scale = 1.0,
                                     RenderError* error = nullptr);
 [[nodiscard]] RenderError WritePlotViewImage(const SharedState& s, QSize size, ImageFormat format,
                                              const std::string& path, double scale, std::string* reason = nullptr);
-/// The difference graph at 561 x 321 units with `scale` device pixels per unit.
+/// The difference graph at 561 x 351 units with `scale` device pixels per unit.
 [[nodiscard]] RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format,
                                                     const std::string& path, double scale,
                                                     std::string* reason = nullptr);

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/Utf8Text.h"
+
 namespace norvane {
 
 namespace {
@@ -20,8 +22,16 @@ QColor toQColor(Color c) { return QColor(c.r, c.g, c.b); }
 
 QString toQString(std::string_view text)
 {
-    // The program's texts are 8-bit; every byte is one character.
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    // The plots' texts are UTF-8 (axis titles with primes and units); a text that is not valid
+    // UTF-8 came from an 8-bit file and keeps one character per byte.
+    const auto size = static_cast<qsizetype>(text.size());
+    bool valid = true;
+    for (std::size_t i = 0; i < text.size() && valid;) {
+        const std::size_t length = Utf8SequenceLength(text, i);
+        valid = length != 0;
+        i += length;
+    }
+    return valid ? QString::fromUtf8(text.data(), size) : QString::fromLatin1(text.data(), size);
 }
 
 // One drawing unit wide: on a plain device a cosmetic pen of one pixel, on a device with several
@@ -156,6 +166,17 @@ void QtCanvas::text(Point topLeft, std::string_view text)
 {
     m_painter.setPen(onePixelPen(Black));
     m_painter.drawText(QPoint(topLeft.x, topLeft.y + m_metrics.ascent()), toQString(text));
+}
+
+void QtCanvas::verticalText(Point bottomLeft, std::string_view text)
+{
+    m_painter.save();
+    m_painter.setPen(onePixelPen(Black));
+    // A quarter turn anticlockwise about the text's start: it reads upwards from bottomLeft.
+    m_painter.translate(bottomLeft.x, bottomLeft.y);
+    m_painter.rotate(-90.0);
+    m_painter.drawText(QPoint(0, m_metrics.ascent()), toQString(text));
+    m_painter.restore();
 }
 
 void QtCanvas::focusRect(TRect r)

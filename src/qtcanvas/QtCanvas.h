@@ -44,6 +44,7 @@ public:
     void ellipse(Rect bounds, Color pen, Color brush) override;
     void setPixel(Point p, Color c) override;
     void text(Point topLeft, std::string_view text) override;
+    void verticalText(Point bottomLeft, std::string_view text) override;
     void focusRect(TRect r) override;
 
     /// True while the painter is active (false when the device refused painting).

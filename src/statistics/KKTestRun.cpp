@@ -4,9 +4,10 @@
 #include <memory>
 #include <span>
 
+#include "kk/TauCount.h"
 #include "statistics/AutoCount.h"
 #include "statistics/FitStatistics.h"
-#include "kk/TauCount.h"
+#include "statistics/SummaryText.h"
 #include "statistics/Verdict.h"
 
 namespace norvane {
@@ -80,6 +81,7 @@ FitStatus RunKKTest(SharedState& s, const KKTestRequest& request)
     KKTestSummary summary = SummarizeFit(s, spec, *fit);
     summary.automatic = request.automatic;
     summary.muCrit = request.muCrit;
+    summary.line = SummaryLine(summary);
     StoreKKFit(s, spec, *fit);
     s.KKSummary = summary;
     if (request.automatic) s.NumTau = spec.numTau;

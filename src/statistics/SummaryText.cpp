@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/SharedState.h"
+#include "util/TextForms.h"
 
 namespace norvane {
 
@@ -42,8 +43,8 @@ std::string criterionRow(const char* name, const TCriterion& c)
 std::string SummaryLine(const KKTestSummary& s)
 {
     if (s.verdict == TVerdict::vdNone) return {};
-    return kindName(s) + ", " + tauText(s) + ", mu = " + format("%.2f", s.mu) + ", noise = " +
-           format("%.2f", s.noisePct) + " %: " + verdictName(s);
+    return kindName(s) + ", " + tauText(s) + ", mu = " + ReadableText(s.mu, 2) + ", noise = " +
+           ReadableText(s.noisePct, 2) + " %: " + verdictName(s);
 }
 
 std::vector<std::string> SummaryRows(const KKTestSummary& s)
@@ -51,8 +52,8 @@ std::vector<std::string> SummaryRows(const KKTestSummary& s)
     if (s.verdict == TVerdict::vdNone) return {};
     return {
         "K-K test: " + kindName(s) + ", " + tauText(s),
-        "mu = " + format("%.3f", s.mu) + (s.automatic ? " (mu crit. " + format("%.2f", s.muCrit) + ")" : ""),
-        "Noise estimate: " + format("%.3f", s.noisePct) + " % of |Z|",
+        "mu = " + ReadableText(s.mu, 3) + (s.automatic ? " (mu crit. " + format("%.2f", s.muCrit) + ")" : ""),
+        "Noise estimate: " + ReadableText(s.noisePct, 3) + " % of |Z|",
         "Verdict: " + verdictName(s),
         criterionRow("  running means: ", s.runningMean),
         criterionRow("  largest residual: ", s.largestResidual),

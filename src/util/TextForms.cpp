@@ -1,6 +1,7 @@
 // Fixed-width texts of numbers, formed with std::to_chars so that no locale can change them.
 #include "util/TextForms.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -60,6 +61,22 @@ std::string FixText(int w, int d, double x)
     std::array<char, 400> buffer{};  // 309 integer digits, the point and 60 decimals fit
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed, d);
     return padLeft(std::string(buffer.data(), result.ptr), w);
+}
+
+std::string ReadableText(double x, int decimals, int significant)
+{
+    constexpr int MostDecimals = 12;
+    const auto unpadded = [](const std::string& text) { return text.substr(text.find_first_not_of(' ')); };
+    if (!std::isfinite(x)) return unpadded(ExpText(9, x));
+    if (x == 0.0) return FixText(1, decimals, 0.0);
+    // The decimals at which the leading digit and the ones after it show.
+    const int leading = static_cast<int>(std::floor(std::log10(std::fabs(x))));
+    int d = std::max(decimals, significant - 1 - leading);
+    if (d > MostDecimals) return unpadded(ExpText(9, x));
+    // Rounding may carry into a new leading digit (0.000996 to 0.0010): one decimal fewer then.
+    const double rounded = std::round(std::fabs(x) * std::pow(10.0, d));
+    if (d > decimals && rounded >= std::pow(10.0, significant)) --d;
+    return FixText(1, d, x);
 }
 
 std::string IntText(long long i, int w)

@@ -13,6 +13,11 @@ namespace norvane {
 /// x rounded to d decimals, right-aligned to at least w characters; a longer text is not cut.
 /// Zero (also a negative zero) has no sign.
 [[nodiscard]] std::string FixText(int w, int d, double x);
+/// x with at least `decimals` decimals and as many more as it takes to show `significant`
+/// significant digits, up to 12 decimals (0.1 with 2 and 2 gives "0.10", 0.00123 gives "0.0012");
+/// below that, and for what is not a number, as ExpText(9) without its blank. For values that
+/// must be read however small they are, such as a noise estimate of 0.001 %.
+[[nodiscard]] std::string ReadableText(double x, int decimals, int significant = 2);
 /// i in decimal, right-aligned to at least w characters.
 [[nodiscard]] std::string IntText(long long i, int w);
 

@@ -53,4 +53,14 @@ std::string EscapeMarkup(std::string_view text)
     return out;
 }
 
+int Utf8CharacterCount(std::string_view s)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < s.size(); ++count) {
+        const std::size_t length = Utf8SequenceLength(s, i);
+        i += length == 0 ? 1 : length;
+    }
+    return count;
+}
+
 }  // namespace norvane

@@ -13,6 +13,7 @@
 #include "AppTestSupport.h"
 #include "RecordingPlatform.h"
 #include "app/DataInfoWindow.h"
+#include "app/DifferenceGraphWindow.h"
 #include "app/MainWindow.h"
 #include "app/PlotArea.h"
 #include "app/TimeResponseWindow.h"
@@ -51,6 +52,8 @@ private slots:
     void exportWritesTheViewAndTheResiduals();
     void toolButtonKeys();
     void plotIsDrawnAtTheScreensPixelRatio();
+    void theDifferenceGraphWritesTheSummaryAtItsFoot();
+    void anExportedComplexPlaneHasNoWhiteBandAbove();
 
 private:
     void openExample();
@@ -370,4 +373,41 @@ void ViewsTest::plotIsDrawnAtTheScreensPixelRatio()
 }
 
 QTEST_MAIN(ViewsTest)
+void ViewsTest::theDifferenceGraphWritesTheSummaryAtItsFoot()
+{
+    openExample();
+    QImage image;
+    QString line;
+    ModalCloser closer([&](QWidget* w) {
+        if (auto* graph = qobject_cast<DifferenceGraphWindow*>(w)) {
+            image = graph->image().copy();
+            line = graph->summaryText();
+        }
+    });
+    trigger(UiItem::DoKKtransform1);
+    QVERIFY(!line.isEmpty());
+    QCOMPARE(line.toStdString(), m_state->KKSummary.line);
+    // The line stands in the last 16 of the 347 rows the window shows, under the axis title.
+    int ink = 0;
+    for (int y = 347 - 16; y < 347; ++y)
+        for (int x = 0; x < 557; ++x) ink += qGray(image.pixel(x, y)) < 128;
+    QVERIFY(ink > 100);
+}
+
+void ViewsTest::anExportedComplexPlaneHasNoWhiteBandAbove()
+{
+    openExample();
+    runTest();
+    m_files->saveAnswers.push_back(m_dir->filePath(QStringLiteral("arcs.png")).toStdString());
+    QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(m_messages->warnings.empty());
+    const QImage picture = QImage(m_dir->filePath(QStringLiteral("arcs.png"))).convertToFormat(QImage::Format_RGB32);
+    const QImage screen = m_window->plotArea()->image().convertToFormat(QImage::Format_RGB32);
+    if (!qFuzzyCompare(m_window->plotArea()->devicePixelRatioF(), 1.0)) QSKIP("the comparison needs one pixel per unit");
+    // The two arcs are flat: the picture is the screen's plot without the white rows above it.
+    QCOMPARE(picture.width(), screen.width());
+    QVERIFY(picture.height() < screen.height() - 50);
+    QCOMPARE(picture, screen.copy(0, screen.height() - picture.height(), screen.width(), picture.height()));
+}
+
 #include "ViewsTest.moc"

@@ -195,8 +195,10 @@ TEST_F(OutputFiles, PlotWritesBothImagesPerFile)
     writeSpectrum("cell.dat");
     const auto one = dir.run({"--plot", "pic", "cell.dat"});
     ASSERT_EQ(one.exitStatus, 0) << one.err;
-    EXPECT_EQ(pngSize(ReadBytes(dir / "pic-complex.png")), std::make_pair(605, 358));
-    EXPECT_EQ(pngSize(ReadBytes(dir / "pic-residuals.png")), std::make_pair(561, 321));
+    // The complex plane without the white rows above its flat plot.
+    EXPECT_EQ(pngSize(ReadBytes(dir / "pic-complex.png")).first, 605);
+    EXPECT_LT(pngSize(ReadBytes(dir / "pic-complex.png")).second, 358);
+    EXPECT_EQ(pngSize(ReadBytes(dir / "pic-residuals.png")), std::make_pair(561, 351));
 
     writeSpectrum("other.dat", 25);
     const auto two = dir.run({"--plot", "img/kk", "--representation", "admittance", "--jobs", "2", "cell.dat", "other.dat"});
@@ -208,8 +210,8 @@ TEST_F(OutputFiles, PlotWritesBothImagesPerFile)
     const auto again = dir.run({"--plot", "img/kk", "--representation", "admittance", "--jobs", "2", "cell.dat", "other.dat"});
     ASSERT_EQ(again.exitStatus, 0) << again.err;
     for (const char* name : {"cell", "other"}) {
-        EXPECT_EQ(pngSize(ReadBytes(dir / (std::string("img/kk-") + name + "-complex.png"))), std::make_pair(605, 358));
-        EXPECT_EQ(pngSize(ReadBytes(dir / (std::string("img/kk-") + name + "-residuals.png"))), std::make_pair(561, 321));
+        EXPECT_EQ(pngSize(ReadBytes(dir / (std::string("img/kk-") + name + "-complex.png"))).first, 605);
+        EXPECT_EQ(pngSize(ReadBytes(dir / (std::string("img/kk-") + name + "-residuals.png"))), std::make_pair(561, 351));
     }
     // The admittance plot of the same data is a different picture.
     EXPECT_NE(ReadBytes(dir / "img/kk-cell-complex.png"), ReadBytes(dir / "pic-complex.png"));
@@ -226,7 +228,13 @@ TEST_F(OutputFiles, GraphChoosesTheMainViewAndPlotScaleItsPixels)
                          Case{"differences", "v-differences.png"}, Case{"complex", "v-complex.png"}}) {
         const auto r = dir.run({"--plot", "v", "--graph", c.graph, "cell.dat"});
         ASSERT_EQ(r.exitStatus, 0) << r.err;
-        EXPECT_EQ(pngSize(ReadBytes(dir / c.file)), std::make_pair(605, 358)) << c.graph;
+        const auto size = pngSize(ReadBytes(dir / c.file));
+        EXPECT_EQ(size.first, 605) << c.graph;
+        // Only the complex plane may leave out the rows above a flat plot.
+        if (std::string(c.graph) == "complex")
+            EXPECT_LE(size.second, 358);
+        else
+            EXPECT_EQ(size.second, 358) << c.graph;
     }
     // Each view is a picture of its own.
     EXPECT_NE(ReadBytes(dir / "v-bode-real-imag.png"), ReadBytes(dir / "v-bode-mod-alpha.png"));
@@ -234,7 +242,7 @@ TEST_F(OutputFiles, GraphChoosesTheMainViewAndPlotScaleItsPixels)
     const auto big = dir.run({"--plot", "big", "--graph", "bode-mod-alpha", "--plot-scale", "2", "cell.dat"});
     ASSERT_EQ(big.exitStatus, 0) << big.err;
     EXPECT_EQ(pngSize(ReadBytes(dir / "big-bode-mod-alpha.png")), std::make_pair(1210, 716));
-    EXPECT_EQ(pngSize(ReadBytes(dir / "big-residuals.png")), std::make_pair(1122, 642));
+    EXPECT_EQ(pngSize(ReadBytes(dir / "big-residuals.png")), std::make_pair(1122, 702));
 }
 
 TEST_F(OutputFiles, PlotDrawsWithoutADisplay)

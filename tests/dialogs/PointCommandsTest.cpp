@@ -191,7 +191,40 @@ TEST(PlotPopup, PointItemsOnlyNearAPointAndEachActsOnIt)
     EXPECT_EQ(tp.status.panels[3], "ChiSq=");
 }
 
-TEST(TimeResponsePlot, CurveInBlueOverLabelledAxesAndTheSpikeNoted)
+std::vector<std::string> TextsOf(const RecordingCanvas& c, RecordingCanvas::Kind kind = RecordingCanvas::Kind::Text)
+{
+    std::vector<std::string> texts;
+    for (const auto& op : c.of(kind)) texts.push_back(op.text);
+    return texts;
+}
+
+TEST(TimeResponsePlot, BranchesWithinADecadeOfTheEndGetALinearTimeAxis)
+{
+    TimeResponse r;
+    r.g0 = 0.002;
+    r.amplitude = {1000.0, 0.01};  // a branch far larger than the other
+    r.tau = {0.5, 1.0};
+    r.tEnd = 2.0;
+    RecordingCanvas c(561, 321);
+    DrawTimeResponsePlot(r, c);
+    const auto lines = c.of(RecordingCanvas::Kind::Line);
+    const auto blue = std::count_if(lines.begin(), lines.end(), [](const auto& op) { return op.pen == Blue; });
+    EXPECT_EQ(blue, 1000);
+    const auto texts = TextsOf(c);
+    for (const char* t : {"time / s", " 0.0E+00"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+    // Round-number ticks from 0, no decade labels.
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.find("10") == 0; }), 0);
+    EXPECT_EQ(TextsOf(c, RecordingCanvas::Kind::VerticalText), std::vector<std::string>{"response / (S/s)"});
+    // The curve only falls.
+    for (const auto& op : lines) {
+        if (op.pen == Blue) {
+            EXPECT_LE(op.from.y, op.to.y);
+        }
+    }
+}
+
+TEST(TimeResponsePlot, BranchesSpanningDecadesGetALogarithmicTimeAxis)
 {
     TimeResponse r;
     r.g0 = 0.002;
@@ -200,23 +233,22 @@ TEST(TimeResponsePlot, CurveInBlueOverLabelledAxesAndTheSpikeNoted)
     r.tEnd = 2.0;
     RecordingCanvas c(561, 321);
     DrawTimeResponsePlot(r, c);
-    const auto lines = c.of(RecordingCanvas::Kind::Line);
-    const auto blue = std::count_if(lines.begin(), lines.end(), [](const auto& op) { return op.pen == Blue; });
-    EXPECT_EQ(blue, 1000);
-    std::vector<std::string> texts;
-    for (const auto& op : c.of(RecordingCanvas::Kind::Text)) texts.push_back(op.text);
-    for (const char* t : {"time [s]", "response [S]", " 0.0E+00", "y(0) = 1.000E+03 S, off the axis"})
+    const auto texts = TextsOf(c);
+    // From a decade below the fastest branch to the end: 10^-7 .. 2 s, labelled at its decades.
+    for (const char* t : {"time / s", "10⁻⁶", "10⁻³", "10⁰"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
-    // The slow branch decays from 0.012 to 0.002 over the axis: the curve only falls, and by
-    // much more than a few pixels.
-    int top = 1 << 30, bottom = -1;
-    for (const auto& op : lines) {
-        if (op.pen != Blue) continue;
-        EXPECT_LE(op.from.y, op.to.y);
-        top = std::min(top, op.from.y);
-        bottom = std::max(bottom, op.to.y);
-    }
-    EXPECT_GT(bottom - top, 150);
+    for (const std::string& t : texts) EXPECT_EQ(t.find("off the axis"), std::string::npos) << t;
+    // Evenly spaced in log time: the fast branch's decay takes as many points as the decades it
+    // spans, so the curve falls in many steps, not in one jump from its first point.
+    const auto lines = c.of(RecordingCanvas::Kind::Line);
+    std::vector<RecordingCanvas::Op> blue;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(blue), [](const auto& op) { return op.pen == Blue; });
+    ASSERT_EQ(blue.size(), 1000u);
+    const int firstX = blue.front().from.x;
+    const int lastX = blue.back().to.x;
+    const auto falling = std::count_if(blue.begin(), blue.end(), [](const auto& op) { return op.to.y > op.from.y; });
+    EXPECT_GT(falling, 20);
+    EXPECT_GT(lastX - firstX, 400);
 }
 
 TEST(TimeTransformFailureText, TheReasonThenWhatWasNotDone)

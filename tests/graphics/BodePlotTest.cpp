@@ -101,11 +101,12 @@ TEST(BodePlot, ModelInRedOnTheTestRangeOnlyAndExcludedPointsGrey)
     ASSERT_TRUE(DrawBodePlot(*s, MainPlotTarget(tp.platform), TGraphMode::gmBodeModAlpha));
     EXPECT_EQ(ellipses(tp.canvas, Red, White).size(), 1u + 3u);  // legend + points 2..4
     EXPECT_EQ(ellipses(tp.canvas, Red, Red).size(), 3u);
-    EXPECT_EQ(ellipses(tp.canvas, Grey, White).size(), 1u);
+    EXPECT_EQ(ellipses(tp.canvas, Grey, White).size(), 1u + 1u);  // legend + point 3
     EXPECT_EQ(ellipses(tp.canvas, Grey, Grey).size(), 1u);
     const auto texts = Texts(tp.canvas);
-    for (const char* t : {"log |Z|^2 [Ohm^2]", "phase [deg]", "log f [Hz]", "K-K model"})
+    for (const char* t : {"frequency / Hz", "K-K model", "excluded", "|Z|²", "−φ"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
+    EXPECT_EQ(VerticalTexts(tp.canvas), (std::vector<std::string>{"|Z|² / Ω²", "−φ / °"}));
 }
 
 TEST(BodePlot, ValuesThatAreNotNumbersAreLeftOut)
@@ -151,13 +152,20 @@ INSTANTIATE_TEST_SUITE_P(
     Representations, BodeLabelTest,
     ::testing::Values(
         LabelCase{"ImpedanceRealImag", TRepresentation::repImpedance, TGraphMode::gmBodeRealImag,
-                  {"log |Z'|", "log |Z''|", "log [Ohm]", ""}},
+                  {"|Z′|", "|Z″|", "|Z′|, |Z″| / Ω", ""}},
+        // The phase of (Z', -Z''): the axis shows minus the impedance's phase.
+        LabelCase{"ImpedanceModAlpha", TRepresentation::repImpedance, TGraphMode::gmBodeModAlpha,
+                  {"|Z|²", "−φ", "|Z|² / Ω²", "−φ / °"}},
         LabelCase{"AdmittanceModAlpha", TRepresentation::repAdmittance, TGraphMode::gmBodeModAlpha,
-                  {"log |Y|^2", "phase", "log |Y|^2 [S^2]", "phase [deg]"}},
+                  {"|Y|²", "φ", "|Y|² / S²", "φ / °"}},
         LabelCase{"CapacitanceRealImag", TRepresentation::repCapacitance, TGraphMode::gmBodeRealImag,
-                  {"log |C'|", "log |C''|", "log [F]", ""}},
+                  {"|C′|", "|C″|", "|C′|, |C″| / F", ""}},
+        LabelCase{"CapacitanceModAlpha", TRepresentation::repCapacitance, TGraphMode::gmBodeModAlpha,
+                  {"|C|²", "−φ", "|C|² / F²", "−φ / °"}},
+        LabelCase{"DielectricIsDimensionless", TRepresentation::repDielectric, TGraphMode::gmBodeRealImag,
+                  {"|ε′|", "|ε″|", "|ε′|, |ε″|", ""}},
         LabelCase{"ModulusIsDimensionless", TRepresentation::repModulus, TGraphMode::gmBodeModAlpha,
-                  {"log |M|^2", "phase", "log |M|^2", "phase [deg]"}}),
+                  {"|M|²", "φ", "|M|²", "φ / °"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BodeTickLabel, AsManyDecimalsAsTheStepNeeds)
@@ -215,10 +223,11 @@ TEST(MainDifferences, NoteWithoutATestResidualDotsWithOne)
     s->Excluded[3] = 1;
     tp.canvas.ops.clear();
     DrawGraphModeView(*s, MainPlotTarget(tp.platform), TGraphMode::gmDifferences);
-    // The difference graph at the size of the main area: red and blue dots of points 2..4.
-    EXPECT_EQ(ellipses(tp.canvas, Red, Red).size(), 2u);
-    EXPECT_EQ(ellipses(tp.canvas, Blue, Blue).size(), 2u);
-    EXPECT_EQ(ellipses(tp.canvas, Grey, White).size(), 2u);
+    // The difference graph at the size of the main area: red and blue dots of points 2..4, after
+    // one legend symbol of each kind.
+    EXPECT_EQ(ellipses(tp.canvas, Red, Red).size(), 1u + 2u);
+    EXPECT_EQ(ellipses(tp.canvas, Blue, Blue).size(), 1u + 2u);
+    EXPECT_EQ(ellipses(tp.canvas, Grey, White).size(), 1u + 2u);
     EXPECT_EQ(s->DrawnPoints.size(), 6u);
     const auto lines = tp.canvas.of(Kind::Line);
     const int widest = std::max_element(lines.begin(), lines.end(), [](const Op& a, const Op& b) {
@@ -233,7 +242,7 @@ TEST(RedrawPlot, DrawsTheViewOfTheGraphModeAndTheComplexPlaneGreysExcludedPoints
     auto s = BodeState(false);
     s->GraphMode = TGraphMode::gmBodeRealImag;
     RedrawPlot(*s, tp.platform);
-    EXPECT_EQ(ellipses(tp.canvas, Black, Black).size(), 6u);
+    EXPECT_EQ(ellipses(tp.canvas, Black, Black).size(), 6u);  // the legend's and five points'
 
     tp.canvas.ops.clear();
     s->GraphMode = TGraphMode::gmComplex;
@@ -243,8 +252,8 @@ TEST(RedrawPlot, DrawsTheViewOfTheGraphModeAndTheComplexPlaneGreysExcludedPoints
     s->PlotYMin = 0;
     s->PlotYMax = 60;
     RedrawPlot(*s, tp.platform);
-    EXPECT_EQ(ellipses(tp.canvas, Grey, White).size(), 1u);
-    EXPECT_EQ(ellipses(tp.canvas, Black, White).size(), 4u);
+    EXPECT_EQ(ellipses(tp.canvas, Grey, White).size(), 1u + 1u);  // the legend's and point 5
+    EXPECT_EQ(ellipses(tp.canvas, Black, White).size(), 1u + 4u);
     ASSERT_EQ(s->DrawnPoints.size(), 5u);
     EXPECT_EQ(s->DrawnPoints.back().Index, 5);
 }

@@ -22,11 +22,12 @@ void draw(SharedState& s, TestPlatform& tp, bool showFit)
                      s.PlotYMax, s.TickStep);
 }
 
-// The 0..190 by 0..80 plot on 605 x 358: W = 487, H = 205, origin (59, 324), 487/190 pixels per unit.
+// The 0..190 by 0..80 plot on 605 x 358: W = 487, H = 205, 487/190 pixels per unit, origin (76, 324):
+// the centred 59 moves right by the 17 pixels of the vertical axis title's margin.
 class ExamplePlot : public ::testing::Test {
 protected:
     ExamplePlot() : s(PlotState({}, 0, 190, 0, 80, 50, 5)) {}
-    int px(double x) const { return static_cast<int>(std::nearbyint(x * 487.0 / 190.0)) + 59; }
+    int px(double x) const { return static_cast<int>(std::nearbyint(x * 487.0 / 190.0)) + 76; }
     int py(double y) const { return 324 - static_cast<int>(std::nearbyint(y * 487.0 / 190.0)); }
     TestPlatform tp;
     std::unique_ptr<SharedState> s;
@@ -41,10 +42,10 @@ TEST_F(ExamplePlot, ClearsThenDrawsTheLeftAndBottomEdges)
     EXPECT_EQ(tp.canvas.ops[0].brush, White);
     const auto lines = tp.canvas.of(Kind::Line);
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[0].from, (Point{59, 119}));
-    EXPECT_EQ(lines[0].to, (Point{59, 324}));
-    EXPECT_EQ(lines[1].from, (Point{59, 324}));
-    EXPECT_EQ(lines[1].to, (Point{546, 324}));
+    EXPECT_EQ(lines[0].from, (Point{76, 119}));
+    EXPECT_EQ(lines[0].to, (Point{76, 324}));
+    EXPECT_EQ(lines[1].from, (Point{76, 324}));
+    EXPECT_EQ(lines[1].to, (Point{563, 324}));
 }
 
 TEST_F(ExamplePlot, HorizontalTicksEveryMinorStepWithLabelsAtMajorOnes)
@@ -74,16 +75,16 @@ TEST_F(ExamplePlot, VerticalTicksPointRightWithLabelsBeforeTheAxis)
 {
     draw(*s, tp, false);
     const auto ticks = LinesWhere(tp.canvas, [](const Op& op) {
-        return op.from.x == 59 && op.from.y == op.to.y && op.to.x <= 65;
+        return op.from.x == 76 && op.from.y == op.to.y && op.to.x <= 82;
     });
     ASSERT_EQ(ticks.size(), 9u);  // 0, 10, ..., 80
     for (std::size_t k = 0; k < ticks.size(); ++k) {
         EXPECT_EQ(ticks[k].from.y, py(10.0 * k));
-        EXPECT_EQ(ticks[k].to.x, k % 5 == 0 ? 65 : 63) << k;
+        EXPECT_EQ(ticks[k].to.x, k % 5 == 0 ? 82 : 80) << k;
     }
     std::vector<Op> yLabels;
     for (const Op& op : tp.canvas.of(Kind::Text))
-        if (op.from.x == 0)
+        if (op.from.x == 17)
             yLabels.push_back(op);
     ASSERT_EQ(yLabels.size(), 2u);
     EXPECT_EQ(yLabels[0].text, " 0.0E+00");
@@ -162,12 +163,12 @@ TEST(ComplexPlanePoints, DataCirclesWithinTheMarginOnly)
     auto s = PlotState({{50, 25}, {101.9, 10}, {102, 10}, {10, -1.99}, {10, -2}, {NaN, 1}, {1, INFINITY}}, 0, 100,
                        0, 50, 20, 4);
     draw(*s, tp, false);
-    const auto circles = tp.canvas.of(Kind::Ellipse);
+    const auto circles = PlotCircles(tp.canvas);
     ASSERT_EQ(circles.size(), 3u);
-    EXPECT_EQ(circles[0].rect, (Rect{300, 199, 306, 205}));  // (303, 202) = (Round(243.5) + 59, 324 - Round(121.75))
+    EXPECT_EQ(circles[0].rect, (Rect{317, 199, 323, 205}));  // (320, 202) = (Round(243.5) + 76, 324 - Round(121.75))
     EXPECT_EQ(circles[0].pen, Black);
     EXPECT_EQ(circles[0].brush, White);
-    EXPECT_EQ(circles[1].rect.left + 3, static_cast<int>(std::nearbyint(101.9 * 4.87)) + 59);
+    EXPECT_EQ(circles[1].rect.left + 3, static_cast<int>(std::nearbyint(101.9 * 4.87)) + 76);
     EXPECT_EQ(circles[2].rect.top + 3, 324 - static_cast<int>(std::nearbyint(-1.99 * 4.87)));
 }
 
@@ -189,10 +190,10 @@ protected:
 TEST_F(ModelCircles, DrawnOnlyWithTheFitAndAfterTheData)
 {
     draw(*s, tp, false);
-    EXPECT_EQ(tp.canvas.of(Kind::Ellipse).size(), 3u);
+    EXPECT_EQ(PlotCircles(tp.canvas).size(), 3u);
     tp.canvas.ops.clear();
     draw(*s, tp, true);
-    const auto circles = tp.canvas.of(Kind::Ellipse);
+    const auto circles = PlotCircles(tp.canvas);
     ASSERT_EQ(circles.size(), 6u);
     for (std::size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(circles[k].pen, Black);
@@ -207,7 +208,7 @@ TEST_F(ModelCircles, OnePointTestRangeDrawsOneModelPoint)
 {
     s->FitFirst = s->FitLast = 2;
     draw(*s, tp, true);
-    const auto circles = tp.canvas.of(Kind::Ellipse);
+    const auto circles = PlotCircles(tp.canvas);
     ASSERT_EQ(circles.size(), 4u);
     EXPECT_EQ(circles[3].pen, Red);
     EXPECT_EQ(circles[3].rect.left + 2, circles[1].rect.left + 3);
@@ -216,11 +217,11 @@ TEST_F(ModelCircles, OnePointTestRangeDrawsOneModelPoint)
 TEST_F(ModelCircles, RedrawUsesTheModelOnlyWhenTheTestIsDone)
 {
     RedrawPlot(*s, tp.platform);
-    EXPECT_EQ(tp.canvas.of(Kind::Ellipse).size(), 3u);
+    EXPECT_EQ(PlotCircles(tp.canvas).size(), 3u);
     s->KKDone = true;
     tp.canvas.ops.clear();
     RedrawPlot(*s, tp.platform);
-    EXPECT_EQ(tp.canvas.of(Kind::Ellipse).size(), 6u);
+    EXPECT_EQ(PlotCircles(tp.canvas).size(), 6u);
 }
 
 TEST(RedrawPlot, DrawsNothingBeforeAPlotWasShown)

@@ -36,8 +36,10 @@ std::unique_ptr<SharedState> ResidualState(const std::vector<Residual>& points)
     return s;
 }
 
-// 6-pixel characters and 11-pixel lines on 561 x 321: left 33, top 15, right 524, bottom 302.
-constexpr int Left = 33, Top = 15, Right = 524, Bottom = 302, LabelH = 15;
+// 6-pixel characters and 11-pixel lines on 561 x 351: the percentage labels at 18, right of the
+// 15 pixels of the axis title; left 48, top 15, right 524, bottom 306 above the frequency labels,
+// the frequency axis title and the summary line.
+constexpr int Left = 48, Top = 15, Right = 524, Bottom = 306, LabelH = 15, LabelX = 18;
 
 struct Drawn {
     RecordingCanvas canvas{DifferenceGraphWidth, DifferenceGraphHeight, 6, 11};
@@ -98,17 +100,25 @@ TEST(DifferenceGraph, SmallResidualsGiveAOnePercentAxisWithAZeroLine)
     EXPECT_DOUBLE_EQ(d->graph.DiffAxisMin, -0.01);
     EXPECT_DOUBLE_EQ(d->graph.DiffAxisMax, 0.01);
     const auto texts = d->canvas.of(Kind::Text);
-    ASSERT_EQ(texts.size(), 5u);
+    ASSERT_EQ(texts.size(), 9u);
     EXPECT_EQ(texts[0].text, "   1 %");
-    EXPECT_EQ(texts[0].from, (Point{3, Top}));
+    EXPECT_EQ(texts[0].from, (Point{LabelX, Top}));
     EXPECT_EQ(texts[1].text, "  0 %");
-    EXPECT_EQ(texts[1].from, (Point{3, 144 + Top - LabelH / 2}));  // Round(0.01 * 287 / 0.02) = Round(143.5)
+    EXPECT_EQ(texts[1].from, (Point{LabelX, 146 + Top - LabelH / 2}));  // Round(0.01 * 291 / 0.02) = Round(145.5)
     EXPECT_EQ(texts[2].text, "  -1 %");
-    EXPECT_EQ(texts[2].from, (Point{3, Bottom - LabelH}));
+    EXPECT_EQ(texts[2].from, (Point{LabelX, Bottom - LabelH}));
     EXPECT_EQ(texts[3].text, " 1.00E+00 Hz");
-    EXPECT_EQ(texts[3].from, (Point{3, Bottom + 3}));
+    EXPECT_EQ(texts[3].from, (Point{LabelX, Bottom + 3}));
     EXPECT_EQ(texts[4].text, " 1.00E+02 Hz");
     EXPECT_EQ(texts[4].from, (Point{561 - 12 * 6 - 8, Bottom + 3}));
+    // The decade between them, centred on its tick; then the titles and the legend.
+    EXPECT_EQ(texts[5].text, "10¹");
+    EXPECT_EQ(texts[5].from, (Point{(Left + Right) / 2 - 9, Bottom + 3}));
+    EXPECT_EQ(texts[6].text, "frequency / Hz");
+    EXPECT_EQ(texts[6].from.y, Bottom + 11 + 5);
+    EXPECT_EQ(texts[7].text, "Z′ residual");
+    EXPECT_EQ(texts[8].text, "Z″ residual");
+    EXPECT_EQ(VerticalTexts(d->canvas), std::vector<std::string>{"relative residual / %"});
 
     // Ticks every 0.2 % from the bottom; the one at zero spans the plot. The first such line from
     // the axis is the bottom edge itself.
@@ -116,7 +126,7 @@ TEST(DifferenceGraph, SmallResidualsGiveAOnePercentAxisWithAZeroLine)
     ASSERT_FALSE(ticks.empty());
     ticks.erase(ticks.begin());
     ASSERT_EQ(ticks.size(), 11u);
-    const double yScale = 287.0 / (0.01 - -0.01);
+    const double yScale = 291.0 / (0.01 - -0.01);
     double v = -0.01;  // accumulated by addition, as the walk does
     const double step = PercentTickStep(-0.01, 0.01);
     for (std::size_t k = 0; k < ticks.size(); ++k, v += step) {
@@ -130,7 +140,7 @@ TEST(DifferenceGraph, AxisAndEdgesComeFirst)
     auto s = ResidualState({{1, 0.004, -0.003}, {100, 0.0, 0.002}});
     auto d = Draw(*s);
     ASSERT_GE(d->canvas.ops.size(), 3u);
-    EXPECT_EQ(d->canvas.ops[0].rect, (Rect{0, 0, 561, 321}));
+    EXPECT_EQ(d->canvas.ops[0].rect, (Rect{0, 0, 561, 351}));
     EXPECT_EQ(d->canvas.ops[1].from, (Point{Left, Top}));
     EXPECT_EQ(d->canvas.ops[1].to, (Point{Left, Bottom}));
     EXPECT_EQ(d->canvas.ops[2].to, (Point{Right, Bottom}));
@@ -159,7 +169,7 @@ TEST(DifferenceGraph, AResidualBeyondHundredPercentLiesBelowTheAxis)
 {
     auto s = ResidualState({{1, 0.02, -1.7}, {10, 0.01, 0.0}});
     auto d = Draw(*s);
-    const auto dots = d->canvas.of(Kind::Ellipse);
+    const auto dots = PlotCircles(d->canvas, 11);
     ASSERT_EQ(dots.size(), 4u);
     EXPECT_GT(dots[2].rect.top, Bottom);  // the blue dot of -170 %
 }
@@ -168,14 +178,14 @@ TEST(DifferenceGraph, AHugeResidualStaysFarBelowTheAxis)
 {
     // A model near zero at one point gives a residual whose pixel row lies beyond the range of an
     // int; it must stay below the axis and not wrap around into the plot. The axis runs from
-    // -100 % to +60 %, so the row of the residual -x is Round((0.6 + x) * 287 / 1.6) + Top.
+    // -100 % to +60 %, so the row of the residual -x is Round((0.6 + x) * 291 / 1.6) + Top.
     const double yScale = (Bottom - Top) / 1.6;
     const double x = (4294967296.0 + 100.0) / yScale - 0.6;
     auto s = ResidualState({{1, 0.5, 0.0}, {10, -x, 0.0}});
     auto d = Draw(*s);
     EXPECT_DOUBLE_EQ(d->graph.DiffAxisMin, -1.0);
     EXPECT_DOUBLE_EQ(d->graph.DiffAxisMax, 0.6);
-    const auto dots = d->canvas.of(Kind::Ellipse);
+    const auto dots = PlotCircles(d->canvas, 11);
     ASSERT_EQ(dots.size(), 4u);
     EXPECT_GT(dots[1].rect.top, Bottom);  // the red dot of the huge residual
     EXPECT_LT(dots[1].rect.top, dots[1].rect.bottom);
@@ -186,7 +196,7 @@ TEST(DifferenceGraph, OneSignedLargeResidualsStayInsideTheAxis)
     for (double sign : {1.0, -1.0}) {
         auto s = ResidualState({{1, sign * 0.15, sign * 0.2}, {10, sign * 0.3, sign * 0.25}});
         auto d = Draw(*s);
-        for (const Op& dot : d->canvas.of(Kind::Ellipse)) {
+        for (const Op& dot : PlotCircles(d->canvas, 11)) {
             EXPECT_GE(dot.rect.top + 3, Top);
             EXPECT_LE(dot.rect.top + 3, Bottom);
         }
@@ -252,7 +262,7 @@ TEST(DifferenceGraph, RedDotsAreAllDrawnBeforeTheFirstBlueOne)
 {
     auto s = ResidualState({{1, 0.001, 0.002}, {10, -0.001, 0.0}, {100, 0.003, -0.002}});
     auto d = Draw(*s);
-    const auto dots = d->canvas.of(Kind::Ellipse);
+    const auto dots = PlotCircles(d->canvas, 11);
     ASSERT_EQ(dots.size(), 6u);
     for (std::size_t k = 0; k < 3; ++k) {
         EXPECT_EQ(dots[k].pen, Red);
@@ -273,7 +283,7 @@ TEST(DifferenceGraph, WithoutAFrequencyScaleTheDotsStandAtTheCentre)
     auto sameFrequency = ResidualState({{50, 0.001, 0.002}, {50, -0.002, 0.001}});
     for (const SharedState* s : {onePoint.get(), sameFrequency.get()}) {
         auto d = Draw(*s);
-        const auto dots = d->canvas.of(Kind::Ellipse);
+        const auto dots = PlotCircles(d->canvas, 11);
         ASSERT_FALSE(dots.empty());
         for (const Op& dot : dots)
             EXPECT_EQ(dot.rect.left + 3, (Left + Right) / 2);
@@ -287,7 +297,7 @@ TEST(DifferenceGraph, AModelOfZeroModulusLeavesThatPointOut)
     auto s = ResidualState({{1, 0.001, 0.002}, {10, 0.001, 0.0}, {100, 0.003, -0.002}});
     s->FitRe[2] = 0.0;
     auto d = Draw(*s);
-    EXPECT_EQ(d->canvas.of(Kind::Ellipse).size(), 4u);
+    EXPECT_EQ(PlotCircles(d->canvas, 11).size(), 4u);
     EXPECT_DOUBLE_EQ(d->graph.DiffAxisMax, 0.01);
 }
 

@@ -43,12 +43,33 @@ std::vector<Op> LinesWhere(const RecordingCanvas& c, Pred pred)
     return lines;
 }
 
-inline std::vector<std::string> Texts(const RecordingCanvas& c)
+inline std::vector<std::string> Texts(const RecordingCanvas& c, Kind kind = Kind::Text)
 {
     std::vector<std::string> texts;
-    for (const Op& op : c.of(Kind::Text))
+    for (const Op& op : c.of(kind))
         texts.push_back(op.text);
     return texts;
+}
+
+/// The texts written upwards: the vertical axes' titles.
+inline std::vector<std::string> VerticalTexts(const RecordingCanvas& c) { return Texts(c, Kind::VerticalText); }
+
+/// The circles of the plot itself, without the legend's symbols: those on the middle row of a
+/// legend's name.
+inline std::vector<Op> PlotCircles(const RecordingCanvas& c, int lineHeight = 13)
+{
+    const std::vector<std::string> names = {"measured", "K-K model", "excluded", "Z′ residual", "Z″ residual"};
+    std::vector<int> legendRows;
+    for (const Op& t : c.of(Kind::Text))
+        if (std::find(names.begin(), names.end(), t.text) != names.end()) legendRows.push_back(t.from.y + lineHeight / 2);
+    std::vector<Op> circles = c.of(Kind::Ellipse);
+    circles.erase(std::remove_if(circles.begin(), circles.end(),
+                                 [&](const Op& op) {
+                                     const int middle = (op.rect.top + op.rect.bottom) / 2;
+                                     return std::find(legendRows.begin(), legendRows.end(), middle) != legendRows.end();
+                                 }),
+                  circles.end());
+    return circles;
 }
 
 }  // namespace norvane::testing

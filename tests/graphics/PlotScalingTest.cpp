@@ -180,12 +180,13 @@ TEST(LayOutPlot, FlatDataUseTheFullWidthAndStandOnTheBottomMargin)
     ASSERT_TRUE(f);
     EXPECT_EQ(f->width, 487);
     EXPECT_EQ(f->height, 205);  // Round(487 * 80 / 190) = Round(205.05)
-    EXPECT_EQ(f->originX, 59);
+    // Centred at 59, but moved right by the 17 pixels of the vertical axis title's margin.
+    EXPECT_EQ(f->originX, 76);
     EXPECT_EQ(f->originY, 324);
     EXPECT_DOUBLE_EQ(s->PlotScale, 487.0 / 190.0);
-    EXPECT_EQ(s->PlotOriginX, 59);
+    EXPECT_EQ(s->PlotOriginX, 76);
     EXPECT_EQ(s->PlotOriginY, 324);
-    EXPECT_EQ(PlotPixelX(*f, 50), 187);  // Round(128.16) + 59
+    EXPECT_EQ(PlotPixelX(*f, 50), 204);  // Round(128.16) + 76
     EXPECT_EQ(PlotPixelY(*f, 50), 196);  // 324 - Round(128.16)
 }
 

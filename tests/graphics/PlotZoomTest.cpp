@@ -26,7 +26,7 @@ protected:
         zoom.PaintBox1MouseUp(MouseButton::left, x1, y1);
     }
     std::vector<double> ranges() const { return {s->PlotXMin, s->PlotXMax, s->PlotYMin, s->PlotYMax}; }
-    double valueX(int px) const { return (px - 59) * 190.0 / 487.0; }
+    double valueX(int px) const { return (px - 76) * 190.0 / 487.0; }
     double valueY(int py) const { return (324 - py) * 190.0 / 487.0; }
 
     TestPlatform tp;

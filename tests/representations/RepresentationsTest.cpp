@@ -154,7 +154,7 @@ TEST(ShowRepresentation, APointThatDividesByZeroIsLeftOutOfRangesAndPlot)
     ShowRepresentation(*s, tp.platform, TRepresentation::repAdmittance, TGraphMode::gmComplex);
     EXPECT_TRUE(std::isfinite(s->PlotXMax) && std::isfinite(s->PlotYMax));
     EXPECT_NEAR(s->PlotXMax, 0.48, 1e-12);  // Y' of Z = 2 - 0.5j is 2 / 4.25 = 0.4706, snapped up to 0.02
-    EXPECT_EQ(tp.canvas.of(RecordingCanvas::Kind::Ellipse).size(), 2u);
+    EXPECT_EQ(tp.canvas.of(RecordingCanvas::Kind::Ellipse).size(), 1u + 2u);  // the legend's symbol, two points
 }
 
 TEST(ShowRepresentation, WithoutDataTheRangesComeFromEntryOne)

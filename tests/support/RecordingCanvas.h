@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/Canvas.h"
+#include "util/Utf8Text.h"
 
 namespace norvane::testing {
 
@@ -16,11 +17,11 @@ public:
     {
     }
 
-    enum class Kind { FillRect, Line, Ellipse, Pixel, Text, FocusRect };
+    enum class Kind { FillRect, Line, Ellipse, Pixel, Text, VerticalText, FocusRect };
     struct Op {
         Kind kind;
         Rect rect{};    // FillRect, Ellipse; FocusRect as (Left, Top, Right, Bottom)
-        Point from{};   // Line start, Pixel, Text top left
+        Point from{};   // Line start, Pixel, Text top left, VerticalText bottom left
         Point to{};     // Line end
         Color pen{};    // Line, Ellipse outline, Pixel
         Color brush{};  // FillRect, Ellipse inside
@@ -29,7 +30,8 @@ public:
 
     int width() const override { return m_width; }
     int height() const override { return m_height; }
-    int textWidth(std::string_view text) const override { return m_charWidth * static_cast<int>(text.size()); }
+    /// Counted in characters of the UTF-8 text, as the SVG canvas does.
+    int textWidth(std::string_view text) const override { return m_charWidth * Utf8CharacterCount(text); }
     int textHeight(std::string_view) const override { return m_lineHeight; }
     void fillRect(Rect r, Color brush) override { ops.push_back({Kind::FillRect, r, {}, {}, {}, brush, {}}); }
     void line(Point from, Point to, Color pen) override { ops.push_back({Kind::Line, {}, from, to, pen, {}, {}}); }
@@ -41,6 +43,10 @@ public:
     void text(Point topLeft, std::string_view text) override
     {
         ops.push_back({Kind::Text, {}, topLeft, {}, {}, {}, std::string(text)});
+    }
+    void verticalText(Point bottomLeft, std::string_view text) override
+    {
+        ops.push_back({Kind::VerticalText, {}, bottomLeft, {}, {}, {}, std::string(text)});
     }
     void focusRect(TRect r) override
     {

@@ -136,5 +136,33 @@ TEST(TextFormsLocaleTest, WriteAPointUnderADecimalCommaLocale)
     EXPECT_EQ(integer, "1234567");
 }
 
+struct ReadableCase {
+    const char* name;
+    double x;
+    int decimals;
+    const char* text;
+};
+void PrintTo(const ReadableCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadableTextTest : public ::testing::TestWithParam<ReadableCase> {};
+
+TEST_P(ReadableTextTest, EnoughDigitsToBeRead)
+{
+    EXPECT_EQ(ReadableText(GetParam().x, GetParam().decimals), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ReadableTextTest,
+    ::testing::Values(ReadableCase{"AsFixedWithTwo", 0.1, 2, "0.10"}, ReadableCase{"Large", 12.345, 2, "12.35"},
+                      // A noise of a thousandth of a percent is not written 0.00.
+                      ReadableCase{"Thousandth", 0.001, 2, "0.0010"}, ReadableCase{"TwoSignificant", 0.00123, 2, "0.0012"},
+                      ReadableCase{"ThreeDecimalsAtLeast", 0.93, 3, "0.930"},
+                      ReadableCase{"SmallWithThreeDecimals", 0.00123, 3, "0.0012"},
+                      ReadableCase{"Negative", -0.00456, 2, "-0.0046"}, ReadableCase{"Zero", 0.0, 2, "0.00"},
+                      ReadableCase{"CarryIntoTheLeadingDigit", 0.000996, 2, "0.0010"},
+                      ReadableCase{"TinyAsExponent", 1.5e-15, 2, "1.50E-15"},
+                      ReadableCase{"NotANumber", std::numeric_limits<double>::quiet_NaN(), 2, "NAN"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace norvane

@@ -3,12 +3,15 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <complex>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +142,40 @@ TEST(QtCanvas, TextsLieInsideTheirMeasuredBox)
     EXPECT_GT(ink, 10);
 }
 
+TEST(QtCanvas, VerticalTextReadsUpwardsInsideItsTurnedBox)
+{
+    QImage image = WhiteImage(60, 200);
+    int w = 0, h = 0;
+    {
+        QtCanvas c(image);
+        w = c.textWidth("−Z″ / Ω");
+        h = c.textHeight("X");
+        c.verticalText({10, 150}, "−Z″ / Ω");
+    }
+    // Taller than wide, in the columns 10 .. 10 + h and the rows 150 - w .. 150.
+    int ink = 0, top = 200, bottom = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                ++ink;
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                EXPECT_TRUE(x >= 10 && x < 10 + h && y >= 150 - w - 1 && y <= 150) << x << "," << y;
+            }
+    EXPECT_GT(ink, 20);
+    EXPECT_GT(bottom - top, 2 * h);
+}
+
+TEST(QtCanvas, TextsAreUtf8AndEightBitTextsStillShow)
+{
+    QImage image = WhiteImage(100, 20);
+    QtCanvas c(image);
+    // "Ω" is one character in UTF-8; a byte that is no UTF-8 is one character of its own.
+    EXPECT_EQ(c.textWidth("Ω"), c.textWidth(std::string_view("\xCE\xA9", 2)));
+    EXPECT_LT(c.textWidth("Ω"), c.textWidth("ΩΩ"));
+    EXPECT_GT(c.textWidth(std::string_view("\xB5", 1)), 0);
+}
+
 // Two parallel RC arcs in series with a resistor, 7 points per decade from 10 mHz to 100 kHz; the
 // "measured" data carry a deterministic 0.3 % ripple on the exact model.
 std::unique_ptr<SharedState> TwoArcs(testing::TestPlatform& tp)
@@ -179,7 +216,11 @@ TEST(PlotImages, ComplexPlaneShowsDataAndModel)
     RenderError e = RenderError::writeFailed;
     const QImage image = RenderComplexPlane(*s, QSize(605, 358), &e);
     EXPECT_EQ(e, RenderError::none);
-    ASSERT_EQ(image.size(), QSize(605, 358));
+    // The two arcs are three times as wide as high: the white rows above the plot are left out,
+    // so the legend stands in the picture's first rows.
+    ASSERT_EQ(image.width(), 605);
+    EXPECT_LT(image.height(), 358 - 100);
+    EXPECT_GT(CountPixels(image.copy(0, 0, 605, 20), 0, 0, 0), 20);
     Keep(image, "two-arcs-complex.png");
     EXPECT_GT(CountPixels(image, 255, 0, 0), 50 * 8);  // 50 red model circles
     EXPECT_GT(CountPixels(image, 0, 0, 0), 1000);     // axes, labels, data circles
@@ -227,7 +268,7 @@ TEST(PlotImages, DifferenceGraphShowsRedAndBlueResiduals)
     RenderError e = RenderError::writeFailed;
     const QImage image = RenderDifferenceGraph(*s, &e);
     EXPECT_EQ(e, RenderError::none);
-    ASSERT_EQ(image.size(), QSize(561, 321));
+    ASSERT_EQ(image.size(), QSize(561, 351));
     Keep(image, "two-arcs-residuals.png");
     EXPECT_GT(CountPixels(image, 255, 0, 0), 50 * 10);
     EXPECT_GT(CountPixels(image, 0, 0, 255), 50 * 10);
@@ -246,7 +287,7 @@ TEST(PlotImages, FilesHoldThePictures)
 
     const std::string residuals = dir.filePath(QStringLiteral("a-residuals.png")).toStdString();
     ASSERT_EQ(WriteDifferenceGraphImage(*s, ImageFormat::png, residuals), RenderError::none);
-    EXPECT_EQ(QImage(QString::fromStdString(residuals)).size(), QSize(561, 321));
+    EXPECT_EQ(QImage(QString::fromStdString(residuals)).size(), QSize(561, 351));
 
     const std::string svg = dir.filePath(QStringLiteral("a-complex.svg")).toStdString();
     const RenderError e = WriteComplexPlaneImage(*s, QSize(605, 358), ImageFormat::svg, svg);
@@ -261,6 +302,65 @@ TEST(PlotImages, FilesHoldThePictures)
     EXPECT_TRUE(text.contains("<svg"));
     EXPECT_TRUE(text.contains("5.0E+01") || text.contains("E+0"));
 }
+
+// Each view in SVG, as the desktop's export and norvane-kk --plot write it: the file names every
+// axis with its title.
+struct SvgViewCase {
+    const char* name;
+    TRepresentation rep;
+    TGraphMode mode;
+    std::vector<const char*> titles;
+};
+void PrintTo(const SvgViewCase& c, std::ostream* os) { *os << c.name; }
+
+class SvgExportTest : public ::testing::TestWithParam<SvgViewCase> {};
+
+TEST_P(SvgExportTest, TheFileHoldsEachAxisTitle)
+{
+    if (!SvgAvailable()) GTEST_SKIP() << "built without SVG output";
+    testing::TestPlatform tp;
+    auto s = TwoArcs(tp);
+    s->KKSummary.line = "Complex test, 20 Tau, mu = 0.93, noise = 0.0012 %: pass";
+    SetGraphMode(*s, tp.platform, GetParam().mode);
+    ShowRepresentation(*s, tp.platform, GetParam().rep, GetParam().mode);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string view = dir.filePath(QStringLiteral("view.svg")).toStdString();
+    const std::string residuals = dir.filePath(QStringLiteral("residuals.svg")).toStdString();
+    ASSERT_EQ(WritePlotViewImage(*s, QSize(605, 358), ImageFormat::svg, view, 1.0), RenderError::none);
+    ASSERT_EQ(WriteDifferenceGraphImage(*s, ImageFormat::svg, residuals, 1.0), RenderError::none);
+    // The texts of the file in drawing order: the painter may split one text into runs of the
+    // fonts that hold its characters (a fallback font for the Omega).
+    const auto read = [](const std::string& path) {
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::ReadOnly)) return QString();
+        QString text = QString::fromUtf8(file.readAll());
+        text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
+        text.remove(QLatin1Char('\n'));
+        return text;
+    };
+    const QString viewText = read(view);
+    for (const char* title : GetParam().titles)
+        EXPECT_TRUE(viewText.contains(QString::fromUtf8(title).toHtmlEscaped())) << title;
+    const QString residualText = read(residuals);
+    for (const char* title : {"frequency / Hz", "relative residual / %", "Z′ residual", "Z″ residual"})
+        EXPECT_TRUE(residualText.contains(QString::fromUtf8(title))) << title;
+    EXPECT_TRUE(residualText.contains(QStringLiteral("noise = 0.0012 %: pass")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, SvgExportTest,
+    ::testing::Values(SvgViewCase{"ComplexImpedance", TRepresentation::repImpedance, TGraphMode::gmComplex,
+                                  {"Z′ / Ω", "−Z″ / Ω", "measured", "K-K model"}},
+                      SvgViewCase{"ComplexAdmittance", TRepresentation::repAdmittance, TGraphMode::gmComplex,
+                                  {"Y′ / S", "Y″ / S"}},
+                      SvgViewCase{"BodeRealImag", TRepresentation::repImpedance, TGraphMode::gmBodeRealImag,
+                                  {"frequency / Hz", "|Z′|, |Z″| / Ω", "10³"}},
+                      SvgViewCase{"BodeModAlpha", TRepresentation::repImpedance, TGraphMode::gmBodeModAlpha,
+                                  {"frequency / Hz", "|Z|² / Ω²", "−φ / °"}},
+                      SvgViewCase{"Differences", TRepresentation::repImpedance, TGraphMode::gmDifferences,
+                                  {"frequency / Hz", "relative residual / %", "Z′ residual"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlotImages, AFileThatCannotBeWrittenIsReported)
 {
