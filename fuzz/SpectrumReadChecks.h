@@ -11,14 +11,16 @@
 
 namespace norvane::fuzzing {
 
-/// Runs the format's recognition and reader on the bytes after the first two (every seed of
+/// Runs a binary format's recognition and reader on the bytes after the first two (every seed of
 /// scripts/run-fuzzers.sh starts with two layout bytes). A refusal must say why; a read must give
 /// spectra of equal-length arrays whose points are finite with a frequency above zero.
 inline void CheckSpectrumRead(const SpectrumFormat& format, const std::uint8_t* data, std::size_t size)
 {
     if (size < 2) return;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
-    const TextLines text = SplitTextLines(bytes);
+    // The binary readers look at the bytes alone; decoding them as text would only slow the search.
+    TextLines text;
+    text.bytes = bytes;
     (void)format.recognize(text);
     // The reader runs on what its recognition would turn away too: it checks everything it reads.
     const SpectrumRead r = format.read(text);

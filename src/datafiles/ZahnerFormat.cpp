@@ -31,6 +31,7 @@ constexpr double FreqMin = 1e-7, FreqMax = 1e8;
 constexpr std::size_t StringCount = 12;
 enum StringIndex : std::size_t { Date, System, Potential, Current, Temperature, TimeWindow, FirstComment };
 constexpr std::size_t CommentCount = 4;
+constexpr std::size_t KeptStringBytes = 160;
 
 std::string number(double v)
 {
@@ -60,10 +61,11 @@ std::string implausible(const Arrays& a, std::uint64_t k)
     return {};
 }
 
-/// The stored text with the case of its letters turned back, as UTF-8.
+/// The stored text with the case of its letters turned back, as UTF-8; only its beginning, since
+/// it goes into a description line of 80 characters.
 std::string caseRestored(std::string_view stored)
 {
-    std::string text(stored);
+    std::string text(stored.substr(0, KeptStringBytes));
     for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
         else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
