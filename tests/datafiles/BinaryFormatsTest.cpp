@@ -409,8 +409,9 @@ struct SampleCase {
     DataFormat format;
     int spectra;
     int points;  // in each spectrum
-    Point first, last;          // of the first spectrum, lowest and highest frequency
-    Point lastFirst, lastLast;  // of the last spectrum
+    Point first, last;  // of the first spectrum, lowest and highest frequency
+    // Of the last spectrum, when there are several.
+    Point lastFirst = {}, lastLast = {};
 };
 
 void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.file; }
@@ -431,24 +432,24 @@ protected:
 TEST_P(CorpusSampleTest, ReadsEverySweep)
 {
     const SampleCase& c = GetParam();
-    for (const int spectrum : {1, c.spectra}) {
+    for (int spectrum = 1; spectrum <= c.spectra; ++spectrum) {
         const ReadOutcome out = readSample(c.file, spectrum);
         ASSERT_TRUE(out.ok) << out.error;
         EXPECT_EQ(FormatName(out.format), FormatName(c.format));
         EXPECT_EQ(out.spectrumCount, c.spectra);
         ASSERT_EQ(s.NumPoints, c.points) << "spectrum " << spectrum;
+        if (spectrum != 1 && spectrum != c.spectra) continue;
         // The values as the file stores them: single precision in the .mpr, double in the .ism.
-        expectPoint(s, 1, spectrum == 1 ? c.first : c.lastFirst, 1e-15, "first point of spectrum " + std::to_string(spectrum));
-        expectPoint(s, s.NumPoints, spectrum == 1 ? c.last : c.lastLast, 1e-15, "last point of spectrum " + std::to_string(spectrum));
+        const std::string which = " of spectrum " + std::to_string(spectrum);
+        expectPoint(s, 1, spectrum == 1 ? c.first : c.lastFirst, 1e-15, "first point" + which);
+        expectPoint(s, s.NumPoints, spectrum == 1 ? c.last : c.lastLast, 1e-15, "last point" + which);
     }
 }
 
 const SampleCase kSamples[] = {
     {"ECSHackWeek_impedance.py__data_exampleDataBioLogic.mpr", DataFormat::mpr, 1, 43,
-     {0.016895540058612823, 110.97003173828125, -2.3458566665649414}, {1000.320068359375, 65.47088623046875, -0.38998979330062866},
      {0.016895540058612823, 110.97003173828125, -2.3458566665649414}, {1000.320068359375, 65.47088623046875, -0.38998979330062866}},
     {"dgbowl_yadg__tests_test_x_eclab_peis.issue_225.with_ece.mpr", DataFormat::mpr, 1, 32,
-     {1.0016024112701416, 25.24165153503418, -13.083142280578613}, {199998.140625, 1.227384328842163, -0.11151811480522156},
      {1.0016024112701416, 25.24165153503418, -13.083142280578613}, {199998.140625, 1.227384328842163, -0.11151811480522156}},
     // Three potentials of four sweeps each; the cycle number alone would merge two pairs.
     {"nomad-hzb_nomad-chemical-energy__tests_data_GEIS_nesd.mpr", DataFormat::mpr, 12, 19,
@@ -459,14 +460,11 @@ const SampleCase kSamples[] = {
      {1.0000638961791992, 5075.62109375, -178.03810119628906}, {1000.3201904296875, 1488.14892578125, -129.18446350097656}},
     // 75 points, of which the 20 of the lead-in up to 100 kHz are left out.
     {"Zahner-elektrik_Zahner-Analysis-Python__Examples_BasicIntroduction_rc-data.ism", DataFormat::ism, 1, 55,
-     {0.2, 99513834.0720253, -1933631.4253542447}, {100000.0, 165.60710138014684, -10868.178381324426},
      {0.2, 99513834.0720253, -1933631.4253542447}, {100000.0, 165.60710138014684, -10868.178381324426}},
     // Inductive at the top: Z'' positive there.
     {"nomad-hzb_nomad-chemical-energy__tests_data_02_peis_ocv.ism", DataFormat::ism, 1, 66,
-     {0.1, 314.4164171089141, -446.2396447559387}, {200000.0, 0.05258189351746107, 0.07239652985805593},
      {0.1, 314.4164171089141, -446.2396447559387}, {200000.0, 0.05258189351746107, 0.07239652985805593}},
     {"nomad-hzb_nomad-chemical-energy__tests_data_geis-100ma.ism", DataFormat::ism, 1, 33,
-     {1.0, 0.13304193501524397, -0.05213972527549032}, {200000.0, -0.0462085913176959, -0.020702514273259646},
      {1.0, 0.13304193501524397, -0.05213972527549032}, {200000.0, -0.0462085913176959, -0.020702514273259646}},
 };
 INSTANTIATE_TEST_SUITE_P(Samples, CorpusSampleTest, ::testing::ValuesIn(kSamples), [](const auto& info) {
