@@ -4,11 +4,14 @@
 // way of the Open command, so a refusal must also survive the readers tried after it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -394,6 +397,43 @@ const RefusedCase kRefused[] = {
     {"IsmTooFewPoints", ismFile(ismSweep(4), ismStrings(kIsmStrings)), "the spectrum holds only 4 of the 5 points needed"},
 };
 INSTANTIATE_TEST_SUITE_P(Files, RefusedBinaryFileTest, ::testing::ValuesIn(kRefused), [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Fixture files ----
+
+// The binary fixtures (which also seed the fuzzers) are files made by the builders above; this
+// keeps them so, and reads them as the Open command reads a file from disk.
+struct FixtureCase {
+    const char* file;
+    std::string built;
+    int spectra;
+    int points;  // of the first spectrum
+};
+
+void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.file; }
+
+class BinaryFixtureTest : public ReadTest, public ::testing::WithParamInterface<FixtureCase> {};
+
+TEST_P(BinaryFixtureTest, IsTheBuiltFileAndReads)
+{
+    const FixtureCase& c = GetParam();
+    EXPECT_EQ(testing::FileBytes(testing::FixturePath(c.file)), c.built);
+    const ReadOutcome out = readFixture(c.file);
+    ASSERT_TRUE(out.ok) << out.error;
+    EXPECT_EQ(out.spectrumCount, c.spectra);
+    EXPECT_EQ(s.NumPoints, c.points);
+    EXPECT_EQ(s.DataFileName, testing::FixturePath(c.file).string());
+}
+
+const FixtureCase kFixtures[] = {
+    {"eclab-sequences.mpr", eisFile(Header::modern, 0, withDcSteps(twoSweeps(1, 1), 2)), 2, 5},
+    {"eclab-cycles.mpr", eisFile(Header::old, 3, twoSweeps(2, 0)), 2, 5},
+    {"zahner-lead-in.ism", ismFile(kLeadIn, ismStrings(kIsmStrings)), 1, 8},
+};
+INSTANTIATE_TEST_SUITE_P(Fixtures, BinaryFixtureTest, ::testing::ValuesIn(kFixtures), [](const auto& info) {
+    std::string name = info.param.file;
+    std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+    return name;
+});
 
 // ---- The samples of the corpus ----
 
