@@ -66,6 +66,15 @@ inline constexpr std::string_view GamryFileInfo = "Gamry file";
 inline constexpr std::string_view IviumFileInfo = "Ivium file";
 inline constexpr std::string_view PalmsensFileInfo = "PalmSens file";
 inline constexpr std::string_view VersaStudioFileInfo = "VersaStudio file";
+// The instruments' own binary files: their labels in FileInfo[5] and why one is refused.
+inline constexpr std::string_view EcLabBinaryFileInfo = "EC-Lab binary file";
+inline constexpr std::string_view ZahnerFileInfo = "Zahner file";
+inline constexpr std::string_view EcLabNotBinary = "not an EC-Lab binary file (its first 52 bytes are not the signature)";
+inline constexpr std::string_view EcLabNoDataModule = "EC-Lab file has no data module";
+inline constexpr std::string_view EcLabDataMismatch = "EC-Lab data module does not match its column list";
+inline constexpr std::string_view EcLabNoPoints = "EC-Lab file holds no data points (the technique stopped before its first point)";
+inline constexpr std::string_view EcLabNoImpedancePoints = "EC-Lab file holds no impedance points";
+inline constexpr std::string_view ZahnerTooShort = "Zahner spectrum file is too short";
 // Saving
 inline constexpr std::string_view DataNotSaved = "Data not saved";
 /// Save refused because the last read failed part-way and the arrays hold its partial points.

@@ -55,6 +55,8 @@ std::string_view FormatName(DataFormat format)
     case DataFormat::versastudio: return "versastudio";
     case DataFormat::delimited: return "delimited";
     case DataFormat::columns: return "columns";
+    case DataFormat::mpr: return "mpr";
+    case DataFormat::ism: return "ism";
     }
     return "generic";
 }

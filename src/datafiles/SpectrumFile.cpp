@@ -34,6 +34,7 @@ void splitLines(TextLines& t)
 TextLines SplitTextLines(std::string_view bytes)
 {
     TextLines t;
+    t.bytes = bytes;
     if (bytes.starts_with(Utf8Bom)) {
         t.hadByteOrderMark = true;
         t.text = std::string(bytes.substr(Utf8Bom.size()));

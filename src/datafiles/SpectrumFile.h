@@ -21,6 +21,9 @@ struct TextLines {
     bool hadByteOrderMark = false;
     /// The file was UTF-16.
     bool wasUtf16 = false;
+    /// The file's bytes as they were handed to SplitTextLines, for the readers of binary files;
+    /// they belong to the caller, who keeps them while the lines are read.
+    std::string_view bytes;
 };
 
 /// Decodes the bytes of a file (byte-order marks, UTF-16) and splits them into lines.

@@ -9,8 +9,9 @@ namespace {
 
 // Each signature is unmistakable on its own, so their order only decides which reader speaks
 // first; the cheap first-line tests come before the ones that look further into the file.
-constexpr std::array<const SpectrumFormat*, 6> kSignatureFormats = {
+constexpr std::array<const SpectrumFormat*, 8> kSignatureFormats = {
     &BiologicFormat, &GamryFormat, &VersaStudioFormat, &ZplotwVariantFormat, &PalmsensFormat, &IviumFormat,
+    &EcLabBinaryFormat, &ZahnerFormat,
 };
 
 // A heading that names the columns is better evidence than numbers alone.

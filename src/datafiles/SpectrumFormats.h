@@ -28,6 +28,10 @@ extern const SpectrumFormat Zplot2VariantFormat;
 extern const SpectrumFormat DelimitedFormat;
 /// Numeric text of three or more columns f, Z', Z'' without a heading.
 extern const SpectrumFormat ColumnsFormat;
+/// EC-Lab binary data file (.mpr, "BIO-LOGIC MODULAR FILE").
+extern const SpectrumFormat EcLabBinaryFormat;
+/// Zahner spectrum file (.ism), big-endian binary.
+extern const SpectrumFormat ZahnerFormat;
 
 /// The formats recognised by a signature of their own, tried in this order before the generic
 /// layout of the settings.
