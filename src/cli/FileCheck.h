@@ -27,6 +27,9 @@ struct FileJob {
     std::string imagePrefix;
     /// The spectrum of the file to check (1-based).
     int spectrum = 1;
+    /// How many spectra the file held when the outputs were planned: a later spectrum writes
+    /// nothing, since its names were never checked.
+    int plannedSpectra = 1;
 };
 
 /// Reads the file exactly as the Open command does (without writing the settings file), applies
@@ -36,7 +39,10 @@ struct FileJob {
 [[nodiscard]] FileReport CheckFile(const FileJob& job, const BatchContext& context);
 
 /// Every spectrum of the file, one report each in file order. The result file and images of the
-/// second and later spectra get "-K" before the extension and after the prefix.
+/// second and later spectra get "-K" before the extension and after the prefix (SpectrumNames).
 [[nodiscard]] std::vector<FileReport> CheckFileSpectra(const FileJob& job, const BatchContext& context);
+
+/// How many spectra the file holds, read as CheckFile reads it (1 for a file that is refused).
+[[nodiscard]] int CountSpectra(const std::string& path, const BatchContext& context);
 
 }  // namespace norvane::cli

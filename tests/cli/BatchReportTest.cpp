@@ -186,10 +186,11 @@ TEST_F(BatchReport, APageOrCsvThatWouldReplaceAnInputIsRefusedBeforeAnything)
         std::vector<std::string> args;
         const char* problem;
     } cases[] = {
-        {{"--report", "b.dat", "a.dat", "b.dat"}, "--report would replace the input b.dat"},
-        {{"--report", "./a.dat", "a.dat"}, "--report would replace the input a.dat"},
-        {{"--series", "--series-csv", "a.dat", "a.dat", "b.dat"}, "--series-csv would replace the input a.dat"},
-        {{"--series", "--series-csv", "s.out", "--report", "s.out", "a.dat", "b.dat"}, "name the same file"},
+        {{"--report", "b.dat", "a.dat", "b.dat"}, "--report b.dat would replace the input b.dat"},
+        {{"--report", "./a.dat", "a.dat"}, "--report ./a.dat would replace the input a.dat"},
+        {{"--series", "--series-csv", "a.dat", "a.dat", "b.dat"}, "--series-csv a.dat would replace the input a.dat"},
+        {{"--series", "--series-csv", "s.out", "--report", "s.out", "a.dat", "b.dat"},
+         "--report s.out and --series-csv s.out would write the same file"},
     };
     for (const auto& c : cases) {
         const ToolResult r = dir.run(c.args);
