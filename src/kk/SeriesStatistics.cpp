@@ -98,12 +98,68 @@ std::vector<bool> FlagLargeSteps(const std::vector<double>& steps, double robust
     return flags;
 }
 
-std::vector<bool> FlagChangesBetweenPassing(const std::vector<double>& steps, const std::vector<bool>& passes)
+SeriesFlags FlagSeries(const std::vector<const SpectrumPoints*>& spectra)
 {
-    std::vector<bool> flags = FlagLargeSteps(steps);
-    for (std::size_t i = 1; i < flags.size(); ++i)
-        flags[i] = flags[i] && i < passes.size() && passes[i] && passes[i - 1];
-    return flags;
+    const std::size_t n = spectra.size();
+    SeriesFlags out{std::vector<double>(n, kNaN), std::vector<double>(n, kNaN),
+                    std::vector<SeriesFlag>(n, SeriesFlag::none)};
+    std::vector<std::size_t> tested;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (spectra[i] == nullptr) continue;
+        if (!tested.empty()) {
+            out.changeFirst[i] = RelativeChange(*spectra[i], *spectra[tested.front()]);
+            out.changePrevious[i] = RelativeChange(*spectra[i], *spectra[tested.back()]);
+        }
+        tested.push_back(i);
+    }
+    const std::vector<bool> steps = FlagLargeSteps(out.changePrevious);
+    std::vector<double> finiteSteps;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (steps[i]) out.flags[i] = SeriesFlag::step;
+        if (std::isfinite(out.changePrevious[i])) finiteSteps.push_back(out.changePrevious[i]);
+    }
+    if (finiteSteps.empty()) return out;
+    const double limit = DriftRiseInSteps * median(finiteSteps);
+
+    // The stretches between flagged steps, each as the places of its tested spectra.
+    std::vector<std::vector<std::size_t>> stretches(1);
+    for (const std::size_t i : tested) {
+        if (steps[i] && !stretches.back().empty()) stretches.emplace_back();
+        stretches.back().push_back(i);
+    }
+    for (const std::vector<std::size_t>& stretch : stretches) {
+        if (stretch.size() < DriftMinSpectra) continue;
+        const SpectrumPoints& start = *spectra[stretch.front()];
+        std::vector<double> x, y;
+        for (std::size_t k = 1; k < stretch.size(); ++k) {
+            const double change = RelativeChange(*spectra[stretch[k]], start);
+            if (!std::isfinite(change)) continue;
+            x.push_back(static_cast<double>(stretch[k]));
+            y.push_back(change);
+        }
+        if (x.size() + 1 < DriftMinSpectra) continue;
+        double mx = 0.0, my = 0.0;
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            mx += x[k];
+            my += y[k];
+        }
+        mx /= static_cast<double>(x.size());
+        my /= static_cast<double>(x.size());
+        double sxy = 0.0, sxx = 0.0;
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            sxy += (x[k] - mx) * (y[k] - my);
+            sxx += (x[k] - mx) * (x[k] - mx);
+        }
+        if (!(sxx > 0.0)) continue;
+        // The line's rise from the stretch's first spectrum to its last.
+        const double rise = sxy / sxx * static_cast<double>(stretch.back() - stretch.front());
+        if (!(rise > limit)) continue;
+        for (std::size_t k = 0; k < x.size(); ++k) {
+            const std::size_t i = static_cast<std::size_t>(x[k]);
+            if (y[k] > limit && out.flags[i] == SeriesFlag::none) out.flags[i] = SeriesFlag::drift;
+        }
+    }
+    return out;
 }
 
 }  // namespace norvane

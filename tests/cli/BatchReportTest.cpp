@@ -80,10 +80,10 @@ TEST_F(BatchReport, SeriesFlagsTheSpectrumWhereTheResistanceRose)
     ASSERT_EQ(rows.size(), 21u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"index", "file", "spectrum", "time", "tested", "chi_sq", "noise_pct",
                                                  "verdict", "r0", "sum_rc", "change_first_pct",
-                                                 "change_previous_pct", "flagged"}));
+                                                 "change_previous_pct", "flagged", "flag"}));
     for (std::size_t i = 1; i <= 20; ++i) {
         SCOPED_TRACE(rows[i][1]);
-        ASSERT_EQ(rows[i].size(), 13u);
+        ASSERT_EQ(rows[i].size(), 14u);
         EXPECT_EQ(rows[i][2], "1");
         EXPECT_EQ(rows[i][4], "1");
         // The spectra on both sides of the rise each pass alone: only the series shows it.
@@ -92,6 +92,7 @@ TEST_F(BatchReport, SeriesFlagsTheSpectrumWhereTheResistanceRose)
         }
         EXPECT_GT(std::stod(rows[i][6]), 0.0);
         EXPECT_EQ(rows[i][12], i == 11 ? "1" : "0");
+        EXPECT_EQ(rows[i][13], i == 11 ? "step" : "");
         if (i == 1) {
             EXPECT_EQ(rows[i][10], "");
             continue;
