@@ -2,6 +2,7 @@
 // parallel with their lines printed in input order.
 #include "cli/BatchRun.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "cli/OrderedJobs.h"
 #include "cli/OutputNames.h"
 #include "cli/ProgressLine.h"
+#include "cli/SpectrumDetail.h"
 #include "cli/SeriesTable.h"
 
 namespace norvane::cli {
@@ -78,6 +80,16 @@ std::vector<PlannedWrite> plannedWrites(const BatchOptions& options, const Outpu
     return writes;
 }
 
+std::shared_ptr<const SpectrumDetail> WithoutPlots(const SpectrumDetail& detail)
+{
+    auto copy = std::make_shared<SpectrumDetail>(detail);
+    copy->complexSvg.clear();
+    copy->complexSvg.shrink_to_fit();
+    copy->residualSvg.clear();
+    copy->residualSvg.shrink_to_fit();
+    return copy;
+}
+
 // Prints one file's outcome; returns whether it was tested.
 bool printReport(const FileReport& report, bool json, std::FILE* out, std::FILE* err)
 {
@@ -131,7 +143,8 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     }
     const OutputPlan plan = PlanOutputs(options.files, options.resultPath, options.plotPrefix);
     if (plan.error) return usageFailure(err, *plan.error);
-    const BatchContext context{options, settings.settings, images.get()};
+    std::atomic<bool> tooManyForPlots{false};
+    const BatchContext context{options, settings.settings, images.get(), &tooManyForPlots};
     // Read first, name every output, check them all, and only then write anything.
     const std::vector<int> counts = spectrumCounts(options, context);
     const std::vector<PlannedWrite> writes = plannedWrites(options, plan, counts);
@@ -147,6 +160,8 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     bool allTested = true;
     const bool keepReports = options.reportFile || options.series;
     std::vector<FileReport> kept;
+    std::size_t tested = 0;
+    std::size_t dropped = 0;
     if (!options.json) {
         std::fprintf(out, "%s\n", TableHeader().c_str());
         // Out before the first message on stderr, which may share the screen or the file.
@@ -164,7 +179,18 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
             std::fflush(out);
             // The page and the series need every report at the end; otherwise they are freed now.
             if (keepReports)
-                for (FileReport& report : reports[i]) kept.push_back(std::move(report));
+                for (FileReport& report : reports[i]) {
+                    tested += report.ok ? 1 : 0;
+                    kept.push_back(std::move(report));
+                }
+            // Beyond the spectra that all get plots, those that pass keep none: the page stays
+            // usable and the memory bounded.
+            if (keepReports && !options.reportPlots && tested > ReportPlotsAllUpTo) {
+                tooManyForPlots = true;
+                for (; dropped < kept.size(); ++dropped)
+                    if (kept[dropped].detail && !PlotsWanted(kept[dropped], ReportPlots::failed))
+                        kept[dropped].detail = WithoutPlots(*kept[dropped].detail);
+            }
             reports[i].clear();
         },
         [&](std::size_t finished) { progress.update(finished); });

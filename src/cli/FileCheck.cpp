@@ -102,7 +102,8 @@ void fillResults(FileReport& report, const SharedState& s)
 
 // The plots and figures of the report page and the series. The plot arrays are refilled for the
 // representation, so this runs after the result file is written.
-std::shared_ptr<const SpectrumDetail> describe(SharedState& s, const std::string& label, const BatchOptions& o)
+std::shared_ptr<const SpectrumDetail> describe(SharedState& s, const std::string& label, const BatchOptions& o,
+                                               bool plots)
 {
     auto detail = std::make_shared<SpectrumDetail>();
     for (std::size_t r = 1; r < s.FileInfo.size(); ++r)
@@ -111,7 +112,7 @@ std::shared_ptr<const SpectrumDetail> describe(SharedState& s, const std::string
     detail->fHigh = s.FreqData[s.FitLast];
     detail->resistances = ImpedanceFitResistances(s, s.TransformMode);
     detail->points = TestRangePoints(s);
-    if (o.reportFile) {
+    if (plots) {
         detail->complexSvg = ComplexPlaneSvg(s, o.representation, "Complex plane: " + label);
         detail->residualSvg = DifferenceGraphSvg(s, "Relative residuals: " + label);
     }
@@ -151,7 +152,8 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
         if (auto problem = context.images->write(s, context.options.representation, job.imagePrefix))
             return refused(std::move(report), *problem);
     }
-    if (context.options.reportFile || context.options.series) report.detail = describe(s, SpectrumLabel(report), context.options);
+    if (context.options.reportFile || context.options.series)
+        report.detail = describe(s, PrintableName(SpectrumLabel(report)), context.options, PagePlotsFor(report, context));
     return report;
 }
 
@@ -181,6 +183,15 @@ std::vector<FileReport> CheckFileSpectra(const FileJob& job, const BatchContext&
         reports.push_back(CheckFile(next, context));
     }
     return reports;
+}
+
+bool PagePlotsFor(const FileReport& report, const BatchContext& context)
+{
+    const BatchOptions& o = context.options;
+    if (!o.reportFile) return false;
+    if (o.reportPlots) return PlotsWanted(report, *o.reportPlots);
+    return PlotsWanted(report, ReportPlots::failed) || context.tooManyForPlots == nullptr ||
+           !context.tooManyForPlots->load();
 }
 
 int CountSpectra(const std::string& path, const BatchContext& context)

@@ -1,6 +1,7 @@
 // Checking one data file from reading to result file, as the desktop program's commands do.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct BatchContext {
     const TSystemSettings& settings;
     /// Null without --plot.
     ImageExport* images = nullptr;
+    /// Without --report-plots: set once the page holds more spectra than get every plot, after
+    /// which only the spectra that fail are drawn for it. Null: every spectrum is drawn.
+    const std::atomic<bool>* tooManyForPlots = nullptr;
 };
 
 /// One input and the files it writes; an empty name writes nothing.
@@ -41,6 +45,10 @@ struct FileJob {
 /// Every spectrum of the file, one report each in file order. The result file and images of the
 /// second and later spectra get "-K" before the extension and after the prefix (SpectrumNames).
 [[nodiscard]] std::vector<FileReport> CheckFileSpectra(const FileJob& job, const BatchContext& context);
+
+/// Whether the report page draws the plots of a tested spectrum, as far as is known when it is
+/// checked.
+[[nodiscard]] bool PagePlotsFor(const FileReport& report, const BatchContext& context);
 
 /// How many spectra the file holds, read as CheckFile reads it (1 for a file that is refused).
 [[nodiscard]] int CountSpectra(const std::string& path, const BatchContext& context);

@@ -81,7 +81,7 @@ std::string seriesRow(const SeriesRow& row, std::size_t i, const FileReport& r)
 {
     std::string html = row.flagged ? "<tr class=\"flagged\">" : (row.tested ? "<tr>" : "<tr class=\"refused\">");
     const auto td = [](const std::string& text) { return "<td>" + text + "</td>"; };
-    html += td(std::to_string(i + 1)) + "<td class=\"name\">" + EscapeMarkup(SpectrumLabel(r)) + "</td>" +
+    html += td(std::to_string(i + 1)) + "<td class=\"name\">" + EscapeMarkup(PrintableName(SpectrumLabel(r))) + "</td>" +
             td(row.time ? IsoTime(*row.time) : std::string("–"));
     if (!row.tested) return html + "<td colspan=\"8\" class=\"name\">refused</td></tr>\n";
     return html + td(PageReal(row.chiSq)) + td(PageReal(row.noisePct, 3)) +
@@ -93,7 +93,7 @@ std::string seriesRow(const SeriesRow& row, std::size_t i, const FileReport& r)
 
 }  // namespace
 
-std::string SeriesSection(const std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports, SeriesOrder order)
+std::string SeriesCharts(const std::vector<SeriesRow>& rows, SeriesOrder order)
 {
     std::size_t flagged = 0;
     for (const SeriesRow& row : rows) flagged += row.flagged ? 1 : 0;
@@ -110,8 +110,12 @@ std::string SeriesSection(const std::vector<SeriesRow>& rows, const std::vector<
             "stretch by more than three typical steps (the median change against the previous spectrum), the "
             "spectra whose change against the stretch's first one exceeds three typical steps are flagged "
             "<b>drift</b>. R0 and the RC resistances come from the impedance-mode fit.</p>\n";
-    html += charts(rows, order);
-    html += "<table class=\"series\"><thead><tr><th>#</th><th>File</th><th>File time (UTC)</th><th>Chi-square</th>"
+    return html + charts(rows, order);
+}
+
+std::string SeriesTableHtml(const std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports)
+{
+    std::string html = "<h2>Series table</h2>\n<table class=\"series\"><thead><tr><th>#</th><th>File</th><th>File time (UTC)</th><th>Chi-square</th>"
             "<th>Noise (%)</th><th>Verdict</th><th>R0 (Ω)</th><th>Σ R<sub>RC</sub> (Ω)</th><th>Change against first (%)</th>"
             "<th>Change against previous (%)</th><th>Flag</th></tr></thead><tbody>\n";
     for (std::size_t i = 0; i < rows.size(); ++i) html += seriesRow(rows[i], i, reports[rows[i].report]);

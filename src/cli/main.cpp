@@ -14,7 +14,8 @@ int main(int argc, char** argv)
 {
     using namespace norvane::cli;
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const ParsedCommandLine parsed = ParseCommandLine(args);
+    ParsedCommandLine parsed = ParseCommandLine(args);
+    parsed.options.commandLine.assign(argv, argv + argc);
     switch (parsed.action) {
     case ParsedCommandLine::Action::help:
         std::fputs(UsageText().c_str(), stdout);
