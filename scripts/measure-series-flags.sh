@@ -38,6 +38,7 @@ for c in "${cases[@]}"; do
     "$tool" --series --series-csv "$work/s.csv" "$work"/s/cell-*.dat >/dev/null 2>&1 || true
     # Columns: ... 11 change_first_pct, 12 change_previous_pct, 13 flagged, 14 flag.
     read -r any here_flag other change < <(awk -F, -v at="$at" -v kind="$kind" 'NR > 1 {
+        sub(/\r$/, "")
         if ($13 == 1) any = 1
         if (NR - 1 == at && $14 == kind) placed = 1
         if (kind == "step" && $13 == 1 && NR - 1 != at) other = 1
@@ -49,7 +50,7 @@ for c in "${cases[@]}"; do
     stray=$((stray + other))
     changes+=("$change")
   done
-  median=$(printf '%s\n' "${changes[@]}" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
+  median=$(printf '%s\n' "${changes[@]}" | sort -g | awk '{ v[NR] = $1 } END { printf "%.2f\n", (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')
   if [[ $at == 0 ]]; then where="–" median="–" others="–"; else
     where="$((100 * placed / seeds)) %" others="$((100 * stray / seeds)) %"; fi
   echo "| $name | $((100 * flagged / seeds)) % ($flagged of $seeds) | $where | $others | $median |"
