@@ -147,6 +147,11 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     const BatchContext context{options, settings.settings, images.get(), &tooManyForPlots};
     // Read first, name every output, check them all, and only then write anything.
     const std::vector<int> counts = spectrumCounts(options, context);
+    // A pipe or a device takes one result; "/dev/stdout-2" would be a new file beside the devices.
+    if (options.resultPath && options.files.size() == 1 && counts.front() > 1 && IsSpecialFile(*options.resultPath))
+        return usageFailure(err, "--result " + PrintableName(*options.resultPath) + " is no regular file and cannot take "
+                                     "the results of the " + std::to_string(counts.front()) + " spectra of " +
+                                     PrintableName(options.files.front()));
     const std::vector<PlannedWrite> writes = plannedWrites(options, plan, counts);
     if (auto clash = FindWriteClash(options.files, writes)) return usageFailure(err, *clash);
     if (options.resultPath && options.files.size() > 1)

@@ -139,10 +139,15 @@ std::optional<std::string> FindWriteClash(const std::vector<std::string>& inputs
     return std::nullopt;
 }
 
-std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view contents)
+bool IsSpecialFile(const std::string& path)
 {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) {
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view contents)
+{
+    if (!IsSpecialFile(path)) {
         const FileWriteResult replaced = ReplaceFile(path, contents);
         if (replaced.ok) return std::nullopt;
         return replaced.reason;

@@ -59,6 +59,10 @@ struct PlannedWrite {
 [[nodiscard]] std::optional<std::string> FindWriteClash(const std::vector<std::string>& inputs,
                                                         const std::vector<PlannedWrite>& outputs);
 
+/// Whether `path` names (through its links) something that exists and is neither a regular file
+/// nor a folder: a pipe, a terminal, a device.
+[[nodiscard]] bool IsSpecialFile(const std::string& path);
+
 /// Writes `contents` to `path`: a pipe, a terminal or another file that is not a regular file
 /// is written in place (never replaced by a new file); any other through a temporary file and a
 /// rename. The error text on failure.

@@ -250,6 +250,14 @@ TEST_F(OutputFiles, ResultOntoAPipeIsWrittenInPlace)
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     // Nothing was left beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.work()), std::filesystem::directory_iterator()), 2);
+
+    // One pipe cannot take the results of several spectra: refused before anything is written.
+    WriteBytes(dir / "cycles.mpt", twoCycles());
+    const auto two = dir.run({"--result", "result.fifo", "cycles.mpt"});
+    EXPECT_EQ(two.exitStatus, 2);
+    EXPECT_THAT(two.err, HasSubstr("--result result.fifo is no regular file and cannot take the results of the 2 "
+                                   "spectra of cycles.mpt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "result-2.fifo"));
 }
 
 TEST_F(OutputFiles, ResultThroughALinkReplacesTheFileItPointsTo)
