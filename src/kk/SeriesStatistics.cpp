@@ -98,6 +98,51 @@ std::vector<bool> FlagLargeSteps(const std::vector<double>& steps, double robust
     return flags;
 }
 
+namespace {
+
+// The slope of the least-squares line through (x, y); not-a-number for fewer than two distinct x.
+double fittedSlope(const std::vector<double>& x, const std::vector<double>& y)
+{
+    if (x.size() < 2) return kNaN;
+    const double n = static_cast<double>(x.size());
+    double mx = 0.0, my = 0.0;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        mx += x[k] / n;
+        my += y[k] / n;
+    }
+    double sxy = 0.0, sxx = 0.0;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        sxy += (x[k] - mx) * (y[k] - my);
+        sxx += (x[k] - mx) * (x[k] - mx);
+    }
+    if (!(sxx > 0.0)) return kNaN;
+    return sxy / sxx;
+}
+
+// Flags the drift of one stretch (the places of its tested spectra, in order): see FlagSeries.
+void flagDrift(const std::vector<std::size_t>& stretch, const std::vector<const SpectrumPoints*>& spectra,
+               double limit, std::vector<SeriesFlag>& flags)
+{
+    if (stretch.size() < DriftMinSpectra) return;
+    const SpectrumPoints& start = *spectra[stretch.front()];
+    std::vector<double> x, y;
+    for (std::size_t k = 1; k < stretch.size(); ++k) {
+        const double change = RelativeChange(*spectra[stretch[k]], start);
+        if (!std::isfinite(change)) continue;
+        x.push_back(static_cast<double>(stretch[k]));
+        y.push_back(change);
+    }
+    // The line's rise from the stretch's first spectrum to its last.
+    const double rise = fittedSlope(x, y) * static_cast<double>(stretch.back() - stretch.front());
+    if (x.size() + 1 < DriftMinSpectra || !(rise > limit)) return;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        const auto i = static_cast<std::size_t>(x[k]);
+        if (y[k] > limit && flags[i] == SeriesFlag::none) flags[i] = SeriesFlag::drift;
+    }
+}
+
+}  // namespace
+
 SeriesFlags FlagSeries(const std::vector<const SpectrumPoints*>& spectra)
 {
     const std::size_t n = spectra.size();
@@ -119,46 +164,14 @@ SeriesFlags FlagSeries(const std::vector<const SpectrumPoints*>& spectra)
         if (std::isfinite(out.changePrevious[i])) finiteSteps.push_back(out.changePrevious[i]);
     }
     if (finiteSteps.empty()) return out;
-    const double limit = DriftRiseInSteps * median(finiteSteps);
-
     // The stretches between flagged steps, each as the places of its tested spectra.
     std::vector<std::vector<std::size_t>> stretches(1);
     for (const std::size_t i : tested) {
         if (steps[i] && !stretches.back().empty()) stretches.emplace_back();
         stretches.back().push_back(i);
     }
-    for (const std::vector<std::size_t>& stretch : stretches) {
-        if (stretch.size() < DriftMinSpectra) continue;
-        const SpectrumPoints& start = *spectra[stretch.front()];
-        std::vector<double> x, y;
-        for (std::size_t k = 1; k < stretch.size(); ++k) {
-            const double change = RelativeChange(*spectra[stretch[k]], start);
-            if (!std::isfinite(change)) continue;
-            x.push_back(static_cast<double>(stretch[k]));
-            y.push_back(change);
-        }
-        if (x.size() + 1 < DriftMinSpectra) continue;
-        double mx = 0.0, my = 0.0;
-        for (std::size_t k = 0; k < x.size(); ++k) {
-            mx += x[k];
-            my += y[k];
-        }
-        mx /= static_cast<double>(x.size());
-        my /= static_cast<double>(x.size());
-        double sxy = 0.0, sxx = 0.0;
-        for (std::size_t k = 0; k < x.size(); ++k) {
-            sxy += (x[k] - mx) * (y[k] - my);
-            sxx += (x[k] - mx) * (x[k] - mx);
-        }
-        if (!(sxx > 0.0)) continue;
-        // The line's rise from the stretch's first spectrum to its last.
-        const double rise = sxy / sxx * static_cast<double>(stretch.back() - stretch.front());
-        if (!(rise > limit)) continue;
-        for (std::size_t k = 0; k < x.size(); ++k) {
-            const std::size_t i = static_cast<std::size_t>(x[k]);
-            if (y[k] > limit && out.flags[i] == SeriesFlag::none) out.flags[i] = SeriesFlag::drift;
-        }
-    }
+    const double limit = DriftRiseInSteps * median(finiteSteps);
+    for (const std::vector<std::size_t>& stretch : stretches) flagDrift(stretch, spectra, limit, out.flags);
     return out;
 }
 
