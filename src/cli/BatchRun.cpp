@@ -28,7 +28,8 @@ namespace {
 
 int usageFailure(std::FILE* err, const std::string& problem)
 {
-    std::fprintf(err, "norvane-kk: %s\n", problem.c_str());
+    // The problem may name a file as it was given: no control character reaches the terminal.
+    std::fprintf(err, "norvane-kk: %s\n", PrintableName(problem).c_str());
     return ExitUsage;
 }
 
@@ -133,7 +134,7 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
 {
     const LoadedSettings settings = LoadBatchSettings(options.settingsFile, workingDir);
     if (settings.error) return usageFailure(err, *settings.error);
-    if (settings.warning) std::fprintf(err, "norvane-kk: warning: %s\n", settings.warning->c_str());
+    if (settings.warning) std::fprintf(err, "norvane-kk: warning: %s\n", PrintableName(*settings.warning).c_str());
 
     std::unique_ptr<ImageExport> images;
     if (options.plotPrefix) {

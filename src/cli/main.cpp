@@ -7,6 +7,7 @@
 
 #include "cli/BatchOptions.h"
 #include "cli/BatchRun.h"
+#include "cli/FileReport.h"
 #include "cli/InterruptCleanup.h"
 #include "core/Version.h"
 
@@ -25,7 +26,7 @@ int main(int argc, char** argv)
                     norvane::VersionNumber().data());
         return ExitAllTested;
     case ParsedCommandLine::Action::usageError:
-        std::fprintf(stderr, "norvane-kk: %s\n%.*s\n", parsed.problem.c_str(), static_cast<int>(UsageHint.size()),
+        std::fprintf(stderr, "norvane-kk: %s\n%.*s\n", PrintableName(parsed.problem).c_str(), static_cast<int>(UsageHint.size()),
                      UsageHint.data());
         return ExitUsage;
     case ParsedCommandLine::Action::run:

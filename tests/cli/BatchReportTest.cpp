@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -106,6 +108,54 @@ TEST_F(BatchReport, SeriesFlagsTheSpectrumWhereTheResistanceRose)
     EXPECT_THAT(page, HasSubstr("<h2>Series</h2>"));
     EXPECT_THAT(page, HasSubstr("<tr class=\"flagged\"><td>11</td><td class=\"name\">cell-11.dat</td>"));
 }
+
+struct GeneratedSeriesCase {
+    const char* name;
+    std::vector<std::string> options;
+    /// The flag of each spectrum that must have one; every other spectrum has none.
+    std::vector<std::pair<std::size_t, std::string>> flags;
+    /// The last spectrum's flag (for a drift, which flags a run of spectra up to the last).
+    const char* last;
+};
+
+const GeneratedSeriesCase kGenerated[] = {
+    {"Stationary", {"--step", "0"}, {}, ""},
+    {"StepOfFivePercent", {"--step", "5"}, {{11, "step"}}, ""},
+    {"DriftOfHalfAPercent", {"--step", "0", "--drift", "0.5"}, {}, "drift"},
+    {"DriftThenStep", {"--step", "15", "--drift", "1", "--seed", "5"}, {{11, "step"}}, "drift"},
+};
+
+class GeneratedSeriesTest : public BatchReport, public ::testing::WithParamInterface<GeneratedSeriesCase> {};
+
+TEST_P(GeneratedSeriesTest, FlagsAsTheSeriesChanges)
+{
+    const GeneratedSeriesCase& c = GetParam();
+    std::string command = std::string("'") + NORVANE_SCRIPTS_DIR + "/gen-series.sh'";
+    for (const std::string& option : c.options) command.append(" ").append(option);
+    command.append(" 20 '").append((dir / "cell").string()).append("' 10 >/dev/null");
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<std::string> args = {"--series", "--series-csv", "s.csv"};
+    for (int i = 1; i <= 20; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "cell/cell-%03d.dat", i);
+        args.emplace_back(name);
+    }
+    const ToolResult r = dir.run(args);
+    ASSERT_LE(r.exitStatus, 1) << r.err;
+    const auto rows = CsvRows(ReadBytes(dir / "s.csv"));
+    ASSERT_EQ(rows.size(), 21u);
+    for (std::size_t i = 1; i <= 20; ++i) {
+        std::string expected;
+        for (const auto& [at, flag] : c.flags)
+            if (at == i) expected = flag;
+        if (i == 20 && *c.last) expected = c.last;
+        if (expected.empty() && *c.last && rows[i][13] == c.last) continue;  // the drift's run
+        EXPECT_EQ(rows[i][13], expected) << "spectrum " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, GeneratedSeriesTest, ::testing::ValuesIn(kGenerated),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BatchReport, SeriesByFileTimeReordersTheSpectra)
 {
