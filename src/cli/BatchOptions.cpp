@@ -52,6 +52,11 @@ constexpr std::array<std::pair<std::string_view, SeriesOrder>, 2> kSeriesOrders 
     {"given", SeriesOrder::given},
     {"mtime", SeriesOrder::mtime},
 }};
+constexpr std::array<std::pair<std::string_view, ReportPlots>, 3> kReportPlots = {{
+    {"none", ReportPlots::none},
+    {"failed", ReportPlots::failed},
+    {"all", ReportPlots::all},
+}};
 constexpr std::array<std::pair<std::string_view, ImageFormat>, 2> kImageFormats = {{
     {"png", ImageFormat::png},
     {"svg", ImageFormat::svg},
@@ -189,6 +194,12 @@ const std::vector<OptionSpec>& optionTable()
              o.reportFile = std::string(v);
              return std::nullopt;
          }},
+        {"--report-plots", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+             const auto plots = lookup(v, kReportPlots);
+             if (!plots) return invalid("--report-plots", v, "none, failed or all");
+             o.reportPlots = *plots;
+             return std::nullopt;
+         }},
         {"--series", false, [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
              o.series = true;
              return std::nullopt;
@@ -230,6 +241,7 @@ std::optional<std::string> crossCheck(const BatchOptions& o)
     if (o.fmin && o.fmax && !(*o.fmin < *o.fmax)) return "--fmin must be below --fmax";
     if (o.automatic && o.numTau) return "--auto and --num-tau exclude each other";
     if (o.series && !o.reportFile && !o.seriesCsv) return "--series needs --report or --series-csv";
+    if (o.reportPlots && !o.reportFile) return "--report-plots needs --report";
     if (!o.series && (o.seriesCsv || o.seriesOrder != SeriesOrder::given))
         return "--series-order and --series-csv need --series";
     return std::nullopt;
@@ -309,6 +321,8 @@ std::string UsageText()
            "                               out of the test\n"
            "  --report FILE.html           write one page with a table of every file and\n"
            "                               spectrum and their complex and residual plots\n"
+           "  --report-plots none|failed|all  which spectra get plots on the page (default:\n"
+           "                               all up to 200 spectra, those that fail beyond)\n"
            "  --series                     the files are one cell measured again and again:\n"
            "                               add how the spectra change to the report\n"
            "  --series-order given|mtime   order of the series: as given or by file time\n"

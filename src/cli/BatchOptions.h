@@ -12,6 +12,13 @@ namespace norvane::cli {
 
 enum class ImageFormat { png, svg };
 
+/// Which spectra of the report page get their plots: none, those whose verdict fails, or all.
+enum class ReportPlots { none, failed, all };
+
+/// Without --report-plots, a page of up to this many spectra shows every plot, a larger one
+/// only those of the spectra that fail.
+inline constexpr std::size_t ReportPlotsAllUpTo = 200;
+
 /// The order of the spectra of a series: as given on the command line, or by file time.
 enum class SeriesOrder { given, mtime };
 
@@ -49,6 +56,10 @@ struct BatchOptions {
     bool series = false;
     SeriesOrder seriesOrder = SeriesOrder::given;
     std::optional<std::string> seriesCsv;
+    /// --report-plots; unset: all up to ReportPlotsAllUpTo spectra, failed beyond.
+    std::optional<ReportPlots> reportPlots;
+    /// The command line as typed, for the head of the report (set by the program, not parsed).
+    std::vector<std::string> commandLine;
 };
 
 /// What the command line amounts to.

@@ -2,6 +2,7 @@
 // parallel with their lines printed in input order.
 #include "cli/BatchRun.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -18,8 +19,8 @@
 #include "cli/OrderedJobs.h"
 #include "cli/OutputNames.h"
 #include "cli/ProgressLine.h"
+#include "cli/SpectrumDetail.h"
 #include "cli/SeriesTable.h"
-#include "util/AtomicFile.h"
 
 namespace norvane::cli {
 
@@ -27,17 +28,67 @@ namespace {
 
 int usageFailure(std::FILE* err, const std::string& problem)
 {
-    std::fprintf(err, "norvane-kk: %s\n", problem.c_str());
+    // The problem may name a file as it was given: no control character reaches the terminal.
+    std::fprintf(err, "norvane-kk: %s\n", PrintableName(problem).c_str());
     return ExitUsage;
 }
 
-std::vector<FileJob> makeJobs(const BatchOptions& options, const OutputPlan& plan)
+std::vector<FileJob> makeJobs(const BatchOptions& options, const OutputPlan& plan, const std::vector<int>& counts)
 {
     std::vector<FileJob> jobs;
     jobs.reserve(options.files.size());
     for (std::size_t i = 0; i < options.files.size(); ++i)
-        jobs.push_back({options.files[i], plan.resultFiles[i], plan.imagePrefixes[i]});
+        jobs.push_back({options.files[i], plan.resultFiles[i], plan.imagePrefixes[i], 1, counts[i]});
     return jobs;
+}
+
+// How many spectra each input holds, read as the check will read it, so that the names of every
+// spectrum's outputs are known before anything is written. Only a run that writes per spectrum
+// reads its files twice.
+std::vector<int> spectrumCounts(const BatchOptions& options, const BatchContext& context)
+{
+    std::vector<int> counts(options.files.size(), 1);
+    if (!options.resultPath && !options.plotPrefix) return counts;
+    RunOrdered(
+        counts.size(), options.jobs, [&](std::size_t i) { counts[i] = CountSpectra(options.files[i], context); },
+        [](std::size_t) {});
+    return counts;
+}
+
+// Every file the run will write, with what writes it.
+std::vector<PlannedWrite> plannedWrites(const BatchOptions& options, const OutputPlan& plan,
+                                        const std::vector<int>& counts)
+{
+    std::vector<PlannedWrite> writes;
+    const bool several = options.files.size() > 1;
+    for (std::size_t i = 0; i < options.files.size(); ++i) {
+        for (int k = 1; k <= counts[i]; ++k) {
+            const SpectrumOutputs names = SpectrumNames(plan.resultFiles[i], plan.imagePrefixes[i], k);
+            const std::string from =
+                several || counts[i] > 1
+                    ? " (from " + (counts[i] > 1 ? "spectrum " + std::to_string(k) + " of " : std::string()) +
+                          PrintableName(options.files[i]) + ")"
+                    : std::string();
+            if (!names.resultFile.empty())
+                writes.push_back({names.resultFile, "--result " + PrintableName(names.resultFile) + from});
+            if (!names.imagePrefix.empty())
+                for (const std::string& picture : ImageFileNames(names.imagePrefix, options.plotFormat, options.graph))
+                    writes.push_back({picture, "--plot picture " + PrintableName(picture) + from});
+        }
+    }
+    if (options.reportFile) writes.push_back({*options.reportFile, "--report " + PrintableName(*options.reportFile)});
+    if (options.seriesCsv) writes.push_back({*options.seriesCsv, "--series-csv " + PrintableName(*options.seriesCsv)});
+    return writes;
+}
+
+std::shared_ptr<const SpectrumDetail> WithoutPlots(const SpectrumDetail& detail)
+{
+    auto copy = std::make_shared<SpectrumDetail>(detail);
+    copy->complexSvg.clear();
+    copy->complexSvg.shrink_to_fit();
+    copy->residualSvg.clear();
+    copy->residualSvg.shrink_to_fit();
+    return copy;
 }
 
 // Prints one file's outcome; returns whether it was tested.
@@ -55,26 +106,6 @@ bool printReport(const FileReport& report, bool json, std::FILE* out, std::FILE*
     return report.ok;
 }
 
-// A page or CSV written over one of the inputs (or over each other) would lose data: refused
-// before anything is checked.
-std::optional<std::string> summaryClash(const BatchOptions& options)
-{
-    const auto same = [](const std::string& a, const std::string& b) {
-        std::error_code ec;
-        return a == b || std::filesystem::equivalent(a, b, ec);
-    };
-    const std::pair<const char*, const std::optional<std::string>*> outputs[] = {{"--report", &options.reportFile},
-                                                                                {"--series-csv", &options.seriesCsv}};
-    for (const auto& [option, path] : outputs) {
-        if (!*path) continue;
-        for (const std::string& input : options.files)
-            if (same(**path, input)) return std::string(option) + " would replace the input " + input;
-    }
-    if (options.reportFile && options.seriesCsv && same(*options.reportFile, *options.seriesCsv))
-        return "--report and --series-csv name the same file";
-    return std::nullopt;
-}
-
 // The report page and the series CSV from the reports of the whole batch; false after a write
 // that failed (already reported on err).
 bool writeSummaries(const BatchOptions& options, const std::vector<FileReport>& reports, std::FILE* err)
@@ -86,8 +117,9 @@ bool writeSummaries(const BatchOptions& options, const std::vector<FileReport>& 
     }
     bool written = true;
     const auto write = [&](const std::string& path, const std::string& contents) {
-        if (ReplaceFileContents(path, contents)) return;
-        std::fprintf(err, "norvane-kk: cannot write %s\n", path.c_str());
+        const auto problem = WriteOutputFile(path, contents);
+        if (!problem) return;
+        std::fprintf(err, "norvane-kk: cannot write %s: %s\n", PrintableName(path).c_str(), problem->c_str());
         written = false;
     };
     if (options.seriesCsv) write(*options.seriesCsv, SeriesCsv(series, reports));
@@ -102,7 +134,7 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
 {
     const LoadedSettings settings = LoadBatchSettings(options.settingsFile, workingDir);
     if (settings.error) return usageFailure(err, *settings.error);
-    if (settings.warning) std::fprintf(err, "norvane-kk: warning: %s\n", settings.warning->c_str());
+    if (settings.warning) std::fprintf(err, "norvane-kk: warning: %s\n", PrintableName(*settings.warning).c_str());
 
     std::unique_ptr<ImageExport> images;
     if (options.plotPrefix) {
@@ -112,19 +144,30 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     }
     const OutputPlan plan = PlanOutputs(options.files, options.resultPath, options.plotPrefix);
     if (plan.error) return usageFailure(err, *plan.error);
-    if (auto clash = summaryClash(options)) return usageFailure(err, *clash);
-    std::vector<std::string> outputs = plan.resultFiles;
-    outputs.insert(outputs.end(), plan.imagePrefixes.begin(), plan.imagePrefixes.end());
-    if (options.reportFile) outputs.push_back(*options.reportFile);
-    if (options.seriesCsv) outputs.push_back(*options.seriesCsv);
+    std::atomic<bool> tooManyForPlots{false};
+    const BatchContext context{options, settings.settings, images.get(), &tooManyForPlots};
+    // Read first, name every output, check them all, and only then write anything.
+    const std::vector<int> counts = spectrumCounts(options, context);
+    // A pipe or a device takes one result; "/dev/stdout-2" would be a new file beside the devices.
+    if (options.resultPath && options.files.size() == 1 && counts.front() > 1 && IsSpecialFile(*options.resultPath))
+        return usageFailure(err, "--result " + PrintableName(*options.resultPath) + " is no regular file and cannot take "
+                                     "the results of the " + std::to_string(counts.front()) + " spectra of " +
+                                     PrintableName(options.files.front()));
+    const std::vector<PlannedWrite> writes = plannedWrites(options, plan, counts);
+    if (auto clash = FindWriteClash(options.files, writes)) return usageFailure(err, *clash);
+    if (options.resultPath && options.files.size() > 1)
+        if (auto problem = PrepareResultFolder(*options.resultPath)) return usageFailure(err, *problem);
+    std::vector<std::string> outputs;
+    for (const PlannedWrite& w : writes) outputs.push_back(w.path);
     RemoveStaleTemporariesBeside(outputs);
 
-    const std::vector<FileJob> jobs = makeJobs(options, plan);
-    const BatchContext context{options, settings.settings, images.get()};
+    const std::vector<FileJob> jobs = makeJobs(options, plan, counts);
     std::vector<std::vector<FileReport>> reports(jobs.size());
     bool allTested = true;
     const bool keepReports = options.reportFile || options.series;
     std::vector<FileReport> kept;
+    std::size_t tested = 0;
+    std::size_t dropped = 0;
     if (!options.json) {
         std::fprintf(out, "%s\n", TableHeader().c_str());
         // Out before the first message on stderr, which may share the screen or the file.
@@ -142,7 +185,18 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
             std::fflush(out);
             // The page and the series need every report at the end; otherwise they are freed now.
             if (keepReports)
-                for (FileReport& report : reports[i]) kept.push_back(std::move(report));
+                for (FileReport& report : reports[i]) {
+                    tested += report.ok ? 1 : 0;
+                    kept.push_back(std::move(report));
+                }
+            // Beyond the spectra that all get plots, those that pass keep none: the page stays
+            // usable and the memory bounded.
+            if (keepReports && !options.reportPlots && tested > ReportPlotsAllUpTo) {
+                tooManyForPlots = true;
+                for (; dropped < kept.size(); ++dropped)
+                    if (kept[dropped].detail && !PlotsWanted(kept[dropped], ReportPlots::failed))
+                        kept[dropped].detail = WithoutPlots(*kept[dropped].detail);
+            }
             reports[i].clear();
         },
         [&](std::size_t finished) { progress.update(finished); });

@@ -10,6 +10,7 @@
 #include "cli/FileReport.h"
 #include "cli/HtmlReport.h"
 #include "cli/ImageExport.h"
+#include "cli/OutputNames.h"
 #include "cli/SpectrumDetail.h"
 #include "cli/SvgPlots.h"
 #include "core/SystemFile.h"
@@ -101,7 +102,8 @@ void fillResults(FileReport& report, const SharedState& s)
 
 // The plots and figures of the report page and the series. The plot arrays are refilled for the
 // representation, so this runs after the result file is written.
-std::shared_ptr<const SpectrumDetail> describe(SharedState& s, const std::string& label, const BatchOptions& o)
+std::shared_ptr<const SpectrumDetail> describe(SharedState& s, const std::string& label, const BatchOptions& o,
+                                               bool plots)
 {
     auto detail = std::make_shared<SpectrumDetail>();
     for (std::size_t r = 1; r < s.FileInfo.size(); ++r)
@@ -110,7 +112,7 @@ std::shared_ptr<const SpectrumDetail> describe(SharedState& s, const std::string
     detail->fHigh = s.FreqData[s.FitLast];
     detail->resistances = ImpedanceFitResistances(s, s.TransformMode);
     detail->points = TestRangePoints(s);
-    if (o.reportFile) {
+    if (plots) {
         detail->complexSvg = ComplexPlaneSvg(s, o.representation, "Complex plane: " + label);
         detail->residualSvg = DifferenceGraphSvg(s, "Relative residuals: " + label);
     }
@@ -142,28 +144,17 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
     fillResults(report, s);
 
     if (!job.resultFile.empty()) {
-        const FileWriteResult written = WriteResultFileSayingWhy(s, job.resultFile);
-        if (!written.ok)
+        if (auto problem = WriteOutputFile(job.resultFile, ResultFileText(s)))
             return refused(std::move(report),
-                           std::string(msg::DataSaveError) + " (" + job.resultFile + "): " + written.reason);
+                           std::string(msg::DataSaveError) + " (" + PrintableName(job.resultFile) + "): " + *problem);
     }
     if (!job.imagePrefix.empty() && context.images) {
         if (auto problem = context.images->write(s, context.options.representation, job.imagePrefix))
             return refused(std::move(report), *problem);
     }
-    if (context.options.reportFile || context.options.series) report.detail = describe(s, SpectrumLabel(report), context.options);
+    if (context.options.reportFile || context.options.series)
+        report.detail = describe(s, PrintableName(SpectrumLabel(report)), context.options, PagePlotsFor(report, context));
     return report;
-}
-
-// "out.nrv" of spectrum 3 becomes "out-3.nrv".
-std::string numbered(const std::string& name, int spectrum)
-{
-    if (name.empty()) return name;
-    const std::filesystem::path path(name);
-    // Appended, not "-" + ...: GCC 12 warns wrongly about that form (-Wrestrict).
-    const std::string suffix = std::string("-").append(std::to_string(spectrum));
-    if (!path.has_extension()) return name + suffix;
-    return (path.parent_path() / (path.stem().string() + suffix + path.extension().string())).string();
 }
 
 }  // namespace
@@ -172,14 +163,50 @@ std::vector<FileReport> CheckFileSpectra(const FileJob& job, const BatchContext&
 {
     std::vector<FileReport> reports{CheckFile(job, context)};
     const int count = reports.front().spectrumCount;
+    const bool writes = !job.resultFile.empty() || !job.imagePrefix.empty();
     for (int k = 2; k <= count; ++k) {
         FileJob next = job;
         next.spectrum = k;
-        next.resultFile = numbered(job.resultFile, k);
-        next.imagePrefix = job.imagePrefix.empty() ? job.imagePrefix : job.imagePrefix + "-" + std::to_string(k);
+        const SpectrumOutputs names = SpectrumNames(job.resultFile, job.imagePrefix, k);
+        next.resultFile = names.resultFile;
+        next.imagePrefix = names.imagePrefix;
+        if (writes && k > job.plannedSpectra) {
+            // Its names were never checked against the other files of the run.
+            FileReport report;
+            report.file = job.path;
+            report.spectrum = k;
+            report.spectrumCount = count;
+            reports.push_back(refused(std::move(report), "the file changed while the batch ran: spectrum " +
+                                                             std::to_string(k) + " was not there when the outputs were planned"));
+            continue;
+        }
         reports.push_back(CheckFile(next, context));
     }
     return reports;
+}
+
+bool PagePlotsFor(const FileReport& report, const BatchContext& context)
+{
+    const BatchOptions& o = context.options;
+    if (!o.reportFile) return false;
+    if (o.reportPlots) return PlotsWanted(report, *o.reportPlots);
+    return PlotsWanted(report, ReportPlots::failed) || context.tooManyForPlots == nullptr ||
+           !context.tooManyForPlots->load();
+}
+
+int CountSpectra(const std::string& path, const BatchContext& context)
+{
+    try {
+        auto state = std::make_unique<SharedState>();
+        SetInitialValues(*state);
+        BatchPlatform platform;
+        TransformSettingsForm form(*state, platform.messages);
+        applyTestSettings(*state, context);
+        return OpenDataFile(*state, platform.platform(), form, path, OpenOptions{.writeSettings = false}).spectrumCount;
+    } catch (const std::bad_alloc&) {
+        // The check itself will say so; the first spectrum's names stand for the file.
+        return 1;
+    }
 }
 
 FileReport CheckFile(const FileJob& job, const BatchContext& context)

@@ -21,21 +21,6 @@ std::string_view verdictName(const FileReport& r)
     return VerdictNames.at(static_cast<std::size_t>(r.summary.verdict));
 }
 
-std::string tableField(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        case '\n': out += "\\n"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 std::string jsonReal(double x) { return std::isfinite(x) ? FormatReal(x) : std::string("null"); }
 
 }  // namespace
@@ -61,7 +46,7 @@ std::string TableHeader()
 
 std::string TableLine(const FileReport& r)
 {
-    const std::string fields[] = {tableField(r.file),          r.format,
+    const std::string fields[] = {PrintableName(r.file),          r.format,
                                   std::to_string(r.points),     std::to_string(r.fitFirst),
                                   std::to_string(r.fitLast),    std::to_string(r.numTau),
                                   FormatReal(r.chiSq),          FormatReal(r.maxAbsRelRe),
@@ -124,12 +109,38 @@ std::string JsonString(std::string_view text)
     return out + "\"";
 }
 
+std::string PrintableName(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    const auto hex = [&out](unsigned char c) {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\x%02x", c);
+        out += escape;
+    };
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else if (c == '\t') out += "\\t";
+        else if (c < 0x20 || c == 0x7f) hex(c);
+        else if (c == 0xc2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+                 static_cast<unsigned char>(name[i + 1]) <= 0x9f) {
+            // U+0080..U+009F: terminals read some of them as the start of a control sequence.
+            hex(c);
+            hex(static_cast<unsigned char>(name[++i]));
+        } else out += static_cast<char>(c);
+    }
+    return out;
+}
+
 std::string ErrorLine(std::string_view file, std::string_view message)
 {
     std::string text(message);
     for (char& c : text)
         if (c == '\r' || c == '\n') c = ' ';
-    return std::string(file) + ": " + text;
+    // The message may quote the file's own bytes or name an output: no control character gets through.
+    return PrintableName(file) + ": " + PrintableName(text);
 }
 
 std::string ErrorLine(const FileReport& report, std::string_view message)

@@ -52,9 +52,9 @@ struct FileReport {
 
 /// The header line of the table, without line end.
 [[nodiscard]] std::string TableHeader();
-/// The table line of a tested file, without line end. Tabs and line ends inside the file name
-/// are written as \t, \r and \n so that every file stays on one line: the nine fields, the
-/// spectrum, then test, mu, noise_pct and verdict.
+/// The table line of a tested file, without line end, the file name as PrintableName writes it
+/// so that every file stays on one line: the nine fields, the spectrum, then test, mu,
+/// noise_pct and verdict.
 [[nodiscard]] std::string TableLine(const FileReport& report);
 /// One JSON object without line end: the keys of the table for a tested file, "file" and
 /// "error" for a refused one (and "spectrum" when the file holds several). Reals that are not
@@ -62,7 +62,12 @@ struct FileReport {
 [[nodiscard]] std::string JsonLine(const FileReport& report);
 /// A JSON string literal with its quotes; bytes that are not valid UTF-8 become U+FFFD.
 [[nodiscard]] std::string JsonString(std::string_view text);
-/// The message of a failed file for stderr: "FILE: MESSAGE", a "\r" in the message read as a blank.
+/// A file name as it is printed in the table, on stderr and on the page: control characters
+/// written as \n, \r, \t or \xHH (ESC as \x1b, DEL as \x7f, the C1 controls by their UTF-8
+/// bytes), so that no name can break a line, a column or the terminal's state.
+[[nodiscard]] std::string PrintableName(std::string_view name);
+/// The message of a failed file for stderr: "FILE: MESSAGE" with the name as PrintableName
+/// writes it, a "\r" in the message read as a blank.
 [[nodiscard]] std::string ErrorLine(std::string_view file, std::string_view message);
 /// The same for one spectrum of a file that holds several: "FILE: spectrum K: MESSAGE".
 [[nodiscard]] std::string ErrorLine(const FileReport& report, std::string_view message);

@@ -81,19 +81,19 @@ std::string seriesRow(const SeriesRow& row, std::size_t i, const FileReport& r)
 {
     std::string html = row.flagged ? "<tr class=\"flagged\">" : (row.tested ? "<tr>" : "<tr class=\"refused\">");
     const auto td = [](const std::string& text) { return "<td>" + text + "</td>"; };
-    html += td(std::to_string(i + 1)) + "<td class=\"name\">" + EscapeMarkup(SpectrumLabel(r)) + "</td>" +
+    html += td(std::to_string(i + 1)) + "<td class=\"name\">" + EscapeMarkup(PrintableName(SpectrumLabel(r))) + "</td>" +
             td(row.time ? IsoTime(*row.time) : std::string("–"));
     if (!row.tested) return html + "<td colspan=\"8\" class=\"name\">refused</td></tr>\n";
     return html + td(PageReal(row.chiSq)) + td(PageReal(row.noisePct, 3)) +
            td(std::string(VerdictNames[static_cast<std::size_t>(row.verdict)])) + td(PageReal(row.r0)) +
            td(PageReal(row.sumRc)) +
            td(PageReal(row.changeFirstPct, 3)) + td(PageReal(row.changePreviousPct, 3)) +
-           td(row.flagged ? "large change" : "") + "</tr>\n";
+           td(std::string(SeriesFlagName(row.flag))) + "</tr>\n";
 }
 
 }  // namespace
 
-std::string SeriesSection(const std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports, SeriesOrder order)
+std::string SeriesCharts(const std::vector<SeriesRow>& rows, SeriesOrder order)
 {
     std::size_t flagged = 0;
     for (const SeriesRow& row : rows) flagged += row.flagged ? 1 : 0;
@@ -103,11 +103,19 @@ std::string SeriesSection(const std::vector<SeriesRow>& rows, const std::vector<
     html += "<p class=\"note\">The change of a spectrum against another is the relative RMS difference of the "
             "impedance, sqrt(Σ|Z − Z<sub>ref</sub>|² / Σ|Z<sub>ref</sub>|²), at the frequencies of the spectrum "
             "within the reference's range (the reference interpolated linearly in log f). A spectrum is flagged "
-            "when its change against the previous one stands out from the other steps (above the median plus "
-            "five scaled median absolute deviations, and above three times the median) while both spectra "
-            "pass the test on their own (verdict pass). R0 and the RC resistances come from the impedance-mode fit.</p>\n";
-    html += charts(rows, order);
-    html += "<table class=\"series\"><thead><tr><th>#</th><th>File</th><th>File time (UTC)</th><th>Chi-square</th>"
+            "<b>step</b> when its change against the previous one stands out from the other steps (above the median "
+            "plus five scaled median absolute deviations, and above three times the median), whatever its own "
+            "verdict. The steps cut the series into stretches; in a stretch of five spectra or more, a straight line "
+            "is fitted to each spectrum's change against the stretch's first one. When that line rises over the "
+            "stretch by more than three typical steps (the median change against the previous spectrum), the "
+            "spectra whose change against the stretch's first one exceeds three typical steps are flagged "
+            "<b>drift</b>. R0 and the RC resistances come from the impedance-mode fit.</p>\n";
+    return html + charts(rows, order);
+}
+
+std::string SeriesTableHtml(const std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports)
+{
+    std::string html = "<h2>Series table</h2>\n<table class=\"series\"><thead><tr><th>#</th><th>File</th><th>File time (UTC)</th><th>Chi-square</th>"
             "<th>Noise (%)</th><th>Verdict</th><th>R0 (Ω)</th><th>Σ R<sub>RC</sub> (Ω)</th><th>Change against first (%)</th>"
             "<th>Change against previous (%)</th><th>Flag</th></tr></thead><tbody>\n";
     for (std::size_t i = 0; i < rows.size(); ++i) html += seriesRow(rows[i], i, reports[rows[i].report]);

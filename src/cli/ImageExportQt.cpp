@@ -7,9 +7,11 @@
 
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "cli/BatchPlatform.h"
 #include "cli/ImageExport.h"
+#include "cli/OutputNames.h"
 #include "qtcanvas/PlotImages.h"
 #include "representations/Representations.h"
 
@@ -41,18 +43,6 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& t
     if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "norvane-kk: %s\n", qPrintable(text));
 }
 
-// The name part of the main view's picture.
-std::string viewTag(TGraphMode graph)
-{
-    switch (graph) {
-    case TGraphMode::gmBodeRealImag: return "-bode-real-imag";
-    case TGraphMode::gmBodeModAlpha: return "-bode-mod-alpha";
-    case TGraphMode::gmDifferences: return "-differences";
-    case TGraphMode::gmComplex: break;
-    }
-    return "-complex";
-}
-
 class QtImageExport : public ImageExport {
 public:
     QtImageExport(norvane::ImageFormat format, TGraphMode graph, double scale)
@@ -71,9 +61,10 @@ public:
         BatchPlatform quiet;
         tested.GraphMode = m_graph;
         ShowRepresentation(tested, quiet.platform(), rep, m_graph);
-        const std::string ext = m_format == norvane::ImageFormat::svg ? ".svg" : ".png";
-        const std::string viewPath = prefix + viewTag(m_graph) + ext;
-        const std::string residualsPath = prefix + "-residuals" + ext;
+        const std::vector<std::string> names = ImageFileNames(
+            prefix, m_format == norvane::ImageFormat::svg ? ImageFormat::svg : ImageFormat::png, m_graph);
+        const std::string& viewPath = names[0];
+        const std::string& residualsPath = names[1];
         // Font handling is shared by the whole process: one picture at a time.
         std::lock_guard lock(m_drawing);
         std::string reason;

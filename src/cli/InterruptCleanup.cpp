@@ -24,8 +24,9 @@ extern "C" void onInterrupt(int signal)
 
 void RemoveTemporariesOnInterrupt()
 {
-    std::signal(SIGINT, onInterrupt);
-    std::signal(SIGTERM, onInterrupt);
+    // A closed terminal (SIGHUP) and a reader that went away (SIGPIPE, as in "| head") end the
+    // run as Ctrl-C does.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(signal, onInterrupt);
 }
 
 void RemoveStaleTemporariesBeside(const std::vector<std::string>& outputs)

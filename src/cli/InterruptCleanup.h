@@ -6,7 +6,7 @@
 
 namespace norvane::cli {
 
-/// On Ctrl-C (SIGINT) or SIGTERM the temporary files being written are removed, then the process
+/// On Ctrl-C (SIGINT), SIGTERM, SIGHUP or SIGPIPE the temporary files being written are removed, then the process
 /// ends by the signal as it would have without this handler, so the caller sees the usual status.
 void RemoveTemporariesOnInterrupt();
 

@@ -1,10 +1,18 @@
-// Output names of a batch, with the check that no two inputs share one.
+// Output names of a batch, the check that no output is an input or another output, and the
+// write of one output.
 #include "cli/OutputNames.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <system_error>
 
+#include "cli/FileReport.h"
+#include "util/AtomicFile.h"
 #include "util/TextHelpers.h"
 
 namespace norvane::cli {
@@ -15,51 +23,45 @@ namespace fs = std::filesystem;
 
 std::string baseName(const std::string& input) { return PathNameExt(input).name; }
 
-// The first pair of inputs that map to the same name, as an error text.
-std::optional<std::string> findClash(const std::vector<std::string>& inputs, const std::vector<std::string>& names,
-                                     const std::string& what)
+std::string reasonOf(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+std::string inodeKey(const struct stat& st)
 {
-    std::map<std::string, std::size_t> seen;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        auto [it, fresh] = seen.emplace(names[i], i);
-        if (!fresh)
-            return inputs[it->second] + " and " + inputs[i] + " would both write " + what + " " + names[i];
-    }
-    return std::nullopt;
+    return "inode " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
-std::optional<std::string> prepareFolder(const std::string& folder)
+// Which file a name stands for: its device and inode where it exists (so that links, other
+// spellings and hard links meet), else the absolute name with links and "." or ".." resolved
+// as far as they exist, the target of a dangling link included.
+std::string fileKey(const std::string& name)
 {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0) return inodeKey(st);
+    const std::string target = WriteTarget(name);
     std::error_code ec;
-    if (fs::exists(folder, ec)) {
-        if (!fs::is_directory(folder, ec)) return "--result " + folder + " must be a folder when there are several files";
-        return std::nullopt;
-    }
-    if (!fs::create_directories(folder, ec) || ec) return "cannot create the folder " + folder;
-    return std::nullopt;
+    const fs::path absolute = fs::absolute(target.empty() ? name : target, ec);
+    const fs::path resolved = fs::weakly_canonical(absolute, ec);
+    return "name " + (ec ? absolute.lexically_normal().string() : resolved.string());
 }
 
-// The file a name stands for once links and "." or ".." are resolved; the name itself when it
-// cannot be resolved.
-std::string resolvedName(const std::string& name)
+// A standard stream redirected to a regular file: a write there would replace what the run prints.
+void addRedirect(std::map<std::string, std::string>& seen, int fd, const char* what)
 {
-    std::error_code ec;
-    const fs::path resolved = fs::weakly_canonical(fs::absolute(name, ec), ec);
-    return ec ? name : resolved.string();
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) seen.emplace(inodeKey(st), what);
 }
 
-// A result file that is one of the inputs would replace measured data with the test's output.
-std::optional<std::string> findInputOverwrite(const std::vector<std::string>& inputs,
-                                              const std::vector<std::string>& results)
+bool writeAll(int fd, std::string_view contents)
 {
-    std::map<std::string, std::size_t> inputNames;
-    for (std::size_t i = 0; i < inputs.size(); ++i) inputNames.emplace(resolvedName(inputs[i]), i);
-    for (const std::string& result : results) {
-        const auto it = inputNames.find(resolvedName(result));
-        if (it != inputNames.end())
-            return "--result " + result + " would write over the input file " + inputs[it->second];
+    while (!contents.empty()) {
+        const ssize_t written = ::write(fd, contents.data(), contents.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        contents.remove_prefix(static_cast<std::size_t>(written));
     }
-    return std::nullopt;
+    return true;
 }
 
 }  // namespace
@@ -76,12 +78,87 @@ OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::option
             plan.resultFiles[i] = several ? (fs::path(*result) / (baseName(inputs[i]) + ".nrv")).string() : *result;
         if (plotPrefix) plan.imagePrefixes[i] = several ? *plotPrefix + "-" + baseName(inputs[i]) : *plotPrefix;
     }
-    if (result) plan.error = findInputOverwrite(inputs, plan.resultFiles);
-    if (!several || plan.error) return plan;
-    if (result) plan.error = findClash(inputs, plan.resultFiles, "the result file");
-    if (!plan.error && plotPrefix) plan.error = findClash(inputs, plan.imagePrefixes, "the images");
-    if (!plan.error && result) plan.error = prepareFolder(*result);
+    std::error_code ec;
+    if (several && result && fs::exists(*result, ec) && !fs::is_directory(*result, ec))
+        plan.error = "--result " + PrintableName(*result) + " must be a folder when there are several files";
     return plan;
+}
+
+std::optional<std::string> PrepareResultFolder(const std::string& folder)
+{
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return std::nullopt;
+    if (!fs::create_directories(folder, ec) || ec) return "cannot create the folder " + PrintableName(folder);
+    return std::nullopt;
+}
+
+SpectrumOutputs SpectrumNames(const std::string& resultFile, const std::string& imagePrefix, int spectrum)
+{
+    if (spectrum <= 1) return {resultFile, imagePrefix};
+    // Appended, not "-" + ...: GCC 12 warns wrongly about that form (-Wrestrict).
+    const std::string suffix = std::string("-").append(std::to_string(spectrum));
+    SpectrumOutputs names;
+    if (!resultFile.empty()) {
+        const fs::path path(resultFile);
+        names.resultFile = path.has_extension()
+                               ? (path.parent_path() / (path.stem().string() + suffix + path.extension().string())).string()
+                               : resultFile + suffix;
+    }
+    if (!imagePrefix.empty()) names.imagePrefix = imagePrefix + suffix;
+    return names;
+}
+
+std::vector<std::string> ImageFileNames(const std::string& prefix, ImageFormat format, TGraphMode graph)
+{
+    const std::string ext = format == ImageFormat::svg ? ".svg" : ".png";
+    std::string view = "-complex";
+    switch (graph) {
+    case TGraphMode::gmBodeRealImag: view = "-bode-real-imag"; break;
+    case TGraphMode::gmBodeModAlpha: view = "-bode-mod-alpha"; break;
+    case TGraphMode::gmDifferences: view = "-differences"; break;
+    case TGraphMode::gmComplex: break;
+    }
+    return {prefix + view + ext, prefix + "-residuals" + ext};
+}
+
+std::optional<std::string> FindWriteClash(const std::vector<std::string>& inputs,
+                                          const std::vector<PlannedWrite>& outputs)
+{
+    std::map<std::string, std::string> inputKeys;
+    for (const std::string& input : inputs) inputKeys.emplace(fileKey(input), input);
+    std::map<std::string, std::string> outputKeys;
+    addRedirect(outputKeys, STDOUT_FILENO, "standard output (redirected to that file)");
+    addRedirect(outputKeys, STDERR_FILENO, "standard error (redirected to that file)");
+    for (const PlannedWrite& output : outputs) {
+        const std::string key = fileKey(output.path);
+        if (const auto it = inputKeys.find(key); it != inputKeys.end())
+            return output.what + " would replace the input " + PrintableName(it->second);
+        const auto [it, fresh] = outputKeys.emplace(key, output.what);
+        if (!fresh) return it->second + " and " + output.what + " would write the same file";
+    }
+    return std::nullopt;
+}
+
+bool IsSpecialFile(const std::string& path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view contents)
+{
+    if (!IsSpecialFile(path)) {
+        const FileWriteResult replaced = ReplaceFile(path, contents);
+        if (replaced.ok) return std::nullopt;
+        return replaced.reason;
+    }
+    // A pipe or a device: what the reader at the other end waits for, written where it is.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return reasonOf(errno);
+    int error = writeAll(fd, contents) ? 0 : errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) return reasonOf(error);
+    return std::nullopt;
 }
 
 }  // namespace norvane::cli

@@ -11,6 +11,7 @@
 
 #include "cli/SpectrumDetail.h"
 #include "statistics/SeriesStatistics.h"
+#include "util/Utf8Text.h"
 
 namespace norvane::cli {
 
@@ -56,27 +57,37 @@ SeriesRow rowOf(const std::vector<FileReport>& reports, const std::vector<std::o
 // Fills the changes against the first and the previous tested spectrum, and the flags.
 void compare(std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports)
 {
-    const SpectrumPoints* first = nullptr;
-    const SpectrumPoints* previous = nullptr;
-    std::vector<double> steps(rows.size(), kNaN);
-    std::vector<bool> passes(rows.size(), false);
+    std::vector<const SpectrumPoints*> spectra;
+    for (const SeriesRow& row : rows) spectra.push_back(row.tested ? &reports[row.report].detail->points : nullptr);
+    const SeriesFlags flags = FlagSeries(spectra);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        SeriesRow& row = rows[i];
-        passes[i] = row.passes;
-        if (!row.tested) continue;
-        const SpectrumPoints& points = reports[row.report].detail->points;
-        if (first) row.changeFirstPct = 100.0 * RelativeChange(points, *first);
-        if (previous) row.changePreviousPct = steps[i] = 100.0 * RelativeChange(points, *previous);
-        if (!first) first = &points;
-        previous = &points;
+        rows[i].changeFirstPct = 100.0 * flags.changeFirst[i];
+        rows[i].changePreviousPct = 100.0 * flags.changePrevious[i];
+        rows[i].flag = flags.flags[i];
+        rows[i].flagged = flags.flags[i] != SeriesFlag::none;
     }
-    const std::vector<bool> flags = FlagChangesBetweenPassing(steps, passes);
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i].flagged = flags[i];
 }
 
-std::string csvField(const std::string& text)
+// A text cell: valid UTF-8, quoted where it holds a separator, a quote or a line end, and kept
+// from being read as a formula. Quoting alone does not do that (spreadsheets evaluate a quoted
+// "=..." as well), so such a cell also gets an apostrophe in front, the spreadsheets' own mark of
+// a text cell, and is quoted.
+std::string csvText(std::string_view raw)
 {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string text;
+    for (std::size_t i = 0; i < raw.size();) {
+        const std::size_t length = Utf8SequenceLength(raw, i);
+        if (length == 0) {
+            text += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        text.append(raw.substr(i, length));
+        i += length;
+    }
+    const bool formula = !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+    if (formula) text.insert(text.begin(), '\'');
+    if (!formula && text.find_first_of(",\"\r\n") == std::string::npos) return text;
     std::string out = "\"";
     for (char c : text) {
         if (c == '"') out += '"';
@@ -118,11 +129,11 @@ std::string SeriesCsv(const std::vector<SeriesRow>& rows, const std::vector<File
 {
     std::string csv =
         "index,file,spectrum,time,tested,chi_sq,noise_pct,verdict,r0,sum_rc,change_first_pct,change_previous_pct,"
-        "flagged\r\n";
+        "flagged,flag\r\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const SeriesRow& row = rows[i];
         const std::string fields[] = {std::to_string(i + 1),
-                                      csvField(reports[row.report].file),
+                                      csvText(reports[row.report].file),
                                       std::to_string(reports[row.report].spectrum),
                                       row.time ? IsoTime(*row.time) : std::string(),
                                       row.tested ? "1" : "0",
@@ -133,7 +144,8 @@ std::string SeriesCsv(const std::vector<SeriesRow>& rows, const std::vector<File
                                       csvReal(row.sumRc),
                                       csvReal(row.changeFirstPct),
                                       csvReal(row.changePreviousPct),
-                                      row.flagged ? "1" : "0"};
+                                      row.flagged ? "1" : "0",
+                                      std::string(SeriesFlagName(row.flag))};
         for (const std::string& field : fields) {
             if (&field != &fields[0]) csv += ',';
             csv += field;
@@ -141,6 +153,16 @@ std::string SeriesCsv(const std::vector<SeriesRow>& rows, const std::vector<File
         csv += "\r\n";
     }
     return csv;
+}
+
+std::string_view SeriesFlagName(SeriesFlag flag)
+{
+    switch (flag) {
+    case SeriesFlag::step: return "step";
+    case SeriesFlag::drift: return "drift";
+    case SeriesFlag::none: break;
+    }
+    return "";
 }
 
 std::string IsoTime(std::int64_t secondsSince1970)

@@ -10,6 +10,7 @@
 #include "cli/BatchOptions.h"
 #include "cli/FileReport.h"
 #include "core/KKTestSummary.h"
+#include "statistics/SeriesStatistics.h"
 
 namespace norvane::cli {
 
@@ -31,7 +32,8 @@ struct SeriesRow {
     /// percent; not a number for the first and for refused spectra.
     double changeFirstPct = 0.0;
     double changePreviousPct = 0.0;
-    /// A large change against the previous spectrum while both pass alone.
+    /// A step or a drift (FlagSeries), whatever the spectrum's own verdict; `flagged` is set for both.
+    SeriesFlag flag = SeriesFlag::none;
     bool flagged = false;
 };
 
@@ -45,8 +47,14 @@ struct SeriesRow {
                                                  const std::vector<std::optional<std::int64_t>>& times,
                                                  SeriesOrder order);
 
+/// The name of a flag in the CSV and on the page: "", "step" or "drift".
+[[nodiscard]] std::string_view SeriesFlagName(SeriesFlag flag);
+
 /// The CSV of the series (RFC 4180: CR LF line ends, quoted where needed): a header line, then
-/// one line per spectrum in series order; `spectrum` is the spectrum's number within its file.
+/// one line per spectrum in series order; `spectrum` is the spectrum's number within its file;
+/// `flag` says why a flagged spectrum is. Valid UTF-8 throughout (other bytes become U+FFFD),
+/// and a text cell that a spreadsheet would read as a formula (one that begins with =, +, -, @,
+/// a tab or a carriage return) is written as text: quoted, with an apostrophe in front.
 [[nodiscard]] std::string SeriesCsv(const std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports);
 
 /// An ISO 8601 UTC time "2026-12-20T23:18:38Z".

@@ -7,6 +7,7 @@
 
 #include "cli/BatchOptions.h"
 #include "cli/BatchRun.h"
+#include "cli/FileReport.h"
 #include "cli/InterruptCleanup.h"
 #include "core/Version.h"
 
@@ -14,7 +15,8 @@ int main(int argc, char** argv)
 {
     using namespace norvane::cli;
     const std::vector<std::string_view> args(argv + 1, argv + argc);
-    const ParsedCommandLine parsed = ParseCommandLine(args);
+    ParsedCommandLine parsed = ParseCommandLine(args);
+    parsed.options.commandLine.assign(argv, argv + argc);
     switch (parsed.action) {
     case ParsedCommandLine::Action::help:
         std::fputs(UsageText().c_str(), stdout);
@@ -24,7 +26,7 @@ int main(int argc, char** argv)
                     norvane::VersionNumber().data());
         return ExitAllTested;
     case ParsedCommandLine::Action::usageError:
-        std::fprintf(stderr, "norvane-kk: %s\n%.*s\n", parsed.problem.c_str(), static_cast<int>(UsageHint.size()),
+        std::fprintf(stderr, "norvane-kk: %s\n%.*s\n", PrintableName(parsed.problem).c_str(), static_cast<int>(UsageHint.size()),
                      UsageHint.data());
         return ExitUsage;
     case ParsedCommandLine::Action::run:

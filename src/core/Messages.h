@@ -17,6 +17,7 @@ inline constexpr std::string_view ValueSetToZero = "Data Error, Value set to 0";
 // Reading data files
 inline constexpr std::string_view FileNotRecognized = "File not recognized";
 inline constexpr std::string_view ZeroFreq = "Data Error, Zero Freq.";
+inline constexpr std::string_view NegativeFreq = "Data Error, Negative Freq.";
 inline constexpr std::string_view DivisionByZero = "Data Error, Division by Zero";
 /// A weight factor read from the file is below zero: it would make the chi-square negative.
 inline constexpr std::string_view NegativeWeights = "Data Error, Negative Weight";

@@ -192,9 +192,10 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
     SortByFrequency(s, s.NumPoints);
     setTestRange(s);
     // Tested one by one: the product of two tiny frequencies could round to zero.
-    if (s.FreqData[1] == 0.0 || s.FreqData[s.NumPoints] == 0.0) {
+    if (s.FreqData[1] == 0.0 || s.FreqData[s.NumPoints] == 0.0 || s.FreqData[1] < 0.0) {
         s.KKDone = false;
-        refuse(s, p, msg::ZeroFreq, out);
+        // Sorted ascending: a negative frequency, if any, is the first one.
+        refuse(s, p, s.FreqData[1] < 0.0 && s.FreqData[s.NumPoints] != 0.0 ? msg::NegativeFreq : msg::ZeroFreq, out);
         return out;
     }
     p.commands.setEnabled(UiItem::SpeedButton2, true);

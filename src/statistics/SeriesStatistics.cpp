@@ -98,12 +98,81 @@ std::vector<bool> FlagLargeSteps(const std::vector<double>& steps, double robust
     return flags;
 }
 
-std::vector<bool> FlagChangesBetweenPassing(const std::vector<double>& steps, const std::vector<bool>& passes)
+namespace {
+
+// The slope of the least-squares line through (x, y); not-a-number for fewer than two distinct x.
+double fittedSlope(const std::vector<double>& x, const std::vector<double>& y)
 {
-    std::vector<bool> flags = FlagLargeSteps(steps);
-    for (std::size_t i = 1; i < flags.size(); ++i)
-        flags[i] = flags[i] && i < passes.size() && passes[i] && passes[i - 1];
-    return flags;
+    if (x.size() < 2) return kNaN;
+    const double n = static_cast<double>(x.size());
+    double mx = 0.0, my = 0.0;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        mx += x[k] / n;
+        my += y[k] / n;
+    }
+    double sxy = 0.0, sxx = 0.0;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        sxy += (x[k] - mx) * (y[k] - my);
+        sxx += (x[k] - mx) * (x[k] - mx);
+    }
+    if (!(sxx > 0.0)) return kNaN;
+    return sxy / sxx;
+}
+
+// Flags the drift of one stretch (the places of its tested spectra, in order): see FlagSeries.
+void flagDrift(const std::vector<std::size_t>& stretch, const std::vector<const SpectrumPoints*>& spectra,
+               double limit, std::vector<SeriesFlag>& flags)
+{
+    if (stretch.size() < DriftMinSpectra) return;
+    const SpectrumPoints& start = *spectra[stretch.front()];
+    std::vector<double> x, y;
+    for (std::size_t k = 1; k < stretch.size(); ++k) {
+        const double change = RelativeChange(*spectra[stretch[k]], start);
+        if (!std::isfinite(change)) continue;
+        x.push_back(static_cast<double>(stretch[k]));
+        y.push_back(change);
+    }
+    // The line's rise from the stretch's first spectrum to its last.
+    const double rise = fittedSlope(x, y) * static_cast<double>(stretch.back() - stretch.front());
+    if (x.size() + 1 < DriftMinSpectra || !(rise > limit)) return;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+        const auto i = static_cast<std::size_t>(x[k]);
+        if (y[k] > limit && flags[i] == SeriesFlag::none) flags[i] = SeriesFlag::drift;
+    }
+}
+
+}  // namespace
+
+SeriesFlags FlagSeries(const std::vector<const SpectrumPoints*>& spectra)
+{
+    const std::size_t n = spectra.size();
+    SeriesFlags out{std::vector<double>(n, kNaN), std::vector<double>(n, kNaN),
+                    std::vector<SeriesFlag>(n, SeriesFlag::none)};
+    std::vector<std::size_t> tested;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (spectra[i] == nullptr) continue;
+        if (!tested.empty()) {
+            out.changeFirst[i] = RelativeChange(*spectra[i], *spectra[tested.front()]);
+            out.changePrevious[i] = RelativeChange(*spectra[i], *spectra[tested.back()]);
+        }
+        tested.push_back(i);
+    }
+    const std::vector<bool> steps = FlagLargeSteps(out.changePrevious);
+    std::vector<double> finiteSteps;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (steps[i]) out.flags[i] = SeriesFlag::step;
+        if (std::isfinite(out.changePrevious[i])) finiteSteps.push_back(out.changePrevious[i]);
+    }
+    if (finiteSteps.empty()) return out;
+    // The stretches between flagged steps, each as the places of its tested spectra.
+    std::vector<std::vector<std::size_t>> stretches(1);
+    for (const std::size_t i : tested) {
+        if (steps[i] && !stretches.back().empty()) stretches.emplace_back();
+        stretches.back().push_back(i);
+    }
+    const double limit = DriftRiseInSteps * median(finiteSteps);
+    for (const std::vector<std::size_t>& stretch : stretches) flagDrift(stretch, spectra, limit, out.flags);
+    return out;
 }
 
 }  // namespace norvane

@@ -42,10 +42,40 @@ struct FitResistances {
 [[nodiscard]] std::vector<bool> FlagLargeSteps(const std::vector<double>& steps, double robustZ = 5.0,
                                                double ratio = 3.0);
 
-/// The spectra to flag in a series: i where step i is large (FlagLargeSteps) while spectrum i
-/// and spectrum i - 1 each pass on their own (passes has one entry per spectrum, as steps).
-/// A spectrum that fails alone is already reported; this finds the drift that no single test sees.
-[[nodiscard]] std::vector<bool> FlagChangesBetweenPassing(const std::vector<double>& steps,
-                                                          const std::vector<bool>& passes);
+/// Why a spectrum of a series is flagged.
+enum class SeriesFlag : std::uint8_t {
+    none,
+    /// Its change against the previous spectrum stands out from the other steps (FlagLargeSteps).
+    step,
+    /// It lies on a gradual drift: see FlagSeries.
+    drift,
+};
+
+/// The changes and flags of a series (one entry per spectrum, in series order).
+struct SeriesFlags {
+    /// Change against the first and the previous tested spectrum (RelativeChange, a fraction);
+    /// not-a-number for the first tested spectrum and for refused ones.
+    std::vector<double> changeFirst;
+    std::vector<double> changePrevious;
+    std::vector<SeriesFlag> flags;
+};
+
+/// The rise of a drift, in typical steps, beyond which it stands out (see FlagSeries).
+inline constexpr double DriftRiseInSteps = 3.0;
+/// The fewest spectra of a stretch between steps in which a drift is looked for.
+inline constexpr std::size_t DriftMinSpectra = 5;
+
+/// Compares each tested spectrum (null: refused) with the first and the previous tested one and
+/// flags what changed, whatever each spectrum's own verdict:
+/// - a step: spectrum i whose change against the previous spectrum FlagLargeSteps flags;
+/// - a drift: the flagged steps cut the series into stretches; in each stretch of at least
+///   DriftMinSpectra tested spectra, the change of every spectrum against the stretch's first
+///   one is fitted by a straight line against the spectrum's place in the series (least squares).
+///   When that line rises over the stretch by more than DriftRiseInSteps typical steps (the
+///   median change against the previous spectrum over the whole series, the spectrum-to-
+///   spectrum scatter), the spectra of the stretch whose change against its first one is itself
+///   above that many typical steps are flagged as drift. A stationary series has a flat line at
+///   about one typical step; a steady drift of d per spectrum rises by d per spectrum.
+[[nodiscard]] SeriesFlags FlagSeries(const std::vector<const SpectrumPoints*>& spectra);
 
 }  // namespace norvane

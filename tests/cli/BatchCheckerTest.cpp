@@ -128,6 +128,26 @@ TEST_F(BatchChecker, BadFilesInsideABatchAreReportedAndTheBatchGoesOn)
     EXPECT_EQ(split(merged[2], '\t')[0], "a.dat");
 }
 
+TEST_F(BatchChecker, HostileNamesArePrintedEscapedAndNegativeFrequenciesRefused)
+{
+    // A name with a line end and a terminal control sequence, one with a tab, and a spectrum
+    // measured "below zero" (a sign lost in an export).
+    const std::string hostile = "evil\n\x1b[31mred.dat";
+    WriteBytes(dir / hostile, "no data here\n");
+    writeSpectrum("tab\tname.dat");
+    auto points = TwoArcSpectrum(20, 0.1, 1e5);
+    points[3].f = -points[3].f;
+    WriteBytes(dir / "negative.dat", GenericFileText(points));
+    const ToolResult r = dir.run({hostile, "tab\tname.dat", "negative.dat"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    EXPECT_THAT(r.err, HasSubstr("evil\\n\\x1b[31mred.dat: File not recognized"));
+    EXPECT_THAT(r.err, HasSubstr("negative.dat: Data Error, Negative Freq.\n"));
+    const auto lines = r.outLines();
+    ASSERT_EQ(lines.size(), 2u) << r.out;
+    EXPECT_EQ(split(lines[1], '\t')[0], "tab\\tname.dat");
+}
+
 TEST_F(BatchChecker, TableLineDescribesTheTest)
 {
     writeSpectrum("valid.dat");

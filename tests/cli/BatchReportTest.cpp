@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <sstream>
 
@@ -80,10 +83,10 @@ TEST_F(BatchReport, SeriesFlagsTheSpectrumWhereTheResistanceRose)
     ASSERT_EQ(rows.size(), 21u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"index", "file", "spectrum", "time", "tested", "chi_sq", "noise_pct",
                                                  "verdict", "r0", "sum_rc", "change_first_pct",
-                                                 "change_previous_pct", "flagged"}));
+                                                 "change_previous_pct", "flagged", "flag"}));
     for (std::size_t i = 1; i <= 20; ++i) {
         SCOPED_TRACE(rows[i][1]);
-        ASSERT_EQ(rows[i].size(), 13u);
+        ASSERT_EQ(rows[i].size(), 14u);
         EXPECT_EQ(rows[i][2], "1");
         EXPECT_EQ(rows[i][4], "1");
         // The spectra on both sides of the rise each pass alone: only the series shows it.
@@ -92,6 +95,7 @@ TEST_F(BatchReport, SeriesFlagsTheSpectrumWhereTheResistanceRose)
         }
         EXPECT_GT(std::stod(rows[i][6]), 0.0);
         EXPECT_EQ(rows[i][12], i == 11 ? "1" : "0");
+        EXPECT_EQ(rows[i][13], i == 11 ? "step" : "");
         if (i == 1) {
             EXPECT_EQ(rows[i][10], "");
             continue;
@@ -104,6 +108,54 @@ TEST_F(BatchReport, SeriesFlagsTheSpectrumWhereTheResistanceRose)
     EXPECT_THAT(page, HasSubstr("<h2>Series</h2>"));
     EXPECT_THAT(page, HasSubstr("<tr class=\"flagged\"><td>11</td><td class=\"name\">cell-11.dat</td>"));
 }
+
+struct GeneratedSeriesCase {
+    const char* name;
+    std::vector<std::string> options;
+    /// The flag of each spectrum that must have one; every other spectrum has none.
+    std::vector<std::pair<std::size_t, std::string>> flags;
+    /// The last spectrum's flag (for a drift, which flags a run of spectra up to the last).
+    const char* last;
+};
+
+const GeneratedSeriesCase kGenerated[] = {
+    {"Stationary", {"--step", "0"}, {}, ""},
+    {"StepOfFivePercent", {"--step", "5"}, {{11, "step"}}, ""},
+    {"DriftOfHalfAPercent", {"--step", "0", "--drift", "0.5"}, {}, "drift"},
+    {"DriftThenStep", {"--step", "15", "--drift", "1", "--seed", "5"}, {{11, "step"}}, "drift"},
+};
+
+class GeneratedSeriesTest : public BatchReport, public ::testing::WithParamInterface<GeneratedSeriesCase> {};
+
+TEST_P(GeneratedSeriesTest, FlagsAsTheSeriesChanges)
+{
+    const GeneratedSeriesCase& c = GetParam();
+    std::string command = std::string("'") + NORVANE_SCRIPTS_DIR + "/gen-series.sh'";
+    for (const std::string& option : c.options) command.append(" ").append(option);
+    command.append(" 20 '").append((dir / "cell").string()).append("' 10 >/dev/null");
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<std::string> args = {"--series", "--series-csv", "s.csv"};
+    for (int i = 1; i <= 20; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "cell/cell-%03d.dat", i);
+        args.emplace_back(name);
+    }
+    const ToolResult r = dir.run(args);
+    ASSERT_LE(r.exitStatus, 1) << r.err;
+    const auto rows = CsvRows(ReadBytes(dir / "s.csv"));
+    ASSERT_EQ(rows.size(), 21u);
+    for (std::size_t i = 1; i <= 20; ++i) {
+        std::string expected;
+        for (const auto& [at, flag] : c.flags)
+            if (at == i) expected = flag;
+        if (i == 20 && *c.last) expected = c.last;
+        if (expected.empty() && *c.last && rows[i][13] == c.last) continue;  // the drift's run
+        EXPECT_EQ(rows[i][13], expected) << "spectrum " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, GeneratedSeriesTest, ::testing::ValuesIn(kGenerated),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BatchReport, SeriesByFileTimeReordersTheSpectra)
 {
@@ -186,10 +238,11 @@ TEST_F(BatchReport, APageOrCsvThatWouldReplaceAnInputIsRefusedBeforeAnything)
         std::vector<std::string> args;
         const char* problem;
     } cases[] = {
-        {{"--report", "b.dat", "a.dat", "b.dat"}, "--report would replace the input b.dat"},
-        {{"--report", "./a.dat", "a.dat"}, "--report would replace the input a.dat"},
-        {{"--series", "--series-csv", "a.dat", "a.dat", "b.dat"}, "--series-csv would replace the input a.dat"},
-        {{"--series", "--series-csv", "s.out", "--report", "s.out", "a.dat", "b.dat"}, "name the same file"},
+        {{"--report", "b.dat", "a.dat", "b.dat"}, "--report b.dat would replace the input b.dat"},
+        {{"--report", "./a.dat", "a.dat"}, "--report ./a.dat would replace the input a.dat"},
+        {{"--series", "--series-csv", "a.dat", "a.dat", "b.dat"}, "--series-csv a.dat would replace the input a.dat"},
+        {{"--series", "--series-csv", "s.out", "--report", "s.out", "a.dat", "b.dat"},
+         "--report s.out and --series-csv s.out would write the same file"},
     };
     for (const auto& c : cases) {
         const ToolResult r = dir.run(c.args);
@@ -227,6 +280,159 @@ TEST(ReportPage, EscapesEveryTextThatComesFromAFile)
     EXPECT_THAT(page, HasSubstr("refused: File not recognized: &lt;b&gt;line 3&lt;/b&gt; second line"));
 }
 
+cli::FileReport TestedReport(const std::string& file, TVerdict verdict)
+{
+    cli::FileReport r;
+    r.ok = true;
+    r.file = file;
+    r.format = "generic";
+    r.summary.verdict = verdict;
+    auto detail = std::make_shared<cli::SpectrumDetail>();
+    detail->complexSvg = "<svg><title>plot of " + file + "</title></svg>";
+    r.detail = detail;
+    return r;
+}
+
+cli::FileReport RefusedReport(const std::string& file)
+{
+    cli::FileReport r;
+    r.file = file;
+    r.format = "generic";
+    r.error = "File not recognized: line 7, field 1 is not a number";
+    return r;
+}
+
+// The rows of the page's table of spectra, each as the number of columns it fills.
+std::vector<std::size_t> SummaryRowWidths(const std::string& page)
+{
+    const std::size_t start = page.find("<table class=\"summary\">");
+    const std::size_t end = page.find("</table>", start);
+    const std::string table = page.substr(start, end - start);
+    std::vector<std::size_t> widths;
+    for (std::size_t row = table.find("<tr"); row != std::string::npos; row = table.find("<tr", row + 1)) {
+        const std::string tr = table.substr(row, table.find("</tr>", row) - row);
+        std::size_t width = 0;
+        for (std::size_t c = tr.find("<t"); c != std::string::npos; c = tr.find("<t", c + 1)) {
+            if (tr.compare(c, 4, "<td>") != 0 && tr.compare(c, 4, "<td ") != 0 && tr.compare(c, 4, "<th>") != 0) continue;
+            const std::size_t close = tr.find('>', c);
+            const std::string open = tr.substr(c, close - c);
+            const std::size_t span = open.find("colspan=\"");
+            width += span == std::string::npos ? 1 : std::stoul(open.substr(span + 9));
+        }
+        widths.push_back(width);
+    }
+    return widths;
+}
+
+TEST(ReportPage, HeadStatesDateCommandSettingsAndCountsWithRefusedFilesApart)
+{
+    cli::BatchOptions o;
+    o.commandLine = {"norvane-kk", "--report", "lab page.html", "it's.dat", "README.md", "b.dat"};
+    const std::string page = cli::HtmlReportPage(
+        {TestedReport("it's.dat", TVerdict::vdPass), RefusedReport("README.md"), TestedReport("b.dat", TVerdict::vdFail)},
+        nullptr, o, 86400);
+    EXPECT_THAT(page, HasSubstr("<tr><th>Date</th><td>1970-01-02T00:00:00Z</td></tr>"));
+    EXPECT_THAT(page, HasSubstr("<tr><th>Command</th><td>norvane-kk --report &#39;lab page.html&#39; "
+                                "&#39;it&#39;\\&#39;&#39;s.dat&#39; README.md b.dat</td></tr>"));
+    EXPECT_THAT(page, HasSubstr("<tr><th>Settings</th><td>Test complex, impedance model"));
+    EXPECT_THAT(page, HasSubstr("<tr><th>Counts</th><td>2 spectra tested: 1 pass, 1 fail; 1 refused"));
+    // A refused file shows no format: the reader did not take it for any.
+    EXPECT_THAT(page, HasSubstr("<tr class=\"refused\"><td>2</td><td class=\"name\">README.md</td><td colspan=\"9\" "
+                                "class=\"name\">refused: File not recognized"));
+}
+
+TEST(ReportPage, EveryRowOfTheTableSpansItsColumnsExactly)
+{
+    cli::FileReport multi = RefusedReport("cycles.mpt");
+    multi.spectrum = 2;
+    multi.spectrumCount = 3;
+    const std::string page = cli::HtmlReportPage(
+        {TestedReport("a.dat", TVerdict::vdPass), RefusedReport("README"), multi, TestedReport("c.dat", TVerdict::vdFail)},
+        nullptr, cli::BatchOptions{});
+    const std::vector<std::size_t> widths = SummaryRowWidths(page);
+    ASSERT_EQ(widths.size(), 5u);
+    for (std::size_t width : widths) EXPECT_EQ(width, cli::SummaryColumns);
+}
+
+struct PlotsCase {
+    const char* name;
+    std::optional<cli::ReportPlots> option;
+    std::size_t passing;
+    /// Whether the passing spectra and the failing one get plots, and what the page says.
+    bool passingDrawn;
+    bool failingDrawn;
+    const char* says;
+};
+
+const PlotsCase kPlotsCases[] = {
+    {"DefaultFew", std::nullopt, 3, true, true, "<td>every spectrum</td>"},
+    {"DefaultBeyondTheLimit", std::nullopt, cli::ReportPlotsAllUpTo, false, true,
+     "only the 1 spectra that fail: the page holds more than 200 spectra (--report-plots all draws every one)"},
+    {"AllBeyondTheLimit", cli::ReportPlots::all, cli::ReportPlotsAllUpTo, true, true, "<td>every spectrum</td>"},
+    {"Failed", cli::ReportPlots::failed, 3, false, true, "only the 1 spectra that fail (--report-plots failed)"},
+    {"None", cli::ReportPlots::none, 3, false, false, "none (--report-plots none)"},
+};
+
+class ReportPlotsTest : public ::testing::TestWithParam<PlotsCase> {};
+
+TEST_P(ReportPlotsTest, DrawsTheSpectraItSays)
+{
+    const PlotsCase& c = GetParam();
+    std::vector<cli::FileReport> reports;
+    for (std::size_t i = 0; i < c.passing; ++i)
+        reports.push_back(TestedReport(std::string("p").append(std::to_string(i)), TVerdict::vdPass));
+    reports.push_back(TestedReport("bad", TVerdict::vdFail));
+    cli::BatchOptions o;
+    o.reportPlots = c.option;
+    const std::string page = cli::HtmlReportPage(reports, nullptr, o);
+    EXPECT_THAT(page, HasSubstr(c.says));
+    EXPECT_EQ(page.find("plot of p0") != std::string::npos, c.passingDrawn);
+    EXPECT_EQ(page.find("plot of bad") != std::string::npos, c.failingDrawn);
+    // A spectrum's name links to its plots only where the page has them.
+    EXPECT_EQ(page.find("<a href=\"#s1\">p0</a>") != std::string::npos, c.passingDrawn);
+    EXPECT_EQ(page.find("id=\"s1\"") != std::string::npos, c.passingDrawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReportPlotsTest, ::testing::ValuesIn(kPlotsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BatchReport, ARunOfManySpectraDrawsOnlyTheFailingOnesAndSaysSo)
+{
+    // 201 spectra, one of which drifts and fails: beyond 200 only that one is drawn.
+    std::vector<std::string> args = {"--jobs", "4", "--report", "many.html"};
+    // 41 points: fewer than the time constants would fit a drifting spectrum exactly.
+    const auto cell = GenericFileText(TwoArcSpectrum(41, 0.1, 1e5));
+    for (int i = 0; i < 201; ++i) {
+        // Appended: GCC 12 warns wrongly about "c" + std::to_string(i) (-Wrestrict).
+        const std::string name = std::string("c").append(std::to_string(i)).append(".dat");
+        WriteBytes(dir / name, i == 150 ? GenericFileText(TwoArcSpectrum(41, 0.1, 1e5, 0.01)) : cell);
+        args.push_back(name);
+    }
+    WriteBytes(dir / "README", "# Measurements\n\nCell A, 25 C.\n");
+    args.push_back("README");
+    const ToolResult r = dir.run(args);
+    EXPECT_EQ(r.exitStatus, 1);
+    const std::string page = ReadBytes(dir / "many.html");
+    EXPECT_THAT(page, HasSubstr("<td>201 spectra tested: 200 pass, 1 fail; 1 refused"));
+    EXPECT_THAT(page, HasSubstr("the page holds more than 200 spectra"));
+    EXPECT_THAT(page, HasSubstr("<title>Complex plane: c150.dat</title>"));
+    EXPECT_THAT(page, Not(HasSubstr("<title>Complex plane: c0.dat</title>")));
+    EXPECT_THAT(page, Not(HasSubstr("<title>Complex plane: c200.dat</title>")));
+    for (std::size_t width : SummaryRowWidths(page)) EXPECT_EQ(width, cli::SummaryColumns);
+}
+
+TEST_F(BatchReport, SeriesChartsComeBeforeTheTables)
+{
+    std::vector<std::string> args = {"--series", "--report", "series.html"};
+    for (const std::string& name : writeSeries()) args.push_back(name);
+    ASSERT_EQ(dir.run(args).exitStatus, 0);
+    const std::string page = ReadBytes(dir / "series.html");
+    const std::size_t charts = page.find("<title>Relative change (%)</title>");
+    ASSERT_NE(charts, std::string::npos);
+    EXPECT_LT(charts, page.find("<table class=\"summary\">"));
+    EXPECT_LT(page.find("<table class=\"summary\">"), page.find("<table class=\"series\">"));
+}
+
 TEST(ReportPage, StatesTheTestSettings)
 {
     cli::BatchOptions o;
@@ -262,6 +468,10 @@ const OptionCase kOptionCases[] = {
     {"OrderWithoutSeries", {"a", "--series-order", "mtime", "--report", "r"}, "need --series"},
     {"UnknownOrder", {"a", "--series", "--report", "r", "--series-order", "name"}, "given or mtime"},
     {"EmptyReportName", {"a", "--report="}, "--report"},
+    {"PlotsFailed", {"a", "--report", "r", "--report-plots", "failed"}, ""},
+    {"PlotsNone", {"a", "--report", "r", "--report-plots=none"}, ""},
+    {"PlotsUnknown", {"a", "--report", "r", "--report-plots", "some"}, "none, failed or all"},
+    {"PlotsWithoutReport", {"a", "--report-plots", "all"}, "--report-plots needs --report"},
 };
 
 class ReportOptions : public ::testing::TestWithParam<OptionCase> {};

@@ -116,7 +116,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FileReport, ErrorLineKeepsOneLine)
 {
     EXPECT_EQ(ErrorLine("a.dat", "System not found,\rnew file created"), "a.dat: System not found, new file created");
+    // Neither the name nor a message that quotes the file can reach the terminal with a control.
+    EXPECT_EQ(ErrorLine("x\x1b[2J\n.dat", "line 3: \x1b]0;owned\x07"), "x\\x1b[2J\\n.dat: line 3: \\x1b]0;owned\\x07");
 }
+
+struct PrintableCase {
+    const char* name;
+    std::string raw;
+    std::string printed;
+};
+
+const PrintableCase kPrintable[] = {
+    {"Plain", "cells/a b.dat", "cells/a b.dat"},
+    {"LineEnds", "a\nb\rc", "a\\nb\\rc"},
+    {"Tab", "a\tb", "a\\tb"},
+    {"Escape", "\x1b[31mred", "\\x1b[31mred"},
+    {"BellAndDelete", std::string("\x07\x7f\x01", 3), "\\x07\\x7f\\x01"},
+    {"C1ControlInUtf8", "a\xc2\x9b" "31m", "a\\xc2\\x9b31m"},
+    {"OtherUtf8Kept", "Zelle-\xc3\xa4\xc2\xb5.dat", "Zelle-\xc3\xa4\xc2\xb5.dat"},
+    {"Backslash", "C:\\data\\a.dat", "C:\\data\\a.dat"},
+};
+
+class PrintableNameTest : public ::testing::TestWithParam<PrintableCase> {};
+
+TEST_P(PrintableNameTest, ShowsControlsAsEscapes) { EXPECT_EQ(PrintableName(GetParam().raw), GetParam().printed); }
+
+INSTANTIATE_TEST_SUITE_P(Names, PrintableNameTest, ::testing::ValuesIn(kPrintable),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace norvane::cli

@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <charconv>
 #include <system_error>
+#include <thread>
+
+#include <sys/stat.h>
 
 #include "SpectrumFiles.h"
 #include "ToolRunner.h"
@@ -92,7 +95,7 @@ TEST_F(OutputFiles, InputsThatWouldShareAResultAreRefusedBeforeAnythingIsWritten
     writeSpectrum("x/a.dat");
     const auto r = dir.run({"--result", "out", "a.dat", "x/a.dat"});
     EXPECT_EQ(r.exitStatus, 2);
-    EXPECT_THAT(r.err, HasSubstr("a.dat and x/a.dat"));
+    EXPECT_THAT(r.err, HasSubstr("--result out/a.nrv (from a.dat) and --result out/a.nrv (from x/a.dat) would write the same file"));
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));
 
     WriteBytes(dir / "plain", "a file\n");
@@ -138,7 +141,7 @@ TEST_P(OwnInputTest, ResultNeverWritesOverAnInput)
 
     const auto r = dir.run(GetParam().args);
     EXPECT_EQ(r.exitStatus, 2);
-    EXPECT_THAT(r.err, HasSubstr("would write over the input file"));
+    EXPECT_THAT(r.err, HasSubstr("would replace the input"));
     EXPECT_EQ(ReadBytes(dir / "a.dat"), before[0]);
     EXPECT_EQ(ReadBytes(dir / "res/b.nrv"), before[1]);
     EXPECT_EQ(ReadBytes(dir / "res/c.nrv"), before[2]);
@@ -146,6 +149,116 @@ TEST_P(OwnInputTest, ResultNeverWritesOverAnInput)
 
 INSTANTIATE_TEST_SUITE_P(Names, OwnInputTest, ::testing::ValuesIn(kOwnInputs),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every file a run writes is named before the first write and checked against every input and
+// every other output; a clash ends the run with status 2 before anything is written.
+struct ClashCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+const ClashCase kClashes[] = {
+    // The second spectrum of cycles.mpt would write its result as cycles-2.mpt, an input.
+    {"LaterSpectrumsResultOntoAnInput",
+     {"--result", "cycles.mpt", "cycles-2.mpt"},
+     "--result cycles-2.mpt (from spectrum 2 of cycles-2.mpt) would replace the input cycles-2.mpt"},
+    {"NumberedResultInTheFolderOntoAnInput",
+     {"--result", "res", "cycles.mpt", "res/cycles-2.nrv"},
+     "--result res/cycles-2.nrv (from spectrum 2 of cycles.mpt) would replace the input res/cycles-2.nrv"},
+    {"ReportThroughAHardLink", {"--report", "hard.html", "a.dat"}, "--report hard.html would replace the input a.dat"},
+    {"ReportThroughAFolderLink", {"--report", "linkdir/a.dat", "a.dat"}, "--report linkdir/a.dat would replace the input a.dat"},
+    {"ResultAndSeriesCsv",
+     {"--result", "out.nrv", "--series", "--series-csv", "./out.nrv", "a.dat"},
+     "--result out.nrv and --series-csv ./out.nrv would write the same file"},
+    {"ReportAndLaterSpectrumsResult",
+     {"--result", "out", "--report", "out/cycles-2.nrv", "a.dat", "cycles.mpt"},
+     "--result out/cycles-2.nrv (from spectrum 2 of cycles.mpt) and --report out/cycles-2.nrv would write the same file"},
+    {"ResultThroughADanglingLinkOntoAnotherResult",
+     {"--result", "out", "--report", "dangling.html", "a.dat", "cycles.mpt"},
+     "--result out/a.nrv (from a.dat) and --report dangling.html would write the same file"},
+    {"ResultOntoTheRedirectedStandardOutput",
+     {"--result", "../stdout", "a.dat"},
+     "standard output (redirected to that file) and --result ../stdout would write the same file"},
+    {"DevStdoutOntoTheRedirectedStandardOutput",
+     {"--result", "/dev/stdout", "a.dat"},
+     "standard output (redirected to that file) and --result /dev/stdout would write the same file"},
+#if NORVANE_KK_HAS_PLOT
+    {"PictureOntoAnInput", {"--plot", "p", "p-residuals.png"}, "--plot picture p-residuals.png would replace the input p-residuals.png"},
+    {"PictureOfALaterSpectrumOntoAnInput",
+     {"--plot", "p", "cycles.mpt", "p-cycles-2-complex.png"},
+     "--plot picture p-cycles-2-complex.png (from spectrum 2 of cycles.mpt) would replace the input p-cycles-2-complex.png"},
+    {"ResultOntoAPicture",
+     {"--plot", "p", "--result", "p-complex.png", "a.dat"},
+     "--result p-complex.png and --plot picture p-complex.png would write the same file"},
+#endif
+};
+
+class ClashTest : public OutputFiles, public ::testing::WithParamInterface<ClashCase> {};
+
+// An EC-Lab export of two cycles: one file, two spectra.
+std::string twoCycles()
+{
+    std::string text = "EC-Lab ASCII FILE\nNb header lines : 3\nfreq/Hz\tRe(Z)/Ohm\t-Im(Z)/Ohm\tcycle number\n";
+    for (int cycle = 1; cycle <= 2; ++cycle)
+        for (const auto& p : TwoArcSpectrum(41, 0.1, 1e5))
+            text += Real17(p.f) + "\t" + Real17(p.re) + "\t" + Real17(-p.im) + "\t" + std::to_string(cycle) + "\n";
+    return text;
+}
+
+TEST_P(ClashTest, IsRefusedBeforeAnythingIsWrittenAndEveryInputStaysIntact)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(dir / "res");
+    writeSpectrum("a.dat");
+    WriteBytes(dir / "cycles.mpt", twoCycles());
+    WriteBytes(dir / "cycles-2.mpt", twoCycles());
+    writeSpectrum("res/cycles-2.nrv");
+    writeSpectrum("p-residuals.png");
+    writeSpectrum("p-cycles-2-complex.png");
+    fs::create_hard_link(dir / "a.dat", dir / "hard.html");
+    fs::create_directory_symlink(".", dir / "linkdir");
+    fs::create_symlink("out/a.nrv", dir / "dangling.html");
+    std::vector<std::pair<fs::path, std::string>> before;
+    for (const auto& entry : fs::recursive_directory_iterator(dir.work()))
+        if (entry.is_regular_file() && !entry.is_symlink()) before.emplace_back(entry.path(), ReadBytes(entry.path()));
+
+    const auto r = dir.run(GetParam().args);
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_THAT(r.err, HasSubstr(GetParam().message));
+    EXPECT_EQ(r.out, "");
+    for (const auto& [path, bytes] : before) EXPECT_EQ(ReadBytes(path), bytes) << path;
+    EXPECT_FALSE(fs::exists(dir / "out"));
+    EXPECT_FALSE(fs::exists(dir / "out.nrv"));
+    EXPECT_FALSE(fs::exists(dir / "p-complex.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Clashes, ClashTest, ::testing::ValuesIn(kClashes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OutputFiles, ResultOntoAPipeIsWrittenInPlace)
+{
+    writeSpectrum("cell.dat");
+    const auto fifo = dir / "result.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadBytes(fifo); });
+    const auto r = dir.run({"--result", "result.fifo", "cell.dat"});
+    reader.join();
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(received.substr(0, 12), "KRA-KRO-ZZ\r\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    // Nothing was left beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.work()), std::filesystem::directory_iterator()), 2);
+
+    // One pipe cannot take the results of several spectra: refused before anything is written.
+    WriteBytes(dir / "cycles.mpt", twoCycles());
+    const auto two = dir.run({"--result", "result.fifo", "cycles.mpt"});
+    EXPECT_EQ(two.exitStatus, 2);
+    EXPECT_THAT(two.err, HasSubstr("--result result.fifo is no regular file and cannot take the results of the 2 "
+                                   "spectra of cycles.mpt"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "result-2.fifo"));
+}
 
 TEST_F(OutputFiles, ResultThroughALinkReplacesTheFileItPointsTo)
 {

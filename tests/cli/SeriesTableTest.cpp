@@ -73,10 +73,57 @@ TEST(SeriesTable, CsvQuotesNamesAndLeavesMissingValuesEmpty)
     const auto rows = BuildSeries(reports, {0, std::nullopt}, SeriesOrder::given);
     EXPECT_EQ(SeriesCsv(rows, reports),
               "index,file,spectrum,time,tested,chi_sq,noise_pct,verdict,r0,sum_rc,change_first_pct,"
-              "change_previous_pct,flagged\r\n"
-              "1,\"cell, \"\"first\"\".dat\",1,1970-01-01T00:00:00Z,1,9.9999999999999995e-07,0,fail,20,100,,,0\r\n"
-              "2,x,3,,0,,,,,,,,0\r\n");
+              "change_previous_pct,flagged,flag\r\n"
+              "1,\"cell, \"\"first\"\".dat\",1,1970-01-01T00:00:00Z,1,9.9999999999999995e-07,0,fail,20,100,,,0,\r\n"
+              "2,x,3,,0,,,,,,,,0,\r\n");
 }
+
+TEST(SeriesTable, AStepIsFlaggedWhateverTheVerdictOfTheSpectrumThatJumped)
+{
+    // Six spectra that wander by a percent, then one 15 % higher that fails its own test.
+    std::vector<FileReport> reports;
+    for (const double level : {100.0, 101.0, 100.0, 101.0, 100.0, 101.0}) reports.push_back(Tested("s", level));
+    reports.push_back(Tested("jump", 116.0, TVerdict::vdFail));
+    const auto rows = BuildSeries(reports, {}, SeriesOrder::given);
+    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].flagged, i == 6) << i;
+    EXPECT_EQ(rows[6].flag, SeriesFlag::step);
+    EXPECT_THAT(SeriesCsv(rows, reports), ::testing::EndsWith(",1,step\r\n"));
+}
+
+struct CsvCellCase {
+    const char* name;
+    std::string file;
+    std::string cell;
+};
+
+// Text cells a spreadsheet would evaluate are written as text; the CSV stays valid UTF-8.
+const CsvCellCase kCsvCells[] = {
+    {"Plain", "cell-01.dat", "cell-01.dat"},
+    {"Formula", "=HYPERLINK(\"x\").dat", "\"'=HYPERLINK(\"\"x\"\").dat\""},
+    {"Plus", "+1.dat", "\"'+1.dat\""},
+    {"Minus", "-2.dat", "\"'-2.dat\""},
+    {"At", "@SUM(A1).dat", "\"'@SUM(A1).dat\""},
+    {"Tab", "\tcell.dat", "\"'\tcell.dat\""},
+    {"MinusInside", "cell-3.dat", "cell-3.dat"},
+    {"InvalidUtf8", "a\xff\xc3(b.dat", "a\xEF\xBF\xBD\xEF\xBF\xBD(b.dat"},
+    {"ValidUtf8", "Zelle-\xc3\xa4.dat", "Zelle-\xc3\xa4.dat"},
+};
+
+class CsvCellTest : public ::testing::TestWithParam<CsvCellCase> {};
+
+TEST_P(CsvCellTest, FileNameCell)
+{
+    std::vector<FileReport> reports = {Tested(GetParam().file, 100.0)};
+    // A negative number is data, not a formula: it stays a number.
+    std::const_pointer_cast<SpectrumDetail>(reports[0].detail)->resistances = {-5.5, 100.0};
+    const std::string csv = SeriesCsv(BuildSeries(reports, {}, SeriesOrder::given), reports);
+    const std::string line = csv.substr(csv.find("\r\n") + 2);
+    EXPECT_EQ(line.substr(0, 2 + GetParam().cell.size() + 1), "1," + GetParam().cell + ",");
+    EXPECT_THAT(line, ::testing::HasSubstr(",pass,-5.5,100,"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, CsvCellTest, ::testing::ValuesIn(kCsvCells),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SeriesTable, IsoTimeIsUtc)
 {

@@ -112,6 +112,13 @@ const FailedReadCase kFailedReads[] = {
     {"ZeroFrequency", CrLfLines({"ACM Instruments", "5", "0", "1", "1", "1", "1", "1", "2", "1", "1", "3", "1", "1",
                                  "4", "1", "1"}),
      std::string(msg::ZeroFreq)},
+    // A negative frequency anywhere sorts to the front.
+    {"NegativeFrequency", CrLfLines({"ACM Instruments", "5", "1", "1", "1", "2", "1", "1", "-3", "1", "1", "4", "1",
+                                     "1", "5", "1", "1"}),
+     std::string(msg::NegativeFreq)},
+    {"AllNegative", CrLfLines({"ACM Instruments", "5", "-1", "1", "1", "-2", "1", "1", "-3", "1", "1", "-4", "1", "1",
+                               "-5", "1", "1"}),
+     std::string(msg::NegativeFreq)},
 };
 INSTANTIATE_TEST_SUITE_P(Reads, FailedReadTest, ::testing::ValuesIn(kFailedReads),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -5,14 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <memory>
+#include <ostream>
 #include <random>
 
 #include "kk/KKFit.h"
 
 namespace norvane {
+
+void PrintTo(SeriesFlag flag, std::ostream* os)
+{
+    *os << (flag == SeriesFlag::step ? "step" : flag == SeriesFlag::drift ? "drift" : "-");
+}
+
 namespace {
 
 using Complex = std::complex<double>;
@@ -114,32 +122,90 @@ TEST_P(FlagLargeStepsTest, FlagsOnlyStepsThatStandOut)
 INSTANTIATE_TEST_SUITE_P(Steps, FlagLargeStepsTest, ::testing::ValuesIn(kFlagCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FlagChangesBetweenPassing, NeedsBothNeighboursToPass)
+// A seeded series of twenty spectra of Cell with 0.2 % noise: the charge-transfer resistance
+// changes by `step` from the eleventh spectrum on, and by `drift` of its start from each spectrum
+// to the next.
+struct SeriesCase {
+    const char* name;
+    double step;
+    double drift;
+    /// What each spectrum should be flagged as, for most seeds.
+    std::vector<SeriesFlag> (*expected)();
+};
+
+std::vector<SeriesFlag> nothing() { return std::vector<SeriesFlag>(20, SeriesFlag::none); }
+std::vector<SeriesFlag> stepAtEleven()
 {
-    const std::vector<double> steps = {0, 0.003, 0.0025, 0.2, 0.0031, 0.0028, 0.3, 0.0027};
-    EXPECT_EQ(FlagChangesBetweenPassing(steps, std::vector<bool>(8, true)),
-              (std::vector<bool>{0, 0, 0, 1, 0, 0, 1, 0}));
-    // Spectrum 6 fails alone: its jump is reported by its own test, not as drift.
-    EXPECT_EQ(FlagChangesBetweenPassing(steps, {1, 1, 1, 1, 1, 1, 0, 1}), (std::vector<bool>{0, 0, 0, 1, 0, 0, 0, 0}));
-    EXPECT_EQ(FlagChangesBetweenPassing(steps, {1, 1, 0, 1, 1, 1, 1, 1}), (std::vector<bool>{0, 0, 0, 0, 0, 0, 1, 0}));
+    auto flags = nothing();
+    flags[10] = SeriesFlag::step;
+    return flags;
 }
 
-TEST(SeriesOfACell, ResistanceRiseAfterTheTenthSpectrumIsFlaggedThere)
+class SeriesFlagTest : public ::testing::TestWithParam<SeriesCase> {};
+
+TEST_P(SeriesFlagTest, SeededSeriesAreFlaggedAsTheyChange)
 {
-    // Twenty spectra with 0.2 % noise; the charge-transfer resistance rises by 15 % from the
-    // eleventh on and then stays.
-    std::vector<SpectrumPoints> series;
-    for (int i = 1; i <= 20; ++i)
-        series.push_back(CellSpectrum(50, 1e-2, 1e5, i <= 10 ? 100.0 : 115.0, 0.002, 100u + unsigned(i)));
-    std::vector<double> steps(series.size(), kNaN);
-    for (std::size_t i = 1; i < series.size(); ++i) steps[i] = RelativeChange(series[i], series[i - 1]);
-    const std::vector<bool> flags = FlagChangesBetweenPassing(steps, std::vector<bool>(series.size(), true));
-    for (std::size_t i = 0; i < series.size(); ++i) {
-        EXPECT_EQ(flags[i], i == 10) << "spectrum " << i + 1;
-        const double againstFirst = RelativeChange(series[i], series[0]);
-        if (i < 10) EXPECT_LT(againstFirst, 0.01) << "spectrum " << i + 1;
-        else EXPECT_GT(againstFirst, 0.05) << "spectrum " << i + 1;
+    const SeriesCase& c = GetParam();
+    constexpr int kSeeds = 40;
+    int asExpected = 0;
+    int lastAsDrift = 0;
+    int withoutSteps = 0;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        std::vector<SpectrumPoints> series;
+        for (int i = 1; i <= 20; ++i) {
+            const double rct = 100.0 * (1.0 + c.drift * (i - 1)) + (i > 10 ? 100.0 * c.step : 0.0);
+            series.push_back(CellSpectrum(50, 1e-2, 1e5, rct, 0.002, unsigned(1000 * seed + i)));
+        }
+        std::vector<const SpectrumPoints*> spectra;
+        for (const SpectrumPoints& s : series) spectra.push_back(&s);
+        const SeriesFlags flags = FlagSeries(spectra);
+        if (c.expected) asExpected += flags.flags == c.expected() ? 1 : 0;
+        lastAsDrift += flags.flags.back() == SeriesFlag::drift ? 1 : 0;
+        withoutSteps += std::count(flags.flags.begin(), flags.flags.end(), SeriesFlag::step) == 0 ? 1 : 0;
+        // The changes are those of RelativeChange against the first and the previous spectrum.
+        EXPECT_TRUE(std::isnan(flags.changeFirst[0]) && std::isnan(flags.changePrevious[0]));
+        EXPECT_DOUBLE_EQ(flags.changeFirst[7], RelativeChange(series[7], series[0]));
+        EXPECT_DOUBLE_EQ(flags.changePrevious[7], RelativeChange(series[7], series[6]));
     }
+    if (c.expected) {
+        EXPECT_GE(asExpected, kSeeds * 95 / 100) << "series flagged exactly as expected";
+    } else {
+        // A drift: every seed ends on a spectrum flagged as drift, and no step is flagged.
+        EXPECT_GE(lastAsDrift, kSeeds * 95 / 100);
+        EXPECT_GE(withoutSteps, kSeeds * 95 / 100);
+    }
+    if (c.drift == 0.0) {
+        EXPECT_EQ(lastAsDrift, 0);
+    }
+}
+
+const SeriesCase kSeries[] = {
+    {"Stationary", 0.0, 0.0, nothing},
+    {"StepOfFivePercent", 0.05, 0.0, stepAtEleven},
+    {"StepOfFifteenPercent", 0.15, 0.0, stepAtEleven},
+    {"DriftOfHalfAPercentPerSpectrum", 0.0, 0.005, nullptr},
+    {"DriftOfOnePercentPerSpectrum", 0.0, 0.01, nullptr},
+};
+INSTANTIATE_TEST_SUITE_P(Series, SeriesFlagTest, ::testing::ValuesIn(kSeries),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FlagSeries, RefusedSpectraAreSkippedAndAStepCutsTheDriftStretches)
+{
+    // A stationary stretch, a step, then a stationary stretch again: the step is flagged and the
+    // level after it, though far from the first spectrum, is no drift.
+    std::vector<SpectrumPoints> series;
+    for (int i = 1; i <= 16; ++i) series.push_back(CellSpectrum(50, 1e-2, 1e5, i <= 8 ? 100.0 : 130.0, 0.002, 7u + i));
+    std::vector<const SpectrumPoints*> spectra;
+    for (const SpectrumPoints& s : series) spectra.push_back(&s);
+    spectra[3] = nullptr;
+    const SeriesFlags flags = FlagSeries(spectra);
+    std::vector<SeriesFlag> expected(16, SeriesFlag::none);
+    expected[8] = SeriesFlag::step;
+    EXPECT_EQ(flags.flags, expected);
+    EXPECT_TRUE(std::isnan(flags.changeFirst[3]) && std::isnan(flags.changePrevious[3]));
+    // The spectrum after the refused one is compared with the last tested one before it.
+    EXPECT_DOUBLE_EQ(flags.changePrevious[4], RelativeChange(series[4], series[2]));
+    EXPECT_GT(flags.changeFirst[12], 0.05);
 }
 
 TEST(ImpedanceFitResistances, RecoverTheCircuitOfAFittedSpectrum)
