@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 
+#include "core/CurrentResult.h"
 #include "kk/AutoCount.h"
 #include "kk/FitStatistics.h"
 #include "kk/TransformSettingsForm.h"
@@ -82,6 +83,7 @@ FitStatus RunKKTest(SharedState& s, const KKTestRequest& request)
     summary.muCrit = request.muCrit;
     StoreKKFit(s, spec, *fit);
     s.KKSummary = summary;
+    MarkResultCurrent(s);
     if (request.automatic) s.NumTau = spec.numTau;
     return FitStatus::Fitted;
 }

@@ -111,7 +111,6 @@ bool DeleteDataPoint(SharedState& s, MessageBoxes& messages, TransformSettingsFo
     s.DataFreqMax = s.FreqData[s.NumPoints];
     s.FreqMin = s.FreqData[s.FitFirst];
     s.FreqMax = s.FreqData[s.FitLast];
-    s.KKDone = false;
     s.DrawnPoints.clear();
     form.CheckDataSize();
     return true;
@@ -142,14 +141,13 @@ void PlotPopup::PopupAt(int x, int y)
         m_platform.commands.setEnabled(item, m_picked.has_value());
 }
 
-// A new test range makes the last test's model belong to another range: it is no longer shown.
+// A new test range, an excluded point or a deleted one make the last test's result belong to
+// other data: the redraw drops it (DropStaleResult), with the chi-square and the summary.
 void PlotPopup::Select1Click()
 {
     if (!m_picked)
         return;
-    const std::uint16_t before = m_state.FitFirst;
     SelectFirstPoint(m_state, m_form, *m_picked);
-    if (m_state.FitFirst != before) m_state.KKDone = false;
     redraw();
 }
 
@@ -157,9 +155,7 @@ void PlotPopup::SelectLast1Click()
 {
     if (!m_picked)
         return;
-    const std::uint16_t before = m_state.FitLast;
     SelectLastPoint(m_state, m_form, *m_picked);
-    if (m_state.FitLast != before) m_state.KKDone = false;
     redraw();
 }
 
@@ -175,10 +171,7 @@ void PlotPopup::DeletePoint1Click()
 {
     if (!m_picked)
         return;
-    if (DeleteDataPoint(m_state, m_platform.messages, m_form, *m_picked)) {
-        m_platform.status.setPanelText(3, "ChiSq=");
-        m_picked.reset();
-    }
+    if (DeleteDataPoint(m_state, m_platform.messages, m_form, *m_picked)) m_picked.reset();
     redraw();
 }
 

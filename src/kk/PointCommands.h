@@ -38,7 +38,7 @@ inline constexpr std::uint16_t MinPointsAfterDelete = 5;
 
 /// Removes point i from the data set (every point array, its exclusion mark), keeping the test
 /// range on the same points and fitting the number of time constants to it. The test results
-/// no longer belong to the data: KKDone is cleared. Refused with a warning when only
+/// then belong to other data, which DropStaleResult sees. Refused with a warning when only
 /// MinPointsAfterDelete points are left. True when the point was removed.
 bool DeleteDataPoint(SharedState& s, MessageBoxes& messages, TransformSettingsForm& form, std::uint16_t i);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "core/Messages.h"
@@ -115,10 +116,26 @@ void DrawTimeResponsePlot(const TimeResponse& response, Canvas& canvas)
 
 TimeTransformResult RunTimeTransform(SharedState& s, const std::string& path, TimeResponse& out)
 {
+    // The transform's own fit must not take the place of the K-K test's model, chi-square and
+    // parameters, which the main window goes on showing and Save writes: they are put back once
+    // the response has been taken from the fit.
+    const auto kept = std::make_unique<SharedState>();
+    kept->FitRe = s.FitRe;
+    kept->FitIm = s.FitIm;
+    kept->FitParam = s.FitParam;
+    kept->FitTau = s.FitTau;
+    kept->FitParamCount = s.FitParamCount;
+    kept->ChiSq = s.ChiSq;
     // The command itself, drawing on a canvas that keeps nothing; the picture is drawn by the caller.
     HeadlessCanvas none(1, 1);
     const TimeTransformResult result = Timetransform1Click(s, none, path);
     if (result.status == TimeTransformStatus::Done) out = TimeResponseOf(s);
+    s.FitRe = kept->FitRe;
+    s.FitIm = kept->FitIm;
+    s.FitParam = kept->FitParam;
+    s.FitTau = kept->FitTau;
+    s.FitParamCount = kept->FitParamCount;
+    s.ChiSq = kept->ChiSq;
     return result;
 }
 

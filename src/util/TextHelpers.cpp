@@ -97,6 +97,26 @@ std::string ShortenPath(std::string_view path, unsigned width, PathStyle style)
     return result;
 }
 
+std::string FitPath(std::string_view path, unsigned width, PathStyle style)
+{
+    if (CharacterCount(path) <= width) return std::string(path);
+    std::string shortened = ShortenPath(path, width, style);
+    std::vector<std::size_t> starts = CharacterStarts(shortened);
+    const std::size_t length = starts.size();
+    if (length <= width || width < 8) return shortened;
+    starts.push_back(shortened.size());
+    // The tail keeps the extension (when it is not most of the name) and half of the width.
+    const std::size_t dot = shortened.rfind('.');
+    const std::size_t separator = shortened.find_last_of(style == PathStyle::Windows ? "\\/" : "/");
+    std::size_t extension = 0;
+    if (dot != std::string::npos && (separator == std::string::npos || dot > separator))
+        extension = CharacterCount(std::string_view(shortened).substr(dot));
+    const std::size_t room = width - 2;
+    std::size_t tail = std::max<std::size_t>(room / 2, extension <= room - 3 ? extension : 0);
+    const std::size_t head = room - tail;
+    return shortened.substr(0, starts[head]) + ".." + shortened.substr(starts[length - tail]);
+}
+
 bool ParseFields(std::string_view line, const WantedFields& wanted, FieldValues& values, MessageBoxes& messages)
 {
     std::size_t k = 1;

@@ -14,6 +14,7 @@
 #include "RecordingPlatform.h"
 #include "app/DataInfoWindow.h"
 #include "app/DifferenceGraphWindow.h"
+#include "kk/StatusVerdict.h"
 #include "kk/SummaryText.h"
 #include "kk/TransformSettingsForm.h"
 #include "app/MainWindow.h"
@@ -199,7 +200,8 @@ void MainWindowTest::runningTheTestShowsChiSquareAndTheDifferenceGraph()
     QVERIFY(red > 0 && blue > 0);
     QVERIFY(m_state->KKDone);
     QVERIFY(m_state->ChiSq > 0.0);
-    QCOMPARE(panel(3), QStringLiteral("ChiSq=") + QString::fromStdString(ExpText(8, m_state->ChiSq)));
+    QCOMPARE(panel(3), QString::fromUtf8(ChiSqPanelText(m_state->ChiSq, m_state->KKSummary).c_str()));
+    QVERIFY(panel(3).startsWith(QStringLiteral("ChiSq=") + QString::fromStdString(ExpText(8, m_state->ChiSq))));
     QVERIFY(panel(3).startsWith(QStringLiteral("ChiSq= ")));
     // The model joins the data in the plot, as red circles.
     QVERIFY(norvane::testing::CountPixels(m_window->plotArea()->image(), qRgb(255, 0, 0)) > 50);
