@@ -1,6 +1,7 @@
 // Choosing, excluding and deleting single data points.
 #include "kk/PointCommands.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -137,15 +138,46 @@ PlotPopup::PlotPopup(SharedState& state, Platform& platform, TransformSettingsFo
 void PlotPopup::PopupAt(int x, int y)
 {
     m_picked = PickPoint(m_state, x, y);
+    enableItems();
+}
+
+std::optional<std::uint16_t> PlotPopup::picked() const
+{
+    if (m_picked && validPoint(m_state, *m_picked)) return m_picked;
+    return std::nullopt;
+}
+
+void PlotPopup::MovePick(int step)
+{
+    const int n = std::min<int>(m_state.NumPoints, MaxPoints);
+    if (n < 1) {
+        ClearPick();
+        return;
+    }
+    const std::optional<std::uint16_t> current = picked();
+    const int from = current ? *current : (step > 0 ? 0 : n + 1);
+    m_picked = static_cast<std::uint16_t>(std::clamp(from + step, 1, n));
+    enableItems();
+}
+
+void PlotPopup::ClearPick()
+{
+    m_picked.reset();
+    enableItems();
+}
+
+void PlotPopup::enableItems()
+{
+    const bool any = picked().has_value();
     for (UiItem item : {UiItem::Select1, UiItem::SelectLast1, UiItem::DeselectPoint1, UiItem::DeletePoint1})
-        m_platform.commands.setEnabled(item, m_picked.has_value());
+        m_platform.commands.setEnabled(item, any);
 }
 
 // A new test range, an excluded point or a deleted one make the last test's result belong to
 // other data: the redraw drops it (DropStaleResult), with the chi-square and the summary.
 void PlotPopup::Select1Click()
 {
-    if (!m_picked)
+    if (!picked())
         return;
     SelectFirstPoint(m_state, m_form, *m_picked);
     redraw();
@@ -153,7 +185,7 @@ void PlotPopup::Select1Click()
 
 void PlotPopup::SelectLast1Click()
 {
-    if (!m_picked)
+    if (!picked())
         return;
     SelectLastPoint(m_state, m_form, *m_picked);
     redraw();
@@ -161,7 +193,7 @@ void PlotPopup::SelectLast1Click()
 
 void PlotPopup::DeselectPoint1Click()
 {
-    if (!m_picked)
+    if (!picked())
         return;
     ToggleExcluded(m_state, *m_picked);
     redraw();
@@ -169,7 +201,7 @@ void PlotPopup::DeselectPoint1Click()
 
 void PlotPopup::DeletePoint1Click()
 {
-    if (!m_picked)
+    if (!picked())
         return;
     if (DeleteDataPoint(m_state, m_platform.messages, m_form, *m_picked)) m_picked.reset();
     redraw();

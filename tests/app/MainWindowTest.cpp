@@ -125,7 +125,7 @@ void MainWindowTest::startStateOffersNoDataCommands()
     for (int i = 0; i < 4; ++i) QVERIFY(panel(i).isEmpty());
 
     // Shortcuts of the disabled Graphics menu do nothing.
-    QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(m_window.get(), Qt::Key_F1, Qt::ControlModifier);
     QVERIFY(!checked(UiItem::ImpedanceZZ1));
     QVERIFY(!checked(UiItem::Complex1));
@@ -175,7 +175,7 @@ void MainWindowTest::ctrlAShowsTheAdmittance()
     QCOMPARE(panel(1), QStringLiteral("Admittance"));
     QVERIFY(checked(UiItem::AdmittanceYY1));
     QVERIFY(!checked(UiItem::ImpedanceZZ1));
-    QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(panel(1), QStringLiteral("Impedance"));
     QVERIFY(checked(UiItem::ImpedanceZZ1));
 }
