@@ -258,11 +258,13 @@ void MainWindowTest::theTestShowsItsSummary()
     QVERIFY(rows.size() > 5);
     QVERIFY(rows.contains(QStringLiteral("Verdict: ") + QString::fromLatin1(VerdictNames[std::size_t(summary.verdict)].data())));
 
-    // A new file forgets the test.
+    // A new file forgets the test: the file's lines and those of its spectrum and test range.
     rows.clear();
     openExample(QStringLiteral("two-arc.dat"));
     m_window->toolButton(UiItem::SpeedButton5)->click();
-    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows.size(), 7);
+    QCOMPARE(rows[5], QStringLiteral("Spectrum: 50 points, 10 mHz to 100 kHz"));
+    QCOMPARE(rows[6], QStringLiteral("Test range: points 1 to 50, 10 mHz to 100 kHz"));
 }
 
 void MainWindowTest::saveAndSaveDefaultWriteTheirFiles()
