@@ -352,8 +352,18 @@ void MainWindowTest::dataInfoPicksAnotherSpectrumOfAFile()
     info->FormActivate();
     QVERIFY(info->spectrumBox()->isVisibleTo(info));
     QCOMPARE(info->formatLabel()->text(), QStringLiteral("Format: biologic, spectrum 1 of 2"));
+    {
+        ModalCloser closer;
+        m_window->action(UiItem::DoKKtransform1)->trigger();
+    }
+    QVERIFY(m_state->KKDone);
+    QVERIFY(panel(3) != QStringLiteral("ChiSq="));
     info->spectrumBox()->setValue(2);
     QCOMPARE(m_state->SpectrumIndex, std::uint16_t(2));
+    // The other spectrum has no test yet: nothing of the first one's stays.
+    QVERIFY(!m_state->KKDone);
+    QCOMPARE(m_state->KKSummary.verdict, TVerdict::vdNone);
+    QCOMPARE(panel(3), QStringLiteral("ChiSq="));
     QCOMPARE(m_state->ZReData[6], 102.0);
     QVERIFY(panel(2).endsWith(QStringLiteral("(2 of 2)")));
     QCOMPARE(info->formatLabel()->text(), QStringLiteral("Format: biologic, spectrum 2 of 2"));
