@@ -101,20 +101,21 @@ std::string FitPath(std::string_view path, unsigned width, PathStyle style)
 {
     if (CharacterCount(path) <= width) return std::string(path);
     std::string shortened = ShortenPath(path, width, style);
-    std::vector<std::size_t> starts = CharacterStarts(shortened);
+    if (CharacterCount(shortened) <= width || width < 8) return shortened;
+    // Even the file name is too long: ".." for the folders, then the name with its middle
+    // replaced by "..", its beginning and its end with the extension kept.
+    const std::size_t separator = path.find_last_of(style == PathStyle::Windows ? "\\/" : "/");
+    const std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+    std::vector<std::size_t> starts = CharacterStarts(name);
     const std::size_t length = starts.size();
-    if (length <= width || width < 8) return shortened;
-    starts.push_back(shortened.size());
-    // The tail keeps the extension (when it is not most of the name) and half of the width.
-    const std::size_t dot = shortened.rfind('.');
-    const std::size_t separator = shortened.find_last_of(style == PathStyle::Windows ? "\\/" : "/");
-    std::size_t extension = 0;
-    if (dot != std::string::npos && (separator == std::string::npos || dot > separator))
-        extension = CharacterCount(std::string_view(shortened).substr(dot));
-    const std::size_t room = width - 2;
-    std::size_t tail = std::max<std::size_t>(room / 2, extension <= room - 3 ? extension : 0);
+    starts.push_back(name.size());
+    const std::size_t dot = name.rfind('.');
+    const std::size_t extension = dot == std::string_view::npos ? 0 : CharacterCount(name.substr(dot));
+    const std::size_t room = width - 4;
+    // The end keeps the extension (when it is not most of the room) and half of the room.
+    const std::size_t tail = std::max<std::size_t>(room / 2, extension <= room - 3 ? extension : 0);
     const std::size_t head = room - tail;
-    return shortened.substr(0, starts[head]) + ".." + shortened.substr(starts[length - tail]);
+    return ".." + std::string(name.substr(0, starts[head])) + ".." + std::string(name.substr(starts[length - tail]));
 }
 
 bool ParseFields(std::string_view line, const WantedFields& wanted, FieldValues& values, MessageBoxes& messages)
