@@ -210,6 +210,13 @@ void MainWindow::createPointMenu()
                           QKeySequence(Qt::Key_Right));
     m_previousPoint = addItem(points, std::nullopt, QStringLiteral("P&revious Point"),
                               [this] { m_pointPopup->MovePick(-1); }, QKeySequence(Qt::Key_Left));
+    // Their keys act while the plot has the focus (it has it from the start), so that Space on a
+    // tool button still presses the button.
+    for (QAction* a : points->actions()) {
+        if (a->shortcut().isEmpty()) continue;
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_plot->addAction(a);
+    }
 }
 
 void MainWindow::createKKMenu()
