@@ -433,6 +433,9 @@ void KeyboardAndStatusTest::statusPanelsNeverOverlapAndKeepTheExtension()
         QVERIFY2(name->text().endsWith(QStringLiteral(".dat")), qPrintable(name->text()));
         QVERIFY(name->fontMetrics().horizontalAdvance(name->text()) <= name->contentsRect().width());
     }
+    // Set NORVANE_PLOT_OUT to a folder to keep the window for a look.
+    if (const QByteArray out = qgetenv("NORVANE_PLOT_OUT"); !out.isEmpty())
+        m_window->grab().save(QDir(QString::fromLocal8Bit(out)).filePath(QStringLiteral("status-%1.png").arg(width)));
     // The logic's text keeps the extension too, within its 40 characters.
     QVERIFY(panel(2).endsWith(QStringLiteral(".dat")));
     QVERIFY(panel(2).size() <= 40);
