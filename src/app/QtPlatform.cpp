@@ -139,7 +139,7 @@ private:
 // Horizontal room a label's frame and margins take from its text.
 int frameExtra(const QLabel* label)
 {
-    return label->width() - label->contentsRect().width() + 2 * label->margin() + 4;
+    return 2 * label->frameWidth() + 2 * label->margin() + 4;
 }
 
 }  // namespace
