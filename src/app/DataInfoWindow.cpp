@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -22,16 +23,23 @@ DataInfoWindow::DataInfoWindow(const SharedState& state, QWidget* parent) : QDia
     setFont(DialogFont(*this));
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("ListBox1"));
-    m_list->setGeometry(0, 0, datainfo::ListWidth, datainfo::ListHeight);
     m_list->setUniformItemSizes(true);
     // Below the list: the recognised format, and for a file of several spectra the one shown.
-    constexpr int RowTop = datainfo::ListHeight + 8;
     m_format = new QLabel(this);
     m_format->setObjectName(QStringLiteral("FormatLabel"));
-    m_format->setGeometry(4, RowTop, 240, 22);
     m_spectrum = new QSpinBox(this);
     m_spectrum->setObjectName(QStringLiteral("SpectrumBox"));
-    m_spectrum->setGeometry(260, RowTop, 90, 22);
+    m_spectrum->setFixedWidth(90);
+    // The list grows with the window, so that long lines and a long summary can be read.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 4);
+    layout->setSpacing(6);
+    layout->addWidget(m_list, 1);
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(4, 0, 4, 0);
+    row->addWidget(m_format, 1);
+    row->addWidget(m_spectrum);
+    layout->addLayout(row);
     m_spectrum->setToolTip(QStringLiteral("The spectrum of the file to show"));
     m_spectrum->setKeyboardTracking(false);
     connect(m_spectrum, &QSpinBox::valueChanged, this, &DataInfoWindow::spectrumPicked);
@@ -50,7 +58,7 @@ void DataInfoWindow::FormActivate()
     m_list->clear();
     for (const std::string& row : m_form.rows()) {
         auto* item = new QListWidgetItem(QString::fromUtf8(row.c_str()), m_list);
-        item->setSizeHint(QSize(datainfo::ListWidth - 4, datainfo::RowHeight + 3));
+        item->setSizeHint(QSize(m_list->fontMetrics().horizontalAdvance(item->text()) + 8, datainfo::RowHeight + 3));
     }
     // Nothing is chosen in the list: it only shows the lines.
     m_list->setCurrentItem(nullptr);

@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -64,7 +65,11 @@ MainWindow::MainWindow(SharedState& state, MainWindowSeams seams, QWidget* paren
     m_plot->setRedrawHandler([this] { FormResize(); });
     m_pointPopup = std::make_unique<PlotPopup>(m_state, *m_platform, *m_form1Model);
     m_plot->setPopupPosition([this](int x, int y) { m_pointPopup->PopupAt(x, y); });
+    m_plot->setPickedPoints([this] { return pickedPixels(); });
     m_availability->applyStartState();
+    // The keys of the plot (the picked point's arrows, Delete and Space) reach it from the start.
+    m_plot->setFocusPolicy(Qt::StrongFocus);
+    m_plot->setFocus();
 
     resize(613, 461);
     CentreOnScreen(*this);
@@ -82,23 +87,24 @@ void MainWindow::createWindows()
     // Another spectrum of a file of several is read as the file itself is, by the Open command.
     m_form4->setSpectrumChosen([this](int spectrum) {
         (void)OpenDataFile(m_state, *m_platform, *m_form1Model, m_state.DataFileName, OpenOptions{.spectrum = spectrum});
-        m_plot->present();
+        m_pointPopup->ClearPick();
+        afterCommand();
     });
 }
 
-QAction* MainWindow::addItem(QMenu* menu, UiItem item, const QString& text, std::function<void()> handler,
+QAction* MainWindow::addItem(QMenu* menu, std::optional<UiItem> item, const QString& text, std::function<void()> handler,
                              const QKeySequence& shortcut)
 {
     QAction* action = menu->addAction(text);
     action->setShortcut(shortcut);
-    m_controls.bind(item, action);
+    if (item) m_controls.bind(*item, action);
     connect(action, &QAction::triggered, this, [this, menu, handler = std::move(handler)] {
         // A shortcut of an item in a disabled menu does nothing, as the item cannot be reached.
         for (QMenu* m = menu; m; m = qobject_cast<QMenu*>(m->parentWidget()))
             if (!m->menuAction()->isEnabled()) return;
         if (!handler) return;
         handler();
-        m_plot->present();
+        afterCommand();
     });
     return action;
 }
@@ -115,14 +121,19 @@ void MainWindow::createMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
-    addItem(file, UiItem::OpenItem, QStringLiteral("&Open..."), &MainWindow::OpenItemClick);
-    addItem(file, UiItem::SaveItem, QStringLiteral("&Save..."), &MainWindow::SaveItemClick);
+    addItem(file, UiItem::OpenItem, QStringLiteral("&Open..."), &MainWindow::OpenItemClick, QKeySequence(Qt::CTRL | Qt::Key_O));
+    addItem(file, UiItem::SaveItem, QStringLiteral("&Save..."), &MainWindow::SaveItemClick, QKeySequence(Qt::CTRL | Qt::Key_S));
     m_exportPlot = file->addAction(QStringLiteral("&Export plot..."));
     m_exportPlot->setObjectName(QStringLiteral("ExportPlot1"));
     m_exportPlot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(m_exportPlot, &QAction::triggered, this, [this] { ExportPlotClick(); });
     file->addSeparator();
     addItem(file, UiItem::Datasettings1, QStringLiteral("&Data settings"), &MainWindow::Datasettings1Click);
+    // The "data info" button's window, with a key of its own.
+    m_dataInfo = file->addAction(QStringLiteral("Data &Info..."));
+    m_dataInfo->setObjectName(QStringLiteral("DataInfo1"));
+    m_dataInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(m_dataInfo, &QAction::triggered, this, [this] { run(&MainWindow::SpeedButton5Click); });
     file->addSeparator();
     addItem(file, UiItem::ExitItem, QStringLiteral("E&xit"), &MainWindow::ExitItemClick, QKeySequence(Qt::ALT | Qt::Key_X));
     createGraphicsMenu();
@@ -149,10 +160,14 @@ void MainWindow::createGraphicsMenu()
         {UiItem::BodeModAlpha1, "Bode Mod./&Alpha", TGraphMode::gmBodeModAlpha, Qt::Key_F3},
         {UiItem::Differences1, "&Differences", TGraphMode::gmDifferences, Qt::Key_F4},
     };
+    // One mode and one representation at a time: the mark moves from item to item.
+    auto* modeGroup = new QActionGroup(this);
+    modeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (const ModeItem& m : modeItems) {
         QAction* a = addItem(modes, m.item, QString::fromLatin1(m.text), [this, mode = m.mode] { GraphModeClick(mode); },
                              QKeySequence(Qt::CTRL | m.key));
         a->setCheckable(true);
+        modeGroup->addAction(a);
     }
 
     QMenu* reps = m_graphicsMenu->addMenu(QStringLiteral("&Representation"));
@@ -160,16 +175,47 @@ void MainWindow::createGraphicsMenu()
     m_controls.bind(UiItem::Representation1, reps->menuAction());
     struct RepItem { UiItem item; const char* text; TRepresentation rep; Qt::Key key; };
     const RepItem repItems[] = {
-        {UiItem::ImpedanceZZ1, "&Impedance (Z', Z\")", TRepresentation::repImpedance, Qt::Key_I},
+        // Ctrl+I opens Data Info; Z stands for impedance.
+        {UiItem::ImpedanceZZ1, "&Impedance (Z', Z\")", TRepresentation::repImpedance, Qt::Key_Z},
         {UiItem::AdmittanceYY1, "&Admittance (Y', Y\")", TRepresentation::repAdmittance, Qt::Key_A},
         {UiItem::CapacitanceCC1, "&Capacitance (C', C\")", TRepresentation::repCapacitance, Qt::Key_C},
         {UiItem::DielectricEpsEps1, "&Dielectric, (Eps', Eps\")", TRepresentation::repDielectric, Qt::Key_D},
         {UiItem::ModulusMM1, "&Modulus, (M', M\")", TRepresentation::repModulus, Qt::Key_M},
     };
+    auto* repGroup = new QActionGroup(this);
+    repGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (const RepItem& r : repItems) {
         QAction* a = addItem(reps, r.item, QString::fromLatin1(r.text), [this, rep = r.rep] { RepresentationClick(rep); },
                              QKeySequence(Qt::CTRL | r.key));
         a->setCheckable(true);
+        repGroup->addAction(a);
+    }
+    createPointMenu();
+}
+
+void MainWindow::createPointMenu()
+{
+    // The pop-up's point items for the keyboard: the arrows move the pick from point to point,
+    // Space and Delete act on it. They share their states with the pop-up's items.
+    QMenu* points = m_graphicsMenu->addMenu(QStringLiteral("&Point"));
+    points->setObjectName(QStringLiteral("PointMenu1"));
+    addItem(points, UiItem::Select1, QStringLiteral("Select &First"), [this] { m_pointPopup->Select1Click(); });
+    addItem(points, UiItem::SelectLast1, QStringLiteral("Select &Last"), [this] { m_pointPopup->SelectLast1Click(); });
+    addItem(points, UiItem::DeselectPoint1, QStringLiteral("&Deselect Point"), [this] { m_pointPopup->DeselectPoint1Click(); },
+            QKeySequence(Qt::Key_Space));
+    addItem(points, UiItem::DeletePoint1, QStringLiteral("D&elete Point"), [this] { m_pointPopup->DeletePoint1Click(); },
+            QKeySequence(Qt::Key_Delete));
+    points->addSeparator();
+    m_nextPoint = addItem(points, std::nullopt, QStringLiteral("&Next Point"), [this] { m_pointPopup->MovePick(1); },
+                          QKeySequence(Qt::Key_Right));
+    m_previousPoint = addItem(points, std::nullopt, QStringLiteral("P&revious Point"),
+                              [this] { m_pointPopup->MovePick(-1); }, QKeySequence(Qt::Key_Left));
+    // Their keys act while the plot has the focus (it has it from the start), so that Space on a
+    // tool button still presses the button.
+    for (QAction* a : points->actions()) {
+        if (a->shortcut().isEmpty()) continue;
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        m_plot->addAction(a);
     }
 }
 
@@ -182,7 +228,8 @@ void MainWindow::createKKMenu()
             &MainWindow::TransformSettings1Click);
     // Offered in no version yet: the item stays disabled and does nothing.
     addItem(m_kkMenu, UiItem::DataModification1, QStringLiteral("Data &Modification"), std::function<void()>{});
-    addItem(m_kkMenu, UiItem::DoKKtransform1, QStringLiteral("&Do K-K transform"), &MainWindow::DoKKtransform1Click);
+    addItem(m_kkMenu, UiItem::DoKKtransform1, QStringLiteral("&Do K-K transform"), &MainWindow::DoKKtransform1Click,
+            QKeySequence(Qt::CTRL | Qt::Key_K));
     addItem(m_kkMenu, UiItem::Timetransform1, QStringLiteral("&Time transform"), &MainWindow::Timetransform1Click);
 }
 
@@ -272,7 +319,24 @@ void MainWindow::run(void (MainWindow::*handler)())
 {
     if (!handler) return;
     (this->*handler)();
+    afterCommand();
+}
+
+void MainWindow::afterCommand()
+{
+    // Whatever the command changed, no result of other data stays in view.
+    ShowOnlyCurrentResult(m_state, *m_platform);
     m_plot->present();
+}
+
+std::vector<QPoint> MainWindow::pickedPixels() const
+{
+    std::vector<QPoint> pixels;
+    const std::optional<std::uint16_t> picked = m_pointPopup->picked();
+    if (!picked || !m_state.PlotShown) return pixels;
+    for (const TDrawnPoint& p : m_state.DrawnPoints)
+        if (p.Index == *picked) pixels.emplace_back(p.X, p.Y);
+    return pixels;
 }
 
 void MainWindow::FormResize()
@@ -285,12 +349,14 @@ void MainWindow::FormResize()
 void MainWindow::openFile(const std::string& path)
 {
     (void)OpenDataFile(m_state, *m_platform, *m_form1Model, path);
-    m_plot->present();
+    m_pointPopup->ClearPick();
+    afterCommand();
 }
 
 void MainWindow::OpenItemClick()
 {
     norvane::OpenItemClick(m_state, *m_platform, *m_form1Model);
+    m_pointPopup->ClearPick();
 }
 
 void MainWindow::SaveItemClick()

@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "app/QtPlatform.h"
 #include "core/MainWindowLogic.h"
@@ -58,6 +60,11 @@ public:
     [[nodiscard]] TimeResponseWindow* timeResponseWindow() const { return m_timeWindow; }
     [[nodiscard]] PlotPopup& pointPopup() { return *m_pointPopup; }
     [[nodiscard]] QAction* exportPlotAction() const { return m_exportPlot; }
+    /// "File > Data Info..." (Ctrl+I), the "data info" button's window.
+    [[nodiscard]] QAction* dataInfoAction() const { return m_dataInfo; }
+    /// "Graphics > Point > Next Point" and "Previous Point" (the arrow keys).
+    [[nodiscard]] QAction* nextPointAction() const { return m_nextPoint; }
+    [[nodiscard]] QAction* previousPointAction() const { return m_previousPoint; }
 
     /// Reads a data file as the Open command does once its dialog has returned `path`.
     void openFile(const std::string& path);
@@ -90,8 +97,14 @@ private:
     void createKKMenu();
     void createToolBar();
     void createContextMenu();
+    /// "Graphics > Point": the picked point's commands and keys.
+    void createPointMenu();
+    /// After every command: a result of other data dropped, and what the logic drew shown.
+    void afterCommand();
+    /// Where the picked point is drawn now (two places in the Bode views), for its highlight.
+    [[nodiscard]] std::vector<QPoint> pickedPixels() const;
     /// A menu item bound to its UiItem; it runs the handler (when there is one) and shows what it drew.
-    QAction* addItem(QMenu* menu, UiItem item, const QString& text, std::function<void()> handler,
+    QAction* addItem(QMenu* menu, std::optional<UiItem> item, const QString& text, std::function<void()> handler,
                      const QKeySequence& shortcut = {});
     QAction* addItem(QMenu* menu, UiItem item, const QString& text, void (MainWindow::*handler)(),
                      const QKeySequence& shortcut = {});
@@ -114,6 +127,9 @@ private:
     std::unique_ptr<PlotPopup> m_pointPopup;
     TimeResponseWindow* m_timeWindow = nullptr;
     QAction* m_exportPlot = nullptr;
+    QAction* m_dataInfo = nullptr;
+    QAction* m_nextPoint = nullptr;
+    QAction* m_previousPoint = nullptr;
 
     PlotArea* m_plot = nullptr;
     QMenu* m_popup = nullptr;

@@ -80,6 +80,12 @@ void PlotArea::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, m_image);
+    if (m_picked) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor::fromRgb(PickedRing), 2));
+        painter.setBrush(Qt::NoBrush);
+        for (const QPoint& p : m_picked()) painter.drawEllipse(p, 7, 7);
+    }
     // Moved to a screen of another pixel ratio: a new image is drawn once this paint is over.
     if (m_image.devicePixelRatio() != devicePixelRatioF() && !m_remakePosted) {
         m_remakePosted = true;
@@ -140,8 +146,14 @@ void PlotArea::contextMenuEvent(QContextMenuEvent* e)
     if (m_menuSuppressed) {
         m_menuSuppressed = false;
     } else if (m_menu && m_autoPopup && m_autoPopup()) {
-        if (m_popupAt) m_popupAt(e->pos().x(), e->pos().y());
-        m_menu->popup(e->globalPos());
+        if (e->reason() == QContextMenuEvent::Keyboard) {
+            // The menu key keeps the pick the arrows made and opens the menu beside it.
+            const std::vector<QPoint> picked = m_picked ? m_picked() : std::vector<QPoint>{};
+            m_menu->popup(mapToGlobal(picked.empty() ? rect().center() : picked.front()));
+        } else {
+            if (m_popupAt) m_popupAt(e->pos().x(), e->pos().y());
+            m_menu->popup(e->globalPos());
+        }
     }
     // Without the pop-up a right click shows nothing, not even a menu of the window around it.
     e->accept();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "graphics/Canvas.h"
 
@@ -37,6 +38,11 @@ public:
 
     /// Told the pixel of each right click that opens the context menu, before the menu opens.
     void setPopupPosition(std::function<void(int, int)> handler) { m_popupAt = std::move(handler); }
+    /// Where the picked point is drawn: each place gets a ring over the image (not part of the
+    /// plot, so no picture shows it), and the menu key opens the context menu there.
+    void setPickedPoints(std::function<std::vector<QPoint>()> points) { m_picked = std::move(points); }
+    /// Colour of the picked point's ring.
+    static constexpr QRgb PickedRing = 0xFFFF8C00;
 
     /// Shows what the logic has drawn since the last call.
     void present() { update(); }
@@ -84,6 +90,7 @@ private:
     QMenu* m_menu = nullptr;
     std::function<bool()> m_autoPopup;
     std::function<void(int, int)> m_popupAt;
+    std::function<std::vector<QPoint>()> m_picked;
     bool m_remakePosted = false;
 };
 

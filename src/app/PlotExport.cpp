@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/Messages.h"
+#include "util/TextHelpers.h"
 #include "qtcanvas/PlotImages.h"
 
 namespace norvane {
@@ -20,22 +21,42 @@ bool hasExtension(const std::filesystem::path& path, const char* ext)
 
 }  // namespace
 
+FileDialogRequest ExportRequest(const SharedState& s)
+{
+    FileDialogRequest request;
+    // Beside the data file, under its name: the pictures belong to that spectrum.
+    const std::filesystem::path data(s.DataFileName);
+    request.initialDir = s.DataFileName.empty() ? s.SystemSettings.SaveDir : PathDir(s.DataFileName);
+    if (data.has_stem()) {
+        request.initialName = data.stem().string();
+        if (s.SpectrumCount > 1) request.initialName.append(1, '-').append(std::to_string(s.SpectrumIndex));
+        request.initialName.append(".png");
+    }
+    request.filter = std::string(msg::ExportFilter);
+    request.confirmOverwrite = true;
+    return request;
+}
+
 std::vector<std::string> ExportPlotClick(const SharedState& s, Platform& p, QSize area, double ratio)
 {
     if (!s.PlotShown) {
         p.messages.warn(msg::NoPlotToExport);
         return {};
     }
-    FileDialogRequest request;
-    request.initialDir = s.SystemSettings.SaveDir;
-    request.filter = std::string(msg::ExportFilter);
-    request.confirmOverwrite = true;
-    const std::optional<std::string> chosen = p.files.chooseSaveFile(request);
+    const std::optional<std::string> chosen = p.files.chooseSaveFile(ExportRequest(s));
     if (!chosen) return {};
     std::filesystem::path view(*chosen);
     const bool svg = hasExtension(view, ".svg");
     if (!svg && !hasExtension(view, ".png")) view += ".png";
     const ImageFormat format = svg ? ImageFormat::svg : ImageFormat::png;
+    std::filesystem::path residuals = view;
+    residuals.replace_filename(view.stem().string() + "-residuals" + view.extension().string());
+    // The dialog asked about the file chosen; the residual picture beside it is asked about here,
+    // before anything is written, so that No leaves both files as they were.
+    std::error_code error;
+    if (s.KKDone && std::filesystem::exists(residuals, error) &&
+        !p.messages.ask(std::string(msg::ReplaceResidualPicture) + residuals.string() + "?"))
+        return {};
     std::vector<std::string> written;
     if (WritePlotViewImage(s, area, format, view.string(), ratio) != RenderError::none) {
         p.messages.warn(msg::PlotNotExported);
@@ -43,8 +64,6 @@ std::vector<std::string> ExportPlotClick(const SharedState& s, Platform& p, QSiz
     }
     written.push_back(view.string());
     if (!s.KKDone) return written;
-    std::filesystem::path residuals = view;
-    residuals.replace_filename(view.stem().string() + "-residuals" + view.extension().string());
     if (WriteDifferenceGraphImage(s, format, residuals.string(), ratio) != RenderError::none) {
         p.messages.warn(msg::PlotNotExported);
         return written;

@@ -12,10 +12,15 @@
 
 namespace norvane {
 
+/// What the export's dialog is asked: the data file's folder and name (NAME.png, NAME-2.png for
+/// the second spectrum of a file), the picture filter, and confirmation before a file is replaced.
+[[nodiscard]] FileDialogRequest ExportRequest(const SharedState& s);
+
 /// Asks for a file name (PNG or SVG by its extension; none means PNG) and writes there the view
 /// of the drawing area as a repaint would draw it on `area`, with `ratio` pixels per unit in a
 /// PNG, and, once a test has been run, the difference graph beside it as NAME-residuals.EXT.
-/// A failure is reported with "Plot not exported". Returns the paths written.
+/// A NAME-residuals picture that would be replaced is asked about first ("Replace the residual
+/// picture"); No writes nothing. A failure is reported with "Plot not exported". Returns the paths written.
 std::vector<std::string> ExportPlotClick(const SharedState& s, Platform& p, QSize area, double ratio);
 
 }  // namespace norvane

@@ -8,6 +8,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "util/TextEncoding.h"
 
 namespace norvane {
@@ -106,24 +108,131 @@ void DeferredMessages::showQueued()
     m_showing.clear();
 }
 
+namespace {
+
+// The row of panels: it takes the status bar's width and places its panels itself, so that a
+// narrow window shrinks them instead of letting them overlap or growing the window.
+class StatusRow : public QWidget {
+public:
+    StatusRow(QWidget* parent, QtStatusBar& owner) : QWidget(parent), m_owner(owner) {}
+    QSize minimumSizeHint() const override { return {0, QWidget::minimumSizeHint().height()}; }
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        for (int w : QtStatusBar::PanelWidths) width += w + StatusPanelGap;
+        return {width, m_height};
+    }
+    void setRowHeight(int height) { m_height = height; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        m_owner.layoutPanels();
+    }
+
+private:
+    QtStatusBar& m_owner;
+    int m_height = 18;
+};
+
+// Horizontal room a label's frame and margins take from its text.
+int frameExtra(const QLabel* label)
+{
+    return 2 * label->frameWidth() + 2 * label->margin() + 4;
+}
+
+}  // namespace
+
+std::array<int, 4> StatusPanelWidths(int available, int lastWants)
+{
+    constexpr int MinName = 60;
+    constexpr int MinLast = 50;
+    std::array<int, 4> w = {QtStatusBar::PanelWidths[0], QtStatusBar::PanelWidths[1], QtStatusBar::PanelWidths[2],
+                            std::max(QtStatusBar::PanelWidths[3], lastWants)};
+    const int room = std::max(0, available - 3 * StatusPanelGap);
+    int excess = w[0] + w[1] + w[2] + w[3] - room;
+    // Each step takes from one panel down to its floor what is still too much.
+    auto giveWay = [&excess](int& width, int floor) {
+        const int taken = std::clamp(excess, 0, std::max(0, width - floor));
+        width -= taken;
+        excess -= taken;
+    };
+    giveWay(w[2], MinName);
+    giveWay(w[3], MinLast);
+    if (excess > 0) {
+        // The first two alike: half from the first, the rest from the second, then the first again.
+        const int fromFirst = std::clamp((excess + 1) / 2, 0, std::max(0, w[0] - 30));
+        w[0] -= fromFirst;
+        excess -= fromFirst;
+        giveWay(w[1], 30);
+        giveWay(w[0], 30);
+    }
+    for (int& width : w) giveWay(width, 0);
+    // A wide bar gives the rest to the last panel.
+    if (excess < 0) w[3] -= excess;
+    return w;
+}
+
+QString ElideKeepingExtension(const QString& text, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(text) <= width) return text;
+    const qsizetype separator = std::max(text.lastIndexOf(QLatin1Char('/')), text.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = text.lastIndexOf(QLatin1Char('.'));
+    if (dot > separator && dot > 0) {
+        const QString tail = text.mid(dot);
+        const int tailWidth = metrics.horizontalAdvance(tail);
+        if (tailWidth <= width / 2) return metrics.elidedText(text.left(dot), Qt::ElideMiddle, width - tailWidth) + tail;
+    }
+    return metrics.elidedText(text, Qt::ElideMiddle, width);
+}
+
 QtStatusBar::QtStatusBar(QStatusBar* bar)
 {
     // A small font, so that a file name shortened to 40 characters fits its 250 pixels.
     QFont font = bar->font();
     font.setPixelSize(11);
+    auto* row = new StatusRow(bar, *this);
+    row->setObjectName(QStringLiteral("StatusPanels"));
+    m_row = row;
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
-        auto* label = new QLabel(bar);
+        auto* label = new QLabel(row);
         label->setFont(font);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        const bool last = i + 1 == m_panels.size();
-        // The last panel reaches to the window's right edge, as status bars do, so that the
-        // chi-square is readable in full.
-        if (last) label->setMinimumWidth(PanelWidths[i]);
-        else label->setFixedWidth(PanelWidths[i]);
-        bar->addWidget(label, last ? 1 : 0);
+        label->setTextFormat(Qt::PlainText);
         m_panels[i] = label;
     }
+    row->setRowHeight(m_panels[0]->sizeHint().height());
+    row->setMinimumHeight(m_panels[0]->sizeHint().height());
+    // The row takes the whole bar, as the last panel reaches to the window's right edge.
+    bar->addWidget(row, 1);
+    layoutPanels();
+}
+
+void QtStatusBar::layoutPanels()
+{
+    const QLabel* last = m_panels[3];
+    const int lastWants = last->fontMetrics().horizontalAdvance(m_texts[3]) + frameExtra(last);
+    const std::array<int, 4> widths = StatusPanelWidths(m_row->width(), lastWants);
+    int x = 0;
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        m_panels[i]->setGeometry(x, 0, widths[i], m_row->height());
+        m_panels[i]->setVisible(widths[i] > 0);
+        x += widths[i] + StatusPanelGap;
+        showFitted(i);
+    }
+}
+
+void QtStatusBar::showFitted(std::size_t panel)
+{
+    QLabel* label = m_panels[panel];
+    const int width = std::max(0, label->contentsRect().width() - 2 * label->margin() - 2);
+    const QFontMetrics metrics = label->fontMetrics();
+    const QString shown = panel == 2 ? ElideKeepingExtension(m_texts[panel], metrics, width)
+                                     : metrics.elidedText(m_texts[panel], Qt::ElideRight, width);
+    label->setText(shown);
+    label->setToolTip(shown == m_texts[panel] ? QString() : m_texts[panel]);
 }
 
 void QtStatusBar::setPanelText(int panel, std::string_view text)
@@ -131,13 +240,27 @@ void QtStatusBar::setPanelText(int panel, std::string_view text)
     if (panel < 0 || panel >= static_cast<int>(m_panels.size())) return;
     // Paths and descriptions are UTF-8 or, from old files, an 8-bit Windows code page.
     const std::string utf8 = LineToUtf8(text);
-    m_panels[static_cast<std::size_t>(panel)]->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    m_texts[static_cast<std::size_t>(panel)] = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    // The last panel's text decides how much room the file name leaves it.
+    if (panel == 3) layoutPanels();
+    else showFitted(static_cast<std::size_t>(panel));
+}
+
+void QtStatusBar::setPanelTone(int panel, PanelTone tone)
+{
+    if (panel < 0 || panel >= static_cast<int>(m_panels.size())) return;
+    const auto i = static_cast<std::size_t>(panel);
+    m_tones[i] = tone;
+    QPalette palette = m_row->palette();
+    if (tone == PanelTone::good) palette.setColor(QPalette::WindowText, QColor(0, 110, 0));
+    if (tone == PanelTone::bad) palette.setColor(QPalette::WindowText, QColor(190, 0, 0));
+    m_panels[i]->setPalette(palette);
 }
 
 QString QtStatusBar::panelText(int panel) const
 {
     if (panel < 0 || panel >= static_cast<int>(m_panels.size())) return {};
-    return m_panels[static_cast<std::size_t>(panel)]->text();
+    return m_texts[static_cast<std::size_t>(panel)];
 }
 
 void QtCommandStates::bind(UiItem item, QAction* action)
@@ -211,6 +334,7 @@ std::optional<std::string> QtFileChooser::run(const FileDialogRequest& request, 
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
     dialog.setNameFilters(QtNameFilters(request.filter));
+    if (!request.initialName.empty()) dialog.selectFile(QString::fromLocal8Bit(request.initialName.c_str()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return QDir::toNativeSeparators(dialog.selectedFiles().constFirst()).toLocal8Bit().toStdString();
 }

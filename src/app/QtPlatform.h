@@ -2,6 +2,7 @@
 // file dialogs.
 #pragma once
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
@@ -76,20 +77,48 @@ private:
     std::unique_ptr<QTimer> m_quiet;
 };
 
-/// The status bar's four fixed-width text panels.
+/// Space between two status panels, in pixels.
+inline constexpr int StatusPanelGap = 2;
+
+/// The widths of the four status panels in `available` pixels: 100, 100 and 250 as designed, the
+/// last one the rest, but never less than `lastWants` (what its text needs) while the file name
+/// can give way. In a narrower bar the file name gives way first (down to 60 pixels), then the
+/// last panel (down to 50), then the first two alike, then whatever is left: the panels and the
+/// gaps between them never take more than `available`, so they never overlap.
+[[nodiscard]] std::array<int, 4> StatusPanelWidths(int available, int lastWants);
+
+/// `text` within `width` pixels of `metrics`: as it is when it fits, else cut in the middle with
+/// an ellipsis, keeping the end from the file name's extension on (and what follows it, such as
+/// " (1 of 3)") in full.
+[[nodiscard]] QString ElideKeepingExtension(const QString& text, const QFontMetrics& metrics, int width);
+
+/// The status bar's four text panels side by side, each showing as much of its text as its width
+/// allows: the file name cut in the middle keeping its extension, the others cut at the end; a
+/// cut text is shown whole in the panel's tool tip.
 class QtStatusBar : public StatusBar {
 public:
-    /// Panel widths in pixels, panels 0 to 3; the last one is the least width of a panel that
-    /// takes the rest of the bar.
+    /// Designed panel widths in pixels, panels 0 to 3; the last one is the least width of a panel
+    /// that takes the rest of the bar.
     static constexpr std::array<int, 4> PanelWidths = {100, 100, 250, 50};
 
     explicit QtStatusBar(QStatusBar* bar);
     void setPanelText(int panel, std::string_view text) override;
+    /// Good in dark green, bad in red, plain in the label's usual colour.
+    void setPanelTone(int panel, PanelTone tone) override;
+    /// The whole text of a panel, also where it is shown cut.
     [[nodiscard]] QString panelText(int panel) const;
+    [[nodiscard]] PanelTone panelTone(int panel) const { return m_tones.at(static_cast<std::size_t>(panel)); }
     [[nodiscard]] QLabel* panel(int panel) const { return m_panels.at(static_cast<std::size_t>(panel)); }
+    /// Places the panels in the bar's width (also run at each resize of the bar).
+    void layoutPanels();
 
 private:
+    void showFitted(std::size_t panel);
+
+    QWidget* m_row = nullptr;
     std::array<QLabel*, 4> m_panels{};
+    std::array<QString, 4> m_texts;
+    std::array<PanelTone, 4> m_tones{};
 };
 
 /// Menu items and tool buttons by UiItem. The context menu's automatic pop-up is a flag that the

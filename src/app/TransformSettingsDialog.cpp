@@ -219,6 +219,9 @@ void TransformSettingsDialog::refresh()
     m_spin->setMaximum(m_form.spinEdit1Max());
     // While the user types, the field keeps what was typed; the model holds the same text.
     if (m_spin->text() != qText(m_form.spinEdit1Text())) m_spin->setValue(m_form.spinEdit1Value());
+    // With "Automatic" each test chooses the number of time constants: neither field applies.
+    m_edit1->setEnabled(!m_form.checkBox5());
+    m_spin->setEnabled(!m_form.checkBox5());
     m_refreshing = false;
 }
 

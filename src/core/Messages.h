@@ -81,6 +81,8 @@ inline constexpr std::string_view DataNotSaved = "Data not saved";
 /// Save refused because the last read failed part-way and the arrays hold its partial points.
 inline constexpr std::string_view PartialDataNotSaved = "Data not saved,\rthe last file was not read completely";
 inline constexpr std::string_view DataSaveError = "Data save error";
+/// Save refused because no K-K test has been run on the data and test range as they are now.
+inline constexpr std::string_view NoResultToSave = "Data not saved,\rno K-K test on these data: run Do K-K transform first";
 /// "save default" asks this, with the target's path and a "?" appended, before it replaces a file
 /// that is not a re-saved file.
 inline constexpr std::string_view OverwriteMeasuredFile = "Replace the measured data file\r";
@@ -111,6 +113,8 @@ inline constexpr std::string_view PlotAreaTooSmall = "Plot area too small";
 inline constexpr std::string_view ExportFilter = "PNG pictures (*.png)|*.png|SVG pictures (*.svg)|*.svg";
 inline constexpr std::string_view PlotNotExported = "Plot not exported";
 inline constexpr std::string_view NoPlotToExport = "No data, nothing to export";
+/// Asked, with the picture's path and a "?" appended, before the residual picture replaces a file.
+inline constexpr std::string_view ReplaceResidualPicture = "Replace the residual picture\r";
 // Time transform in its own window
 inline constexpr std::string_view TimeTransformNotDone = "time transform not done";
 inline constexpr std::string_view TimeTransformNoTimeRange = "No frequency for a time scale,\rtime transform not done";

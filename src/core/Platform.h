@@ -27,11 +27,20 @@ public:
     }
 };
 
+/// How a status panel's text is coloured: plain, or as a good or a bad outcome.
+enum class PanelTone { plain, good, bad };
+
 /// The main window's status bar of four panels (0..3).
 class StatusBar {
 public:
     virtual ~StatusBar() = default;
     virtual void setPanelText(int panel, std::string_view text) = 0;
+    /// The colour of a panel's text; a bar that cannot colour shows every text plainly.
+    virtual void setPanelTone(int panel, PanelTone tone)
+    {
+        (void)panel;
+        (void)tone;
+    }
 };
 
 /// Menu items, tool buttons and pop-up items whose state the logic sets.
@@ -64,6 +73,8 @@ public:
 /// by "|", patterns separated by ";".
 struct FileDialogRequest {
     std::string initialDir;
+    /// The file name the dialog proposes; empty for none.
+    std::string initialName;
     std::string filter;
     bool mustExist = false;
     bool confirmOverwrite = false;

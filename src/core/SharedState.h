@@ -177,6 +177,8 @@ struct SharedState {
     double MuCrit = DefMuCrit;
     /// What the last test found; its verdict is vdNone until a test has run on the data set.
     KKTestSummary KKSummary;
+    /// TestInputFingerprint of the data and range the last test's result was computed from.
+    std::uint64_t KKResultInputs = 0;
 
     // View state of the main window.
     TRepresentation Representation = TRepresentation::repImpedance;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/CurrentResult.h"
 #include "core/Messages.h"
 #include "core/SystemFile.h"
 #include "datafiles/DataFileReader.h"
@@ -43,12 +44,10 @@ void refuse(SharedState& s, Platform& p, std::string_view message, ReadOutcome& 
     p.commands.setEnabled(UiItem::Graphics1, false);
     p.commands.setEnabled(UiItem::SpeedButton2, false);
     s.DataSetIntact = false;
-    // The summary of a test belongs to the data set it was made on.
-    s.KKSummary = {};
-    s.KKDone = false;
+    // The result of a test belongs to the data set it was made on.
+    DiscardTestResult(s, p.status);
     s.PlotShown = false;
     p.status.setPanelText(2, "");
-    p.status.setPanelText(3, "ChiSq=");
     p.plotCanvas.fillRect({0, 0, p.plotCanvas.width(), p.plotCanvas.height()}, White);
     out.ok = false;
     out.error = std::string(message);
@@ -146,8 +145,7 @@ bool prepareImpedance(SharedState& s, bool generic, TWeightMode mode)
 
 void showNewData(SharedState& s, Platform& p, TransformSettingsForm& form1)
 {
-    s.KKDone = false;
-    s.KKSummary = {};
+    DiscardTestResult(s, p.status);
     p.commands.setAutoPopup(true);
     SetGraphMode(s, p, s.GraphMode);
     ShowRepresentation(s, p, s.Representation, s.GraphMode);
@@ -161,7 +159,7 @@ void showNewData(SharedState& s, Platform& p, TransformSettingsForm& form1)
                                                         std::to_string(s.SpectrumCount) + ")"
                                                   : std::string();
     const std::size_t width = StatusPathWidth - which.size();
-    p.status.setPanelText(2, (CharacterCount(name) <= width ? name : ShortenPath(name, static_cast<unsigned>(width))) + which);
+    p.status.setPanelText(2, FitPath(name, static_cast<unsigned>(width)) + which);
     form1.CheckDataSize();
 }
 
@@ -200,7 +198,7 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
     }
     p.commands.setEnabled(UiItem::SpeedButton2, true);
     s.NumTau = tauCount(s);
-    p.status.setPanelText(3, "ChiSq=");
+    DiscardTestResult(s, p.status);
     if (!prepareImpedance(s, read.generic, weightMode)) {
         s.KKDone = false;
         refuse(s, p, msg::DivisionByZero, out);

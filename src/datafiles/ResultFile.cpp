@@ -1,6 +1,7 @@
 // Writing the result file of the Save command.
 #include "datafiles/ResultFile.h"
 
+#include "core/CurrentResult.h"
 #include "core/Messages.h"
 #include "core/SystemFile.h"
 #include "util/AtomicFile.h"
@@ -57,6 +58,12 @@ void SaveItemClick(SharedState& s, Platform& p)
     // the model of an earlier file: such a result file would look valid and be wrong.
     if (!s.DataSetIntact && ResultLineCount(s) > 0) {
         p.messages.warn(msg::PartialDataNotSaved);
+        return;
+    }
+    // The model columns are those of a test on these data and this range, or there is no file.
+    DropStaleResult(s, p.status);
+    if (ResultLineCount(s) > 0 && !ResultIsCurrent(s)) {
+        p.messages.warn(msg::NoResultToSave);
         return;
     }
     FileDialogRequest request;

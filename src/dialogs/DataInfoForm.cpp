@@ -1,13 +1,52 @@
 // The Data Info window's list: the descriptive lines of the last data file.
 #include "dialogs/DataInfoForm.h"
 
-#include "statistics/SummaryText.h"
+#include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "dialogs/PointCommands.h"
+#include "statistics/SummaryText.h"
 #include "util/TextEncoding.h"
 
 namespace norvane {
+
+std::string FrequencyText(double f)
+{
+    struct Prefix {
+        double scale;
+        const char* unit;
+    };
+    constexpr Prefix prefixes[] = {{1e9, "GHz"}, {1e6, "MHz"}, {1e3, "kHz"}, {1.0, "Hz"}, {1e-3, "mHz"}, {1e-6, "\xC2\xB5Hz"}};
+    const double magnitude = std::fabs(f);
+    const Prefix* chosen = &prefixes[3];
+    if (std::isfinite(magnitude) && magnitude > 0.0) {
+        chosen = &prefixes[std::size(prefixes) - 1];
+        for (const Prefix& p : prefixes) {
+            // 999.95 Hz rounds to "1000 Hz" in four digits; it reads as 1 kHz.
+            if (magnitude >= p.scale * 0.99995) {
+                chosen = &p;
+                break;
+            }
+        }
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%.4g %s", f / chosen->scale, chosen->unit);
+    return text;
+}
+
+std::vector<std::string> SpectrumRows(const SharedState& s)
+{
+    if (!s.DataSetIntact || s.NumPoints < 1 || s.NumPoints > MaxPoints) return {};
+    std::vector<std::string> rows;
+    rows.push_back("Spectrum: " + std::to_string(s.NumPoints) + " points, " + FrequencyText(s.FreqData[1]) + " to " +
+                   FrequencyText(s.FreqData[s.NumPoints]));
+    if (s.FitFirst >= 1 && s.FitFirst <= s.FitLast && s.FitLast <= s.NumPoints)
+        rows.push_back("Test range: points " + std::to_string(s.FitFirst) + " to " + std::to_string(s.FitLast) + ", " +
+                       FrequencyText(s.FreqData[s.FitFirst]) + " to " + FrequencyText(s.FreqData[s.FitLast]));
+    return rows;
+}
 
 DataInfoForm::DataInfoForm(const SharedState& state) : m_state(state) {}
 
@@ -16,6 +55,7 @@ void DataInfoForm::FormActivate()
     m_rows.clear();
     for (std::size_t i = 1; i < m_state.FileInfo.size(); ++i)
         m_rows.push_back(LineToUtf8(m_state.FileInfo[i]));
+    for (std::string& row : SpectrumRows(m_state)) m_rows.push_back(std::move(row));
     // The points the user took out of the fit follow the file's lines.
     for (std::string& row : ExcludedPointRows(m_state))
         m_rows.push_back(std::move(row));

@@ -14,7 +14,7 @@ namespace datainfo {
 inline constexpr std::string_view Caption = "Data Info";
 inline constexpr int WindowWidth = 376;
 inline constexpr int WindowHeight = 235;
-/// The list box at the top left keeps this size when the window is resized.
+/// The list box's size in a window of the size above; it grows and shrinks with the window.
 inline constexpr int ListWidth = 353;
 inline constexpr int ListHeight = 193;
 inline constexpr int RowHeight = 13;
@@ -25,14 +25,24 @@ inline constexpr int RowCount = 5;
 /// The model of the "Data Info" window `Form4`: one list box with the descriptive lines of the
 /// last data file. The main window's "data info" button shows the window modally; each time it
 /// becomes the active window it calls `FormActivate()` and then shows `rows()`.
+/// A frequency with the unit prefix that keeps its number between 1 and 1000, in four
+/// significant digits: "10 mHz", "1.5 Hz", "100 kHz".
+[[nodiscard]] std::string FrequencyText(double f);
+
+/// "Spectrum: 50 points, 10 mHz to 100 kHz" and "Test range: points 3 to 48, 20 mHz to 50 kHz"
+/// for the data set of a successful read; nothing without one.
+[[nodiscard]] std::vector<std::string> SpectrumRows(const SharedState& s);
+
 class DataInfoForm {
 public:
     explicit DataInfoForm(const SharedState& state);
 
     /// Empties the list and adds FileInfo[1] to FileInfo[5], empty lines included; FileInfo[0]
-    /// (the signature) is not shown. Lines in an 8-bit Windows code page become UTF-8. The points
-    /// excluded from the fit follow, under a heading row; after a KK test on the data set, the
-    /// rows of its summary come last (test, count, mu, noise estimate, verdict and its criteria).
+    /// (the signature) is not shown. Lines in an 8-bit Windows code page become UTF-8. With a data
+    /// set read, its points and frequency range and those of the test range follow
+    /// (SpectrumRows); then the points excluded from the fit, under a heading row; after a KK test
+    /// on the data set, the rows of its summary come last (test, count, mu, noise estimate,
+    /// verdict and its criteria).
     void FormActivate();
     /// The list's rows since the last activation; empty before the first.
     const std::vector<std::string>& rows() const { return m_rows; }

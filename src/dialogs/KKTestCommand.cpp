@@ -3,10 +3,11 @@
 
 #include <string>
 
+#include "core/CurrentResult.h"
 #include "kk/KKFit.h"
 #include "statistics/KKTestRun.h"
+#include "statistics/StatusVerdict.h"
 #include "representations/Representations.h"
-#include "util/TextForms.h"
 
 namespace norvane {
 
@@ -21,11 +22,20 @@ void DoKKtransform1Click(SharedState& s, Platform& p)
         p.messages.warn(FitStatusText(status));
         return;
     }
-    p.status.setPanelText(3, "ChiSq=" + ExpText(8, s.ChiSq));
+    p.status.setPanelText(3, ChiSqPanelText(s.ChiSq, s.KKSummary));
+    p.status.setPanelTone(3, VerdictTone(s.KKSummary));
     p.windows.showDifferenceGraph();
     s.KKDone = true;
     SetGraphMode(s, p, s.GraphMode);
     ShowRepresentation(s, p, s.Representation, s.GraphMode);
+}
+
+bool ShowOnlyCurrentResult(SharedState& s, Platform& p)
+{
+    if (!DropStaleResult(s, p.status)) return false;
+    // The model is taken off the plot; the view is drawn again from the data alone.
+    if (s.PlotShown && s.DataSetIntact) ShowRepresentation(s, p, s.Representation, s.GraphMode);
+    return true;
 }
 
 }  // namespace norvane

@@ -1,6 +1,7 @@
 // Choosing, excluding and deleting single data points.
 #include "dialogs/PointCommands.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -111,7 +112,6 @@ bool DeleteDataPoint(SharedState& s, MessageBoxes& messages, TransformSettingsFo
     s.DataFreqMax = s.FreqData[s.NumPoints];
     s.FreqMin = s.FreqData[s.FitFirst];
     s.FreqMax = s.FreqData[s.FitLast];
-    s.KKDone = false;
     s.DrawnPoints.clear();
     form.CheckDataSize();
     return true;
@@ -138,34 +138,62 @@ PlotPopup::PlotPopup(SharedState& state, Platform& platform, TransformSettingsFo
 void PlotPopup::PopupAt(int x, int y)
 {
     m_picked = PickPoint(m_state, x, y);
-    for (UiItem item : {UiItem::Select1, UiItem::SelectLast1, UiItem::DeselectPoint1, UiItem::DeletePoint1})
-        m_platform.commands.setEnabled(item, m_picked.has_value());
+    enableItems();
 }
 
-// A new test range makes the last test's model belong to another range: it is no longer shown.
+std::optional<std::uint16_t> PlotPopup::picked() const
+{
+    if (m_picked && validPoint(m_state, *m_picked)) return m_picked;
+    return std::nullopt;
+}
+
+void PlotPopup::MovePick(int step)
+{
+    const int n = std::min<int>(m_state.NumPoints, MaxPoints);
+    if (n < 1) {
+        ClearPick();
+        return;
+    }
+    const std::optional<std::uint16_t> current = picked();
+    const int from = current ? *current : (step > 0 ? 0 : n + 1);
+    m_picked = static_cast<std::uint16_t>(std::clamp(from + step, 1, n));
+    enableItems();
+}
+
+void PlotPopup::ClearPick()
+{
+    m_picked.reset();
+    enableItems();
+}
+
+void PlotPopup::enableItems()
+{
+    const bool any = picked().has_value();
+    for (UiItem item : {UiItem::Select1, UiItem::SelectLast1, UiItem::DeselectPoint1, UiItem::DeletePoint1})
+        m_platform.commands.setEnabled(item, any);
+}
+
+// A new test range, an excluded point or a deleted one make the last test's result belong to
+// other data: the redraw drops it (DropStaleResult), with the chi-square and the summary.
 void PlotPopup::Select1Click()
 {
-    if (!m_picked)
+    if (!picked())
         return;
-    const std::uint16_t before = m_state.FitFirst;
     SelectFirstPoint(m_state, m_form, *m_picked);
-    if (m_state.FitFirst != before) m_state.KKDone = false;
     redraw();
 }
 
 void PlotPopup::SelectLast1Click()
 {
-    if (!m_picked)
+    if (!picked())
         return;
-    const std::uint16_t before = m_state.FitLast;
     SelectLastPoint(m_state, m_form, *m_picked);
-    if (m_state.FitLast != before) m_state.KKDone = false;
     redraw();
 }
 
 void PlotPopup::DeselectPoint1Click()
 {
-    if (!m_picked)
+    if (!picked())
         return;
     ToggleExcluded(m_state, *m_picked);
     redraw();
@@ -173,12 +201,9 @@ void PlotPopup::DeselectPoint1Click()
 
 void PlotPopup::DeletePoint1Click()
 {
-    if (!m_picked)
+    if (!picked())
         return;
-    if (DeleteDataPoint(m_state, m_platform.messages, m_form, *m_picked)) {
-        m_platform.status.setPanelText(3, "ChiSq=");
-        m_picked.reset();
-    }
+    if (DeleteDataPoint(m_state, m_platform.messages, m_form, *m_picked)) m_picked.reset();
     redraw();
 }
 

@@ -38,7 +38,7 @@ inline constexpr std::uint16_t MinPointsAfterDelete = 5;
 
 /// Removes point i from the data set (every point array, its exclusion mark), keeping the test
 /// range on the same points and fitting the number of time constants to it. The test results
-/// no longer belong to the data: KKDone is cleared. Refused with a warning when only
+/// then belong to other data, which DropStaleResult sees. Refused with a warning when only
 /// MinPointsAfterDelete points are left. True when the point was removed.
 bool DeleteDataPoint(SharedState& s, MessageBoxes& messages, TransformSettingsForm& form, std::uint16_t i);
 
@@ -46,8 +46,9 @@ bool DeleteDataPoint(SharedState& s, MessageBoxes& messages, TransformSettingsFo
 /// heading row; nothing when no point is excluded.
 [[nodiscard]] std::vector<std::string> ExcludedPointRows(const SharedState& s);
 
-/// The pop-up menu of the drawing area: a right click picks the point under the mouse, and the
-/// four point items act on it. After each command the view is drawn again from the data.
+/// The pop-up menu of the drawing area: a right click picks the point under the mouse (or the
+/// keyboard moves the pick from point to point), and the four point items act on the picked
+/// point. After each command the view is drawn again from the data.
 class PlotPopup {
 public:
     PlotPopup(SharedState& state, Platform& platform, TransformSettingsForm& form);
@@ -55,7 +56,14 @@ public:
     /// A right click at (x, y): picks the nearest drawn point and enables the four point items
     /// only when there is one.
     void PopupAt(int x, int y);
-    [[nodiscard]] std::optional<std::uint16_t> picked() const { return m_picked; }
+    /// The picked point, while it is one of 1..NumPoints.
+    [[nodiscard]] std::optional<std::uint16_t> picked() const;
+    /// Moves the pick by `step` points in the order of frequency, staying within 1..NumPoints;
+    /// with no point picked, a step up picks the first point and a step down the last. The four
+    /// point items are enabled when a point is picked.
+    void MovePick(int step);
+    /// No point picked (a new data set); the four point items disabled.
+    void ClearPick();
 
     void Select1Click();
     void SelectLast1Click();
@@ -64,6 +72,7 @@ public:
 
 private:
     void redraw();
+    void enableItems();
 
     SharedState& m_state;
     Platform& m_platform;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 #include "core/Messages.h"
@@ -126,10 +127,26 @@ TimeTransformResult Timetransform1Click(SharedState& s, Canvas& canvas, const st
 
 TimeTransformResult RunTimeTransform(SharedState& s, const std::string& path, TimeResponse& out)
 {
+    // The transform's own fit must not take the place of the K-K test's model, chi-square and
+    // parameters, which the main window goes on showing and Save writes: they are put back once
+    // the response has been taken from the fit.
+    const auto kept = std::make_unique<SharedState>();
+    kept->FitRe = s.FitRe;
+    kept->FitIm = s.FitIm;
+    kept->FitParam = s.FitParam;
+    kept->FitTau = s.FitTau;
+    kept->FitParamCount = s.FitParamCount;
+    kept->ChiSq = s.ChiSq;
     // The command itself, drawing on a canvas that keeps nothing; the picture is drawn by the caller.
     HeadlessCanvas none(1, 1);
     const TimeTransformResult result = Timetransform1Click(s, none, path);
     if (result.status == TimeTransformStatus::Done) out = TimeResponseOf(s);
+    s.FitRe = kept->FitRe;
+    s.FitIm = kept->FitIm;
+    s.FitParam = kept->FitParam;
+    s.FitTau = kept->FitTau;
+    s.FitParamCount = kept->FitParamCount;
+    s.ChiSq = kept->ChiSq;
     return result;
 }
 

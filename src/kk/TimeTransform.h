@@ -50,7 +50,8 @@ struct TimeTransformResult {
 [[nodiscard]] TimeTransformResult Timetransform1Click(SharedState& s, Canvas& canvas, const std::string& path);
 
 /// The command's work without its picture: the fit and the file as Timetransform1Click does
-/// them; on success `out` holds the response to draw.
+/// them; on success `out` holds the response to draw. The K-K test's model, chi-square and
+/// parameters in s are left as they were.
 [[nodiscard]] TimeTransformResult RunTimeTransform(SharedState& s, const std::string& path, TimeResponse& out);
 
 /// The warning for a result that is not Done: the reason of a failed fit (its first line) or

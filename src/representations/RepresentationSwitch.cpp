@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "core/CurrentResult.h"
 #include "graphics/ComplexPlanePlot.h"
 #include "graphics/MainPlotViews.h"
 #include "graphics/PlotScaling.h"
@@ -148,6 +149,8 @@ UiItem checkItemOf(TRepresentation rep)
 
 void ShowRepresentation(SharedState& s, Platform& p, TRepresentation rep, TGraphMode mode)
 {
+    // Whatever changed the data or the test range, no model of other data is drawn.
+    DropStaleResult(s, p.status);
     for (UiItem item : RepresentationItems)
         p.commands.setChecked(item, false);
     if (rep != TRepresentation::repNegImpedance)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 
+#include "core/CurrentResult.h"
 #include "kk/TauCount.h"
 #include "statistics/AutoCount.h"
 #include "statistics/FitStatistics.h"
@@ -84,6 +85,7 @@ FitStatus RunKKTest(SharedState& s, const KKTestRequest& request)
     summary.line = SummaryLine(summary);
     StoreKKFit(s, spec, *fit);
     s.KKSummary = summary;
+    MarkResultCurrent(s);
     if (request.automatic) s.NumTau = spec.numTau;
     return FitStatus::Fitted;
 }

@@ -85,6 +85,27 @@ std::string ShortenPath(std::string_view path, unsigned width, PathStyle style)
     return result;
 }
 
+std::string FitPath(std::string_view path, unsigned width, PathStyle style)
+{
+    if (CharacterCount(path) <= width) return std::string(path);
+    std::string shortened = ShortenPath(path, width, style);
+    if (CharacterCount(shortened) <= width || width < 8) return shortened;
+    // Even the file name is too long: ".." for the folders, then the name with its middle
+    // replaced by "..", its beginning and its end with the extension kept.
+    const std::size_t separator = path.find_last_of(style == PathStyle::Windows ? "\\/" : "/");
+    const std::string_view name = separator == std::string_view::npos ? path : path.substr(separator + 1);
+    std::vector<std::size_t> starts = CharacterStarts(name);
+    const std::size_t length = starts.size();
+    starts.push_back(name.size());
+    const std::size_t dot = name.rfind('.');
+    const std::size_t extension = dot == std::string_view::npos ? 0 : CharacterCount(name.substr(dot));
+    const std::size_t room = width - 4;
+    // The end keeps the extension (when it is not most of the room) and half of the room.
+    const std::size_t tail = std::max<std::size_t>(room / 2, extension <= room - 3 ? extension : 0);
+    const std::size_t head = room - tail;
+    return ".." + std::string(name.substr(0, starts[head])) + ".." + std::string(name.substr(starts[length - tail]));
+}
+
 int IntAt(std::string_view text, int pos)
 {
     std::size_t i = pos < 1 ? 0 : static_cast<std::size_t>(pos - 1);

@@ -37,6 +37,11 @@ struct NameExt {
 /// The beginning and the last component of a long path joined by "..", about width characters.
 [[nodiscard]] std::string ShortenPath(std::string_view path, unsigned width, PathStyle style = NativePathStyle);
 
+/// A path in at most width characters (width at least 8): as it is when it fits, else ShortenPath
+/// of it, and when even the last component is too long, its middle replaced by ".." so that the
+/// beginning and the end with the extension stay readable.
+[[nodiscard]] std::string FitPath(std::string_view path, unsigned width, PathStyle style = NativePathStyle);
+
 /// Field numbers (1-based, increasing) to convert; a 0 entry ends the list.
 using WantedFields = std::array<int, 10>;
 /// Converted values; values[k] belongs to wanted[k-1].

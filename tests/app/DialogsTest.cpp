@@ -178,17 +178,32 @@ void DialogsTest::transformAutomaticBoxSetsTheChoice()
     // Beside the time-constant fields, right of them.
     QVERIFY(dialog.checkBox5()->geometry().left() >= dialog.spinEdit1()->geometry().right());
     QVERIFY(!dialog.checkBox5()->isChecked());
+    QVERIFY(dialog.edit1()->isEnabled() && dialog.spinEdit1()->isEnabled());
     QTest::mouseClick(dialog.checkBox5(), Qt::LeftButton);
     QVERIFY(m_state->AutoNumTau);
+    // Each test chooses the count then: the two time-constant fields take no entry.
+    QVERIFY(!dialog.edit1()->isEnabled());
+    QVERIFY(!dialog.spinEdit1()->isEnabled());
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
     QVERIFY(m_state->AutoNumTau);
 
     dialog.fillFromSettings();
     showActive(&dialog);
     QVERIFY(dialog.checkBox5()->isChecked());
+    QVERIFY(!dialog.edit1()->isEnabled() && !dialog.spinEdit1()->isEnabled());
     QTest::mouseClick(dialog.checkBox5(), Qt::LeftButton);
+    QVERIFY(dialog.edit1()->isEnabled() && dialog.spinEdit1()->isEnabled());
     QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
     QVERIFY(m_state->AutoNumTau);
+    // Cancel put "Automatic" back, and with it the fields' state.
+    dialog.fillFromSettings();
+    QVERIFY(!dialog.edit1()->isEnabled() && !dialog.spinEdit1()->isEnabled());
+    // "Default" turns "Automatic" off: the fields take entries again.
+    showActive(&dialog);
+    QTest::mouseClick(dialog.defaultButton(), Qt::LeftButton);
+    QVERIFY(!dialog.checkBox5()->isChecked());
+    QVERIFY(dialog.edit1()->isEnabled() && dialog.spinEdit1()->isEnabled());
+    dialog.reject();
 }
 
 void DialogsTest::transformTauOutOfBoundsIsLimited()

@@ -14,8 +14,9 @@
 #include "RecordingPlatform.h"
 #include "app/DataInfoWindow.h"
 #include "app/DifferenceGraphWindow.h"
-#include "statistics/SummaryText.h"
 #include "dialogs/TransformSettingsForm.h"
+#include "statistics/StatusVerdict.h"
+#include "statistics/SummaryText.h"
 #include "app/MainWindow.h"
 #include "app/PlotArea.h"
 #include "core/Messages.h"
@@ -124,7 +125,7 @@ void MainWindowTest::startStateOffersNoDataCommands()
     for (int i = 0; i < 4; ++i) QVERIFY(panel(i).isEmpty());
 
     // Shortcuts of the disabled Graphics menu do nothing.
-    QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(m_window.get(), Qt::Key_F1, Qt::ControlModifier);
     QVERIFY(!checked(UiItem::ImpedanceZZ1));
     QVERIFY(!checked(UiItem::Complex1));
@@ -174,7 +175,7 @@ void MainWindowTest::ctrlAShowsTheAdmittance()
     QCOMPARE(panel(1), QStringLiteral("Admittance"));
     QVERIFY(checked(UiItem::AdmittanceYY1));
     QVERIFY(!checked(UiItem::ImpedanceZZ1));
-    QTest::keyClick(m_window.get(), Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(m_window.get(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(panel(1), QStringLiteral("Impedance"));
     QVERIFY(checked(UiItem::ImpedanceZZ1));
 }
@@ -199,7 +200,8 @@ void MainWindowTest::runningTheTestShowsChiSquareAndTheDifferenceGraph()
     QVERIFY(red > 0 && blue > 0);
     QVERIFY(m_state->KKDone);
     QVERIFY(m_state->ChiSq > 0.0);
-    QCOMPARE(panel(3), QStringLiteral("ChiSq=") + QString::fromStdString(ExpText(8, m_state->ChiSq)));
+    QCOMPARE(panel(3), QString::fromUtf8(ChiSqPanelText(m_state->ChiSq, m_state->KKSummary).c_str()));
+    QVERIFY(panel(3).startsWith(QStringLiteral("ChiSq=") + QString::fromStdString(ExpText(8, m_state->ChiSq))));
     QVERIFY(panel(3).startsWith(QStringLiteral("ChiSq= ")));
     // The model joins the data in the plot, as red circles.
     QVERIFY(norvane::testing::CountPixels(m_window->plotArea()->image(), qRgb(255, 0, 0)) > 50);
@@ -256,11 +258,13 @@ void MainWindowTest::theTestShowsItsSummary()
     QVERIFY(rows.size() > 5);
     QVERIFY(rows.contains(QStringLiteral("Verdict: ") + QString::fromLatin1(VerdictNames[std::size_t(summary.verdict)].data())));
 
-    // A new file forgets the test.
+    // A new file forgets the test: the file's lines and those of its spectrum and test range.
     rows.clear();
     openExample(QStringLiteral("two-arc.dat"));
     m_window->toolButton(UiItem::SpeedButton5)->click();
-    QCOMPARE(rows.size(), 5);
+    QCOMPARE(rows.size(), 7);
+    QCOMPARE(rows[5], QStringLiteral("Spectrum: 50 points, 10 mHz to 100 kHz"));
+    QCOMPARE(rows[6], QStringLiteral("Test range: points 1 to 50, 10 mHz to 100 kHz"));
 }
 
 void MainWindowTest::saveAndSaveDefaultWriteTheirFiles()
@@ -348,8 +352,18 @@ void MainWindowTest::dataInfoPicksAnotherSpectrumOfAFile()
     info->FormActivate();
     QVERIFY(info->spectrumBox()->isVisibleTo(info));
     QCOMPARE(info->formatLabel()->text(), QStringLiteral("Format: biologic, spectrum 1 of 2"));
+    {
+        ModalCloser closer;
+        m_window->action(UiItem::DoKKtransform1)->trigger();
+    }
+    QVERIFY(m_state->KKDone);
+    QVERIFY(panel(3) != QStringLiteral("ChiSq="));
     info->spectrumBox()->setValue(2);
     QCOMPARE(m_state->SpectrumIndex, std::uint16_t(2));
+    // The other spectrum has no test yet: nothing of the first one's stays.
+    QVERIFY(!m_state->KKDone);
+    QCOMPARE(m_state->KKSummary.verdict, TVerdict::vdNone);
+    QCOMPARE(panel(3), QStringLiteral("ChiSq="));
     QCOMPARE(m_state->ZReData[6], 102.0);
     QVERIFY(panel(2).endsWith(QStringLiteral("(2 of 2)")));
     QCOMPARE(info->formatLabel()->text(), QStringLiteral("Format: biologic, spectrum 2 of 2"));

@@ -205,9 +205,11 @@ void ViewsTest::excludingTheHighestPointChangesTheChiSquare()
         ModalCloser info([&](QWidget* w) {
             auto* window = qobject_cast<DataInfoWindow*>(w);
             QVERIFY2(window, qPrintable(w->windowTitle() + QLatin1Char(' ') + QLatin1String(w->metaObject()->className())));
-            QCOMPARE(window->list()->item(5)->text(), QString::fromLatin1(msg::ExcludedPointsHeading.data(),
+            // After the file's five lines and the two of the spectrum and the test range.
+            QVERIFY(window->list()->item(5)->text().startsWith(QStringLiteral("Spectrum: ")));
+            QCOMPARE(window->list()->item(7)->text(), QString::fromLatin1(msg::ExcludedPointsHeading.data(),
                                                                             qsizetype(msg::ExcludedPointsHeading.size())));
-            QVERIFY(window->list()->item(6)->text().endsWith(QStringLiteral(" Hz")));
+            QVERIFY(window->list()->item(8)->text().endsWith(QStringLiteral(" Hz")));
         });
         m_window->toolButton(UiItem::SpeedButton5)->click();
         QCOMPARE(info.titles.size(), 1);

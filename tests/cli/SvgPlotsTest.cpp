@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "SyntheticSpectra.h"
+#include "core/CurrentResult.h"
 #include "cli/SvgPlots.h"
 
 namespace norvane::cli {
@@ -32,6 +33,7 @@ std::unique_ptr<SharedState> Tested()
     s->KKDone = true;
     s->PlotShown = true;
     s->KKSummary.line = "Complex test, 10 Tau, mu = 0.95, noise = 0.058 %: pass";
+    MarkResultCurrent(*s);
     return s;
 }
 

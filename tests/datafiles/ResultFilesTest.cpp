@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DataFileTestSupport.h"
+#include "core/CurrentResult.h"
 #include "core/Messages.h"
 #include "datafiles/ResavedFile.h"
 #include "datafiles/ResultFile.h"
@@ -86,6 +87,8 @@ TEST_F(ResultFileTest, SaveAsksInSaveDirAndStoresTheFolder)
     fillPoints(5);
     s.FitFirst = 1;
     s.FitLast = 5;
+    s.KKDone = true;  // as a test on these points leaves it
+    MarkResultCurrent(s);
     const std::string target = dir.file("result-without-extension");
     tp.files.saveAnswers.push_back(target);
     SaveItemClick(s, tp.platform);
@@ -101,6 +104,48 @@ TEST_F(ResultFileTest, SaveAsksInSaveDirAndStoresTheFolder)
     ASSERT_TRUE(ReadSystemFile(s.SettingsFile, stored));
     EXPECT_EQ(stored.SaveDir, s.SystemSettings.SaveDir);
 }
+
+// What a user may do between a test and Save; the model columns would then belong to other data.
+struct StaleSaveCase {
+    const char* name;
+    bool tested;
+    void (*change)(SharedState&);
+};
+
+class StaleResultSaveTest : public ResultFileTest, public ::testing::WithParamInterface<StaleSaveCase> {};
+
+TEST_P(StaleResultSaveTest, WritesNothingAndSaysWhy)
+{
+    ScratchDir dir;
+    fillPoints(6);
+    s.FitFirst = 1;
+    s.FitLast = 6;
+    if (GetParam().tested) {
+        s.KKDone = true;
+        MarkResultCurrent(s);
+        tp.status.panels[3] = "ChiSq= 1.0E-06";
+    }
+    GetParam().change(s);
+    const std::string target = dir.file("result.nrv");
+    tp.files.saveAnswers.push_back(target);
+    SaveItemClick(s, tp.platform);
+    EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::NoResultToSave)});
+    EXPECT_TRUE(tp.files.saveRequests.empty());
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_FALSE(s.KKDone);
+    if (GetParam().tested) {
+        EXPECT_EQ(tp.status.panels[3], "ChiSq=");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaleResultSaveTest,
+    ::testing::Values(StaleSaveCase{"NoTestYet", false, [](SharedState&) {}},
+                      StaleSaveCase{"RealPartsNegated", true, [](SharedState& x) { x.ZReData[3] = -x.ZReData[3]; }},
+                      StaleSaveCase{"PointExcluded", true, [](SharedState& x) { x.Excluded[2] = 1; }},
+                      StaleSaveCase{"RangeShortened", true, [](SharedState& x) { x.FitLast = 5; }},
+                      StaleSaveCase{"PointDeleted", true, [](SharedState& x) { x.NumPoints = 5; x.FitLast = 5; }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResultFileTest, CancelledSaveWritesNothing)
 {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/DataInfoForm.h"
@@ -60,6 +61,34 @@ TEST(DataInfoFormTest, ShowsWindowsCodePageLinesAsUtf8AndTheFormatBelow)
     EXPECT_EQ(form.formatText(), "Format: gamry, spectrum 2 of 3");
     state->SpectrumCount = 1;
     EXPECT_EQ(form.formatText(), "Format: gamry");
+}
+
+TEST(FrequencyText, FourDigitsWithThePrefixThatKeepsThemReadable)
+{
+    const std::pair<double, const char*> cases[] = {
+        {1e5, "100 kHz"}, {0.01, "10 mHz"}, {1.5, "1.5 Hz"}, {999.9, "999.9 Hz"}, {999.96, "1 kHz"},
+        {2.5e6, "2.5 MHz"}, {4.2e-6, "4.2 \xC2\xB5Hz"}, {123456.0, "123.5 kHz"}, {0.0, "0 Hz"},
+    };
+    for (const auto& [f, text] : cases) EXPECT_EQ(FrequencyText(f), text) << f;
+}
+
+TEST(DataInfoFormTest, ShowsTheSpectrumAndTheTestRangeOfAReadDataSet)
+{
+    const auto state = std::make_unique<SharedState>();
+    state->FileInfo = {"KRA-KRO-ZZ", "a", "b", "c", "d", "e"};
+    state->NumPoints = 4;
+    const double f[] = {0.01, 1.0, 100.0, 1e5};
+    for (int i = 1; i <= 4; ++i) state->FreqData[i] = f[i - 1];
+    state->FitFirst = 2;
+    state->FitLast = 3;
+    DataInfoForm form(*state);
+    // Points of a read that failed part-way belong to no file: nothing is said about them.
+    form.FormActivate();
+    EXPECT_EQ(form.rows().size(), 5u);
+    state->DataSetIntact = true;
+    form.FormActivate();
+    EXPECT_EQ(form.rows(), (std::vector<std::string>{"a", "b", "c", "d", "e", "Spectrum: 4 points, 10 mHz to 100 kHz",
+                                                    "Test range: points 2 to 3, 1 Hz to 100 Hz"}));
 }
 
 }  // namespace

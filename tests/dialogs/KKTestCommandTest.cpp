@@ -12,6 +12,7 @@
 
 #include "TestPlatform.h"
 #include "core/Messages.h"
+#include "statistics/StatusVerdict.h"
 #include "kk/TimeTransform.h"
 #include "util/TextForms.h"
 
@@ -51,7 +52,8 @@ TEST(DoKKtransform1Click, ShowsTheChiSquareAndStoresTheFit)
         TestPlatform tp;
         DoKKtransform1Click(*s, tp.platform);
         EXPECT_TRUE(s->KKDone);
-        EXPECT_EQ(tp.status.panels[3], "ChiSq=" + ExpText(8, s->ChiSq));
+        EXPECT_EQ(tp.status.panels[3], ChiSqPanelText(s->ChiSq, s->KKSummary));
+        EXPECT_EQ(tp.status.panels[3].rfind("ChiSq=" + ExpText(8, s->ChiSq) + " \xC2\xB7 ", 0), 0u);
         EXPECT_EQ(tp.windows.differenceGraphShown, 1);
         EXPECT_TRUE(tp.messages.warnings.empty() && tp.messages.aborts.empty());
         EXPECT_LT(s->ChiSq, 1e-6);
@@ -82,7 +84,16 @@ TEST(DoKKtransform1Click, RunsTheKindAskedForAndSummarisesIt)
             // residual of up to a few tenths of a percent, which fails.
             EXPECT_EQ(summary.verdict, automatic ? TVerdict::vdPass : TVerdict::vdFail);
             EXPECT_LT(summary.noisePct, automatic ? 1e-3 : 0.3);
-            EXPECT_EQ(tp.status.panels[3], "ChiSq=" + ExpText(8, s->ChiSq));
+            // The verdict beside the chi-square, coloured by it, and a failure says why.
+            const std::string chi = "ChiSq=" + ExpText(8, s->ChiSq);
+            if (automatic) {
+                EXPECT_EQ(tp.status.panels[3], chi + " \xC2\xB7 pass");
+                EXPECT_EQ(tp.status.tones[3], PanelTone::good);
+            } else {
+                ASSERT_FALSE(VerdictReason(summary).empty());
+                EXPECT_EQ(tp.status.panels[3], chi + " \xC2\xB7 fail: " + VerdictReason(summary));
+                EXPECT_EQ(tp.status.tones[3], PanelTone::bad);
+            }
         }
     }
 }
@@ -96,7 +107,7 @@ TEST(DoKKtransform1Click, WithoutTimeConstantsFitsTheOtherTerms)
     DoKKtransform1Click(*s, tp.platform);
     EXPECT_TRUE(tp.messages.warnings.empty() && tp.messages.aborts.empty());
     EXPECT_TRUE(s->KKDone);
-    EXPECT_EQ(tp.status.panels[3], "ChiSq=" + ExpText(8, s->ChiSq));
+    EXPECT_EQ(tp.status.panels[3], ChiSqPanelText(s->ChiSq, s->KKSummary));
     EXPECT_EQ(tp.windows.differenceGraphShown, 1);
     // An RC element is not a resistance with reactive terms: the residuals are large.
     EXPECT_GT(s->ChiSq, 1e-2);

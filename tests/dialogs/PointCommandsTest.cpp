@@ -10,6 +10,7 @@
 
 #include "RecordingCanvas.h"
 #include "TestPlatform.h"
+#include "core/CurrentResult.h"
 #include "core/Messages.h"
 #include "graphics/TimeResponsePlot.h"
 #include "kk/TimeTransform.h"
@@ -107,6 +108,7 @@ TEST_P(DeletePointTest, RemovesThePointAndKeepsTheRangeOnItsPoints)
     s->FitLast = c.last;
     s->Excluded[c.deleted + 1] = 1;
     s->KKDone = true;
+    MarkResultCurrent(*s);
     const auto before = std::make_unique<SharedState>(*s);
     RecordingMessages messages;
     TransformSettingsForm form(*s, messages);
@@ -122,7 +124,8 @@ TEST_P(DeletePointTest, RemovesThePointAndKeepsTheRangeOnItsPoints)
         EXPECT_EQ(s->Excluded[i], before->Excluded[from]) << i;
     }
     EXPECT_EQ(s->DataFreqMax, s->FreqData[9]);
-    EXPECT_FALSE(s->KKDone);
+    // The model was made on other data: the rule that every view goes through sees it.
+    EXPECT_FALSE(ResultIsCurrent(*s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DeletePointTest,
@@ -180,6 +183,7 @@ TEST(PlotPopup, PointItemsOnlyNearAPointAndEachActsOnIt)
     s->DrawnPoints = {{4, 200, 50}};
     popup.PopupAt(200, 50);
     s->KKDone = true;
+    MarkResultCurrent(*s);
     popup.Select1Click();
     EXPECT_EQ(s->FitFirst, 4);
     EXPECT_FALSE(s->KKDone);  // the model belonged to the old range

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "SyntheticSpectra.h"
+#include "core/CurrentResult.h"
 #include "TestPlatform.h"
 #include "representations/Representations.h"
 
@@ -38,6 +39,7 @@ std::unique_ptr<SharedState> TestedArc()
     s->Excluded[5] = 1;
     s->KKDone = true;
     s->KKSummary.line = "Complex test, 12 Tau, mu = 0.93, noise = 0.10 %: pass";
+    MarkResultCurrent(*s);
     return s;
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TestPlatform.h"
+#include "core/CurrentResult.h"
 #include "representations/Representations.h"
 
 namespace norvane {
@@ -88,6 +89,7 @@ TEST(ShowRepresentation, SwitchingBackAndForthStartsFromTheStoredImpedance)
     TestPlatform tp;
     auto s = WithModel();
     s->KKDone = true;
+    MarkResultCurrent(*s);
     ShowRepresentation(*s, tp.platform, TRepresentation::repAdmittance, TGraphMode::gmComplex);
     const PointArray x = s->PlotDataX, y = s->PlotDataY, fx = s->PlotFitX, fy = s->PlotFitY;
     ShowRepresentation(*s, tp.platform, TRepresentation::repCapacitance, TGraphMode::gmComplex);
@@ -117,6 +119,7 @@ TEST(ShowRepresentation, WithATestTheRangesCoverTheModelOnTheTestRangeOnly)
     TestPlatform tp;
     auto s = WithModel();
     s->KKDone = true;
+    MarkResultCurrent(*s);
     s->FitRe[1] = -500;  // outside the test range: not part of the ranges
     ShowRepresentation(*s, tp.platform, TRepresentation::repImpedance, TGraphMode::gmBodeRealImag);
     EXPECT_DOUBLE_EQ(s->PlotXMin, 2);
@@ -130,6 +133,7 @@ TEST(ShowRepresentation, OtherGraphModesTransformTheArraysAndDrawTheirView)
     TestPlatform tp;
     auto s = WithModel();
     s->KKDone = true;
+    MarkResultCurrent(*s);
     ShowRepresentation(*s, tp.platform, TRepresentation::repImpedance, TGraphMode::gmBodeRealImag);
     EXPECT_DOUBLE_EQ(s->PlotDataX[1], 1.0);                // log10(10)
     EXPECT_NEAR(s->PlotFitY[3], std::log10(90.0), 1e-15);

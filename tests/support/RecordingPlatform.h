@@ -37,7 +37,9 @@ public:
         panels.at(static_cast<std::size_t>(panel)) = std::string(text);
         writes.push_back({panel, std::string(text)});
     }
+    void setPanelTone(int panel, PanelTone tone) override { tones.at(static_cast<std::size_t>(panel)) = tone; }
     std::array<std::string, 4> panels;
+    std::array<PanelTone, 4> tones{};
     struct Write {
         int panel;
         std::string text;

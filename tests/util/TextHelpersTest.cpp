@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "util/TextEncoding.h"
 #include "util/TextHelpers.h"
 
 namespace norvane {
@@ -90,6 +91,41 @@ TEST(ShortenPathTest, StaysInsideAnEmptyPath)
 {
     EXPECT_EQ(ShortenPath("", 40, PathStyle::Posix), "..");
 }
+
+struct FitPathCase {
+    const char* name;
+    const char* path;
+    PathStyle style;
+    const char* fitted;
+};
+
+void PrintTo(const FitPathCase& c, std::ostream* os) { *os << c.name; }
+
+class FitPathTest : public ::testing::TestWithParam<FitPathCase> {};
+
+TEST_P(FitPathTest, StaysWithinTheWidthAndKeepsTheExtension)
+{
+    const FitPathCase& c = GetParam();
+    const std::string fitted = FitPath(c.path, 40, c.style);
+    EXPECT_EQ(fitted, c.fitted);
+    EXPECT_LE(CharacterCount(fitted), 40u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FitPathTest,
+    ::testing::Values(
+        FitPathCase{"ShortAsItIs", "/data/run-0001.dat", PathStyle::Posix, "/data/run-0001.dat"},
+        // Where the last component fits, the shortened path of before.
+        FitPathCase{"LongFolders", "/c/Measurements/Impedance/2024/March/run-0001.dat", PathStyle::Posix,
+                    "/c/Measurements/Impedance../run-0001.dat"},
+        FitPathCase{"LongNamePosix", "/home/lab/cell-seven-after-cycling-at-forty-degrees-celsius.mpt",
+                    PathStyle::Posix, "..cell-seven-after-c..egrees-celsius.mpt"},
+        FitPathCase{"LongNameWindows", "C:\\Data\\cell-seven-after-cycling-at-forty-degrees-celsius.txt",
+                    PathStyle::Windows, "..cell-seven-after-c..egrees-celsius.txt"},
+        // Positions count characters: a two-byte character is never cut in half.
+        FitPathCase{"UnicodeNotCutInACharacter", "/d/""µµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµ.dat", PathStyle::Posix,
+                    "..µµµµµµµµµµµµµµµµµµ..µµµµµµµµµµµµµµ.dat"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IntAtTest, ReadsTheIntegerAtAPosition)
 {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "TestPlatform.h"
+#include "core/CurrentResult.h"
 #include "qtcanvas/PlotImages.h"
 #include "qtcanvas/QtCanvas.h"
 #include "representations/Representations.h"
@@ -198,6 +199,7 @@ std::unique_ptr<SharedState> TwoArcs(testing::TestPlatform& tp)
     s->FitFirst = 1;
     s->FitLast = n;
     s->KKDone = true;
+    MarkResultCurrent(*s);
     SetGraphMode(*s, tp.platform, TGraphMode::gmComplex);
     return s;
 }
