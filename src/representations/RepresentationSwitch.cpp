@@ -162,6 +162,10 @@ void ShowRepresentation(SharedState& s, Platform& p, TRepresentation rep, TGraph
     PlotRanges(s, s.KKDone, s.FitFirst, s.FitLast);
     s.Representation = rep;
     p.status.setPanelText(1, RepresentationNames[static_cast<std::size_t>(rep)]);
+    // The differences are the impedance's residuals whatever the representation, so its items
+    // offer no choice while they are shown.
+    for (UiItem item : RepresentationItems)
+        p.commands.setEnabled(item, mode != TGraphMode::gmDifferences);
     applyGraphMode(s, p, mode);
 }
 

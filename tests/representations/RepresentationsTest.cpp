@@ -185,7 +185,14 @@ TEST(SetGraphMode, SetsTheModeItsCheckMarkAndPanelThenShows)
     // The differences of a state without a test show a note and lay out nothing.
     SetGraphMode(*s, tp.platform, TGraphMode::gmDifferences);
     EXPECT_EQ(tp.status.panels[0], "Differences");
+    // The differences are always those of the impedance: no representation can be chosen there,
+    // and the mark stays where it was.
+    for (UiItem item : {UiItem::ImpedanceZZ1, UiItem::AdmittanceYY1, UiItem::CapacitanceCC1,
+                        UiItem::DielectricEpsEps1, UiItem::ModulusMM1})
+        EXPECT_FALSE(tp.commands.isEnabled(item, true)) << static_cast<int>(item);
+    EXPECT_TRUE(tp.commands.isChecked(UiItem::AdmittanceYY1));
     SetGraphMode(*s, tp.platform, TGraphMode::gmComplex);
+    EXPECT_TRUE(tp.commands.isEnabled(UiItem::ModulusMM1));
     EXPECT_TRUE(tp.commands.isChecked(UiItem::Complex1));
     EXPECT_FALSE(tp.commands.isChecked(UiItem::BodeModAlpha1));
     // The drawing replaces the mode name by the size of the drawing area.
