@@ -19,7 +19,31 @@ struct CountFit {
     bool fitted = false;
     double perDegree = 0.0;
     double mu = 0.0;
+    int freedom = 1;
 };
+
+// The smallest squared residuals per degree of freedom so far, and the degrees of freedom of
+// the count that had them.
+struct Floor {
+    double perDegree = INFINITY;
+    int freedom = 1;
+    void take(const CountFit& f)
+    {
+        if (f.fitted && f.perDegree < perDegree) perDegree = f.perDegree, freedom = f.freedom;
+    }
+};
+
+// Whether a count's squared residuals lie within what noise alone scatters them by above the
+// floor. With noise alone, a count with d degrees of freedom more than the floor's count leaves
+// a sum of squares larger by d noise variances on average, scattered by sqrt(2 d) of them: the
+// count is accepted up to ChiSqSpread of that spread, which shrinks relative to the sum (as
+// 1 / sqrt(degrees of freedom)) as the spectrum grows.
+bool atFloor(const CountFit& f, const Floor& floor)
+{
+    if (!f.fitted) return false;
+    const double extra = std::max(f.freedom - floor.freedom, 0);
+    return f.perDegree <= floor.perDegree * (1.0 + ChiSqSpread * std::sqrt(2.0 * extra) / f.freedom);
+}
 
 CountFit fitCount(const SharedState& s, KKFitSpec spec, std::uint16_t count, int& fits)
 {
@@ -37,18 +61,18 @@ CountFit fitCount(const SharedState& s, KKFitSpec spec, std::uint16_t count, int
     const RelativeResiduals r = ResidualsOf(s, spec.first, spec.last, *out);
     const double squares = RootMeanSquare(r.re) * RootMeanSquare(r.re) + RootMeanSquare(r.im) * RootMeanSquare(r.im);
     const double mu = MuCriterion(std::span<const double>(out->solution.data(), count));
-    return {FitStatus::Fitted, true, squares * points / freedom, mu};
+    return {FitStatus::Fitted, true, squares * points / freedom, mu, freedom};
 }
 
 // Among the next few counts that also lie at the floor, the first whose fit has not turned to
 // resistances of alternating sign (mu at least muCrit) replaces the one chosen.
-void preferPositive(const SharedState& s, const KKFitSpec& spec, std::uint16_t ceiling, double muCrit, double floor,
+void preferPositive(const SharedState& s, const KKFitSpec& spec, std::uint16_t ceiling, double muCrit, const Floor& floor,
                     CountChoice& choice)
 {
     const int last = std::min<int>(ceiling, choice.count + MuLookAhead);
     for (int n = choice.count + 1; n <= last; ++n) {
         const CountFit f = fitCount(s, spec, static_cast<std::uint16_t>(n), choice.fits);
-        if (!f.fitted || f.perDegree > ChiSqFloorFactor * floor || f.mu < muCrit) continue;
+        if (!atFloor(f, floor) || f.mu < muCrit) continue;
         choice.count = static_cast<std::uint16_t>(n);
         choice.mu = f.mu;
         return;
@@ -81,16 +105,17 @@ CountChoice ChooseNumTau(const SharedState& s, const KKFitSpec& spec, std::uint1
     }
     const CountFit top = fitCount(s, spec, ceiling, choice.fits);
     choice.status = top.status;
-    double floor = top.fitted ? top.perDegree : INFINITY;
+    Floor floor;
+    floor.take(top);
     bool chosen = false;
     for (std::uint16_t n = 1; n <= ceiling && !(chosen && (!muRule || choice.muRuleCount != 0)); ++n) {
         const CountFit f = n == ceiling ? top : fitCount(s, spec, n, choice.fits);
         if (!f.fitted) continue;
         if (muRule && choice.muRuleCount == 0 && (f.mu < muCrit || n == ceiling)) choice.muRuleCount = n;
-        floor = std::min(floor, f.perDegree);
+        floor.take(f);
         // Below the unchecked solve's resolution the counts can no longer be told apart.
         const bool resolved = f.perDegree <= ScanResolution * ScanResolution;
-        if (!chosen && (f.perDegree <= ChiSqFloorFactor * floor || resolved)) {
+        if (!chosen && (atFloor(f, floor) || resolved)) {
             chosen = true;
             choice.status = FitStatus::Fitted;
             choice.count = n;

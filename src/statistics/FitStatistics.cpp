@@ -12,6 +12,7 @@ RelativeResiduals ResidualsOf(const SharedState& s, std::uint16_t first, std::ui
     if (first < 1 || last < first) return r;
     r.re.reserve(last - first + 1);
     r.im.reserve(last - first + 1);
+    r.freq.reserve(last - first + 1);
     for (int p = first; p <= last; ++p) {
         // A point the user left out of the fit is no part of what the test judges.
         if (s.Excluded[p] != 0) continue;
@@ -20,6 +21,7 @@ RelativeResiduals ResidualsOf(const SharedState& s, std::uint16_t first, std::ui
         const double w = mag > 0.0 ? 1.0 / mag : 0.0;
         r.re.push_back((s.ZReData[p] - fit.re[p - first]) * w);
         r.im.push_back((s.ZImData[p] - fit.im[p - first]) * w);
+        r.freq.push_back(s.FreqData[p]);
     }
     return r;
 }
@@ -86,6 +88,13 @@ double NoiseEstimatePercent(const RelativeResiduals& r)
 {
     if (r.re.empty()) return 0.0;
     return std::sqrt(5000.0 * (sumOfSquares(r.re) + sumOfSquares(r.im)) / static_cast<double>(r.re.size()));
+}
+
+double FreedomCorrection(int points, int parameters)
+{
+    const int equations = 2 * points;
+    if (parameters >= equations || points < 1) return 1.0;
+    return std::sqrt(static_cast<double>(equations) / static_cast<double>(equations - parameters));
 }
 
 double LargestInRms(const RelativeResiduals& r)

@@ -15,6 +15,8 @@ namespace norvane {
 struct RelativeResiduals {
     std::vector<double> re;
     std::vector<double> im;
+    /// The frequency of each residual, for saying where the residuals stray.
+    std::vector<double> freq{};
 };
 
 /// The residuals of a fit on the points first..last of s, in frequency order, without the points
@@ -39,6 +41,11 @@ struct RelativeResiduals {
 /// the noise), up to sqrt(window) for residuals that change slowly with frequency. 0 when every
 /// residual is 0.
 [[nodiscard]] double RunningMeanRatio(const RelativeResiduals& r, int window);
+
+/// sqrt(2 points / (2 points - parameters)): what the noise estimate of a fit with `parameters`
+/// parameters on `points` points is multiplied by so that it reads the noise and not less (the
+/// fit takes up part of the noise with each parameter). 1 when no degree of freedom is left.
+[[nodiscard]] double FreedomCorrection(int points, int parameters);
 
 /// The largest |residual| of both parts over their root mean square; 0 when all are 0.
 [[nodiscard]] double LargestInRms(const RelativeResiduals& r);

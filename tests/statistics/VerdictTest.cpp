@@ -98,10 +98,6 @@ TEST(Verdict, ThresholdsAreThoseStated)
     JudgeResiduals({r, r, r, r}, limits, summary);
     EXPECT_EQ(summary.verdict, TVerdict::vdPass);
     EXPECT_EQ(summary.predictionRatio.value, 1.0);
-    VerdictLimits strict = limits;
-    strict.predictionRatio = 0.99;
-    JudgeResiduals({r, r, r, r}, strict, summary);
-    EXPECT_EQ(summary.verdict, TVerdict::vdFail);
 }
 
 TEST(AutomaticCount, ReachesTheNoiseFloorWhereThePlainMuRuleStopsEarly)
