@@ -120,6 +120,9 @@ int main(int argc, char** argv)
                         const KKTestSummary automatic = runAs(*s, true);
                         cell.byDefault.add(byDefault, noise);
                         cell.automatic.add(automatic, noise);
+                                        if (dump && drift == 0.0 && points == 20)
+                            std::printf("NOISE %s %g %.3f tau %d\n", std::string(testing::CircuitName(circuit)).c_str(),
+                                        noise, automatic.noisePct / noise, automatic.verdictTau);
                         if (dump && drift == 0.0 && automatic.verdict != TVerdict::vdPass)
                             std::printf("DUMP %s %d noise %g seed %d: tau %d, rm %.2f, sys %.3f, largest %.2f/%.2f: %s\n",
                                         std::string(testing::CircuitName(circuit)).c_str(), points, noise, seed,

@@ -86,9 +86,11 @@ std::uint16_t AutoCountCeiling(const SharedState& s, std::uint16_t first, std::u
     if (first < 1 || last < first || last > MaxPoints) return 0;
     const double decades = Log10Abs(s.FreqData[last] / s.FreqData[first]);
     const long long dense = 1 + RoundHalfEven(decades * DefTauPerDecade);
-    // No more parameters than half the equations: with fewer degrees of freedom left the
-    // chi-square per degree of freedom scatters too widely to serve as the floor.
-    const long long half = (last - first + 1) - 3;
+    // Fewer parameters (with the resistive and both reactive terms) than points, which is fewer
+    // than half the equations: a KK-valid spectrum carries about one independent value per
+    // point, as its two parts determine each other, and a fit with as many parameters carries
+    // no evidence.
+    const long long half = (last - first + 1) - 4;
     const long long most = std::min<long long>({dense, half, limit});
     return static_cast<std::uint16_t>(std::max<long long>(most, std::min<long long>(limit, 1)));
 }
