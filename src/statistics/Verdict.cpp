@@ -164,8 +164,9 @@ void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTest
     if (!summary.runningMean.passes() && summary.systematicPct >= limits.systematicFloorPct)
         reason = "residuals run to one side " + whereText(r, stretch) + " (systematic " +
                  percentText(summary.systematicPct) + ", noise " + percentText(summary.noisePct) + ")";
-    if (!summary.largestResidual.passes()) {
-        const auto [at, size] = farthest(r);
+    const auto [at, size] = farthest(r);
+    // A point counts as far out only when it is also off by the floor: less does not matter.
+    if (!summary.largestResidual.passes() && 100.0 * size >= limits.systematicFloorPct) {
         if (!reason.empty()) reason += "; ";
         reason += "one point far out at " + FrequencyText(r.freq[at]) + " (" + percentText(100.0 * size) + ", " +
                   twoDigits(summary.largestResidual.value) + " times the residuals' rms)";

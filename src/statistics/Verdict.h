@@ -22,7 +22,8 @@ struct VerdictLimits {
     /// percent of |Z| where they are largest: the residuals of real cells are mildly correlated,
     /// and structure below this size is beneath what matters to a measurement.
     double systematicFloorPct = 0.02;
-    /// Largest residual over the root mean square: a single bad point.
+    /// Largest residual over the root mean square: a single bad point (which must also be off by
+    /// at least systematicFloorPct).
     double largestResidual = 5.0;
     /// Residuals whose noise estimate lies below this many percent of |Z| pass whatever their
     /// shape, when the fit leaves degrees of freedom to spare (at most one parameter per two
@@ -54,7 +55,7 @@ struct VerdictInputs {
 /// (a KK-valid spectrum carries about one independent value per point: its two parts determine
 /// each other) or residuals that are all 0. Otherwise pass when the noise lies below the
 /// resolution with degrees of freedom to spare, or when the running means are within their limit
-/// or below the floor and the largest residual is within its limit; fail else.
+/// or below the floor and the largest residual is within its limit or below the floor; fail else.
 void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTestSummary& summary);
 
 /// A frequency for a reason: two significant digits with Hz, kHz or MHz ("0.05 Hz", "12 kHz").
