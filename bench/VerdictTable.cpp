@@ -4,7 +4,8 @@
 // default settings (7 time constants per decade) and with the automatic count. Prints, per size,
 // one row by drift-to-noise ratio, then the rates by size.
 //   verdict_table [seeds per case, default 10] [seed base, default 0: others give unseen spectra]
-// With VERDICT_DUMP set, every valid spectrum that does not pass is printed with its reason.
+// With VERDICT_DUMP set, every valid spectrum that does not pass is printed with its reason; with
+// VERDICT_CALIBRATE, white noise alone at sizes from 10 to 800 points is judged instead.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "datafiles/OpenCommand.h"
 #include "kk/TauCount.h"
 #include "statistics/KKTestRun.h"
+#include "statistics/Verdict.h"
 
 namespace norvane {
 namespace {
@@ -98,12 +100,60 @@ void tally(Goal& g, double ratio, const Rates& r)
 }  // namespace
 }  // namespace norvane
 
+namespace norvane {
+namespace {
+
+double quantile(std::vector<double> v, double q)
+{
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+// White noise alone at sizes from 10 to 800 points: how often it passes, by which criterion it
+// fails, and the quantiles of the running-means ratio, for setting the limits.
+void calibrate(int seeds, std::uint64_t base)
+{
+    std::printf("%6s %8s %7s %7s %7s | running means ratio: %5s %5s %5s | limit\n", "points", "spectra", "pass %",
+                "rm %", "large %", "q90", "q95", "q99");
+    for (const int points : {10, 15, 20, 30, 57, 100, 150, 250, 400, 800}) {
+        Rates rates;
+        int byMeans = 0, byLargest = 0;
+        std::vector<double> ratios;
+        for (const auto circuit : testing::AllCircuits)
+            for (const double noise : kNoisePct)
+                for (int seed = 1; seed <= seeds; ++seed) {
+                    const auto s = testing::MakeSpectrum(
+                        {circuit, points, 0.01, 1e5, noise, 0.0,
+                         (base + static_cast<std::uint64_t>(seed)) * 104729 + static_cast<std::uint64_t>(points) +
+                             1000 * static_cast<std::uint64_t>(circuit) + static_cast<std::uint64_t>(noise * 10)});
+                    const KKTestSummary summary = runAs(*s, true);
+                    rates.add(summary, noise);
+                    ratios.push_back(summary.runningMean.value);
+                    const bool means = summary.reason.rfind("residuals run", 0) == 0;
+                    byMeans += means;
+                    byLargest += summary.reason.find("far out") != std::string::npos;
+                }
+        std::printf("%6d %8d %7.1f %7.1f %7.1f | %27.2f %5.2f %5.2f | %.2f\n", points, rates.spectra,
+                    percent(rates.pass, rates.spectra), percent(byMeans, rates.spectra),
+                    percent(byLargest, rates.spectra), quantile(ratios, 0.90), quantile(ratios, 0.95),
+                    quantile(ratios, 0.99), VerdictLimitsFor(points).runningMean);
+    }
+}
+
+}  // namespace
+}  // namespace norvane
+
 int main(int argc, char** argv)
 {
     using namespace norvane;
     const int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const std::uint64_t base = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0;
     const bool dump = std::getenv("VERDICT_DUMP") != nullptr;
+    if (std::getenv("VERDICT_CALIBRATE") != nullptr) {
+        calibrate(seeds, base);
+        return 0;
+    }
     std::map<int, std::pair<Goal, Goal>> goals;
     for (const int points : kPoints) {
         std::map<double, Cell> rows;
@@ -113,17 +163,17 @@ int main(int argc, char** argv)
                     for (int seed = 1; seed <= seeds; ++seed) {
                         const testing::SpectrumRecipe recipe{
                             circuit, points, 0.01, 1e5, noise, drift,
-                            (base + static_cast<std::uint64_t>(seed)) * 7919 + static_cast<std::uint64_t>(points)};
+                            // Each circuit and noise level its own draw of the noise.
+                            (base + static_cast<std::uint64_t>(seed)) * 7919 + static_cast<std::uint64_t>(points) +
+                                100000 * static_cast<std::uint64_t>(circuit) +
+                                static_cast<std::uint64_t>(noise * 10) * 1000000};
                         const auto s = testing::MakeSpectrum(recipe);
                         Cell& cell = rows[drift / noise];
                         const KKTestSummary byDefault = runAs(*s, false);
                         const KKTestSummary automatic = runAs(*s, true);
                         cell.byDefault.add(byDefault, noise);
                         cell.automatic.add(automatic, noise);
-                                        if (dump && drift == 0.0 && points == 20)
-                            std::printf("NOISE %s %g %.3f tau %d\n", std::string(testing::CircuitName(circuit)).c_str(),
-                                        noise, automatic.noisePct / noise, automatic.verdictTau);
-                        if (dump && drift == 0.0 && automatic.verdict != TVerdict::vdPass)
+                                        if (dump && drift == 0.0 && automatic.verdict != TVerdict::vdPass)
                             std::printf("DUMP %s %d noise %g seed %d: tau %d, rm %.2f, sys %.3f, largest %.2f/%.2f: %s\n",
                                         std::string(testing::CircuitName(circuit)).c_str(), points, noise, seed,
                                         automatic.verdictTau, automatic.runningMean.value, automatic.systematicPct,

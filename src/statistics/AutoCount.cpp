@@ -64,6 +64,13 @@ CountFit fitCount(const SharedState& s, KKFitSpec spec, std::uint16_t count, int
     return {FitStatus::Fitted, true, squares * points / freedom, mu, freedom};
 }
 
+// At the floor, or below the unchecked solve's resolution, where the counts can no longer be
+// told apart.
+bool acceptable(const CountFit& f, const Floor& floor)
+{
+    return f.fitted && (atFloor(f, floor) || f.perDegree <= ScanResolution * ScanResolution);
+}
+
 // Among the next few counts that also lie at the floor, the first whose fit has not turned to
 // resistances of alternating sign (mu at least muCrit) replaces the one chosen.
 void preferPositive(const SharedState& s, const KKFitSpec& spec, std::uint16_t ceiling, double muCrit, const Floor& floor,
@@ -109,15 +116,36 @@ CountChoice ChooseNumTau(const SharedState& s, const KKFitSpec& spec, std::uint1
     choice.status = top.status;
     Floor floor;
     floor.take(top);
+    if (!muRule && top.fitted) {
+        // The squared residuals fall with the count until they reach the floor, so the counts at
+        // the floor lie above the ones that are not: halving the interval finds the first in a
+        // handful of fits. A count is judged against the floor of the counts fitted so far; one
+        // below it would be at the floor itself and become the new bound.
+        std::uint16_t low = 1, high = ceiling;
+        CountFit chosenFit = top;
+        while (low < high) {
+            const auto middle = static_cast<std::uint16_t>(low + (high - low) / 2);
+            const CountFit f = fitCount(s, spec, middle, choice.fits);
+            floor.take(f);
+            if (acceptable(f, floor)) {
+                high = middle;
+                chosenFit = f;
+            } else {
+                low = static_cast<std::uint16_t>(middle + 1);
+            }
+        }
+        choice.count = high;
+        choice.mu = chosenFit.mu;
+        if (choice.mu < muCrit) preferPositive(s, spec, ceiling, muCrit, floor, choice);
+        return choice;
+    }
     bool chosen = false;
     for (std::uint16_t n = 1; n <= ceiling && !(chosen && (!muRule || choice.muRuleCount != 0)); ++n) {
         const CountFit f = n == ceiling ? top : fitCount(s, spec, n, choice.fits);
         if (!f.fitted) continue;
         if (muRule && choice.muRuleCount == 0 && (f.mu < muCrit || n == ceiling)) choice.muRuleCount = n;
         floor.take(f);
-        // Below the unchecked solve's resolution the counts can no longer be told apart.
-        const bool resolved = f.perDegree <= ScanResolution * ScanResolution;
-        if (!chosen && (atFloor(f, floor) || resolved)) {
+        if (!chosen && acceptable(f, floor)) {
             chosen = true;
             choice.status = FitStatus::Fitted;
             choice.count = n;

@@ -48,9 +48,10 @@ inline constexpr int MuLookAhead = 3;
 /// to `ceiling` (0 when the ceiling is 0). The sum of squared relative residuals of each count (both parts, as
 /// the noise estimate takes them) is divided by its degrees of freedom (two equations per point
 /// less the parameters), so that the noise floor is flat in the count. The largest count is
-/// fitted first as the floor's first estimate; then counts are tried from 1 up and the first
+/// fitted first as the floor's first estimate; then the first count
 /// within ChiSqSpread of that spread above the smallest value so far, or with residuals below ScanResolution, is
-/// chosen. When its mu is below
+/// chosen, found by halving the interval 1..ceiling (the squared residuals fall with the count
+/// until the floor; with `muRule` the counts are tried from 1 up instead). When its mu is below
 /// muCrit (the fit already has sizeable negative resistances), the first of the next
 /// MuLookAhead counts that is also at the floor and has mu of at least muCrit is taken
 /// instead. With `muRule` the scan also goes on until the plain mu rule's count is known.

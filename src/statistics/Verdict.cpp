@@ -118,6 +118,11 @@ VerdictLimits VerdictLimitsFor(int points)
 {
     VerdictLimits limits;
     limits.largestResidual = std::sqrt(2.0 * std::log(2.0 * std::max(points, 1))) + 1.5;
+    // The ratio of white noise scatters as the number of independent runs of the window shrinks,
+    // about 2 points / window: the limit widens by that scatter so that noise passes at about the
+    // same rate at every size.
+    const double window = std::min(RunningMeanWindow, std::max(points, 1));
+    limits.runningMean = std::max(limits.runningMean, 0.8 + 1.6 * std::sqrt(window / (2.0 * std::max(points, 1))));
     return limits;
 }
 

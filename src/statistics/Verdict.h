@@ -34,7 +34,9 @@ struct VerdictLimits {
 };
 
 /// The limits for a test on `points` points: the largest residual's limit grows with the number
-/// of residuals, as the largest of many Gaussian values does (sqrt(2 ln 2N) + 1.5).
+/// of residuals, as the largest of many Gaussian values does (sqrt(2 ln 2N) + 1.5); the running
+/// means' limit is the larger of 1.25 and 0.8 + 1.6 sqrt(w / 2N) (w the window, cut to N), as their
+/// ratio scatters more on fewer points.
 [[nodiscard]] VerdictLimits VerdictLimitsFor(int points);
 
 /// What the verdict is formed from: running means and largest residual of `tested`, the
