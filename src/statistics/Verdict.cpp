@@ -122,7 +122,7 @@ VerdictLimits VerdictLimitsFor(int points)
     // about 2 points / window: the limit widens by that scatter so that noise passes at about the
     // same rate at every size.
     const double window = std::min(RunningMeanWindow, std::max(points, 1));
-    limits.runningMean = std::max(limits.runningMean, 0.8 + 1.6 * std::sqrt(window / (2.0 * std::max(points, 1))));
+    limits.runningMean = std::max(limits.runningMean, 0.8 + 1.4 * std::sqrt(window / (2.0 * std::max(points, 1))));
     return limits;
 }
 

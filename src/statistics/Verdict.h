@@ -35,7 +35,7 @@ struct VerdictLimits {
 
 /// The limits for a test on `points` points: the largest residual's limit grows with the number
 /// of residuals, as the largest of many Gaussian values does (sqrt(2 ln 2N) + 1.5); the running
-/// means' limit is the larger of 1.25 and 0.8 + 1.6 sqrt(w / 2N) (w the window, cut to N), as their
+/// means' limit is the larger of 1.25 and 0.8 + 1.4 sqrt(w / 2N) (w the window, cut to N), as their
 /// ratio scatters more on fewer points.
 [[nodiscard]] VerdictLimits VerdictLimitsFor(int points);
 
