@@ -99,7 +99,9 @@ TEST_P(NoiseEstimateTest, FindsTheTrueNoiseWithTheAutomaticCount)
         KKFitSpec at = spec;
         at.numTau = choice.count;
         const auto fit = std::make_unique<KKFitOutcome>(ComputeKKFit(*s, at));
-        const double estimate = NoiseEstimatePercent(ResidualsOf(*s, 1, s->NumPoints, *fit));
+        // Corrected for the share of the noise the fit's parameters take up.
+        const double estimate = NoiseEstimatePercent(ResidualsOf(*s, 1, s->NumPoints, *fit)) *
+                                FreedomCorrection(s->NumPoints, at.parameters());
         EXPECT_NEAR(estimate / c.noisePct, 1.0, 0.25) << "seed " << seed << ", count " << choice.count;
     }
 }

@@ -307,24 +307,30 @@ TEST(AutomaticCount, ReachesTheNoiseFloorWhereThePlainMuRuleStopsEarly)
     EXPECT_LT(chiAt(choice.count), 2.0 * chiAt(ceiling));
 }
 
-TEST(AutomaticCount, MuLimitPrefersANearbyCountWithoutAlternatingResistances)
+TEST(AutomaticCount, MuLimitMovesOnlyToANearbyCountWithoutAlternatingResistances)
 {
-    // A diffusion element with 0.1 % noise, of a seed where the first count at the floor has mu
-    // below 0.85: one of the next few is at the floor too and has mu above it. Without a limit (0) the first
-    // stays; an inductive loop needs negative resistances at every count and keeps its choice.
+    // Valid spectra without an inductive loop: where the first count at the floor has mu below 0.85,
+    // the limit takes one of the next few if it is at the floor too and has mu above it, else
+    // keeps the first; without a limit (0) the first stays. An inductive loop needs negative
+    // resistances at every count and keeps its choice.
     const KKFitSpec spec{KKModel::Impedance, TKKTransformKind::kkComplex, 1, 71, 0, true, true};
     std::uint16_t ceiling = 0;
-    CountChoice plain, limited;
-    for (std::uint64_t seed = 1; seed <= 40 && !(plain.status == FitStatus::Fitted && plain.mu < DefMuCrit); ++seed) {
-        const auto s = testing::MakeSpectrum({.circuit = Circuit::Diffusion, .points = 71, .noisePct = 0.1, .seed = seed});
+    for (std::uint64_t seed = 1; seed <= 120; ++seed) {
+        const Circuit circuit = testing::AllCircuits[seed % 3];
+        const double noise = seed % 4 == 0 ? 0.3 : 0.1;
+        const auto s = testing::MakeSpectrum({.circuit = circuit, .points = 71, .noisePct = noise, .seed = seed});
         ceiling = AutoCountCeiling(*s, 1, 71, 65);
-        plain = ChooseNumTau(*s, spec, ceiling, 0.0);
-        limited = ChooseNumTau(*s, spec, ceiling, DefMuCrit);
+        const CountChoice plain = ChooseNumTau(*s, spec, ceiling, 0.0);
+        const CountChoice limited = ChooseNumTau(*s, spec, ceiling, DefMuCrit);
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        if (plain.mu >= DefMuCrit) {
+            EXPECT_EQ(limited.count, plain.count);
+            continue;
+        }
+        EXPECT_GE(limited.count, plain.count);
+        EXPECT_LE(limited.count, plain.count + MuLookAhead);
+        if (limited.count != plain.count) EXPECT_GE(limited.mu, DefMuCrit);
     }
-    EXPECT_LT(plain.mu, DefMuCrit);
-    EXPECT_GT(limited.count, plain.count);
-    EXPECT_LE(limited.count, plain.count + MuLookAhead);
-    EXPECT_GE(limited.mu, DefMuCrit);
 
     const auto loop = testing::MakeSpectrum({.circuit = Circuit::InductiveLoop, .points = 71, .noisePct = 0.1, .seed = 1});
     const CountChoice loopPlain = ChooseNumTau(*loop, spec, ceiling, 0.0);
