@@ -329,7 +329,9 @@ TEST(AutomaticCount, MuLimitMovesOnlyToANearbyCountWithoutAlternatingResistances
         }
         EXPECT_GE(limited.count, plain.count);
         EXPECT_LE(limited.count, plain.count + MuLookAhead);
-        if (limited.count != plain.count) EXPECT_GE(limited.mu, DefMuCrit);
+        if (limited.count != plain.count) {
+            EXPECT_GE(limited.mu, DefMuCrit);
+        }
     }
 
     const auto loop = testing::MakeSpectrum({.circuit = Circuit::InductiveLoop, .points = 71, .noisePct = 0.1, .seed = 1});
