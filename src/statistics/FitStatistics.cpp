@@ -105,6 +105,33 @@ double LargestInRms(const RelativeResiduals& r)
     return std::max(largestMagnitude(r.re), largestMagnitude(r.im)) / std::sqrt(squares / count);
 }
 
+LocalLargest LargestInLocalRms(const RelativeResiduals& r, int neighbours)
+{
+    LocalLargest best;
+    const std::size_t n = r.re.size();
+    if (n < 2 || neighbours < 1) return best;
+    // Running sums of the squares of both parts, so that each neighbourhood costs two lookups.
+    std::vector<double> squares(n + 1, 0.0);
+    for (std::size_t i = 0; i < n; ++i) squares[i + 1] = squares[i] + r.re[i] * r.re[i] + r.im[i] * r.im[i];
+    const std::size_t span = std::min<std::size_t>(static_cast<std::size_t>(neighbours) + 1, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        // The span of span points around i, moved inwards at the ends.
+        std::size_t first = i >= span / 2 ? i - span / 2 : 0;
+        first = std::min(first, n - span);
+        const double own = r.re[i] * r.re[i] + r.im[i] * r.im[i];
+        const double around = squares[first + span] - squares[first] - own;
+        const double values = 2.0 * static_cast<double>(span - 1);
+        const double size = std::max(std::abs(r.re[i]), std::abs(r.im[i]));
+        if (around <= 0.0) {
+            if (size > 0.0) return {INFINITY, i};
+            continue;
+        }
+        const double ratio = size / std::sqrt(around / values);
+        if (ratio > best.ratio) best = {ratio, i};
+    }
+    return best;
+}
+
 double RootMeanSquare(std::span<const double> values)
 {
     if (values.empty()) return 0.0;

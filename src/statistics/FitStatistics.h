@@ -50,6 +50,18 @@ struct RelativeResiduals {
 /// The largest |residual| of both parts over their root mean square; 0 when all are 0.
 [[nodiscard]] double LargestInRms(const RelativeResiduals& r);
 
+/// The largest |residual| of both parts over the root mean square of the residuals around it:
+/// the `neighbours` nearest points in frequency (half below and half above, shifted inwards at
+/// the ends), both parts, without the point itself; the whole set when it has no more points.
+/// Where the noise grows with frequency, as it does near the top of many instruments, a point
+/// is far out only against its own neighbourhood. Also gives the index of that point. 0 when
+/// all residuals are 0.
+struct LocalLargest {
+    double ratio = 0.0;
+    std::size_t index = 0;
+};
+[[nodiscard]] LocalLargest LargestInLocalRms(const RelativeResiduals& r, int neighbours);
+
 /// Root mean square of one part's residuals; 0 for none.
 [[nodiscard]] double RootMeanSquare(std::span<const double> values);
 

@@ -87,18 +87,6 @@ std::string whereText(const RelativeResiduals& r, const Stretch& st)
     return "at " + FrequencyText(r.freq[st.first]) + "-" + FrequencyText(r.freq[st.last]);
 }
 
-// The index and size of the residual farthest out.
-std::pair<std::size_t, double> farthest(const RelativeResiduals& r)
-{
-    std::size_t at = 0;
-    double size = -1.0;
-    for (std::size_t i = 0; i < r.re.size(); ++i) {
-        const double m = std::max(std::abs(r.re[i]), std::abs(r.im[i]));
-        if (m > size) size = m, at = i;
-    }
-    return {at, size};
-}
-
 bool allZero(const RelativeResiduals& r)
 {
     const auto zero = [](double x) { return x == 0.0; };
@@ -117,7 +105,7 @@ std::string FrequencyText(double hertz)
 VerdictLimits VerdictLimitsFor(int points)
 {
     VerdictLimits limits;
-    limits.largestResidual = std::sqrt(2.0 * std::log(2.0 * std::max(points, 1))) + 1.5;
+    limits.largestResidual = std::sqrt(2.0 * std::log(2.0 * std::max(points, 1))) + 2.0;
     // The ratio of white noise scatters as the number of independent runs of the window shrinks,
     // about 2 points / window: the limit widens by that scatter so that noise passes at about the
     // same rate at every size.
@@ -131,7 +119,8 @@ void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTest
     const RelativeResiduals& r = in.tested;
     const int points = static_cast<int>(r.re.size());
     summary.runningMean = {RunningMeanRatio(r, RunningMeanWindow), limits.runningMean};
-    summary.largestResidual = {LargestInRms(r), limits.largestResidual};
+    const LocalLargest largest = LargestInLocalRms(r, LargestNeighbours);
+    summary.largestResidual = {largest.ratio, limits.largestResidual};
     const double realPredicted = ratio(RootMeanSquare(in.imagToReal.re), RootMeanSquare(in.complex.re));
     const double imagPredicted = ratio(RootMeanSquare(in.realToImag.im), RootMeanSquare(in.complex.im));
     summary.predictionRatio = {std::max(realPredicted, imagPredicted), INFINITY};
@@ -169,12 +158,13 @@ void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTest
     if (!summary.runningMean.passes() && summary.systematicPct >= limits.systematicFloorPct)
         reason = "residuals run to one side " + whereText(r, stretch) + " (systematic " +
                  percentText(summary.systematicPct) + ", noise " + percentText(summary.noisePct) + ")";
-    const auto [at, size] = farthest(r);
+    const std::size_t at = largest.index;
+    const double size = at < r.re.size() ? std::max(std::abs(r.re[at]), std::abs(r.im[at])) : 0.0;
     // A point counts as far out only when it is also off by the floor: less does not matter.
     if (!summary.largestResidual.passes() && 100.0 * size >= limits.systematicFloorPct) {
         if (!reason.empty()) reason += "; ";
         reason += "one point far out at " + FrequencyText(r.freq[at]) + " (" + percentText(100.0 * size) + ", " +
-                  twoDigits(summary.largestResidual.value) + " times the residuals' rms)";
+                  twoDigits(summary.largestResidual.value) + " times the residuals around it)";
     }
     summary.verdict = reason.empty() ? TVerdict::vdPass : TVerdict::vdFail;
     summary.reason = std::move(reason);

@@ -13,6 +13,9 @@ namespace norvane {
 /// The number of neighbouring residuals whose running means the verdict looks at.
 inline constexpr int RunningMeanWindow = 21;
 
+/// How many neighbouring points the largest residual is measured against.
+inline constexpr int LargestNeighbours = 20;
+
 /// The limits a test's residuals must keep to pass.
 struct VerdictLimits {
     /// Running means of RunningMeanWindow residuals: white noise gives about 0.6 after a fit;
@@ -22,8 +25,8 @@ struct VerdictLimits {
     /// percent of |Z| where they are largest: the residuals of real cells are mildly correlated,
     /// and structure below this size is beneath what matters to a measurement.
     double systematicFloorPct = 0.02;
-    /// Largest residual over the root mean square: a single bad point (which must also be off by
-    /// at least systematicFloorPct).
+    /// Largest residual over the root mean square of the residuals around it (LargestNeighbours
+    /// points): a single bad point (which must also be off by at least systematicFloorPct).
     double largestResidual = 5.0;
     /// Residuals whose noise estimate lies below this many percent of |Z| pass whatever their
     /// shape, when the fit leaves degrees of freedom to spare (at most one parameter per two

@@ -264,7 +264,9 @@ TEST(Verdict, AnExcludedBadPointIsNotJudged)
 TEST(Verdict, ThresholdsAreThoseStated)
 {
     const VerdictLimits limits = VerdictLimitsFor(50);
-    EXPECT_NEAR(limits.largestResidual, std::sqrt(2.0 * std::log(100.0)) + 1.5, 1e-12);
+    EXPECT_NEAR(limits.largestResidual, std::sqrt(2.0 * std::log(100.0)) + 2.0, 1e-12);
+    EXPECT_NEAR(limits.runningMean, 0.8 + 1.4 * std::sqrt(21.0 / 100.0), 1e-12);
+    EXPECT_EQ(VerdictLimitsFor(800).runningMean, 1.25);
     EXPECT_GT(VerdictLimitsFor(800).largestResidual, limits.largestResidual);
     // Residuals of alternating sign pass, and the prediction ratio has no limit.
     RelativeResiduals r;
