@@ -55,22 +55,22 @@ double largestMagnitude(std::span<const double> v)
     return largest;
 }
 
-// Sum of the squared means of every run of `window` neighbours, and the number of runs.
-void runningMeans(std::span<const double> v, std::size_t window, double& squares, double& runs)
-{
-    if (v.size() < window || window == 0) return;
-    double sum = 0.0;
-    for (std::size_t i = 0; i < window; ++i) sum += v[i];
-    for (std::size_t i = window;; ++i) {
-        const double mean = sum / static_cast<double>(window);
-        squares += mean * mean;
-        runs += 1.0;
-        if (i == v.size()) break;
-        sum += v[i] - v[i - window];
-    }
-}
-
 }  // namespace
+
+std::vector<double> RunningMeans(std::span<const double> values, std::size_t window)
+{
+    std::vector<double> means;
+    if (window == 0 || values.size() < window) return means;
+    means.reserve(values.size() - window + 1);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < window; ++i) sum += values[i];
+    for (std::size_t i = window;; ++i) {
+        means.push_back(sum / static_cast<double>(window));
+        if (i == values.size()) break;
+        sum += values[i] - values[i - window];
+    }
+    return means;
+}
 
 double RunningMeanRatio(const RelativeResiduals& r, int window)
 {
@@ -78,8 +78,11 @@ double RunningMeanRatio(const RelativeResiduals& r, int window)
     if (squares == 0.0 || window < 1) return 0.0;
     const std::size_t w = std::min(static_cast<std::size_t>(window), r.re.size());
     double meanSquares = 0.0, runs = 0.0;
-    runningMeans(r.re, w, meanSquares, runs);
-    runningMeans(r.im, w, meanSquares, runs);
+    for (const auto* part : {&r.re, &r.im})
+        for (double mean : RunningMeans(*part, w)) {
+            meanSquares += mean * mean;
+            runs += 1.0;
+        }
     const double count = static_cast<double>(r.re.size() + r.im.size());
     return std::sqrt(meanSquares / runs * static_cast<double>(w) / (squares / count));
 }

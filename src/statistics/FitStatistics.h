@@ -47,6 +47,10 @@ struct RelativeResiduals {
 /// fit takes up part of the noise with each parameter). 1 when no degree of freedom is left.
 [[nodiscard]] double FreedomCorrection(int points, int parameters);
 
+/// The mean of every run of `window` neighbouring values, in order; none when there are fewer
+/// values than the window (or the window is 0).
+[[nodiscard]] std::vector<double> RunningMeans(std::span<const double> values, std::size_t window);
+
 /// The largest |residual| of both parts over their root mean square; 0 when all are 0.
 [[nodiscard]] double LargestInRms(const RelativeResiduals& r);
 

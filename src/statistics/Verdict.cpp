@@ -27,33 +27,19 @@ std::string twoDigits(double value)
 
 std::string percentText(double pct) { return twoDigits(pct) + " %"; }
 
-// Where the residuals run to one side: the longest stretch of running means of one sign around
-// the largest one, as indices of its first and last point, and the size of the running means
-// there beyond what noise explains.
+// Where the residuals run to one side: the stretch of running means of one sign around the
+// largest one, as indices of its first and last point, and the size of the running means there
+// beyond what noise explains.
 struct Stretch {
     std::size_t first = 0;
     std::size_t last = 0;
     double systematic = 0.0;
 };
 
-std::vector<double> windowMeans(std::span<const double> v, std::size_t window)
-{
-    std::vector<double> means;
-    if (window == 0 || v.size() < window) return means;
-    double sum = 0.0;
-    for (std::size_t i = 0; i < window; ++i) sum += v[i];
-    for (std::size_t i = window;; ++i) {
-        means.push_back(sum / static_cast<double>(window));
-        if (i == v.size()) break;
-        sum += v[i] - v[i - window];
-    }
-    return means;
-}
-
 Stretch strayingStretch(const RelativeResiduals& r, std::size_t window, double noiseVariance)
 {
     Stretch best;
-    const std::vector<double> parts[] = {windowMeans(r.re, window), windowMeans(r.im, window)};
+    const std::vector<double> parts[] = {RunningMeans(r.re, window), RunningMeans(r.im, window)};
     const std::vector<double>* part = nullptr;
     std::size_t peak = 0;
     double largest = -1.0;
