@@ -4,7 +4,8 @@
 // default settings (7 time constants per decade) and with the automatic count. Prints, per size,
 // one row by drift-to-noise ratio, then the rates by size.
 //   verdict_table [seeds per case, default 10] [seed base, default 0: others give unseen spectra]
-// With VERDICT_DUMP set, every valid spectrum that does not pass is printed with its reason; with
+// With VERDICT_DUMP set, every valid spectrum that does not pass, and every one drifting by 30
+// times its noise or more that does not fail, is printed with its reason; with
 // VERDICT_CALIBRATE, white noise alone at sizes from 10 to 800 points is judged instead.
 #include <algorithm>
 #include <cstdio>
@@ -173,9 +174,10 @@ int main(int argc, char** argv)
                         const KKTestSummary automatic = runAs(*s, true);
                         cell.byDefault.add(byDefault, noise);
                         cell.automatic.add(automatic, noise);
-                                        if (dump && drift == 0.0 && automatic.verdict != TVerdict::vdPass)
-                            std::printf("DUMP %s %d noise %g seed %d: tau %d, rm %.2f, sys %.3f, largest %.2f/%.2f: %s\n",
-                                        std::string(testing::CircuitName(circuit)).c_str(), points, noise, seed,
+                                        if (dump && ((drift == 0.0 && automatic.verdict != TVerdict::vdPass) ||
+                                     (drift >= 30.0 * noise && automatic.verdict != TVerdict::vdFail)))
+                            std::printf("DUMP %s %d noise %g drift %g seed %d: tau %d, rm %.2f, sys %.3f, largest %.2f/%.2f: %s\n",
+                                        std::string(testing::CircuitName(circuit)).c_str(), points, noise, drift, seed,
                                         automatic.verdictTau, automatic.runningMean.value, automatic.systematicPct,
                                         automatic.largestResidual.value, automatic.largestResidual.limit,
                                         automatic.reason.c_str());
