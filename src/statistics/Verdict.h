@@ -63,7 +63,8 @@ struct VerdictInputs {
 /// or below the floor and the largest residual is within its limit or below the floor; fail else.
 void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTestSummary& summary);
 
-/// A frequency for a reason: two significant digits with Hz, kHz or MHz ("0.05 Hz", "12 kHz").
+/// A frequency for a reason, in Hz, kHz or MHz: two significant digits below 10, whole numbers
+/// above ("0.05 Hz", "1.5 kHz", "178 Hz").
 [[nodiscard]] std::string FrequencyText(double hertz);
 
 }  // namespace norvane

@@ -14,6 +14,7 @@
 #include "SyntheticSpectra.h"
 #include "statistics/AutoCount.h"
 #include "statistics/KKTestRun.h"
+#include "statistics/SummaryText.h"
 #include "kk/TauCount.h"
 
 namespace norvane {
@@ -357,6 +358,59 @@ TEST(AutomaticCount, CeilingKeepsFewerParametersThanPoints)
         ChooseNumTau(*s, {KKModel::Impedance, TKKTransformKind::kkComplex, 1, 30, 5, true, true}, 0, DefMuCrit);
     EXPECT_EQ(none.status, FitStatus::Fitted);
     EXPECT_EQ(none.count, 0);
+}
+
+struct LineCase {
+    const char* name;
+    TVerdict verdict;
+    const char* reason;
+    std::uint16_t verdictTau;
+    const char* verdictLine;
+    const char* countText;
+};
+
+const LineCase kLineCases[] = {
+    {"BeforeAnyTest", TVerdict::vdNone, "", 0, "", ""},
+    {"Pass", TVerdict::vdPass, "", 18, "pass", "verdict at 18 Tau, chosen automatically"},
+    {"Fail", TVerdict::vdFail, "one point far out at 12 kHz", 9, "fail: one point far out at 12 kHz",
+     "verdict at 9 Tau, chosen automatically"},
+    {"Undetermined", TVerdict::vdUndetermined, "5 points are too few to judge", 0,
+     "undetermined: 5 points are too few to judge", ""},
+};
+
+class VerdictText : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(VerdictText, SaysTheVerdictWithItsReasonAndCount)
+{
+    const LineCase& c = GetParam();
+    KKTestSummary summary;
+    summary.verdict = c.verdict;
+    summary.reason = c.reason;
+    summary.verdictTau = c.verdictTau;
+    summary.numTau = 50;
+    EXPECT_EQ(VerdictLine(summary), c.verdictLine);
+    EXPECT_EQ(VerdictCountText(summary), c.countText);
+    const std::string line = SummaryLine(summary);
+    if (c.verdict == TVerdict::vdNone) {
+        EXPECT_EQ(line, "");
+    } else {
+        EXPECT_EQ(line.rfind("Complex test, 50 Tau", 0), 0u) << line;
+        EXPECT_TRUE(line.ends_with(std::string(", ") + c.verdictLine)) << line;
+        EXPECT_NE(line.find(c.countText), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, VerdictText, ::testing::ValuesIn(kLineCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(VerdictText, FrequenciesReadAsAUserWritesThem)
+{
+    EXPECT_EQ(FrequencyText(0.05), "0.05 Hz");
+    EXPECT_EQ(FrequencyText(1.0), "1 Hz");
+    EXPECT_EQ(FrequencyText(178.3), "178 Hz");
+    EXPECT_EQ(FrequencyText(12e3), "12 kHz");
+    EXPECT_EQ(FrequencyText(1.5e3), "1.5 kHz");
+    EXPECT_EQ(FrequencyText(2e6), "2 MHz");
 }
 
 }  // namespace
