@@ -48,7 +48,7 @@ KKTestRequest RequestFromSettings(const SharedState& s)
     return r;
 }
 
-KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit)
+KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit, bool predictions)
 {
     KKTestSummary summary;
     summary.kind = spec.kind;
@@ -61,8 +61,11 @@ KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KK
     const RelativeResiduals complex =
         spec.kind == TKKTransformKind::kkComplex ? tested : residualsOfKind(s, spec, TKKTransformKind::kkComplex, true);
     // The predictions are compared by their root mean square only: unchecked solves will do.
-    RelativeResiduals realToImag = residualsOfKind(s, spec, TKKTransformKind::kkRealToImag, false);
-    RelativeResiduals imagToReal = residualsOfKind(s, spec, TKKTransformKind::kkImagToReal, false);
+    RelativeResiduals realToImag, imagToReal;
+    if (predictions) {
+        realToImag = residualsOfKind(s, spec, TKKTransformKind::kkRealToImag, false);
+        imagToReal = residualsOfKind(s, spec, TKKTransformKind::kkImagToReal, false);
+    }
     if (realToImag.im.empty()) realToImag = complex;
     if (imagToReal.re.empty()) imagToReal = complex;
     // The verdict judges the spectrum, whichever test was asked for: a one-sided test's own
@@ -70,6 +73,7 @@ KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KK
     // the prediction ratio shows on its own.
     JudgeResiduals({complex, complex, realToImag, imagToReal, spec.parameters(), spec.numTau},
                    VerdictLimitsFor(points), summary);
+    if (!predictions) summary.predictionRatio.value = 0.0;
     return summary;
 }
 
@@ -98,7 +102,7 @@ FitStatus RunKKTest(SharedState& s, const KKTestRequest& request)
         summary.verdict = TVerdict::vdUndetermined;
         summary.reason = "no automatic count could be fitted";
     } else if (*judged == spec.numTau) {
-        summary = SummarizeFit(s, spec, *fit);
+        summary = SummarizeFit(s, spec, *fit, request.predictions);
     } else {
         // The verdict, mu and the noise estimate come from the automatic count whatever the
         // user's count: they describe the spectrum, not the fit that is drawn.
@@ -107,7 +111,7 @@ FitStatus RunKKTest(SharedState& s, const KKTestRequest& request)
         const auto judgedFit = std::make_unique<KKFitOutcome>();
         ComputeKKFit(s, at, *judgedFit);
         if (judgedFit->status == FitStatus::Fitted) {
-            summary = SummarizeFit(s, at, *judgedFit);
+            summary = SummarizeFit(s, at, *judgedFit, request.predictions);
         } else {
             summary.kind = spec.kind;
             summary.verdict = TVerdict::vdUndetermined;

@@ -19,6 +19,9 @@ struct KKTestRequest {
     /// The largest count the equations allow (see MaxTauCount).
     std::uint16_t limit = 0;
     double muCrit = DefMuCrit;
+    /// Whether the prediction ratio is formed (two one-sided fits). It is shown, never judged:
+    /// the batch tool, which does not show it, leaves it out (its value then stays 0).
+    bool predictions = true;
 };
 
 /// The request the settings in s make: TransformMode, KKTransformKind, FitFirst, FitLast,
@@ -29,7 +32,8 @@ struct KKTestRequest {
 /// count (numTau and verdictTau both spec.numTau): the running means and the largest residual of
 /// the complex test, whichever kind spec asks for, and the prediction ratio of the two one-sided
 /// tests for information. Fits the tests it needs besides `fit` itself.
-[[nodiscard]] KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit);
+[[nodiscard]] KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit,
+                                         bool predictions = true);
 
 /// The count the verdict is formed at: the one ChooseNumTau chooses for the complex test on the
 /// request's range and model, up to AutoCountCeiling of `limit`, whatever the request's count.
