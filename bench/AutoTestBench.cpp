@@ -1,10 +1,12 @@
 // Speed of the automatic KK test: the choice of the count, the fit and its summary.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "SyntheticSpectra.h"
 #include "statistics/AutoCount.h"
+#include "kk/TauCount.h"
 #include "statistics/KKTestRun.h"
 #include "dialogs/TransformSettingsForm.h"
 
@@ -33,6 +35,22 @@ void BM_AutomaticTest(benchmark::State& state)
         benchmark::DoNotOptimize(s->KKSummary.noisePct);
     }
     state.counters["numTau"] = s->KKSummary.numTau;
+}
+
+/// The test at the default settings (7 time constants per decade): the fit at that count, and
+/// the verdict at the automatic count beside it.
+void BM_DefaultTest(benchmark::State& state)
+{
+    const auto s = Arc(static_cast<int>(state.range(0)), 0.3);
+    s->AutoNumTau = false;
+    s->NumTau = static_cast<std::uint16_t>(std::min(1 + 7 * 7, MaxTauCount(*s)));
+    const KKTestRequest request = RequestFromSettings(*s);
+    for (auto _ : state) {
+        if (RunKKTest(*s, request) != FitStatus::Fitted) state.SkipWithError("test failed");
+        benchmark::DoNotOptimize(s->KKSummary.noisePct);
+    }
+    state.counters["numTau"] = s->KKSummary.numTau;
+    state.counters["verdictTau"] = s->KKSummary.verdictTau;
 }
 
 /// The bound of the automatic test: the scan through every count up to the largest, then the
@@ -64,6 +82,7 @@ BENCHMARK_TEMPLATE(BM_AutomaticTest, false)
     ->Arg(200)
     ->Arg(800)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DefaultTest)->Name("DefaultTest")->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AutomaticTestEveryCount)->Name("AutomaticTestEveryCount")->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

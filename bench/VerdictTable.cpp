@@ -1,62 +1,54 @@
-// How often the verdict of the automatic KK test passes valid spectra and fails drifting ones:
-// seeded synthetic spectra of four KK-valid circuits at three noise levels, with and without a
-// resistance drifting along the sweep, tested with the automatic count and, for comparison,
-// with the count of the plain mu rule. Prints one table by drift-to-noise ratio.
-//   verdict_table [seeds per case, default 25] [complex|real|imag: the test judged, default complex]
+// How often the verdict of the KK test passes valid spectra and fails drifting ones: seeded
+// synthetic spectra of four KK-valid circuits at five sizes and three noise levels, with and
+// without a resistance drifting along the sweep, each tested as the user runs the test at the
+// default settings (7 time constants per decade) and with the automatic count. Prints, per size,
+// one row by drift-to-noise ratio, then the rates by size.
+//   verdict_table [seeds per case, default 10] [seed base, default 0: others give unseen spectra]
+// With VERDICT_DUMP set, every valid spectrum that does not pass, and every one drifting by 30
+// times its noise or more that does not fail, is printed with its reason; with
+// VERDICT_CALIBRATE, white noise alone at sizes from 10 to 800 points is judged instead.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "SyntheticSpectra.h"
-#include "statistics/AutoCount.h"
+#include "datafiles/OpenCommand.h"
+#include "kk/TauCount.h"
 #include "statistics/KKTestRun.h"
-#include "dialogs/TransformSettingsForm.h"
+#include "statistics/Verdict.h"
 
 namespace norvane {
 namespace {
 
 constexpr double kNoisePct[] = {0.1, 0.3, 1.0};
 constexpr double kDriftPct[] = {0.0, 1.0, 3.0, 10.0, 30.0};
-constexpr int kPoints[] = {50, 71, 120};
+constexpr int kPoints[] = {20, 57, 150, 400, 800};
 
-/// What one choice of the count gives on one spectrum.
-struct Tested {
-    bool fails = false;
-    bool bySmoothness = false, byLargest = false, byPrediction = false;
-    double noiseRatio = 0.0;  // estimated over true noise
-    int count = 0;
+/// Counts of one setting over a set of spectra.
+struct Rates {
+    int spectra = 0, pass = 0, fail = 0, undetermined = 0, noiseClose = 0;
+    std::vector<double> counts;
+    void add(const KKTestSummary& summary, double noisePct)
+    {
+        ++spectra;
+        pass += summary.verdict == TVerdict::vdPass;
+        fail += summary.verdict == TVerdict::vdFail;
+        undetermined += summary.verdict == TVerdict::vdUndetermined;
+        const double ratio = summary.noisePct / noisePct;
+        noiseClose += ratio >= 0.75 && ratio <= 1.25;
+        counts.push_back(summary.verdictTau);
+    }
 };
 
-struct Row {
-    int spectra = 0;
-    int failsAuto = 0, failsMu = 0;
-    int bySmoothness = 0, byLargest = 0, byPrediction = 0;
-    std::vector<double> noiseAuto, noiseMu;
-    std::vector<double> countAuto, countMu;
+struct Cell {
+    Rates byDefault, automatic;
 };
 
-TKKTransformKind g_kind = TKKTransformKind::kkComplex;
-
-Tested judge(const SharedState& s, KKFitSpec spec, std::uint16_t count, double noisePct)
-{
-    spec.numTau = count;
-    spec.kind = g_kind;
-    const auto fit = std::make_unique<KKFitOutcome>(ComputeKKFit(s, spec));
-    Tested t;
-    if (fit->status != FitStatus::Fitted) return t;
-    const KKTestSummary summary = SummarizeFit(s, spec, *fit);
-    t.fails = summary.verdict == TVerdict::vdFail;
-    t.bySmoothness = !summary.runningMean.passes();
-    t.byLargest = !summary.largestResidual.passes();
-    t.byPrediction = !summary.predictionRatio.passes();
-    t.noiseRatio = summary.noisePct / noisePct;
-    t.count = count;
-    return t;
-}
+double percent(int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0.0; }
 
 double median(std::vector<double> v)
 {
@@ -65,65 +57,89 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-double percent(int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0.0; }
-
-void addSpectrum(std::map<double, Row>& rows, const testing::SpectrumRecipe& recipe)
+// The test as the user runs it: the count of the test range at 7 per decade (as reading the file
+// sets it, within what the equations allow) or the automatic one.
+KKTestSummary runAs(SharedState& s, bool automatic)
 {
-    const auto s = testing::MakeSpectrum(recipe);
-    const KKFitSpec spec{KKModel::Impedance, TKKTransformKind::kkComplex, 1, s->NumPoints, 0, true, true};
-    s->KKTransformKind = TKKTransformKind::kkComplex;
-    s->AddCapacitance = s->AddInductance = true;
-    const auto ceiling = AutoCountCeiling(*s, 1, s->NumPoints, static_cast<std::uint16_t>(MaxTauCount(*s)));
-    const CountChoice choice = ChooseNumTau(*s, spec, ceiling, DefMuCrit, true);
-    if (choice.status != FitStatus::Fitted) return;
-    const Tested automatic = judge(*s, spec, choice.count, recipe.noisePct);
-    if (std::getenv("VERDICT_DUMP")) {
-        KKFitSpec at = spec;
-        at.numTau = choice.count;
-        const auto fit = std::make_unique<KKFitOutcome>(ComputeKKFit(*s, at));
-        const KKTestSummary m = SummarizeFit(*s, at, *fit);
-        std::printf("DUMP %d %d %g %g %d %g %g %g\n", static_cast<int>(recipe.circuit), recipe.points, recipe.noisePct,
-                    recipe.driftPct, choice.count, m.runningMean.value, m.largestResidual.value,
-                    m.predictionRatio.value);
-    }
-    const Tested muRule = judge(*s, spec, choice.muRuleCount, recipe.noisePct);
-    Row& row = rows[recipe.driftPct / recipe.noisePct];
-    ++row.spectra;
-    row.failsAuto += automatic.fails;
-    row.failsMu += muRule.fails;
-    row.bySmoothness += automatic.bySmoothness;
-    row.byLargest += automatic.byLargest;
-    row.byPrediction += automatic.byPrediction;
-    row.noiseAuto.push_back(automatic.noiseRatio);
-    row.noiseMu.push_back(muRule.noiseRatio);
-    row.countAuto.push_back(automatic.count);
-    row.countMu.push_back(muRule.count);
+    s.KKTransformKind = TKKTransformKind::kkComplex;
+    s.AddCapacitance = s.AddInductance = true;
+    s.AutoNumTau = automatic;
+    s.TauPerDecade = DefTauPerDecade;
+    const double decades = std::log10(s.FreqData[s.FitLast] / s.FreqData[s.FitFirst]);
+    s.NumTau = static_cast<std::uint16_t>(
+        std::min<long long>(1 + std::llround(decades * DefTauPerDecade), MaxTauCount(s)));
+    if (RunKKTest(s, RequestFromSettings(s)) != FitStatus::Fitted) return {};
+    return s.KKSummary;
 }
 
-void printTable(const std::map<double, Row>& rows)
+void printSize(int points, const std::map<double, Cell>& rows)
 {
-    std::printf("%-10s %7s | %-28s | %-22s | %s\n", "drift/", "spectra", "automatic count", "plain mu rule",
-                "failed by (automatic)");
-    std::printf("%-10s %7s | %7s %10s %9s | %7s %7s %6s | %6s %6s %6s\n", "noise", "", "fail %", "noise est.", "count",
-                "fail %", "noise", "count", "smooth", "large", "pred.");
-    for (const auto& [ratio, row] : rows) {
-        std::printf("%-10.3g %7d | %7.1f %9.2fx %9.0f | %7.1f %6.2fx %6.0f | %6.1f %6.1f %6.1f\n", ratio, row.spectra,
-                    percent(row.failsAuto, row.spectra), median(row.noiseAuto), median(row.countAuto),
-                    percent(row.failsMu, row.spectra), median(row.noiseMu), median(row.countMu),
-                    percent(row.bySmoothness, row.spectra), percent(row.byLargest, row.spectra),
-                    percent(row.byPrediction, row.spectra));
+    std::printf("== %d points\n%-8s %7s | %-26s | %-26s\n", points, "drift/", "spectra", "default settings",
+                "automatic count");
+    std::printf("%-8s %7s | %6s %6s %6s %5s | %6s %6s %6s %5s\n", "noise", "", "pass %", "fail %", "undet.", "tau",
+                "pass %", "fail %", "undet.", "tau");
+    for (const auto& [ratio, c] : rows) {
+        const Rates& d = c.byDefault;
+        const Rates& a = c.automatic;
+        std::printf("%-8.3g %7d | %6.1f %6.1f %6.1f %5.0f | %6.1f %6.1f %6.1f %5.0f\n", ratio, d.spectra,
+                    percent(d.pass, d.spectra), percent(d.fail, d.spectra), percent(d.undetermined, d.spectra),
+                    median(d.counts), percent(a.pass, a.spectra), percent(a.fail, a.spectra),
+                    percent(a.undetermined, a.spectra), median(a.counts));
     }
-    int valid = 0, validPass = 0, strong = 0, strongFail = 0, ten = 0, tenFail = 0;
-    for (const auto& [ratio, row] : rows) {
-        if (ratio == 0.0) valid += row.spectra, validPass += row.spectra - row.failsAuto;
-        if (ratio >= 30.0) strong += row.spectra, strongFail += row.failsAuto;
-        if (ratio == 10.0) ten += row.spectra, tenFail += row.failsAuto;
+}
+
+struct Goal {
+    int valid = 0, validPass = 0, noiseClose = 0, strong = 0, strongFail = 0;
+};
+
+void tally(Goal& g, double ratio, const Rates& r)
+{
+    if (ratio == 0.0) g.valid += r.spectra, g.validPass += r.pass, g.noiseClose += r.noiseClose;
+    if (ratio >= 30.0) g.strong += r.spectra, g.strongFail += r.fail;
+}
+
+}  // namespace
+}  // namespace norvane
+
+namespace norvane {
+namespace {
+
+double quantile(std::vector<double> v, double q)
+{
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
+}
+
+// White noise alone at sizes from 10 to 800 points: how often it passes, by which criterion it
+// fails, and the quantiles of the running-means ratio, for setting the limits.
+void calibrate(int seeds, std::uint64_t base)
+{
+    std::printf("%6s %8s %7s %7s %7s | running means ratio: %5s %5s %5s | limit\n", "points", "spectra", "pass %",
+                "rm %", "large %", "q90", "q95", "q99");
+    for (const int points : {10, 15, 20, 30, 57, 100, 150, 250, 400, 800}) {
+        Rates rates;
+        int byMeans = 0, byLargest = 0;
+        std::vector<double> ratios;
+        for (const auto circuit : testing::AllCircuits)
+            for (const double noise : kNoisePct)
+                for (int seed = 1; seed <= seeds; ++seed) {
+                    const auto s = testing::MakeSpectrum(
+                        {circuit, points, 0.01, 1e5, noise, 0.0,
+                         (base + static_cast<std::uint64_t>(seed)) * 104729 + static_cast<std::uint64_t>(points) +
+                             1000 * static_cast<std::uint64_t>(circuit) + static_cast<std::uint64_t>(noise * 10)});
+                    const KKTestSummary summary = runAs(*s, true);
+                    rates.add(summary, noise);
+                    ratios.push_back(summary.runningMean.value);
+                    const bool means = summary.reason.rfind("residuals run", 0) == 0;
+                    byMeans += means;
+                    byLargest += summary.reason.find("far out") != std::string::npos;
+                }
+        std::printf("%6d %8d %7.1f %7.1f %7.1f | %27.2f %5.2f %5.2f | %.2f\n", points, rates.spectra,
+                    percent(rates.pass, rates.spectra), percent(byMeans, rates.spectra),
+                    percent(byLargest, rates.spectra), quantile(ratios, 0.90), quantile(ratios, 0.95),
+                    quantile(ratios, 0.99), VerdictLimitsFor(points).runningMean);
     }
-    std::printf("valid spectra passing: %.1f %%; drift >= 30 x noise failing: %.1f %%; drift = 10 x noise failing: "
-                "%.1f %%\n",
-                percent(validPass, valid), percent(strongFail, strong), percent(tenFail, ten));
-    std::printf("(drift/noise 0: valid spectra, where 'fail %%' is the false alarm rate; noise est.: median of the\n"
-                " estimate over the true noise; count: median number of time constants)\n");
 }
 
 }  // namespace
@@ -132,27 +148,52 @@ void printTable(const std::map<double, Row>& rows)
 int main(int argc, char** argv)
 {
     using namespace norvane;
-    const int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 25;
-    if (argc > 2 && std::string_view(argv[2]) == "real") g_kind = TKKTransformKind::kkRealToImag;
-    if (argc > 2 && std::string_view(argv[2]) == "imag") g_kind = TKKTransformKind::kkImagToReal;
-    std::map<double, Row> rows;
-    for (const auto circuit : testing::AllCircuits) {
-        std::map<double, Row> own;
-        for (const int points : kPoints)
+    const int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const std::uint64_t base = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0;
+    const bool dump = std::getenv("VERDICT_DUMP") != nullptr;
+    if (std::getenv("VERDICT_CALIBRATE") != nullptr) {
+        calibrate(seeds, base);
+        return 0;
+    }
+    std::map<int, std::pair<Goal, Goal>> goals;
+    for (const int points : kPoints) {
+        std::map<double, Cell> rows;
+        for (const auto circuit : testing::AllCircuits)
             for (const double noise : kNoisePct)
                 for (const double drift : kDriftPct)
                     for (int seed = 1; seed <= seeds; ++seed) {
-                        const testing::SpectrumRecipe recipe{circuit, points, 0.01, 1e5, noise, drift,
-                                                             static_cast<std::uint64_t>(seed * 7919 + points)};
-                        addSpectrum(own, recipe);
-                        addSpectrum(rows, recipe);
+                        const testing::SpectrumRecipe recipe{
+                            circuit, points, 0.01, 1e5, noise, drift,
+                            // Each circuit and noise level its own draw of the noise.
+                            (base + static_cast<std::uint64_t>(seed)) * 7919 + static_cast<std::uint64_t>(points) +
+                                100000 * static_cast<std::uint64_t>(circuit) +
+                                static_cast<std::uint64_t>(noise * 10) * 1000000};
+                        const auto s = testing::MakeSpectrum(recipe);
+                        Cell& cell = rows[drift / noise];
+                        const KKTestSummary byDefault = runAs(*s, false);
+                        const KKTestSummary automatic = runAs(*s, true);
+                        cell.byDefault.add(byDefault, noise);
+                        cell.automatic.add(automatic, noise);
+                                        if (dump && ((drift == 0.0 && automatic.verdict != TVerdict::vdPass) ||
+                                     (drift >= 30.0 * noise && automatic.verdict != TVerdict::vdFail)))
+                            std::printf("DUMP %s %d noise %g drift %g seed %d: tau %d, rm %.2f, sys %.3f, largest %.2f/%.2f: %s\n",
+                                        std::string(testing::CircuitName(circuit)).c_str(), points, noise, drift, seed,
+                                        automatic.verdictTau, automatic.runningMean.value, automatic.systematicPct,
+                                        automatic.largestResidual.value, automatic.largestResidual.limit,
+                                        automatic.reason.c_str());
                     }
-        if (std::getenv("VERDICT_BY_CIRCUIT")) {
-            std::printf("== %s\n", std::string(testing::CircuitName(circuit)).c_str());
-            printTable(own);
+        printSize(points, rows);
+        for (const auto& [ratio, c] : rows) {
+            tally(goals[points].first, ratio, c.byDefault);
+            tally(goals[points].second, ratio, c.automatic);
         }
     }
-    std::printf("== All circuits\n");
-    printTable(rows);
+    std::printf("== Rates by size (default settings / automatic count)\n");
+    std::printf("%6s | %-15s | %-15s | %-15s\n", "points", "valid pass %", "noise +-25 %", "drift>=30x fail %");
+    for (const auto& [points, g] : goals)
+        std::printf("%6d | %6.1f / %6.1f | %6.1f / %6.1f | %6.1f / %6.1f\n", points,
+                    percent(g.first.validPass, g.first.valid), percent(g.second.validPass, g.second.valid),
+                    percent(g.first.noiseClose, g.first.valid), percent(g.second.noiseClose, g.second.valid),
+                    percent(g.first.strongFail, g.first.strong), percent(g.second.strongFail, g.second.strong));
     return 0;
 }

@@ -334,7 +334,8 @@ std::string UsageText()
            "Columns: file, format, points, fit_first, fit_last, num_tau, chi_sq,\n"
            "max_abs_rel_re, max_abs_rel_im (the largest relative residuals, in percent),\n"
            "spectrum (which spectrum of the file), test, mu, noise_pct (noise estimate,\n"
-           "percent of |Z|), verdict (pass or fail).\n"
+           "percent of |Z|), verdict (pass, fail or undetermined, always judged at the\n"
+           "automatic count), verdict_tau (that count), reason (why, in words).\n"
            "Exit status: 0 when every file was tested, 1 when any failed, 2 for bad usage.\n";
 }
 

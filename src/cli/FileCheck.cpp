@@ -80,7 +80,10 @@ FileReport refused(FileReport report, std::string message)
 // test that fails leaves the state as it was and says why.
 std::optional<std::string> runTest(SharedState& s)
 {
-    const FitStatus status = RunKKTest(s, RequestFromSettings(s));
+    KKTestRequest request = RequestFromSettings(s);
+    // The prediction ratio is shown in Data Info only; no column or page of the batch has it.
+    request.predictions = false;
+    const FitStatus status = RunKKTest(s, request);
     if (status != FitStatus::Fitted) return std::string(FitStatusText(status));
     s.KKDone = true;
     return std::nullopt;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kKeys[] = {"file", "format", "points", "fit_first", "fit_last",
                                       "num_tau", "chi_sq", "max_abs_rel_re", "max_abs_rel_im", "spectrum",
-                                      "test", "mu", "noise_pct", "verdict"};
+                                      "test", "mu", "noise_pct", "verdict", "verdict_tau", "reason"};
 
 std::string_view testName(const FileReport& r) { return TestKindNames.at(static_cast<std::size_t>(r.summary.kind)); }
 std::string_view verdictName(const FileReport& r)
@@ -52,7 +52,8 @@ std::string TableLine(const FileReport& r)
                                   FormatReal(r.chiSq),          FormatReal(r.maxAbsRelRe),
                                   FormatReal(r.maxAbsRelIm),    std::to_string(r.spectrum),
                                   std::string(testName(r)),     FormatReal(r.summary.mu),
-                                  FormatReal(r.summary.noisePct), std::string(verdictName(r))};
+                                  FormatReal(r.summary.noisePct), std::string(verdictName(r)),
+                                  std::to_string(r.summary.verdictTau), PrintableName(r.summary.reason)};
     std::string line;
     for (const std::string& field : fields) {
         if (&field != &fields[0]) line += '\t';
@@ -71,7 +72,8 @@ std::string JsonLine(const FileReport& r)
                                   std::to_string(r.fitFirst), std::to_string(r.fitLast), std::to_string(r.numTau),
                                   jsonReal(r.chiSq),          jsonReal(r.maxAbsRelRe),   jsonReal(r.maxAbsRelIm),
                                   std::to_string(r.spectrum), JsonString(testName(r)),    jsonReal(r.summary.mu),
-                                  jsonReal(r.summary.noisePct), JsonString(verdictName(r))};
+                                  jsonReal(r.summary.noisePct), JsonString(verdictName(r)),
+                                  std::to_string(r.summary.verdictTau), JsonString(r.summary.reason)};
     std::string line = "{";
     for (std::size_t k = 0; k < std::size(kKeys); ++k) {
         if (k > 0) line += ',';

@@ -54,7 +54,7 @@ struct FileReport {
 [[nodiscard]] std::string TableHeader();
 /// The table line of a tested file, without line end, the file name as PrintableName writes it
 /// so that every file stays on one line: the nine fields, the spectrum, then test, mu,
-/// noise_pct and verdict.
+/// noise_pct, verdict, verdict_tau (the count that judged) and reason.
 [[nodiscard]] std::string TableLine(const FileReport& report);
 /// One JSON object without line end: the keys of the table for a tested file, "file" and
 /// "error" for a refused one (and "spectrum" when the file holds several). Reals that are not

@@ -9,6 +9,7 @@
 #include "core/Version.h"
 #include "graphics/SeriesChart.h"
 #include "graphics/SvgCanvas.h"
+#include "statistics/SummaryText.h"
 #include "util/Utf8Text.h"
 
 namespace norvane::cli {
@@ -112,7 +113,8 @@ std::string spectrumSection(const FileReport& r, std::size_t i, ReportPlots plot
     }
     for (const std::string& warning : r.warnings) html += "<p class=\"note\">warning: " + oneLine(warning) + "</p>\n";
     html += "<p class=\"note\">Chi-square " + PageReal(r.chiSq) + ", noise " + PageReal(r.summary.noisePct, 3) +
-            " %, verdict " + std::string(VerdictNames[static_cast<std::size_t>(r.summary.verdict)]) + ", points " + std::to_string(r.fitFirst) + " to " +
+            " %, verdict " + EscapeMarkup(VerdictLine(r.summary)) + " at " + std::to_string(r.summary.verdictTau) +
+            " time constants, points " + std::to_string(r.fitFirst) + " to " +
             std::to_string(r.fitLast) + " of " + std::to_string(r.points) + ", " + std::to_string(r.numTau) +
             " time constants.</p>\n<div class=\"plots\">" + r.detail->complexSvg + r.detail->residualSvg +
             "</div></section>\n";

@@ -23,9 +23,12 @@ struct CountChoice {
     int fits = 0;
 };
 
-/// The factor over the smallest squared residual per degree of freedom that the chosen count may
-/// have.
-inline constexpr double ChiSqFloorFactor = 1.3;
+/// How many standard deviations of noise alone the chosen count's sum of squared residuals may
+/// lie above what the floor's count predicts for it: with d degrees of freedom more than the
+/// floor's count, noise alone leaves d noise variances more, scattered by sqrt(2 d) of them.
+/// Relative to the sum, the margin shrinks as 1 / sqrt(degrees of freedom) as the spectrum
+/// grows, so a misfit that the residual tests would see is not accepted at any size.
+inline constexpr double ChiSqSpread = 2.0;
 /// The relative residual (per part, root mean square) below which the scan stops: the unchecked
 /// solves it compares are accurate to about 2e-5 of |Z|, so smaller residuals tell nothing.
 inline constexpr double ScanResolution = 2e-5;
@@ -45,11 +48,12 @@ inline constexpr int MuLookAhead = 3;
 /// to `ceiling` (0 when the ceiling is 0). The sum of squared relative residuals of each count (both parts, as
 /// the noise estimate takes them) is divided by its degrees of freedom (two equations per point
 /// less the parameters), so that the noise floor is flat in the count. The largest count is
-/// fitted first as the floor's first estimate; then counts are tried from 1 up and the first
-/// within the factor of the smallest value so far, or with residuals below ScanResolution, is
-/// chosen. When its mu is below
+/// fitted first as the floor's first estimate; then the first count
+/// within ChiSqSpread of that spread above the smallest value so far, or with residuals below ScanResolution, is
+/// chosen, found by halving the interval 1..ceiling (the squared residuals fall with the count
+/// until the floor; with `muRule` the counts are tried from 1 up instead). When its mu is below
 /// muCrit (the fit already has sizeable negative resistances), the first of the next
-/// MuLookAhead counts that is also within the factor and has mu of at least muCrit is taken
+/// MuLookAhead counts that is also at the floor and has mu of at least muCrit is taken
 /// instead. With `muRule` the scan also goes on until the plain mu rule's count is known.
 [[nodiscard]] CountChoice ChooseNumTau(const SharedState& s, const KKFitSpec& spec, std::uint16_t ceiling,
                                        double muCrit, bool muRule = false);

@@ -12,6 +12,7 @@ RelativeResiduals ResidualsOf(const SharedState& s, std::uint16_t first, std::ui
     if (first < 1 || last < first) return r;
     r.re.reserve(last - first + 1);
     r.im.reserve(last - first + 1);
+    r.freq.reserve(last - first + 1);
     for (int p = first; p <= last; ++p) {
         // A point the user left out of the fit is no part of what the test judges.
         if (s.Excluded[p] != 0) continue;
@@ -20,6 +21,7 @@ RelativeResiduals ResidualsOf(const SharedState& s, std::uint16_t first, std::ui
         const double w = mag > 0.0 ? 1.0 / mag : 0.0;
         r.re.push_back((s.ZReData[p] - fit.re[p - first]) * w);
         r.im.push_back((s.ZImData[p] - fit.im[p - first]) * w);
+        r.freq.push_back(s.FreqData[p]);
     }
     return r;
 }
@@ -53,22 +55,22 @@ double largestMagnitude(std::span<const double> v)
     return largest;
 }
 
-// Sum of the squared means of every run of `window` neighbours, and the number of runs.
-void runningMeans(std::span<const double> v, std::size_t window, double& squares, double& runs)
-{
-    if (v.size() < window || window == 0) return;
-    double sum = 0.0;
-    for (std::size_t i = 0; i < window; ++i) sum += v[i];
-    for (std::size_t i = window;; ++i) {
-        const double mean = sum / static_cast<double>(window);
-        squares += mean * mean;
-        runs += 1.0;
-        if (i == v.size()) break;
-        sum += v[i] - v[i - window];
-    }
-}
-
 }  // namespace
+
+std::vector<double> RunningMeans(std::span<const double> values, std::size_t window)
+{
+    std::vector<double> means;
+    if (window == 0 || values.size() < window) return means;
+    means.reserve(values.size() - window + 1);
+    double sum = 0.0;
+    for (std::size_t i = 0; i < window; ++i) sum += values[i];
+    for (std::size_t i = window;; ++i) {
+        means.push_back(sum / static_cast<double>(window));
+        if (i == values.size()) break;
+        sum += values[i] - values[i - window];
+    }
+    return means;
+}
 
 double RunningMeanRatio(const RelativeResiduals& r, int window)
 {
@@ -76,8 +78,11 @@ double RunningMeanRatio(const RelativeResiduals& r, int window)
     if (squares == 0.0 || window < 1) return 0.0;
     const std::size_t w = std::min(static_cast<std::size_t>(window), r.re.size());
     double meanSquares = 0.0, runs = 0.0;
-    runningMeans(r.re, w, meanSquares, runs);
-    runningMeans(r.im, w, meanSquares, runs);
+    for (const auto* part : {&r.re, &r.im})
+        for (double mean : RunningMeans(*part, w)) {
+            meanSquares += mean * mean;
+            runs += 1.0;
+        }
     const double count = static_cast<double>(r.re.size() + r.im.size());
     return std::sqrt(meanSquares / runs * static_cast<double>(w) / (squares / count));
 }
@@ -88,12 +93,46 @@ double NoiseEstimatePercent(const RelativeResiduals& r)
     return std::sqrt(5000.0 * (sumOfSquares(r.re) + sumOfSquares(r.im)) / static_cast<double>(r.re.size()));
 }
 
+double FreedomCorrection(int points, int parameters)
+{
+    const int equations = 2 * points;
+    if (parameters >= equations || points < 1) return 1.0;
+    return std::sqrt(static_cast<double>(equations) / static_cast<double>(equations - parameters));
+}
+
 double LargestInRms(const RelativeResiduals& r)
 {
     const double count = static_cast<double>(r.re.size() + r.im.size());
     const double squares = sumOfSquares(r.re) + sumOfSquares(r.im);
     if (squares == 0.0) return 0.0;
     return std::max(largestMagnitude(r.re), largestMagnitude(r.im)) / std::sqrt(squares / count);
+}
+
+LocalLargest LargestInLocalRms(const RelativeResiduals& r, int neighbours)
+{
+    LocalLargest best;
+    const std::size_t n = r.re.size();
+    if (n < 2 || neighbours < 1) return best;
+    // Running sums of the squares of both parts, so that each neighbourhood costs two lookups.
+    std::vector<double> squares(n + 1, 0.0);
+    for (std::size_t i = 0; i < n; ++i) squares[i + 1] = squares[i] + r.re[i] * r.re[i] + r.im[i] * r.im[i];
+    const std::size_t span = std::min<std::size_t>(static_cast<std::size_t>(neighbours) + 1, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        // The span of span points around i, moved inwards at the ends.
+        std::size_t first = i >= span / 2 ? i - span / 2 : 0;
+        first = std::min(first, n - span);
+        const double own = r.re[i] * r.re[i] + r.im[i] * r.im[i];
+        const double around = squares[first + span] - squares[first] - own;
+        const double values = 2.0 * static_cast<double>(span - 1);
+        const double size = std::max(std::abs(r.re[i]), std::abs(r.im[i]));
+        if (around <= 0.0) {
+            if (size > 0.0) return {INFINITY, i};
+            continue;
+        }
+        const double ratio = size / std::sqrt(around / values);
+        if (ratio > best.ratio) best = {ratio, i};
+    }
+    return best;
 }
 
 double RootMeanSquare(std::span<const double> values)

@@ -15,6 +15,8 @@ namespace norvane {
 struct RelativeResiduals {
     std::vector<double> re;
     std::vector<double> im;
+    /// The frequency of each residual, for saying where the residuals stray.
+    std::vector<double> freq{};
 };
 
 /// The residuals of a fit on the points first..last of s, in frequency order, without the points
@@ -40,8 +42,29 @@ struct RelativeResiduals {
 /// residual is 0.
 [[nodiscard]] double RunningMeanRatio(const RelativeResiduals& r, int window);
 
+/// sqrt(2 points / (2 points - parameters)): what the noise estimate of a fit with `parameters`
+/// parameters on `points` points is multiplied by so that it reads the noise and not less (the
+/// fit takes up part of the noise with each parameter). 1 when no degree of freedom is left.
+[[nodiscard]] double FreedomCorrection(int points, int parameters);
+
+/// The mean of every run of `window` neighbouring values, in order; none when there are fewer
+/// values than the window (or the window is 0).
+[[nodiscard]] std::vector<double> RunningMeans(std::span<const double> values, std::size_t window);
+
 /// The largest |residual| of both parts over their root mean square; 0 when all are 0.
 [[nodiscard]] double LargestInRms(const RelativeResiduals& r);
+
+/// The largest |residual| of both parts over the root mean square of the residuals around it:
+/// the `neighbours` nearest points in frequency (half below and half above, shifted inwards at
+/// the ends), both parts, without the point itself; the whole set when it has no more points.
+/// Where the noise grows with frequency, as it does near the top of many instruments, a point
+/// is far out only against its own neighbourhood. Also gives the index of that point. 0 when
+/// all residuals are 0.
+struct LocalLargest {
+    double ratio = 0.0;
+    std::size_t index = 0;
+};
+[[nodiscard]] LocalLargest LargestInLocalRms(const RelativeResiduals& r, int neighbours);
 
 /// Root mean square of one part's residuals; 0 for none.
 [[nodiscard]] double RootMeanSquare(std::span<const double> values);

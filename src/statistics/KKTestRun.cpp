@@ -2,6 +2,7 @@
 #include "statistics/KKTestRun.h"
 
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "core/CurrentResult.h"
@@ -27,6 +28,15 @@ RelativeResiduals residualsOfKind(const SharedState& s, KKFitSpec spec, TKKTrans
     return ResidualsOf(s, spec.first, spec.last, *out);
 }
 
+// The count is the complex test's choice: a one-sided test's chi-square includes the part it
+// predicts, which does not settle on the noise floor as the count grows.
+CountChoice chooseCount(const SharedState& s, const KKTestRequest& request)
+{
+    KKFitSpec complex = request.spec;
+    complex.kind = TKKTransformKind::kkComplex;
+    return ChooseNumTau(s, complex, AutoCountCeiling(s, complex.first, complex.last, request.limit), request.muCrit);
+}
+
 }  // namespace
 
 KKTestRequest RequestFromSettings(const SharedState& s)
@@ -40,46 +50,77 @@ KKTestRequest RequestFromSettings(const SharedState& s)
     return r;
 }
 
-KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit)
+KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit, bool predictions)
 {
     KKTestSummary summary;
     summary.kind = spec.kind;
     summary.numTau = spec.numTau;
+    summary.verdictTau = spec.numTau;
     summary.mu = MuCriterion(std::span<const double>(fit.solution.data(), spec.numTau));
     const RelativeResiduals tested = ResidualsOf(s, spec.first, spec.last, fit);
-    summary.noisePct = NoiseEstimatePercent(tested);
+    const int points = static_cast<int>(tested.re.size());
+    summary.noisePct = NoiseEstimatePercent(tested) * FreedomCorrection(points, spec.parameters());
     const RelativeResiduals complex =
         spec.kind == TKKTransformKind::kkComplex ? tested : residualsOfKind(s, spec, TKKTransformKind::kkComplex, true);
     // The predictions are compared by their root mean square only: unchecked solves will do.
-    RelativeResiduals realToImag = residualsOfKind(s, spec, TKKTransformKind::kkRealToImag, false);
-    RelativeResiduals imagToReal = residualsOfKind(s, spec, TKKTransformKind::kkImagToReal, false);
+    RelativeResiduals realToImag, imagToReal;
+    if (predictions) {
+        realToImag = residualsOfKind(s, spec, TKKTransformKind::kkRealToImag, false);
+        imagToReal = residualsOfKind(s, spec, TKKTransformKind::kkImagToReal, false);
+    }
     if (realToImag.im.empty()) realToImag = complex;
     if (imagToReal.re.empty()) imagToReal = complex;
     // The verdict judges the spectrum, whichever test was asked for: a one-sided test's own
     // residuals carry what its part cannot tell (the high-frequency resistance, for one), which
-    // the prediction ratio measures on its own.
-    JudgeResiduals({complex, complex, realToImag, imagToReal}, VerdictLimitsFor(spec.last - spec.first + 1),
-                   summary);
+    // the prediction ratio shows on its own.
+    JudgeResiduals({complex, complex, realToImag, imagToReal, spec.parameters(), spec.numTau},
+                   VerdictLimitsFor(points), summary);
+    if (!predictions) summary.predictionRatio.value = 0.0;
     return summary;
+}
+
+std::optional<std::uint16_t> VerdictCount(const SharedState& s, const KKTestRequest& request)
+{
+    const CountChoice choice = chooseCount(s, request);
+    if (choice.status != FitStatus::Fitted) return std::nullopt;
+    return choice.count;
 }
 
 FitStatus RunKKTest(SharedState& s, const KKTestRequest& request)
 {
+    const CountChoice choice = chooseCount(s, request);
+    if (request.automatic && choice.status != FitStatus::Fitted) return choice.status;
+    const std::optional<std::uint16_t> judged =
+        choice.status == FitStatus::Fitted ? std::optional<std::uint16_t>(choice.count) : std::nullopt;
     KKFitSpec spec = request.spec;
-    if (request.automatic) {
-        // The count is the complex test's choice: a one-sided test's chi-square includes the part
-        // it predicts, which does not settle on the noise floor as the count grows.
-        KKFitSpec complex = spec;
-        complex.kind = TKKTransformKind::kkComplex;
-        const CountChoice choice =
-            ChooseNumTau(s, complex, AutoCountCeiling(s, spec.first, spec.last, request.limit), request.muCrit);
-        if (choice.status != FitStatus::Fitted) return choice.status;
-        spec.numTau = choice.count;
-    }
+    if (request.automatic) spec.numTau = *judged;
     const auto fit = std::make_unique<KKFitOutcome>();
     ComputeKKFit(s, spec, *fit);
     if (fit->status != FitStatus::Fitted) return fit->status;
-    KKTestSummary summary = SummarizeFit(s, spec, *fit);
+    KKTestSummary summary;
+    if (!judged) {
+        // No count can be fitted on the test range although the user's can: nothing to judge by.
+        summary.kind = spec.kind;
+        summary.verdict = TVerdict::vdUndetermined;
+        summary.reason = "no automatic count could be fitted";
+    } else if (*judged == spec.numTau) {
+        summary = SummarizeFit(s, spec, *fit, request.predictions);
+    } else {
+        // The verdict, mu and the noise estimate come from the automatic count whatever the
+        // user's count: they describe the spectrum, not the fit that is drawn.
+        KKFitSpec at = spec;
+        at.numTau = *judged;
+        const auto judgedFit = std::make_unique<KKFitOutcome>();
+        ComputeKKFit(s, at, *judgedFit);
+        if (judgedFit->status == FitStatus::Fitted) {
+            summary = SummarizeFit(s, at, *judgedFit, request.predictions);
+        } else {
+            summary.kind = spec.kind;
+            summary.verdict = TVerdict::vdUndetermined;
+            summary.reason = "the automatic count could not be fitted";
+        }
+    }
+    summary.numTau = spec.numTau;
     summary.automatic = request.automatic;
     summary.muCrit = request.muCrit;
     summary.line = SummaryLine(summary);

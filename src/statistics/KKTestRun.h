@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "core/KKTestSummary.h"
 #include "core/SharedState.h"
@@ -18,6 +19,9 @@ struct KKTestRequest {
     /// The largest count the equations allow (see MaxTauCount).
     std::uint16_t limit = 0;
     double muCrit = DefMuCrit;
+    /// Whether the prediction ratio is formed (two one-sided fits). It is shown, never judged:
+    /// the batch tool, which does not show it, leaves it out (its value then stays 0).
+    bool predictions = true;
 };
 
 /// The request the settings in s make: TransformMode, KKTransformKind, FitFirst, FitLast,
@@ -25,15 +29,22 @@ struct KKTestRequest {
 [[nodiscard]] KKTestRequest RequestFromSettings(const SharedState& s);
 
 /// mu and noise estimate of `fit`, a fit of `spec` on s, and the verdict on the spectrum at that
-/// count: the running means and the largest residual of the complex test, the prediction ratio
-/// of the two one-sided tests, whichever kind spec asks for. Fits the tests it needs besides
-/// `fit` itself.
-[[nodiscard]] KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit);
+/// count (numTau and verdictTau both spec.numTau): the running means and the largest residual of
+/// the complex test, whichever kind spec asks for, and the prediction ratio of the two one-sided
+/// tests for information. Fits the tests it needs besides `fit` itself.
+[[nodiscard]] KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit,
+                                         bool predictions = true);
 
-/// Runs the test. With `automatic` the count is the one ChooseNumTau chooses for the complex test
-/// (up to AutoCountCeiling of `limit`), also for a one-sided test, and mu is that of the test's
-/// own fit at that count. On success the fit's results are stored as RunKKFit does, s.KKSummary holds
-/// the summary, and with `automatic` NumTau holds the count chosen; otherwise s is unchanged.
+/// The count the verdict is formed at: the one ChooseNumTau chooses for the complex test on the
+/// request's range and model, up to AutoCountCeiling of `limit`, whatever the request's count.
+/// None when no count can be fitted.
+[[nodiscard]] std::optional<std::uint16_t> VerdictCount(const SharedState& s, const KKTestRequest& request);
+
+/// Runs the test. The verdict, mu and the noise estimate are those of the test's own kind at
+/// VerdictCount, whatever count the fit uses; with `automatic` the fit uses that count too,
+/// otherwise the request's. On success the fit's results are stored as RunKKFit does, s.KKSummary
+/// holds the summary (numTau the fit's count, verdictTau the verdict's), and with `automatic`
+/// NumTau holds the count chosen; otherwise s is unchanged.
 [[nodiscard]] FitStatus RunKKTest(SharedState& s, const KKTestRequest& request);
 
 }  // namespace norvane

@@ -7,11 +7,14 @@ namespace norvane {
 
 std::string VerdictReason(const KKTestSummary& summary)
 {
+    if (summary.verdict == TVerdict::vdNone || summary.verdict == TVerdict::vdPass) return {};
+    // The test's own words say what and where; a summary without them names the criteria.
+    if (!summary.reason.empty()) return summary.reason;
     if (summary.verdict != TVerdict::vdFail) return {};
+    // The prediction ratio is shown, never judged, so it is never the reason.
     const std::pair<const TCriterion*, const char*> criteria[] = {
         {&summary.runningMean, "running means"},
         {&summary.largestResidual, "largest residual"},
-        {&summary.predictionRatio, "prediction ratio"},
     };
     std::string reason;
     for (const auto& [criterion, name] : criteria) {
@@ -38,6 +41,7 @@ PanelTone VerdictTone(const KKTestSummary& summary)
     switch (summary.verdict) {
     case TVerdict::vdPass: return PanelTone::good;
     case TVerdict::vdFail: return PanelTone::bad;
+    case TVerdict::vdUndetermined:
     case TVerdict::vdNone: break;
     }
     return PanelTone::plain;

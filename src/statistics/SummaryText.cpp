@@ -40,25 +40,42 @@ std::string criterionRow(const char* name, const TCriterion& c)
 
 }  // namespace
 
+std::string VerdictLine(const KKTestSummary& s)
+{
+    if (s.verdict == TVerdict::vdNone) return {};
+    return verdictName(s) + (s.reason.empty() ? "" : ": " + s.reason);
+}
+
+std::string VerdictCountText(const KKTestSummary& s)
+{
+    if (s.verdict == TVerdict::vdNone || s.verdictTau == 0) return {};
+    return "verdict at " + std::to_string(s.verdictTau) + " Tau, chosen automatically";
+}
+
 std::string SummaryLine(const KKTestSummary& s)
 {
     if (s.verdict == TVerdict::vdNone) return {};
-    return kindName(s) + ", " + tauText(s) + ", mu = " + ReadableText(s.mu, 2) + ", noise = " +
-           ReadableText(s.noisePct, 2) + " %: " + verdictName(s);
+    const std::string judged = VerdictCountText(s);
+    return kindName(s) + ", " + tauText(s) + (judged.empty() ? "" : "; " + judged) + ": mu = " +
+           ReadableText(s.mu, 2) + ", noise = " + ReadableText(s.noisePct, 2) + " %, " + VerdictLine(s);
 }
 
 std::vector<std::string> SummaryRows(const KKTestSummary& s)
 {
     if (s.verdict == TVerdict::vdNone) return {};
-    return {
+    const std::string judged = VerdictCountText(s);
+    std::vector<std::string> rows = {
         "K-K test: " + kindName(s) + ", " + tauText(s),
-        "mu = " + ReadableText(s.mu, 3) + (s.automatic ? " (mu crit. " + format("%.2f", s.muCrit) + ")" : ""),
-        "Noise estimate: " + ReadableText(s.noisePct, 3) + " % of |Z|",
-        "Verdict: " + verdictName(s),
-        criterionRow("  running means: ", s.runningMean),
-        criterionRow("  largest residual: ", s.largestResidual),
-        criterionRow("  prediction ratio: ", s.predictionRatio),
+        "Verdict: " + verdictName(s) + (judged.empty() ? "" : " (" + judged + ")"),
     };
+    if (!s.reason.empty()) rows.push_back("  reason: " + s.reason);
+    rows.push_back("mu = " + ReadableText(s.mu, 3) + " (mu crit. " + format("%.2f", s.muCrit) + ")");
+    rows.push_back("Noise estimate: " + ReadableText(s.noisePct, 3) + " % of |Z|");
+    rows.push_back(criterionRow("  running means: ", s.runningMean) + ", systematic " +
+                   ReadableText(s.systematicPct, 3) + " %");
+    rows.push_back(criterionRow("  largest residual: ", s.largestResidual));
+    rows.push_back("  prediction ratio: " + format("%.2f", s.predictionRatio.value) + " (shown, not judged)");
+    return rows;
 }
 
 }  // namespace norvane

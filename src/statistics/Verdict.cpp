@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <span>
+#include <vector>
 
 namespace norvane {
 
@@ -15,25 +18,142 @@ double ratio(double predicted, double fitted)
     return predicted / fitted;
 }
 
+std::string twoDigits(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, value >= 10.0 ? "%.0f" : "%.2g", value);
+    return text;
+}
+
+std::string percentText(double pct) { return twoDigits(pct) + " %"; }
+
+// Where the residuals run to one side: the stretch of running means of one sign around the
+// largest one, as indices of its first and last point, and the size of the running means there
+// beyond what noise explains.
+struct Stretch {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    double systematic = 0.0;
+};
+
+Stretch strayingStretch(const RelativeResiduals& r, std::size_t window, double noiseVariance)
+{
+    Stretch best;
+    const std::vector<double> parts[] = {RunningMeans(r.re, window), RunningMeans(r.im, window)};
+    const std::vector<double>* part = nullptr;
+    std::size_t peak = 0;
+    double largest = -1.0;
+    for (const auto& means : parts)
+        for (std::size_t i = 0; i < means.size(); ++i)
+            if (std::abs(means[i]) > largest) largest = std::abs(means[i]), part = &means, peak = i;
+    if (part == nullptr) return best;
+    const std::vector<double>& m = *part;
+    // The stretch is where the running means keep the sign of the largest one and at least half
+    // its size, and stand out of the noise.
+    const double threshold = std::max(0.5 * largest, 2.0 * std::sqrt(noiseVariance / static_cast<double>(window)));
+    const auto within = [&](std::size_t i) { return m[i] * m[peak] > 0.0 && std::abs(m[i]) >= threshold; };
+    std::size_t a = peak, b = peak;
+    while (a > 0 && within(a - 1)) --a;
+    while (b + 1 < m.size() && within(b + 1)) ++b;
+    double squares = 0.0;
+    for (std::size_t i = a; i <= b; ++i) squares += m[i] * m[i];
+    const double excess = squares / static_cast<double>(b - a + 1) - noiseVariance / static_cast<double>(window);
+    best.first = a;
+    best.last = b + window - 1;
+    best.systematic = std::sqrt(std::max(excess, 0.0));
+    return best;
+}
+
+std::string whereText(const RelativeResiduals& r, const Stretch& st)
+{
+    const std::size_t end = r.freq.size() - 1;
+    if (st.first == 0 && st.last >= end) return "across the whole range";
+    if (st.first == 0) return "below " + ReasonFrequencyText(r.freq[st.last]);
+    if (st.last >= end) return "above " + ReasonFrequencyText(r.freq[st.first]);
+    return "at " + ReasonFrequencyText(r.freq[st.first]) + "-" + ReasonFrequencyText(r.freq[st.last]);
+}
+
+bool allZero(const RelativeResiduals& r)
+{
+    const auto zero = [](double x) { return x == 0.0; };
+    return std::all_of(r.re.begin(), r.re.end(), zero) && std::all_of(r.im.begin(), r.im.end(), zero);
+}
+
 }  // namespace
+
+std::string ReasonFrequencyText(double hertz)
+{
+    if (hertz >= 1e6) return twoDigits(hertz / 1e6) + " MHz";
+    if (hertz >= 1e3) return twoDigits(hertz / 1e3) + " kHz";
+    return twoDigits(hertz) + " Hz";
+}
 
 VerdictLimits VerdictLimitsFor(int points)
 {
     VerdictLimits limits;
-    limits.largestResidual = std::sqrt(2.0 * std::log(2.0 * std::max(points, 1))) + 1.5;
+    limits.largestResidual = std::sqrt(2.0 * std::log(2.0 * std::max(points, 1))) + 2.0;
+    // The ratio of white noise scatters as the number of independent runs of the window shrinks,
+    // about 2 points / window: the limit widens by that scatter so that noise passes at about the
+    // same rate at every size.
+    const double window = std::min(RunningMeanWindow, std::max(points, 1));
+    limits.runningMean = std::max(limits.runningMean, 0.8 + 1.4 * std::sqrt(window / (2.0 * std::max(points, 1))));
     return limits;
 }
 
 void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTestSummary& summary)
 {
-    summary.runningMean = {RunningMeanRatio(in.tested, RunningMeanWindow), limits.runningMean};
-    summary.largestResidual = {LargestInRms(in.tested), limits.largestResidual};
+    const RelativeResiduals& r = in.tested;
+    const int points = static_cast<int>(r.re.size());
+    summary.runningMean = {RunningMeanRatio(r, RunningMeanWindow), limits.runningMean};
+    const LocalLargest largest = LargestInLocalRms(r, LargestNeighbours);
+    summary.largestResidual = {largest.ratio, limits.largestResidual};
     const double realPredicted = ratio(RootMeanSquare(in.imagToReal.re), RootMeanSquare(in.complex.re));
     const double imagPredicted = ratio(RootMeanSquare(in.realToImag.im), RootMeanSquare(in.complex.im));
-    summary.predictionRatio = {std::max(realPredicted, imagPredicted), limits.predictionRatio};
-    const bool passes = summary.noisePct < limits.resolutionPct ||
-        (summary.runningMean.passes() && summary.largestResidual.passes() && summary.predictionRatio.passes());
-    summary.verdict = passes ? TVerdict::vdPass : TVerdict::vdFail;
+    summary.predictionRatio = {std::max(realPredicted, imagPredicted), INFINITY};
+    summary.systematicPct = 0.0;
+    summary.reason.clear();
+
+    if (points < limits.minimumPoints) {
+        summary.verdict = TVerdict::vdUndetermined;
+        summary.reason = std::to_string(points) + " points are too few to judge (at least " +
+                         std::to_string(limits.minimumPoints) + " are needed)";
+        return;
+    }
+    if (in.parameters >= points) {
+        summary.verdict = TVerdict::vdUndetermined;
+        summary.reason = std::to_string(points) + " points cannot carry " + std::to_string(in.timeConstants) +
+                         " time constants";
+        return;
+    }
+    if (allZero(r)) {
+        summary.verdict = TVerdict::vdUndetermined;
+        summary.reason = "the fit follows every point exactly";
+        return;
+    }
+
+    const double variance = RootMeanSquare(r.re) * RootMeanSquare(r.re) / 2.0 +
+                            RootMeanSquare(r.im) * RootMeanSquare(r.im) / 2.0;
+    const std::size_t window = std::min<std::size_t>(RunningMeanWindow, r.re.size());
+    const Stretch stretch = strayingStretch(r, window, variance);
+    summary.systematicPct = 100.0 * stretch.systematic;
+    if (summary.noisePct < limits.resolutionPct && in.parameters <= points) {
+        summary.verdict = TVerdict::vdPass;
+        return;
+    }
+    std::string reason;
+    if (!summary.runningMean.passes() && summary.systematicPct >= limits.systematicFloorPct)
+        reason = "residuals run to one side " + whereText(r, stretch) + " (systematic " +
+                 percentText(summary.systematicPct) + ", noise " + percentText(summary.noisePct) + ")";
+    const std::size_t at = largest.index;
+    const double size = at < r.re.size() ? std::max(std::abs(r.re[at]), std::abs(r.im[at])) : 0.0;
+    // A point counts as far out only when it is also off by the floor: less does not matter.
+    if (!summary.largestResidual.passes() && 100.0 * size >= limits.systematicFloorPct) {
+        if (!reason.empty()) reason += "; ";
+        reason += "one point far out at " + ReasonFrequencyText(r.freq[at]) + " (" + percentText(100.0 * size) + ", " +
+                  twoDigits(summary.largestResidual.value) + " times the residuals around it)";
+    }
+    summary.verdict = reason.empty() ? TVerdict::vdPass : TVerdict::vdFail;
+    summary.reason = std::move(reason);
 }
 
 }  // namespace norvane

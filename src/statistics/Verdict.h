@@ -1,5 +1,9 @@
-// The verdict of a KK test: the criteria on its residuals, their limits, and pass or fail.
+// The verdict of a KK test: the criteria on its residuals, their limits, and pass, fail or
+// undetermined with the reason in words.
 #pragma once
+
+#include <cmath>
+#include <string>
 
 #include "core/KKTestSummary.h"
 #include "statistics/FitStatistics.h"
@@ -9,35 +13,58 @@ namespace norvane {
 /// The number of neighbouring residuals whose running means the verdict looks at.
 inline constexpr int RunningMeanWindow = 21;
 
+/// How many neighbouring points the largest residual is measured against.
+inline constexpr int LargestNeighbours = 20;
+
 /// The limits a test's residuals must keep to pass.
 struct VerdictLimits {
     /// Running means of RunningMeanWindow residuals: white noise gives about 0.6 after a fit;
     /// residuals that follow a drift come near sqrt(RunningMeanWindow).
     double runningMean = 1.25;
-    /// Largest residual over the root mean square: a single bad point.
+    /// The running means fail only when their part beyond the noise is also at least this many
+    /// percent of |Z| where they are largest: the residuals of real cells are mildly correlated,
+    /// and structure below this size is beneath what matters to a measurement.
+    double systematicFloorPct = 0.02;
+    /// Largest residual over the root mean square of the residuals around it (LargestNeighbours
+    /// points): a single bad point (which must also be off by at least systematicFloorPct).
     double largestResidual = 5.0;
-    /// Root mean square of the part a one-sided test predicts over the complex test's.
-    double predictionRatio = 6.0;
     /// Residuals whose noise estimate lies below this many percent of |Z| pass whatever their
-    /// shape: deviations that small are beneath what impedance instruments resolve, and a
-    /// spectrum without noise leaves only the smooth error of the finite set of time constants.
+    /// shape, when the fit leaves degrees of freedom to spare (at most one parameter per point,
+    /// so at least half of the 2N equations): deviations that small are beneath what impedance instruments resolve.
     double resolutionPct = 0.01;
+    /// Fewer points than this give no verdict.
+    int minimumPoints = 10;
 };
 
 /// The limits for a test on `points` points: the largest residual's limit grows with the number
-/// of residuals, as the largest of many Gaussian values does (sqrt(2 ln 2N) + 1.5).
+/// of residuals, as the largest of many Gaussian values does (sqrt(2 ln 2N) + 1.5); the running
+/// means' limit is the larger of 1.25 and 0.8 + 1.4 sqrt(w / 2N) (w the window, cut to N), as their
+/// ratio scatters more on fewer points.
 [[nodiscard]] VerdictLimits VerdictLimitsFor(int points);
 
-/// The three criteria: running means and largest residual of `tested`, the prediction ratio of
-/// the two one-sided tests over the complex test at the same count; with their limits, and the verdict: pass when
-/// every criterion is within its limit or the noise estimate (already in summary) is below the
-/// resolution.
+/// What the verdict is formed from: running means and largest residual of `tested`, the
+/// prediction ratio of the two one-sided tests over the complex test at the same count (shown
+/// only), and the size of the fit that left the residuals.
 struct VerdictInputs {
     const RelativeResiduals& tested;
     const RelativeResiduals& complex;
     const RelativeResiduals& realToImag;
     const RelativeResiduals& imagToReal;
+    /// Parameters of the fit and its number of time constants.
+    int parameters = 0;
+    int timeConstants = 0;
 };
+
+/// Fills the criteria, systematicPct, verdict and reason of `summary`, whose noisePct is already
+/// set. Undetermined with fewer than minimumPoints residuals, with as many parameters as points
+/// (a KK-valid spectrum carries about one independent value per point: its two parts determine
+/// each other) or residuals that are all 0. Otherwise pass when the noise lies below the
+/// resolution with degrees of freedom to spare, or when the running means are within their limit
+/// or below the floor and the largest residual is within its limit or below the floor; fail else.
 void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTestSummary& summary);
+
+/// A frequency for a reason, in Hz, kHz or MHz: two significant digits below 10, whole numbers
+/// above ("0.05 Hz", "1.5 kHz", "178 Hz").
+[[nodiscard]] std::string ReasonFrequencyText(double hertz);
 
 }  // namespace norvane

@@ -367,8 +367,9 @@ void KeyboardAndStatusTest::theVerdictStandsColouredBesideTheChiSquare()
     QLabel* label = m_window->statusPanels().panel(3);
     const QColor shown = label->palette().color(QPalette::WindowText);
     QCOMPARE(shown, pass ? QColor(0, 110, 0) : QColor(190, 0, 0));
-    // The whole text is readable at the window's own width.
-    QCOMPARE(label->text(), text);
+    // The whole text is readable: in the panel where it fits the window's own width, else cut
+    // with its whole in the panel's tooltip.
+    QVERIFY2(label->text() == text || label->toolTip() == text, qPrintable(label->text()));
     // Deleting a point takes verdict and colour away.
     QTest::keyClick(m_window.get(), Qt::Key_Right);
     QTest::keyClick(m_window.get(), Qt::Key_Delete);

@@ -250,13 +250,18 @@ void MainWindowTest::theTestShowsItsSummary()
     QVERIFY(line.startsWith(QString::fromLatin1(KKTransformKindNames[std::size_t(kind)].data())));
     QVERIFY(line.contains(QStringLiteral(" Tau")));
     QCOMPARE(line.contains(QStringLiteral("(auto)")), automatic);
-    QVERIFY(line.endsWith(QStringLiteral(": pass")) || line.endsWith(QStringLiteral(": fail")));
+    QVERIFY(line.endsWith(QStringLiteral(", ") + QString::fromStdString(VerdictLine(summary))));
+    QVERIFY(line.contains(QStringLiteral("; verdict at ") + QString::number(summary.verdictTau) +
+                          QStringLiteral(" Tau, chosen automatically")));
     QVERIFY(panel(3).startsWith(QStringLiteral("ChiSq= ")));
 
     // Data Info lists the same after the file's five lines.
     m_window->toolButton(UiItem::SpeedButton5)->click();
     QVERIFY(rows.size() > 5);
-    QVERIFY(rows.contains(QStringLiteral("Verdict: ") + QString::fromLatin1(VerdictNames[std::size_t(summary.verdict)].data())));
+    QVERIFY(rows.contains(QStringLiteral("Verdict: ") +
+                          QString::fromLatin1(VerdictNames[std::size_t(summary.verdict)].data()) +
+                          QStringLiteral(" (verdict at ") + QString::number(summary.verdictTau) +
+                          QStringLiteral(" Tau, chosen automatically)")));
 
     // A new file forgets the test: the file's lines and those of its spectrum and test range.
     rows.clear();

@@ -37,7 +37,7 @@ double toReal(const std::string& text)
 
 constexpr const char* kHeader =
     "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im\tspectrum"
-    "\ttest\tmu\tnoise_pct\tverdict";
+    "\ttest\tmu\tnoise_pct\tverdict\tverdict_tau\treason";
 
 class BatchChecker : public ::testing::Test {
 protected:
@@ -150,7 +150,8 @@ TEST_F(BatchChecker, HostileNamesArePrintedEscapedAndNegativeFrequenciesRefused)
 
 TEST_F(BatchChecker, TableLineDescribesTheTest)
 {
-    writeSpectrum("valid.dat");
+    // Seven decades, so that both arcs lie inside the range.
+    WriteBytes(dir / "valid.dat", GenericFileText(TwoArcSpectrum(31, 0.01, 1e5)));
     writeSpectrum("drift.dat", 31, 0.01);
     const ToolResult r = dir.run({"valid.dat", "drift.dat"});
     ASSERT_EQ(r.exitStatus, 0) << r.err;
@@ -158,23 +159,53 @@ TEST_F(BatchChecker, TableLineDescribesTheTest)
     ASSERT_EQ(lines.size(), 3u);
     const auto valid = split(lines[1], '\t');
     const auto drift = split(lines[2], '\t');
-    ASSERT_EQ(valid.size(), 14u);
+    ASSERT_EQ(valid.size(), 16u);
     EXPECT_EQ(valid[9], "1");
-    // Six decades at seven time constants per decade: 1 + 42.
+    // Seven decades at seven time constants per decade: 1 + 49.
     EXPECT_EQ(std::vector<std::string>(valid.begin(), valid.begin() + 6),
-              (std::vector<std::string>{"valid.dat", "generic", "31", "1", "31", "43"}));
+              (std::vector<std::string>{"valid.dat", "generic", "31", "1", "31", "50"}));
     // A spectrum of resistors and capacitors is fitted closely; a drifting one is not.
     EXPECT_LT(toReal(valid[6]), 1e-8);
     EXPECT_LT(toReal(valid[7]), 0.05);
     EXPECT_LT(toReal(valid[8]), 0.05);
     EXPECT_GT(toReal(drift[6]), 1000 * toReal(valid[6]));
     EXPECT_GT(std::max(toReal(drift[7]), toReal(drift[8])), 1.0);
-    // The complex test; residuals at rounding level pass, the drift's fail.
+    // The complex test, judged at the automatic count (fewer parameters than the 31 points):
+    // the exact spectrum leaves only the small error of its time constants and passes, the
+    // drift fails.
     EXPECT_EQ(valid[10], "complex");
     EXPECT_EQ(valid[13], "pass");
-    EXPECT_LT(toReal(valid[12]), 0.01);
+    EXPECT_LT(toReal(valid[12]), 0.05);
     EXPECT_EQ(drift[13], "fail");
     EXPECT_GT(toReal(drift[12]), 0.1);
+    // The count that judged, and the reason: none for a pass; for the drift, where it lies.
+    EXPECT_GT(toReal(valid[14]), 0.0);
+    EXPECT_EQ(valid[15], "");
+    EXPECT_EQ(drift[15].rfind("residuals run to one side", 0), 0u) << drift[15];
+}
+
+TEST_F(BatchChecker, TheCountChangesTheFitNeverTheVerdict)
+{
+    writeSpectrum("drift.dat", 41, 0.01);
+    writeSpectrum("valid.dat", 41);
+    for (const char* file : {"drift.dat", "valid.dat"}) {
+        std::vector<std::vector<std::string>> lines;
+        for (std::vector<std::string> args :
+             {std::vector<std::string>{"--auto"}, {"--num-tau", "6"}, {"--num-tau", "30"}, {"--tau-per-decade", "4"},
+              {"--tau-per-decade", "9"}}) {
+            args.push_back(file);
+            const ToolResult r = dir.run(args);
+            ASSERT_EQ(r.exitStatus, 0) << r.err;
+            lines.push_back(split(r.outLines().at(1), '\t'));
+        }
+        for (std::size_t k = 1; k < lines.size(); ++k) {
+            SCOPED_TRACE(std::string(file) + " setting " + std::to_string(k));
+            EXPECT_NE(lines[k][5], lines[0][5]);  // num_tau
+            EXPECT_NE(lines[k][6], lines[0][6]);  // chi_sq
+            for (std::size_t column = 11; column <= 15; ++column)  // mu .. reason
+                EXPECT_EQ(lines[k][column], lines[0][column]) << split(kHeader, '\t')[column];
+        }
+    }
 }
 
 TEST_F(BatchChecker, ExcludedPointsAreLeftOutOfTheTest)

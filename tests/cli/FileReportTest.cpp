@@ -28,6 +28,8 @@ FileReport tested()
     r.summary.mu = 0.5;
     r.summary.noisePct = 0.25;
     r.summary.verdict = TVerdict::vdFail;
+    r.summary.verdictTau = 14;
+    r.summary.reason = "one point far out at 12 kHz\t(0.5 %)";
     return r;
 }
 
@@ -56,14 +58,14 @@ TEST(FileReport, TableLineHasItsFieldsInHeaderOrder)
 {
     EXPECT_EQ(TableHeader(),
               "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im\tspectrum"
-              "\ttest\tmu\tnoise_pct\tverdict");
+              "\ttest\tmu\tnoise_pct\tverdict\tverdict_tau\treason");
     EXPECT_EQ(TableLine(tested()), "cells/a.dat\tgeneric\t50\t2\t49\t36\t" + FormatReal(1.0 / 3.0 * 1e-7) +
                                        "\t0.10000000000000001\t" + FormatReal(-2.5e-20) +
-                                       "\t1\timag\t0.5\t0.25\tfail");
+                                       "\t1\timag\t0.5\t0.25\tfail\t14\tone point far out at 12 kHz\\t(0.5 %)");
     FileReport odd = tested();
     odd.file = "a\tb\nc";
     const std::string line = TableLine(odd);
-    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 13);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 15);
     EXPECT_EQ(line.find('\n'), std::string::npos);
     EXPECT_EQ(line.rfind("a\\tb\\nc", 0), 0u);
 }
@@ -76,7 +78,8 @@ TEST(FileReport, JsonLineOfTestedAndRefusedFile)
                                       ",\"max_abs_rel_re\":0.10000000000000001,"
                                       "\"max_abs_rel_im\":" +
                                       FormatReal(-2.5e-20) +
-                                      ",\"spectrum\":1,\"test\":\"imag\",\"mu\":0.5,\"noise_pct\":0.25,\"verdict\":\"fail\"}");
+                                      ",\"spectrum\":1,\"test\":\"imag\",\"mu\":0.5,\"noise_pct\":0.25,\"verdict\":\"fail\","
+                                      "\"verdict_tau\":14,\"reason\":\"one point far out at 12 kHz\\u0009(0.5 %)\"}");
     FileReport bad;
     bad.file = "x.dat";
     bad.error = "File not recognized";

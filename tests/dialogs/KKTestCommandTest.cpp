@@ -79,21 +79,17 @@ TEST(DoKKtransform1Click, RunsTheKindAskedForAndSummarisesIt)
             if (!automatic) {
                 EXPECT_EQ(s->NumTau, 20);  // within the 25 - 3 that a one-sided test allows
             }
-            // An exact spectrum: with the count chosen the residuals are at rounding level and
-            // pass; 20 time constants over five decades cannot follow the arc and leave a smooth
-            // residual of up to a few tenths of a percent, which fails.
-            EXPECT_EQ(summary.verdict, automatic ? TVerdict::vdPass : TVerdict::vdFail);
-            EXPECT_LT(summary.noisePct, automatic ? 1e-3 : 0.3);
-            // The verdict beside the chi-square, coloured by it, and a failure says why.
-            const std::string chi = "ChiSq=" + ExpText(8, s->ChiSq);
+            // An exact spectrum: the verdict is formed at the automatic count whatever the fit's,
+            // where the residuals are at rounding level and pass.
+            EXPECT_EQ(summary.verdict, TVerdict::vdPass);
+            EXPECT_LT(summary.noisePct, 1e-3);
+            EXPECT_GT(summary.verdictTau, 0);
             if (automatic) {
-                EXPECT_EQ(tp.status.panels[3], chi + " \xC2\xB7 pass");
-                EXPECT_EQ(tp.status.tones[3], PanelTone::good);
-            } else {
-                ASSERT_FALSE(VerdictReason(summary).empty());
-                EXPECT_EQ(tp.status.panels[3], chi + " \xC2\xB7 fail: " + VerdictReason(summary));
-                EXPECT_EQ(tp.status.tones[3], PanelTone::bad);
+                EXPECT_EQ(summary.verdictTau, summary.numTau);
             }
+            // The verdict beside the chi-square, coloured by it.
+            EXPECT_EQ(tp.status.panels[3], "ChiSq=" + ExpText(8, s->ChiSq) + " \xC2\xB7 pass");
+            EXPECT_EQ(tp.status.tones[3], PanelTone::good);
         }
     }
 }

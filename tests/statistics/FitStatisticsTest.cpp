@@ -99,7 +99,9 @@ TEST_P(NoiseEstimateTest, FindsTheTrueNoiseWithTheAutomaticCount)
         KKFitSpec at = spec;
         at.numTau = choice.count;
         const auto fit = std::make_unique<KKFitOutcome>(ComputeKKFit(*s, at));
-        const double estimate = NoiseEstimatePercent(ResidualsOf(*s, 1, s->NumPoints, *fit));
+        // Corrected for the share of the noise the fit's parameters take up.
+        const double estimate = NoiseEstimatePercent(ResidualsOf(*s, 1, s->NumPoints, *fit)) *
+                                FreedomCorrection(s->NumPoints, at.parameters());
         EXPECT_NEAR(estimate / c.noisePct, 1.0, 0.25) << "seed " << seed << ", count " << choice.count;
     }
 }
@@ -154,6 +156,30 @@ TEST(LargestInRms, FindsAnOutlier)
     re[40] = 0.02;  // twenty standard deviations
     EXPECT_GT(LargestInRms({re, im}), 8.0);
     EXPECT_GT(before, 2.0);
+}
+
+TEST(LargestInLocalRms, MeasuresAPointAgainstItsNeighbours)
+{
+    // Noise that grows tenfold over the upper half, as near the top of many instruments: its
+    // largest point stands far out of the residuals' overall rms, but not of its neighbours'.
+    std::vector<double> re = WhiteNoise(200, 5);
+    std::vector<double> im = WhiteNoise(200, 6);
+    for (std::size_t i = 100; i < re.size(); ++i) re[i] *= 10.0, im[i] *= 10.0;
+    const LocalLargest growing = LargestInLocalRms({re, im}, 20);
+    EXPECT_LT(growing.ratio, 4.5);
+    EXPECT_GT(LargestInRms({re, im}), growing.ratio);
+    // One point twenty standard deviations out in the quiet half is found, and where.
+    re[40] = 0.02;
+    const LocalLargest outlier = LargestInLocalRms({re, im}, 20);
+    EXPECT_EQ(outlier.index, 40u);
+    EXPECT_GT(outlier.ratio, 15.0);
+    // At the ends the neighbourhood moves inwards; fewer points than it holds use them all.
+    re[40] = 0.0;
+    re[0] = 0.02;
+    EXPECT_EQ(LargestInLocalRms({re, im}, 20).index, 0u);
+    EXPECT_EQ(LargestInLocalRms({{0.0, 0.0}, {0.0, 0.0}}, 20).ratio, 0.0);
+    EXPECT_DOUBLE_EQ(LargestInLocalRms({{1e-3, 1e-3, 2e-3}, {1e-3, 1e-3, 1e-3}}, 20).ratio,
+                     2e-3 / std::sqrt(5e-6 / 5.0));
 }
 
 }  // namespace
