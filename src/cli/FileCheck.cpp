@@ -14,6 +14,7 @@
 #include "cli/SvgPlots.h"
 #include "core/SystemFile.h"
 #include "core/Messages.h"
+#include "datafiles/FormatDispatch.h"
 #include "datafiles/OpenCommand.h"
 #include "datafiles/ResultFile.h"
 #include "graphics/DifferenceGraph.h"
@@ -117,7 +118,10 @@ std::shared_ptr<const SpectrumDetail> describe(SharedState& s, const std::string
     return detail;
 }
 
-FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& context)
+/// The file read once for all its spectra: null before the first.
+using SharedRead = std::shared_ptr<const DispatchOutcome>;
+
+FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& context, SharedRead& fileRead)
 {
     FileReport report;
     report.file = job.path;
@@ -125,8 +129,10 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
     TransformSettingsForm form(s, platform.messages);
     applyTestSettings(s, context);
 
-    const ReadOutcome read = OpenDataFile(s, platform.platform(), form, job.path,
-                                          OpenOptions{.writeSettings = false, .spectrum = job.spectrum});
+    const OpenOptions openOptions{.writeSettings = false, .spectrum = job.spectrum};
+    const ReadOutcome read = fileRead ? OpenReadSpectrum(s, platform.platform(), form, job.path, *fileRead, openOptions)
+                                      : OpenDataFile(s, platform.platform(), form, job.path, openOptions);
+    if (!fileRead) fileRead = read.read;
     report.format = std::string(FormatName(read.format));
     report.spectrum = read.spectrum;
     report.spectrumCount = read.spectrumCount;
@@ -166,33 +172,41 @@ std::string numbered(const std::string& name, int spectrum)
     return (path.parent_path() / (path.stem().string() + suffix + path.extension().string())).string();
 }
 
+FileReport checkSpectrum(const FileJob& job, const BatchContext& context, SharedRead& fileRead)
+{
+    try {
+        auto state = std::make_unique<SharedState>();
+        SetInitialValues(*state);
+        return checkInState(*state, job, context, fileRead);
+    } catch (const std::bad_alloc&) {
+        FileReport report;
+        report.file = job.path;
+        return refused(std::move(report), "out of memory");
+    }
+}
+
 }  // namespace
 
 std::vector<FileReport> CheckFileSpectra(const FileJob& job, const BatchContext& context)
 {
-    std::vector<FileReport> reports{CheckFile(job, context)};
+    // The file is read once; each further spectrum is stored from that read.
+    SharedRead fileRead;
+    std::vector<FileReport> reports{checkSpectrum(job, context, fileRead)};
     const int count = reports.front().spectrumCount;
     for (int k = 2; k <= count; ++k) {
         FileJob next = job;
         next.spectrum = k;
         next.resultFile = numbered(job.resultFile, k);
         next.imagePrefix = job.imagePrefix.empty() ? job.imagePrefix : job.imagePrefix + "-" + std::to_string(k);
-        reports.push_back(CheckFile(next, context));
+        reports.push_back(checkSpectrum(next, context, fileRead));
     }
     return reports;
 }
 
 FileReport CheckFile(const FileJob& job, const BatchContext& context)
 {
-    try {
-        auto state = std::make_unique<SharedState>();
-        SetInitialValues(*state);
-        return checkInState(*state, job, context);
-    } catch (const std::bad_alloc&) {
-        FileReport report;
-        report.file = job.path;
-        return refused(std::move(report), "out of memory");
-    }
+    SharedRead fileRead;
+    return checkSpectrum(job, context, fileRead);
 }
 
 }  // namespace norvane::cli

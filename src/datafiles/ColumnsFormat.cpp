@@ -78,8 +78,6 @@ SpectrumRead read(const TextLines& t)
         const std::optional<std::array<double, 3>> v = rowValues(t.lines[i], shape, &bad);
         if (!v) return Refusal(static_cast<int>(i) + 1, bad, std::string(msg::NotANumber));
         s.add((*v)[0], (*v)[1], (*v)[2]);
-        // One point past what the arrays hold is enough to refuse the file.
-        if (s.size() > MaxPoints) break;
     }
     r.file.spectra.push_back(std::move(s));
     std::size_t k = 0;

@@ -24,10 +24,30 @@ bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 }  // namespace
 
-DataFileReader::DataFileReader(std::string contents) : m_text(std::move(contents))
+DataFileReader::DataFileReader(std::string contents) : m_owned(std::move(contents)), m_owns(true), m_text(m_owned)
+{
+    endAtEofChar();
+}
+
+DataFileReader DataFileReader::over(std::string_view contents)
+{
+    DataFileReader in;
+    in.m_text = contents;
+    in.endAtEofChar();
+    return in;
+}
+
+DataFileReader::DataFileReader(DataFileReader&& other) noexcept
+    : m_owned(std::move(other.m_owned)), m_owns(other.m_owns), m_pos(other.m_pos), m_error(other.m_error),
+      m_errorText(std::move(other.m_errorText))
+{
+    m_text = m_owns ? std::string_view(m_owned).substr(0, other.m_text.size()) : other.m_text;
+}
+
+void DataFileReader::endAtEofChar()
 {
     // Nothing behind an end-of-file character can ever be read, so it ends the text for good.
-    if (auto eof = m_text.find(EndOfFileChar); eof != std::string::npos) m_text.resize(eof);
+    if (auto eof = m_text.find(EndOfFileChar); eof != std::string_view::npos) m_text = m_text.substr(0, eof);
 }
 
 FileBytes ReadDataFileBytes(const std::string& path)
@@ -76,7 +96,7 @@ std::string DataFileReader::readLine()
     const std::size_t start = m_pos;
     std::size_t stop = start;
     while (stop < m_text.size() && m_text[stop] != '\r' && m_text[stop] != '\n') ++stop;
-    std::string line = m_text.substr(start, stop - start);
+    std::string line(m_text.substr(start, stop - start));
     m_pos = stop;
     endLine();
     return line;
@@ -92,7 +112,7 @@ void DataFileReader::skipLines(int count)
 void DataFileReader::endLine()
 {
     const std::size_t lf = m_text.find('\n', m_pos);
-    m_pos = lf == std::string::npos ? m_text.size() : lf + 1;
+    m_pos = lf == std::string_view::npos ? m_text.size() : lf + 1;
 }
 
 std::string_view DataFileReader::nextWord(std::size_t maxChars)
@@ -100,7 +120,7 @@ std::string_view DataFileReader::nextWord(std::size_t maxChars)
     while (m_pos < m_text.size() && isBlankOrControl(m_text[m_pos])) ++m_pos;
     const std::size_t start = m_pos;
     while (m_pos < m_text.size() && m_pos - start < maxChars && !isBlankOrControl(m_text[m_pos])) ++m_pos;
-    return std::string_view(m_text).substr(start, m_pos - start);
+    return m_text.substr(start, m_pos - start);
 }
 
 double DataFileReader::readNumber()
@@ -146,7 +166,7 @@ void DataFileReader::noteBadWord(std::size_t start)
         if (isBlankOrControl(m_text[i]) && !isBlankOrControl(m_text[i + 1])) ++field;
     // A line with a leading blank has no empty first field.
     if (lineStart < start && isBlankOrControl(m_text[lineStart])) --field;
-    m_errorText = "line " + std::to_string(line) + ", field " + std::to_string(field) + " " + std::string(msg::NotANumber);
+    m_errorText = msg::AtLineField(static_cast<int>(line), field, msg::NotANumber);
 }
 
 }  // namespace norvane

@@ -211,13 +211,23 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
     return out;
 }
 
-ReadOutcome readAndComplete(SharedState& s, Platform& p, TransformSettingsForm& form1, std::string_view bytes,
-                            const OpenOptions& options)
+/// Stores the spectrum asked for and completes it.
+ReadOutcome storeAndComplete(SharedState& s, Platform& p, TransformSettingsForm& form1, const DispatchOutcome& read,
+                             const OpenOptions& options)
 {
     // A new data set starts with every point in the fit.
     s.Excluded.fill(0);
-    const DispatchOutcome read = ReadDataSet(s, p.messages, bytes, options.spectrum);
-    return complete(s, p, form1, read, options);
+    ReadOutcome out = complete(s, p, form1, StoreSpectrum(s, p.messages, read, options.spectrum), options);
+    return out;
+}
+
+ReadOutcome readAndComplete(SharedState& s, Platform& p, TransformSettingsForm& form1, std::string_view bytes,
+                            const OpenOptions& options)
+{
+    auto read = std::make_shared<DispatchOutcome>(ReadDataFile(s, p.messages, bytes));
+    ReadOutcome out = storeAndComplete(s, p, form1, *read, options);
+    if (read->file && read->spectrumCount > 1) out.read = std::move(read);
+    return out;
 }
 
 }  // namespace
@@ -246,6 +256,14 @@ ReadOutcome OpenDataFile(SharedState& s, Platform& p, TransformSettingsForm& for
         return out;
     }
     return readAndComplete(s, p, form1, file.bytes, options);
+}
+
+ReadOutcome OpenReadSpectrum(SharedState& s, Platform& p, TransformSettingsForm& form1, const std::string& path,
+                             const DispatchOutcome& read, const OpenOptions& options)
+{
+    s.DataFileName = path;
+    s.DataSetIntact = false;
+    return storeAndComplete(s, p, form1, read, options);
 }
 
 void OpenItemClick(SharedState& s, Platform& p, TransformSettingsForm& form1)

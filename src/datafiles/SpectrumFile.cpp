@@ -1,6 +1,10 @@
 // Decoding a file's text into lines, and the wording of a reader's refusal.
 #include "datafiles/SpectrumFile.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "core/Messages.h"
 #include "util/TextEncoding.h"
 
 namespace norvane {
@@ -16,6 +20,7 @@ void splitLines(TextLines& t)
     const std::string_view all = t.text;
     // Files of old systems end lines with a lone CR; only then is CR the line end.
     const char end = all.find('\n') == std::string_view::npos && all.find('\r') != std::string_view::npos ? '\r' : '\n';
+    t.lines.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), end)) + 1);
     std::size_t start = 0;
     while (start < all.size()) {
         std::size_t stop = all.find(end, start);
@@ -34,32 +39,74 @@ void splitLines(TextLines& t)
 TextLines SplitTextLines(std::string_view bytes)
 {
     TextLines t;
+    t.bytes = bytes;
+    t.text = bytes;
     if (bytes.starts_with(Utf8Bom)) {
         t.hadByteOrderMark = true;
-        t.text = std::string(bytes.substr(Utf8Bom.size()));
+        t.text = bytes.substr(Utf8Bom.size());
     } else if (bytes.starts_with(Utf16LeBom) || bytes.starts_with(Utf16BeBom)) {
         const bool bigEndian = bytes.starts_with(Utf16BeBom);
         if (std::optional<std::string> decoded = Utf16ToUtf8(bytes.substr(2), bigEndian)) {
             t.hadByteOrderMark = t.wasUtf16 = true;
-            t.text = std::move(*decoded);
-        } else {
-            t.text = std::string(bytes);
+            t.decoded = std::make_unique<std::string>(std::move(*decoded));
+            t.text = *t.decoded;
         }
-    } else {
-        t.text = std::string(bytes);
     }
     // A character of code 26 ends a text file, as for the other readers.
-    if (const std::size_t eof = t.text.find('\x1A'); eof != std::string::npos) t.text.resize(eof);
+    if (const std::size_t eof = t.text.find('\x1A'); eof != std::string_view::npos) t.text = t.text.substr(0, eof);
     splitLines(t);
     return t;
 }
 
+namespace {
+
+/// Frequencies this close count as the same frequency (a repeated point, rounding of the writer).
+constexpr double SameFrequency = 1e-9;
+
+int stepDirection(double from, double to)
+{
+    if (std::abs(to - from) <= SameFrequency * std::max(std::abs(from), std::abs(to))) return 0;
+    return to > from ? 1 : -1;
+}
+
+/// Appends the sweeps of `s` to `out`. A point at 0 Hz that a reader kept stays where it is and
+/// steers no direction (the completion refuses it as a zero frequency).
+void splitInto(const Spectrum& s, std::vector<Spectrum>& out)
+{
+    Spectrum sweep;
+    int direction = 0;
+    double previous = 0.0;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        const double f = s.freq[k];
+        if (f != 0.0 && previous != 0.0) {
+            const int step = stepDirection(previous, f);
+            if (step != 0 && direction != 0 && step != direction) {
+                out.push_back(std::move(sweep));
+                sweep = Spectrum{};
+                direction = 0;
+            } else if (step != 0) {
+                direction = step;
+            }
+        }
+        sweep.add(f, s.zre[k], s.zim[k]);
+        if (f != 0.0) previous = f;
+    }
+    if (sweep.size() > 0) out.push_back(std::move(sweep));
+}
+
+}  // namespace
+
+void SplitSweeps(SpectrumFile& file)
+{
+    std::vector<Spectrum> sweeps;
+    sweeps.reserve(file.spectra.size());
+    for (const Spectrum& s : file.spectra) splitInto(s, sweeps);
+    file.spectra = std::move(sweeps);
+}
+
 std::string ProblemText(const ReadProblem& p)
 {
-    if (p.line <= 0) return p.what;
-    std::string text = "line " + std::to_string(p.line);
-    if (p.field > 0) return text + ", field " + std::to_string(p.field) + " " + p.what;
-    return text + ": " + p.what;
+    return msg::AtLineField(p.line, p.field, p.what);
 }
 
 std::string_view TrimBlanks(std::string_view t)

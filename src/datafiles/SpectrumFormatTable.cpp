@@ -1,25 +1,8 @@
-// The table of today's formats in the order the dispatcher tries them, and helpers the readers share.
-#include <array>
-
+// Helpers the readers of today's formats share; the order they are tried in stands in the
+// dispatcher's table (FormatDispatch.cpp).
 #include "datafiles/SpectrumFormats.h"
 
 namespace norvane {
-
-namespace {
-
-// Each signature is unmistakable on its own, so their order only decides which reader speaks
-// first; the cheap first-line tests come before the ones that look further into the file.
-constexpr std::array<const SpectrumFormat*, 6> kSignatureFormats = {
-    &BiologicFormat, &GamryFormat, &VersaStudioFormat, &ZplotwVariantFormat, &PalmsensFormat, &IviumFormat,
-};
-
-// A heading that names the columns is better evidence than numbers alone.
-constexpr std::array<const SpectrumFormat*, 2> kFallbackFormats = {&DelimitedFormat, &ColumnsFormat};
-
-}  // namespace
-
-std::span<const SpectrumFormat* const> SignatureFormats() { return kSignatureFormats; }
-std::span<const SpectrumFormat* const> FallbackFormats() { return kFallbackFormats; }
 
 std::size_t FindLineStarting(const TextLines& text, std::string_view prefix, std::size_t from)
 {

@@ -1,9 +1,8 @@
-// The readers of today's instrument and software formats, each in a file of its own, and the
-// dispatcher's table of them.
+// The readers of today's instrument and software formats, each in a file of its own; the
+// dispatcher's table (FormatDispatch.cpp) says in which order they are tried.
 #pragma once
 
 #include <initializer_list>
-#include <span>
 #include <string_view>
 
 #include "datafiles/SpectrumFile.h"
@@ -28,12 +27,6 @@ extern const SpectrumFormat Zplot2VariantFormat;
 extern const SpectrumFormat DelimitedFormat;
 /// Numeric text of three or more columns f, Z', Z'' without a heading.
 extern const SpectrumFormat ColumnsFormat;
-
-/// The formats recognised by a signature of their own, tried in this order before the generic
-/// layout of the settings.
-[[nodiscard]] std::span<const SpectrumFormat* const> SignatureFormats();
-/// The formats tried, in this order, when the generic layout cannot read a file.
-[[nodiscard]] std::span<const SpectrumFormat* const> FallbackFormats();
 
 /// The first line index from `from` on that begins with `prefix` (after leading blanks); the line
 /// count when there is none.
