@@ -37,9 +37,30 @@ std::optional<std::size_t> statedHeading(const TextLines& t)
     return static_cast<std::size_t>(*n - 1);
 }
 
+/// Why the table's heading names no spectrum: the stated heading line, or else the line that
+/// names the most of the columns needed, lacks the frequency or the impedance.
+SpectrumRead missingColumns(const TextLines& t, std::optional<std::size_t> stated)
+{
+    int bestNamed = 0;
+    bool hasFrequency = false;
+    const std::size_t from = stated ? *stated : 1;
+    const std::size_t to = stated ? *stated + 1 : t.lines.size();
+    for (std::size_t i = from; i < to && i < t.lines.size(); ++i) {
+        const std::string_view line = t.lines[i];
+        const ColumnMap m = HeadingColumns(SplitFields(line, DetectSeparator(line), MaxHeadingFields));
+        const int named = (m.freq >= 0) + (m.re >= 0) + (m.im >= 0) + (m.mag >= 0) + (m.phase >= 0);
+        if (named > bestNamed) {
+            bestNamed = named;
+            hasFrequency = m.freq >= 0;
+        }
+    }
+    return Refusal(0, 0, std::string(hasFrequency ? msg::EcLabNoImpedance : msg::EcLabNoFrequency));
+}
+
 SpectrumRead read(const TextLines& t)
 {
-    std::optional<std::size_t> heading = statedHeading(t);
+    const std::optional<std::size_t> stated = statedHeading(t);
+    std::optional<std::size_t> heading = stated;
     std::optional<TableLayout> layout;
     if (heading) layout = LayoutFromHeading(t, *heading);
     // Without a count, or with one that does not point at the heading, the heading is found by
@@ -48,7 +69,7 @@ SpectrumRead read(const TextLines& t)
         layout = LayoutFromHeading(t, i);
         if (layout) heading = i;
     }
-    if (!layout) return Refusal(0, 0, std::string(msg::NoHeadingRow));
+    if (!layout) return missingColumns(t, stated);
     layout->textEndsTable = false;
     TableRows rows = ReadTableRows(t, *heading + 1, t.lines.size(), *layout);
     SpectrumRead r;

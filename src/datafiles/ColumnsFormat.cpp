@@ -2,6 +2,8 @@
 // sign) first, separated by tabs, semicolons, commas or blanks, with decimal points or decimal
 // commas. Description lines before the rows, and a lone point count right above them, are passed
 // over.
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "core/Messages.h"
@@ -65,11 +67,59 @@ std::optional<std::size_t> firstRow(const TextLines& t)
 
 bool recognize(const TextLines& t) { return firstRow(t).has_value(); }
 
+/// A field that names a column: text with a letter, no number.
+bool isName(std::string_view field)
+{
+    if (field.empty() || ParseDataNumber(field, true)) return false;
+    return std::any_of(field.begin(), field.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+}
+
+/// The names of a heading row right above the rows (a lone count line may stand between) with as
+/// many columns as the rows, when there is one: the rows are then columns of named quantities that
+/// no reader of headings could place, not f, Z', Z''.
+struct NamedHeading {
+    std::size_t line = 0;  // 1-based
+    std::string names;
+};
+std::optional<NamedHeading> headingAbove(const TextLines& t, std::size_t first, const RowShape& shape)
+{
+    std::size_t above = first;
+    if (above > 0 && ParseInteger(std::string(TrimBlanks(t.lines[above - 1])))) --above;
+    if (above == 0 || TrimBlanks(t.lines[above - 1]).empty()) return std::nullopt;
+    const std::string_view line = t.lines[above - 1];
+    const std::size_t columns = SplitFields(t.lines[first], shape.separator, MaxHeadingFields).size();
+    for (const Separator sep : {shape.separator, DetectSeparator(line)}) {
+        const std::vector<std::string_view> names = SplitFields(line, sep, MaxHeadingFields);
+        if (names.size() < ValueFields || names.size() != columns || !std::all_of(names.begin(), names.end(), isName)) continue;
+        NamedHeading heading{above, {}};
+        for (std::string_view n : names) {
+            if (heading.names.size() > 60) {
+                heading.names += ", ...";
+                break;
+            }
+            heading.names.append(heading.names.empty() ? "" : ", ").append(InfoLine(n));
+        }
+        return heading;
+    }
+    return std::nullopt;
+}
+
 SpectrumRead read(const TextLines& t)
 {
     const std::optional<std::size_t> first = firstRow(t);
     if (!first) return Refusal(0, 0, std::string(msg::NoNumberRows));
     const RowShape shape = shapeOf(t.lines[*first]);
+    if (const std::optional<NamedHeading> heading = headingAbove(t, *first, shape)) {
+        // Say what the heading lacks where it names some of the columns needed.
+        const std::string_view line = t.lines[heading->line - 1];
+        const ColumnMap named = HeadingColumns(SplitFields(line, DetectSeparator(line), MaxHeadingFields));
+        std::string why = msg::UnplacedHeading(heading->line, heading->names);
+        if (named.freq < 0 && (named.re >= 0 || named.im >= 0 || named.mag >= 0 || named.phase >= 0))
+            why = std::string(msg::NoFrequencyHeading);
+        else if (named.freq >= 0)
+            why = msg::HeadingWithoutImpedance(heading->line);
+        return Refusal(0, 0, why + std::string(msg::OwnLayoutHint));
+    }
     SpectrumRead r;
     Spectrum s;
     for (std::size_t i = *first; i < t.lines.size(); ++i) {
