@@ -27,7 +27,7 @@ bool recognize(const TextLines& t)
 /// The heading's line index from "Nb header lines : N" (the heading is line N), when stated.
 std::optional<std::size_t> statedHeading(const TextLines& t)
 {
-    const std::size_t at = FindLineStarting(t, HeaderCountKey);
+    const std::size_t at = FindLineStarting(t, HeaderCountKey, 0, 6);
     if (at >= t.lines.size() || at > 5) return std::nullopt;
     const std::string_view line = t.lines[at];
     const std::size_t colon = line.find(':');

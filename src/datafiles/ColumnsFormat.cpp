@@ -24,13 +24,15 @@ struct RowShape {
     bool decimalComma = false;
 };
 
-/// The values of a row with at least three numbers in front; empty otherwise.
-std::optional<std::array<double, 3>> rowValues(std::string_view line, const RowShape& shape, int* badField = nullptr)
+/// The values of a row with at least three numbers in front; empty otherwise. `fields` is a
+/// buffer reused from row to row.
+std::optional<std::array<double, 3>> rowValues(std::string_view line, const RowShape& shape,
+                                               std::vector<std::string_view>& fields, int* badField = nullptr)
 {
-    const std::vector<std::string_view> f = SplitFields(line, shape.separator);
+    SplitFieldsInto(line, shape.separator, fields, ValueFields);
     std::array<double, 3> v{};
     for (std::size_t k = 0; k < ValueFields; ++k) {
-        const std::optional<double> x = k < f.size() ? ParseDataNumber(f[k], shape.decimalComma) : std::nullopt;
+        const std::optional<double> x = k < fields.size() ? ParseDataNumber(fields[k], shape.decimalComma) : std::nullopt;
         if (!x) {
             if (badField) *badField = static_cast<int>(k) + 1;
             return std::nullopt;
@@ -52,15 +54,21 @@ RowShape shapeOf(std::string_view line)
 /// them allowed). Each line is looked at a bounded number of times.
 std::optional<std::size_t> firstRow(const TextLines& t)
 {
-    std::vector<std::size_t> filled;
-    for (std::size_t i = 0; i < t.lines.size(); ++i)
-        if (!TrimBlanks(t.lines[i]).empty()) filled.push_back(i);
-    for (std::size_t k = 0; k < filled.size(); ++k) {
-        const RowShape shape = shapeOf(t.lines[filled[k]]);
+    std::vector<std::string_view> fields;
+    const auto filled = [&](std::size_t i) { return !TrimBlanks(t.lines[i]).empty(); };
+    for (std::size_t i = 0; i < t.lines.size(); ++i) {
+        if (!filled(i)) continue;
+        const RowShape shape = shapeOf(t.lines[i]);
         std::size_t run = 0;
-        while (k + run < filled.size() && run < MinRunRows && rowValues(t.lines[filled[k + run]], shape)) ++run;
-        if (run >= MinRunRows) return filled[k];
-        if (run > 0) k += run - 1;
+        std::size_t j = i;
+        for (; j < t.lines.size() && run < MinRunRows; ++j) {
+            if (!filled(j)) continue;
+            if (!rowValues(t.lines[j], shape, fields)) break;
+            ++run;
+        }
+        if (run >= MinRunRows) return i;
+        // The rows of a short run are not tried again as the start of another.
+        if (run > 1) i = j - 1;
     }
     return std::nullopt;
 }
@@ -122,10 +130,11 @@ SpectrumRead read(const TextLines& t)
     }
     SpectrumRead r;
     Spectrum s;
+    std::vector<std::string_view> fields;
     for (std::size_t i = *first; i < t.lines.size(); ++i) {
         if (TrimBlanks(t.lines[i]).empty()) continue;
         int bad = 0;
-        const std::optional<std::array<double, 3>> v = rowValues(t.lines[i], shape, &bad);
+        const std::optional<std::array<double, 3>> v = rowValues(t.lines[i], shape, fields, &bad);
         if (!v) return Refusal(static_cast<int>(i) + 1, bad, std::string(msg::NotANumber));
         s.add((*v)[0], (*v)[1], (*v)[2]);
     }

@@ -85,6 +85,27 @@ struct Frame {
     std::optional<std::vector<double>> freq, re, negIm;
     // An element of "DataValues": its number.
     std::optional<double> v;
+
+    /// Made ready for the next container at this depth; the buffers keep their memory.
+    void reset(bool isObject)
+    {
+        object = isObject;
+        key.clear();
+        nextKey.clear();
+        inner.clear();
+        own.reset();
+        title.clear();
+        serial.clear();
+        innerTitle.clear();
+        unitType.clear();
+        description.clear();
+        numbers.clear();
+        numbersBad = false;
+        freq.reset();
+        re.reset();
+        negIm.reset();
+        v.reset();
+    }
 };
 
 class SessionReader : public json::json_sax_t {
@@ -97,13 +118,13 @@ public:
     bool binary(binary_t&) override { return value(std::nullopt); }
     bool string(string_t& text) override
     {
-        if (!m_stack.empty() && m_stack.back().object) {
-            Frame& f = m_stack.back();
+        if (m_depth > 0 && top().object) {
+            Frame& f = top();
             const std::string& k = f.nextKey;
             const std::string kept = text.substr(0, MaxKeptString);
             if (k == "title") f.title = kept;
             else if (k == "deviceserial") f.serial = kept;
-            else if (k == "type" && parentKeyIs("unit") && m_stack.size() >= 2) m_stack[m_stack.size() - 2].unitType = kept;
+            else if (k == "type" && f.key == "unit" && m_depth >= 2) below(1).unitType = kept;
             else if (k == "description") f.description = kept;
         }
         return value(std::nullopt);
@@ -111,7 +132,9 @@ public:
     bool start_object(std::size_t) override { return open(true); }
     bool key(string_t& k) override
     {
-        m_stack.back().nextKey = lower(k);
+        std::string& next = top().nextKey;
+        next.assign(k);
+        for (char& c : next) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return true;
     }
     bool end_object() override { return close(); }
@@ -128,17 +151,19 @@ public:
     SpectrumFile& file() { return m_file; }
 
 private:
-    bool parentKeyIs(std::string_view k) const { return !m_stack.empty() && m_stack.back().key == k; }
+    Frame& top() { return m_stack[m_depth - 1]; }
+    /// The container `n` levels below the innermost one.
+    Frame& below(std::size_t n) { return m_stack[m_depth - 1 - n]; }
 
     /// A scalar in the current container.
     bool value(std::optional<double> x)
     {
-        if (m_stack.empty()) return true;
-        Frame& f = m_stack.back();
+        if (m_depth == 0) return true;
+        Frame& f = top();
         if (f.object && f.nextKey == "v") f.v = x;
         // Plain numbers in a list of values count as well as {"V": value} objects.
-        if (!f.object && f.key == "datavalues" && m_stack.size() >= 2) {
-            Frame& element = m_stack[m_stack.size() - 2];
+        if (!f.object && f.key == "datavalues" && m_depth >= 2) {
+            Frame& element = below(1);
             if (x) element.numbers.push_back(*x);
             else element.numbersBad = true;
         }
@@ -147,32 +172,36 @@ private:
 
     bool open(bool object)
     {
-        Frame f;
-        f.object = object;
-        if (!m_stack.empty() && m_stack.back().object) f.key = m_stack.back().nextKey;
-        if (!m_stack.empty() && !m_stack.back().object) f.key = "[" + m_stack.back().key;
-        if (m_stack.size() == 1 && !object && f.key == "measurements") m_sawMeasurements = true;
-        m_stack.push_back(std::move(f));
+        if (m_depth == m_stack.size()) m_stack.emplace_back();
+        Frame& f = m_stack[m_depth];
+        f.reset(object);
+        if (m_depth > 0) {
+            const Frame& parent = top();
+            if (parent.object) f.key = parent.nextKey;
+            else f.key.assign("[").append(parent.key);
+        }
+        if (m_depth == 1 && !object && f.key == "measurements") m_sawMeasurements = true;
+        ++m_depth;
         return true;
     }
 
     bool close()
     {
-        Frame done = std::move(m_stack.back());
-        m_stack.pop_back();
-        if (m_stack.empty()) return true;
-        Frame& parent = m_stack.back();
+        Frame& done = top();
+        --m_depth;
+        if (m_depth == 0) return true;
+        Frame& parent = top();
         if (done.key == "[datavalues") {
             // {"V": value}: its number goes to the array of the Values element around it.
-            if (m_stack.size() >= 2) {
-                Frame& element = m_stack[m_stack.size() - 2];
+            if (m_depth >= 2) {
+                Frame& element = below(1);
                 if (done.v) element.numbers.push_back(*done.v);
                 else element.numbersBad = true;
             }
             return true;
         }
-        if (done.key == "[values" && done.object && m_stack.size() >= 2) {
-            Frame& set = m_stack[m_stack.size() - 2];
+        if (done.key == "[values" && done.object && m_depth >= 2) {
+            Frame& set = below(1);
             std::optional<std::vector<double>>* slot = nullptr;
             switch (quantityOf(done.unitType, done.description)) {
             case Quantity::frequency: slot = &set.freq; break;
@@ -187,7 +216,10 @@ private:
             if (done.freq && done.re && done.negIm && done.freq->size() == done.re->size() &&
                 done.freq->size() == done.negIm->size()) {
                 Spectrum s;
-                for (std::size_t i = 0; i < done.freq->size(); ++i) s.add((*done.freq)[i], (*done.re)[i], -(*done.negIm)[i]);
+                s.freq = std::move(*done.freq);
+                s.zre = std::move(*done.re);
+                s.zim = std::move(*done.negIm);
+                for (double& im : s.zim) im = -im;
                 if (s.size() > 0) parent.own = std::move(s);
             }
             appendInner(parent, done);
@@ -199,13 +231,13 @@ private:
                 done.inner.push_back(std::move(*done.own));
                 done.innerTitle = done.title;
             }
-            if (done.key == "[measurements" && !done.inner.empty() && m_file.spectra.empty() && !m_infoSet) {
+            if (done.key == "[measurements" && !done.inner.empty() && !m_infoSet) {
                 m_file.info = {InfoLine(done.title), InfoLine(done.innerTitle), InfoLine(done.serial), {},
                                std::string(msg::PalmsensFileInfo)};
                 m_infoSet = true;
             }
         }
-        if (m_stack.size() == 1 && done.key == "measurements") {
+        if (m_depth == 1 && done.key == "measurements") {
             for (Spectrum& s : done.inner) m_file.spectra.push_back(std::move(s));
             return true;
         }
@@ -220,7 +252,9 @@ private:
         for (Spectrum& s : done.inner) parent.inner.push_back(std::move(s));
     }
 
+    /// The open containers are m_stack[0 .. m_depth); frames above are kept for reuse.
     std::vector<Frame> m_stack;
+    std::size_t m_depth = 0;
     SpectrumFile m_file;
     bool m_parseError = false;
     bool m_sawMeasurements = false;

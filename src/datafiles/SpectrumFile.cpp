@@ -69,11 +69,12 @@ int stepDirection(double from, double to)
     return to > from ? 1 : -1;
 }
 
-/// Appends the sweeps of `s` to `out`. A point at 0 Hz that a reader kept stays where it is and
-/// steers no direction (the completion refuses it as a zero frequency).
-void splitInto(const Spectrum& s, std::vector<Spectrum>& out)
+/// Appends the sweeps of `s` to `out`, moving it whole when it is one sweep. A point at 0 Hz that a
+/// reader kept stays where it is and steers no direction (the completion refuses it as a zero
+/// frequency).
+void splitInto(Spectrum& s, std::vector<Spectrum>& out)
 {
-    Spectrum sweep;
+    std::vector<std::size_t> starts{0};
     int direction = 0;
     double previous = 0.0;
     for (std::size_t k = 0; k < s.size(); ++k) {
@@ -81,17 +82,29 @@ void splitInto(const Spectrum& s, std::vector<Spectrum>& out)
         if (f != 0.0 && previous != 0.0) {
             const int step = stepDirection(previous, f);
             if (step != 0 && direction != 0 && step != direction) {
-                out.push_back(std::move(sweep));
-                sweep = Spectrum{};
+                starts.push_back(k);
                 direction = 0;
             } else if (step != 0) {
                 direction = step;
             }
         }
-        sweep.add(f, s.zre[k], s.zim[k]);
         if (f != 0.0) previous = f;
     }
-    if (sweep.size() > 0) out.push_back(std::move(sweep));
+    if (s.size() == 0) return;
+    if (starts.size() == 1) {
+        out.push_back(std::move(s));
+        return;
+    }
+    starts.push_back(s.size());
+    for (std::size_t i = 0; i + 1 < starts.size(); ++i) {
+        Spectrum sweep;
+        const auto from = static_cast<std::ptrdiff_t>(starts[i]);
+        const auto to = static_cast<std::ptrdiff_t>(starts[i + 1]);
+        sweep.freq.assign(s.freq.begin() + from, s.freq.begin() + to);
+        sweep.zre.assign(s.zre.begin() + from, s.zre.begin() + to);
+        sweep.zim.assign(s.zim.begin() + from, s.zim.begin() + to);
+        out.push_back(std::move(sweep));
+    }
 }
 
 }  // namespace
@@ -100,7 +113,7 @@ void SplitSweeps(SpectrumFile& file)
 {
     std::vector<Spectrum> sweeps;
     sweeps.reserve(file.spectra.size());
-    for (const Spectrum& s : file.spectra) splitInto(s, sweeps);
+    for (Spectrum& s : file.spectra) splitInto(s, sweeps);
     file.spectra = std::move(sweeps);
 }
 

@@ -28,9 +28,10 @@ extern const SpectrumFormat DelimitedFormat;
 /// Numeric text of three or more columns f, Z', Z'' without a heading.
 extern const SpectrumFormat ColumnsFormat;
 
-/// The first line index from `from` on that begins with `prefix` (after leading blanks); the line
-/// count when there is none.
-[[nodiscard]] std::size_t FindLineStarting(const TextLines& text, std::string_view prefix, std::size_t from = 0);
+/// The first line index from `from` on, and before `to`, that begins with `prefix` (after leading
+/// blanks); the line count when there is none.
+[[nodiscard]] std::size_t FindLineStarting(const TextLines& text, std::string_view prefix, std::size_t from = 0,
+                                           std::size_t to = static_cast<std::size_t>(-1));
 
 /// FileInfo lines taken from the first header lines that begin with one of the keys, in the order
 /// of the keys; a key that is absent gives an empty line. `label` goes into FileInfo[5].

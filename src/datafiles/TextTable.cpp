@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -134,13 +135,25 @@ std::optional<double> ParseDataNumber(std::string_view field, bool decimalComma)
     field = TrimBlanks(field);
     if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = TrimBlanks(field.substr(1, field.size() - 2));
     if (field.empty() || field.size() > 64) return std::nullopt;
-    std::string text(field);
-    if (text.front() == '+') text.erase(0, 1);
-    if (decimalComma) {
-        for (char& c : text)
-            if (c == ',') c = '.';
+    if (field.front() == '+') field.remove_prefix(1);
+    // The number syntax allows digits, one point, a sign and an exponent only; checked here in one
+    // pass, the conversion is that of the syntax itself (std::from_chars), without a copy.
+    char buffer[64];
+    bool plain = true;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        char c = field[i];
+        if (decimalComma && c == ',') c = '.';
+        buffer[i] = c;
+        plain = plain && ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E');
     }
-    const std::optional<double> v = ParseReal(text);
+    if (!plain) return std::nullopt;
+    const char* last = buffer + field.size();
+    double value = 0.0;
+    const auto [ptr, ec] = std::from_chars(buffer, last, value, std::chars_format::general);
+    if (ec == std::errc() && ptr == last && std::isfinite(value)) return value;
+    if (ec != std::errc::result_out_of_range) return std::nullopt;
+    // Out of range: the syntax's own rule says whether it reads as zero or not at all.
+    const std::optional<double> v = ParseReal(std::string_view(buffer, field.size()));
     if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
 }
