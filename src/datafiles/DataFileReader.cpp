@@ -68,6 +68,8 @@ FileBytes ReadDataFileBytes(const std::string& path)
     errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return {{}, errno == EACCES || errno == EPERM ? msg::FileNotPermitted : msg::FileUnreadable};
+    // Read into room for the whole file at once: a string grown step by step may hold twice its size.
+    if (!ec) out.bytes.reserve(static_cast<std::size_t>(size) + 1);
     char buffer[65536];
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
@@ -91,12 +93,14 @@ std::optional<DataFileReader> DataFileReader::open(const std::string& path)
     return DataFileReader(std::move(file.bytes));
 }
 
-std::string DataFileReader::readLine()
+std::string DataFileReader::readLine() { return std::string(readLineView()); }
+
+std::string_view DataFileReader::readLineView()
 {
     const std::size_t start = m_pos;
     std::size_t stop = start;
     while (stop < m_text.size() && m_text[stop] != '\r' && m_text[stop] != '\n') ++stop;
-    std::string line(m_text.substr(start, stop - start));
+    const std::string_view line = m_text.substr(start, stop - start);
     m_pos = stop;
     endLine();
     return line;

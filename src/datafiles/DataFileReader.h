@@ -42,6 +42,8 @@ public:
     /// The characters up to the next CR or LF (or the end); the position moves past the next LF,
     /// so text between a lone CR and the next LF is dropped.
     std::string readLine();
+    /// The same as a view of the text, which lives as long as the reader's text does.
+    std::string_view readLineView();
     void skipLine();
     void skipLines(int count);
     /// Skips characters of code 32 or below, then converts the next run of at most 64 characters

@@ -129,7 +129,7 @@ void restore(SharedState& s, const DataSnapshot& d)
 DispatchOutcome readLayout(SharedState& s, MessageBoxes& messages, std::string_view bytes, const ReaderRow& row)
 {
     DataFileReader in = DataFileReader::over(bytes);
-    const std::string firstLine = in.readLine();
+    const std::string_view firstLine = in.readLineView();
     // A format that sets fewer than five description lines must not show the previous file's.
     for (std::size_t r = 1; r <= 5; ++r) s.FileInfo[r].clear();
     DispatchOutcome out;
@@ -313,7 +313,7 @@ DispatchOutcome dispatch(SharedState& s, MessageBoxes& messages, std::string_vie
     const DataSnapshot before = take(s);
     HeldMessages held;
     DataFileReader probe = DataFileReader::over(bytes);
-    if (const ReaderRow* row = firstLineRow(probe.readLine())) {
+    if (const ReaderRow* row = firstLineRow(probe.readLineView())) {
         DispatchOutcome old = readLayout(s, held, bytes, *row);
         if (completionAccepts(s, old.readError)) {
             held.passOn(messages);
