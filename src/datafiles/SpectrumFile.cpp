@@ -52,6 +52,19 @@ TextLines SplitTextLines(std::string_view bytes)
             t.text = *t.decoded;
         }
     }
+    // UTF-16 without a byte-order mark: text whose every second byte is zero from the start on.
+    const auto zeroAt = [&](std::size_t odd) {
+        for (std::size_t i = 0; i + 1 < std::min<std::size_t>(bytes.size(), 64); i += 2)
+            if ((bytes[i + odd] == '\0') == (bytes[i + 1 - odd] == '\0') || bytes[i + 1 - odd] == '\0') return false;
+        return bytes.size() >= 4;
+    };
+    if (!t.hadByteOrderMark && bytes.size() % 2 == 0 && (zeroAt(1) || zeroAt(0))) {
+        if (std::optional<std::string> decoded = Utf16ToUtf8(bytes, zeroAt(0))) {
+            t.wasUtf16 = true;
+            t.decoded = std::make_unique<std::string>(std::move(*decoded));
+            t.text = *t.decoded;
+        }
+    }
     // A character of code 26 ends a text file, as for the other readers.
     if (const std::size_t eof = t.text.find('\x1A'); eof != std::string_view::npos) t.text = t.text.substr(0, eof);
     splitLines(t);

@@ -35,6 +35,8 @@ struct TodayCase {
     int spectrumCount = 1;
 };
 
+void PrintTo(const TodayCase& c, std::ostream* os) { *os << c.name; }
+
 class TodayFormatTest : public ReadTest, public ::testing::WithParamInterface<TodayCase> {};
 
 TEST_P(TodayFormatTest, ReadsThePointsOrSaysWhy)
@@ -234,6 +236,8 @@ const TodayCase kToday[] = {
     {"Utf16Text", utf16le("Frequency\tZ'\tZ''\r\n1000\t100\t-2.5\r\n100\t110\t-5\r\n10\t150\t-10\r\n1\t200\t-20\r\n"
                           "0.1\t300\t-30\r\n"),
      DataFormat::delimited, 5, kLow, kHigh},
+    {"Utf16WithoutByteOrderMark", utf16le(kPalmsens).substr(2), DataFormat::palmsens, 5,
+     kLow, kHigh},
     {"CrOnlyLineEnds", "freq;Zre;Zim\r1000;100;-2,5\r100;110;-5\r10;150;-10\r1;200;-20\r0,1;300;-30\r",
      DataFormat::delimited, 5, kLow, kHigh},
     {"ByteOrderMarkBeforeAnOldSignature",
