@@ -192,57 +192,71 @@ private:
         if (m_depth == 0) return true;
         Frame& parent = top();
         if (done.key == "[datavalues") {
-            // {"V": value}: its number goes to the array of the Values element around it.
-            if (m_depth >= 2) {
-                Frame& element = below(1);
-                if (done.v) element.numbers.push_back(*done.v);
-                else element.numbersBad = true;
-            }
-            return true;
-        }
-        if (done.key == "[values" && done.object && m_depth >= 2) {
-            Frame& set = below(1);
-            std::optional<std::vector<double>>* slot = nullptr;
-            switch (quantityOf(done.unitType, done.description)) {
-            case Quantity::frequency: slot = &set.freq; break;
-            case Quantity::real: slot = &set.re; break;
-            case Quantity::negImag: slot = &set.negIm; break;
-            case Quantity::other: break;
-            }
-            if (slot && !*slot && !done.numbersBad) *slot = std::move(done.numbers);
-            return true;
-        }
-        if (done.key == "dataset" && done.object) {
-            if (done.freq && done.re && done.negIm && done.freq->size() == done.re->size() &&
-                done.freq->size() == done.negIm->size()) {
-                Spectrum s;
-                s.freq = std::move(*done.freq);
-                s.zre = std::move(*done.re);
-                s.zim = std::move(*done.negIm);
-                for (double& im : s.zim) im = -im;
-                if (s.size() > 0) parent.own = std::move(s);
-            }
-            appendInner(parent, done);
-            return true;
-        }
-        if (done.object) {
-            // The innermost spectra stand; the object's own data set only when nothing inside did.
-            if (done.inner.empty() && done.own) {
-                done.inner.push_back(std::move(*done.own));
-                done.innerTitle = done.title;
-            }
-            if (done.key == "[measurements" && !done.inner.empty() && !m_infoSet) {
-                m_file.info = {InfoLine(done.title), InfoLine(done.innerTitle), InfoLine(done.serial), {},
-                               std::string(msg::PalmsensFileInfo)};
-                m_infoSet = true;
-            }
-        }
-        if (m_depth == 1 && done.key == "measurements") {
+            closeNumber(done);
+        } else if (done.key == "[values" && done.object) {
+            closeArray(done);
+        } else if (done.key == "dataset" && done.object) {
+            closeDataSet(done, parent);
+        } else if (m_depth == 1 && done.key == "measurements") {
             for (Spectrum& s : done.inner) m_file.spectra.push_back(std::move(s));
-            return true;
+        } else {
+            closeContainer(done, parent);
+        }
+        return true;
+    }
+
+    /// {"V": value}: its number goes to the array of the Values element around it.
+    void closeNumber(Frame& done)
+    {
+        if (m_depth < 2) return;
+        Frame& element = below(1);
+        if (done.v) element.numbers.push_back(*done.v);
+        else element.numbersBad = true;
+    }
+
+    /// An element of a data set's Values: the first array of each quantity counts.
+    void closeArray(Frame& done)
+    {
+        if (m_depth < 2) return;
+        Frame& set = below(1);
+        std::optional<std::vector<double>>* slot = nullptr;
+        switch (quantityOf(done.unitType, done.description)) {
+        case Quantity::frequency: slot = &set.freq; break;
+        case Quantity::real: slot = &set.re; break;
+        case Quantity::negImag: slot = &set.negIm; break;
+        case Quantity::other: break;
+        }
+        if (slot && !*slot && !done.numbersBad) *slot = std::move(done.numbers);
+    }
+
+    /// A data set with the three arrays, of one length, is the spectrum of the object it is in.
+    static void closeDataSet(Frame& done, Frame& parent)
+    {
+        if (done.freq && done.re && done.negIm && done.freq->size() == done.re->size() &&
+            done.freq->size() == done.negIm->size() && !done.freq->empty()) {
+            Spectrum s;
+            s.freq = std::move(*done.freq);
+            s.zre = std::move(*done.re);
+            s.zim = std::move(*done.negIm);
+            for (double& im : s.zim) im = -im;
+            parent.own = std::move(s);
         }
         appendInner(parent, done);
-        return true;
+    }
+
+    /// The innermost spectra stand; an object's own data set only when nothing inside it held one.
+    void closeContainer(Frame& done, Frame& parent)
+    {
+        if (done.object && done.inner.empty() && done.own) {
+            done.inner.push_back(std::move(*done.own));
+            done.innerTitle = done.title;
+        }
+        if (done.object && done.key == "[measurements" && !done.inner.empty() && !m_infoSet) {
+            m_file.info = {InfoLine(done.title), InfoLine(done.innerTitle), InfoLine(done.serial), {},
+                           std::string(msg::PalmsensFileInfo)};
+            m_infoSet = true;
+        }
+        appendInner(parent, done);
     }
 
     static void appendInner(Frame& parent, Frame& done)
