@@ -112,22 +112,26 @@ std::optional<NamedHeading> headingAbove(const TextLines& t, std::size_t first, 
     return std::nullopt;
 }
 
+/// Rows under a heading that no reader places: what the heading lacks where it names some of the
+/// columns a spectrum needs, else the heading itself.
+SpectrumRead refuseHeading(const TextLines& t, const NamedHeading& heading)
+{
+    const std::string_view line = t.lines[heading.line - 1];
+    const ColumnMap named = HeadingColumns(SplitFields(line, DetectSeparator(line), MaxHeadingFields));
+    std::string why = msg::UnplacedHeading(heading.line, heading.names);
+    if (named.freq < 0 && (named.re >= 0 || named.im >= 0 || named.mag >= 0 || named.phase >= 0))
+        why = std::string(msg::NoFrequencyHeading);
+    else if (named.freq >= 0)
+        why = msg::HeadingWithoutImpedance(heading.line);
+    return Refusal(0, 0, why + std::string(msg::OwnLayoutHint));
+}
+
 SpectrumRead read(const TextLines& t)
 {
     const std::optional<std::size_t> first = firstRow(t);
     if (!first) return Refusal(0, 0, std::string(msg::NoNumberRows));
     const RowShape shape = shapeOf(t.lines[*first]);
-    if (const std::optional<NamedHeading> heading = headingAbove(t, *first, shape)) {
-        // Say what the heading lacks where it names some of the columns needed.
-        const std::string_view line = t.lines[heading->line - 1];
-        const ColumnMap named = HeadingColumns(SplitFields(line, DetectSeparator(line), MaxHeadingFields));
-        std::string why = msg::UnplacedHeading(heading->line, heading->names);
-        if (named.freq < 0 && (named.re >= 0 || named.im >= 0 || named.mag >= 0 || named.phase >= 0))
-            why = std::string(msg::NoFrequencyHeading);
-        else if (named.freq >= 0)
-            why = msg::HeadingWithoutImpedance(heading->line);
-        return Refusal(0, 0, why + std::string(msg::OwnLayoutHint));
-    }
+    if (const std::optional<NamedHeading> heading = headingAbove(t, *first, shape)) return refuseHeading(t, *heading);
     SpectrumRead r;
     Spectrum s;
     std::vector<std::string_view> fields;
