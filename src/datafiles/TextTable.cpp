@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -136,24 +137,21 @@ std::optional<double> ParseDataNumber(std::string_view field, bool decimalComma)
     if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = TrimBlanks(field.substr(1, field.size() - 2));
     if (field.empty() || field.size() > 64) return std::nullopt;
     if (field.front() == '+') field.remove_prefix(1);
-    // The number syntax allows digits, one point, a sign and an exponent only; checked here in one
-    // pass, the conversion is that of the syntax itself (std::from_chars), without a copy.
     char buffer[64];
-    bool plain = true;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        char c = field[i];
-        if (decimalComma && c == ',') c = '.';
-        buffer[i] = c;
-        plain = plain && ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E');
+    if (decimalComma && field.find(',') != std::string_view::npos) {
+        for (std::size_t i = 0; i < field.size(); ++i) buffer[i] = field[i] == ',' ? '.' : field[i];
+        field = std::string_view(buffer, field.size());
     }
-    if (!plain) return std::nullopt;
-    const char* last = buffer + field.size();
+    // The conversion of the number syntax itself (std::from_chars), on the field in place. It
+    // takes the syntax's digits, point, sign and exponent and nothing else but the words of
+    // infinity and NaN, which are not finite.
     double value = 0.0;
-    const auto [ptr, ec] = std::from_chars(buffer, last, value, std::chars_format::general);
-    if (ec == std::errc() && ptr == last && std::isfinite(value)) return value;
+    const char* last = field.data() + field.size();
+    const auto [ptr, ec] = std::from_chars(field.data(), last, value, std::chars_format::general);
+    if (ec == std::errc() && ptr == last) return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
     if (ec != std::errc::result_out_of_range) return std::nullopt;
     // Out of range: the syntax's own rule says whether it reads as zero or not at all.
-    const std::optional<double> v = ParseReal(std::string_view(buffer, field.size()));
+    const std::optional<double> v = ParseReal(field);
     if (!v || !std::isfinite(*v)) return std::nullopt;
     return v;
 }
@@ -216,6 +214,10 @@ std::optional<TableLayout> LayoutFromHeading(const TextLines& text, std::size_t 
 {
     if (heading >= text.lines.size()) return std::nullopt;
     const std::string_view head = text.lines[heading];
+    // A row without a letter (but the E of an exponent) names no column: rows of numbers are
+    // passed over at once.
+    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 && c != 'e' && c != 'E'; };
+    if (std::none_of(head.begin(), head.end(), letter)) return std::nullopt;
     TableLayout layout;
     layout.separator = DetectSeparator(head);
     std::optional<ColumnMap> map = MapColumns(SplitFields(head, layout.separator, MaxHeadingFields));
