@@ -47,6 +47,34 @@ palmsens() {
   }' > "$1"
 }
 
+# A PalmSens session (UTF-8) of about $2 MB nested as the instruments write it: measurements that
+# each hold their own data set and the same sweep again in their list of spectra, in scans.
+palmsens_nested() {
+  awk -v bytes="$(($2 * 1024 * 1024))" 'function set(shift,   u, i, p, f, w, v, t) {
+      t = "{\"DataSet\":{\"Values\":["
+      for (u = 1; u <= 3; u++) {
+        t = t (u > 1 ? "," : "") "{\"Unit\":{\"Type\":\"PalmSens.Units." unit[u] "\"},\"DataValues\":["
+        for (i = 0; i < 100; i++) {
+          f = 1e5 * exp(log(1e-6) * i / 99); w = 2 * 3.141592653589793 * f
+          v = (u == 1) ? f : (u == 2) ? 20 + shift + 250 / (1 + w * w * 1e-6) : 250 * w * 1e-3 / (1 + w * w * 1e-6)
+          t = t (i > 0 ? "," : "") sprintf("{\"V\":%.9g}", v)
+        }
+        t = t "]}"
+      }
+      return t "]}}"
+    }
+    BEGIN {
+      split("Hertz ZRe ZIm", unit, " ")
+      printf "{\"Type\":\"PalmSens.DataFiles.SessionFile\",\"Measurements\":["
+      for (m = 0; size < bytes; m++) {
+        s = set(m * 1e-3)
+        one = (m > 0 ? "," : "") "{\"Title\":\"m\"," substr(s, 2, length(s) - 2) ",\"EISDataList\":[{\"Scans\":[" s "]}]}"
+        printf "%s", one; size += length(one)
+      }
+      printf "]}"
+    }' > "$1"
+}
+
 # One line of $2 MB of numbers.
 oneline() {
   awk -v bytes="$(($2 * 1024 * 1024))" 'BEGIN { for (s = 0; s < bytes; s += 14) printf "%.7E ", s; printf "\n" }' > "$1"
@@ -57,10 +85,11 @@ eclab "$dir/eclab-61.mpt" 2 72
 awk 'NR <= 4 || $11 <= 61' "$dir/eclab-61.mpt" > "$dir/eclab-1.26MB-61.mpt"
 for mb in 1 4 16; do eclab "$dir/eclab-${mb}MB.mpt" "$mb" 200; done
 palmsens "$dir/palmsens-60MB.pssession" 60
+palmsens_nested "$dir/palmsens-nested-60MB.pssession" 60
 oneline "$dir/oneline-60MB.txt" 60
 
 printf "%-28s %10s %8s %10s\n" file bytes seconds maxrss_MB
-for f in eclab-1.26MB-61.mpt eclab-1MB.mpt eclab-4MB.mpt eclab-16MB.mpt palmsens-60MB.pssession oneline-60MB.txt; do
+for f in eclab-1.26MB-61.mpt eclab-1MB.mpt eclab-4MB.mpt eclab-16MB.mpt palmsens-60MB.pssession palmsens-nested-60MB.pssession oneline-60MB.txt; do
   /usr/bin/time -o "$dir/time.txt" -f "%e %M" "$kk" "$dir/$f" > /dev/null 2>&1 || true
   out=$(tail -1 "$dir/time.txt")
   printf "%-28s %10s %8s %10s\n" "$f" "$(stat -c %s "$dir/$f")" "${out% *}" "$(( ${out#* } / 1024 ))"
