@@ -94,6 +94,11 @@ inline std::string AtLineField(int line, int field, std::string_view what)
     if (field > 0) return text.append(", field ").append(std::to_string(field)).append(" ").append(what);
     return text.append(": ").append(what);
 }
+/// After the file name in the status bar when the file holds several spectra: " (2 of 3)".
+inline std::string SpectrumOfCount(std::size_t index, std::size_t count)
+{
+    return " (" + std::to_string(index) + " of " + std::to_string(count) + ")";
+}
 /// A binary file that no reader reads: where its first zero byte stands.
 inline std::string BinaryFile(std::size_t offset)
 {

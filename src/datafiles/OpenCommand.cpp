@@ -157,9 +157,7 @@ void showNewData(SharedState& s, Platform& p, TransformSettingsForm& form1)
     s.DataFreqMax = s.FreqMax = s.FreqData[s.NumPoints];
     const std::string& name = s.DataFileName;
     // A file of several spectra says how many there are and which one is shown, within the width.
-    const std::string which = s.SpectrumCount > 1 ? " (" + std::to_string(s.SpectrumIndex) + " of " +
-                                                        std::to_string(s.SpectrumCount) + ")"
-                                                  : std::string();
+    const std::string which = s.SpectrumCount > 1 ? msg::SpectrumOfCount(s.SpectrumIndex, s.SpectrumCount) : std::string();
     const std::size_t width = StatusPathWidth - which.size();
     p.status.setPanelText(2, (CharacterCount(name) <= width ? name : ShortenPath(name, static_cast<unsigned>(width))) + which);
     form1.CheckDataSize();
