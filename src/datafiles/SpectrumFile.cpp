@@ -73,8 +73,9 @@ TextLines SplitTextLines(std::string_view bytes)
 
 namespace {
 
-/// Frequencies this close count as the same frequency (a repeated point, rounding of the writer).
-constexpr double SameFrequency = 1e-9;
+/// Frequencies this close, relatively, count as the same frequency: a point measured again, with
+/// the jitter of a measured frequency or the rounding of the writer. No sweep steps this finely.
+constexpr double SameFrequency = 1e-3;
 
 int stepDirection(double from, double to)
 {

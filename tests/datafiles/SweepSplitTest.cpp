@@ -44,6 +44,8 @@ const SplitCase kSplits[] = {
     {"UpwardSweepsRepeated", {1, 10, 100, 1, 10, 100, 1, 10}, {{1, 10, 100}, {1, 10, 100}, {1, 10}}},
     {"ARunOfEqualFrequenciesStaysInItsSweep", {1000, 100, 100, 100, 10, 1000, 1000, 100},
      {{1000, 100, 100, 100, 10}, {1000, 1000, 100}}},
+    // Measured frequencies of a point taken again differ in their last digits: still one run.
+    {"NearlyEqualFrequenciesAreOneRun", {1000, 100.01, 99.995, 100.003, 10, 1}, {{1000, 100.01, 99.995, 100.003, 10, 1}}},
     // A sweep up to the top and then down again turns back once: two sweeps.
     {"UpThenDown", {100, 1000, 10000, 5000, 500, 50}, {{100, 1000, 10000}, {5000, 500, 50}}},
     // A point at 0 Hz stays where it is and steers no direction (the completion refuses it).
