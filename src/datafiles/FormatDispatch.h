@@ -1,6 +1,7 @@
-// Which reader reads a data file: the layouts recognised by their first line as always, then the
-// formats of today's instruments and programs where those refuse the file or a signature of
-// their own is unmistakable.
+// Which reader reads a data file: one table of every reader, in the order they are tried (the
+// layouts recognised by their first line as always, then today's formats with a signature of
+// their own, the generic layout, and the formats recognised by their content); the file is read
+// once, and every spectrum of it is stored from that one read.
 #pragma once
 
 #include <memory>
