@@ -2,6 +2,8 @@
 // parallel with their lines printed in input order.
 #include "cli/BatchRun.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -31,6 +33,30 @@ int usageFailure(std::FILE* err, const std::string& problem)
     // The problem may name a file as it was given: no control character reaches the terminal.
     std::fprintf(err, "norvane-kk: %s\n", PrintableName(problem).c_str());
     return ExitUsage;
+}
+
+/// Memory a file takes while it is read and checked, at most: its bytes, the index of its lines
+/// and its spectra, a few times its size.
+constexpr std::size_t BytesPerFileByte = 4;
+constexpr std::size_t BytesPerFile = 1u << 20;
+
+/// The jobs running at once stay within half of the memory the system has free: a batch of large
+/// files on many threads waits for room rather than running the machine out of memory.
+JobBudget memoryBudget(const std::vector<FileJob>& jobs)
+{
+    JobBudget budget;
+#if defined(_SC_AVPHYS_PAGES) && defined(_SC_PAGESIZE)
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return budget;
+    budget.limit = static_cast<std::size_t>(pages) / 2 * static_cast<std::size_t>(pageSize);
+#endif
+    for (const FileJob& job : jobs) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(job.path, ec);
+        budget.costs.push_back(BytesPerFile + (ec ? 0 : static_cast<std::size_t>(size) * BytesPerFileByte));
+    }
+    return budget;
 }
 
 std::vector<FileJob> makeJobs(const BatchOptions& options, const OutputPlan& plan, const std::vector<int>& counts)
@@ -175,8 +201,9 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     }
 
     ProgressLine progress(err, jobs.size());
+    const JobBudget budget = options.jobs > 1 ? memoryBudget(jobs) : JobBudget{};
     RunOrdered(
-        jobs.size(), options.jobs, [&](std::size_t i) { reports[i] = CheckFileSpectra(jobs[i], context); },
+        jobs.size(), options.jobs, budget, [&](std::size_t i) { reports[i] = CheckFileSpectra(jobs[i], context); },
         [&](std::size_t i) {
             for (const FileReport& report : reports[i]) {
                 if (!report.ok || !report.warnings.empty()) progress.clear();

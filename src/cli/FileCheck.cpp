@@ -15,6 +15,7 @@
 #include "cli/SvgPlots.h"
 #include "core/SystemFile.h"
 #include "core/Messages.h"
+#include "datafiles/FormatDispatch.h"
 #include "datafiles/OpenCommand.h"
 #include "datafiles/ResultFile.h"
 #include "graphics/DifferenceGraph.h"
@@ -122,7 +123,10 @@ std::shared_ptr<const SpectrumDetail> describe(SharedState& s, const std::string
     return detail;
 }
 
-FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& context)
+/// The file read once for all its spectra: null before the first.
+using SharedRead = std::shared_ptr<const DispatchOutcome>;
+
+FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& context, SharedRead& fileRead)
 {
     FileReport report;
     report.file = job.path;
@@ -130,8 +134,10 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
     TransformSettingsForm form(s, platform.messages);
     applyTestSettings(s, context);
 
-    const ReadOutcome read = OpenDataFile(s, platform.platform(), form, job.path,
-                                          OpenOptions{.writeSettings = false, .spectrum = job.spectrum});
+    const OpenOptions openOptions{.writeSettings = false, .spectrum = job.spectrum};
+    const ReadOutcome read = fileRead ? OpenReadSpectrum(s, platform.platform(), form, job.path, *fileRead, openOptions)
+                                      : OpenDataFile(s, platform.platform(), form, job.path, openOptions);
+    if (!fileRead) fileRead = read.read;
     report.format = std::string(FormatName(read.format));
     report.spectrum = read.spectrum;
     report.spectrumCount = read.spectrumCount;
@@ -160,11 +166,26 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
     return report;
 }
 
+FileReport checkSpectrum(const FileJob& job, const BatchContext& context, SharedRead& fileRead)
+{
+    try {
+        auto state = std::make_unique<SharedState>();
+        SetInitialValues(*state);
+        return checkInState(*state, job, context, fileRead);
+    } catch (const std::bad_alloc&) {
+        FileReport report;
+        report.file = job.path;
+        return refused(std::move(report), "out of memory");
+    }
+}
+
 }  // namespace
 
 std::vector<FileReport> CheckFileSpectra(const FileJob& job, const BatchContext& context)
 {
-    std::vector<FileReport> reports{CheckFile(job, context)};
+    // The file is read once; each further spectrum is stored from that read.
+    SharedRead fileRead;
+    std::vector<FileReport> reports{checkSpectrum(job, context, fileRead)};
     const int count = reports.front().spectrumCount;
     const bool writes = !job.resultFile.empty() || !job.imagePrefix.empty();
     for (int k = 2; k <= count; ++k) {
@@ -183,7 +204,7 @@ std::vector<FileReport> CheckFileSpectra(const FileJob& job, const BatchContext&
                                                              std::to_string(k) + " was not there when the outputs were planned"));
             continue;
         }
-        reports.push_back(CheckFile(next, context));
+        reports.push_back(checkSpectrum(next, context, fileRead));
     }
     return reports;
 }
@@ -214,15 +235,8 @@ int CountSpectra(const std::string& path, const BatchContext& context)
 
 FileReport CheckFile(const FileJob& job, const BatchContext& context)
 {
-    try {
-        auto state = std::make_unique<SharedState>();
-        SetInitialValues(*state);
-        return checkInState(*state, job, context);
-    } catch (const std::bad_alloc&) {
-        FileReport report;
-        report.file = job.path;
-        return refused(std::move(report), "out of memory");
-    }
+    SharedRead fileRead;
+    return checkSpectrum(job, context, fileRead);
 }
 
 }  // namespace norvane::cli

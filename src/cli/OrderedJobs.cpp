@@ -27,13 +27,17 @@ void runInline(std::size_t count, const std::function<void(std::size_t)>& work,
 // The shared bookkeeping of one run: which jobs are done, and the next one to hand out.
 class JobBoard {
 public:
-    explicit JobBoard(std::size_t count) : m_done(count, 0) {}
+    JobBoard(std::size_t count, const JobBudget* budget) : m_done(count, 0), m_budget(budget) {}
 
-    /// The next job index for a worker, or none when all have been handed out.
+    /// The next job index for a worker, or none when all have been handed out. Within a budget
+    /// the worker waits until the next job fits beside those running.
     std::optional<std::size_t> take()
     {
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [&] { return m_next == m_done.size() || fits(m_next); });
         if (m_next == m_done.size()) return std::nullopt;
+        m_inUse += cost(m_next);
+        ++m_running;
         return m_next++;
     }
     void markDone(std::size_t i)
@@ -42,8 +46,11 @@ public:
             std::lock_guard lock(m_mutex);
             m_done[i] = 1;
             ++m_finished;
+            m_inUse -= cost(i);
+            --m_running;
         }
         m_changed.notify_one();
+        m_room.notify_all();
     }
     /// Waits on the calling thread until job i is done, reporting progress meanwhile, also for
     /// jobs that finish out of order.
@@ -64,11 +71,24 @@ public:
     }
 
 private:
+    std::size_t cost(std::size_t i) const
+    {
+        return m_budget && i < m_budget->costs.size() ? m_budget->costs[i] : 0;
+    }
+    bool fits(std::size_t i) const
+    {
+        return !m_budget || m_running == 0 || m_inUse + cost(i) <= m_budget->limit;
+    }
+
     std::mutex m_mutex;
     std::condition_variable m_changed;
+    std::condition_variable m_room;
     std::vector<char> m_done;
+    const JobBudget* m_budget;
     std::size_t m_next = 0;
     std::size_t m_finished = 0;
+    std::size_t m_inUse = 0;
+    std::size_t m_running = 0;
 };
 
 }  // namespace
@@ -76,12 +96,18 @@ private:
 void RunOrdered(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
                 const std::function<void(std::size_t)>& deliver, const std::function<void(std::size_t)>& finished)
 {
+    RunOrdered(count, threads, JobBudget{}, work, deliver, finished);
+}
+
+void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget, const std::function<void(std::size_t)>& work,
+                const std::function<void(std::size_t)>& deliver, const std::function<void(std::size_t)>& finished)
+{
     const std::size_t workers = std::min<std::size_t>(std::max(threads, 1u), count);
     if (workers <= 1) {
         runInline(count, work, deliver, finished);
         return;
     }
-    JobBoard board(count);
+    JobBoard board(count, budget.limit > 0 ? &budget : nullptr);
     std::vector<std::jthread> pool;
     pool.reserve(workers);
     for (std::size_t t = 0; t < workers; ++t) {

@@ -1,6 +1,8 @@
 // Every text the program shows in a message box or writes as a file signature, in one place.
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace norvane::msg {
@@ -33,7 +35,6 @@ inline constexpr std::string_view NoNumberRows = "no rows of three numbers (freq
 inline constexpr std::string_view GamryNoHeading = "the heading of the ZCURVE table names no Freq, Zreal and Zimag columns";
 inline constexpr std::string_view GamryNoTable = "no impedance table (ZCURVE TABLE) in the file";
 inline constexpr std::string_view IviumTooFewColumns = "a spectrum needs 3 columns";
-inline constexpr std::string_view IviumRowCount = "the row count is not 0 to 800";
 inline constexpr std::string_view IviumEndsEarly = "the file ends before the rows the block states";
 inline constexpr std::string_view IviumNoBlock = "no primary_data block holds a spectrum";
 inline constexpr std::string_view SessionNotJson = "the session file is not valid JSON";
@@ -46,6 +47,74 @@ inline constexpr std::string_view Zplot2NoDataLines = "neither a \"Data Points\"
 inline constexpr std::string_view NoSpectrum = "no spectrum in the file";
 inline constexpr std::string_view TooManyPoints = "the spectrum holds more than 800 points, at most 800 can be read";
 inline constexpr std::string_view NoGenericLine = "no data line fits the layout of File properties";
+/// After the reason when no reader places a text file: the user can describe the layout.
+inline constexpr std::string_view OwnLayoutHint = "; for a layout of your own, set it in File > Data settings";
+inline constexpr std::string_view NoFrequencyHeading = "no heading names a frequency column";
+inline constexpr std::string_view EcLabNoFrequency = "EC-Lab file without a freq/Hz column";
+inline constexpr std::string_view EcLabNoImpedance = "EC-Lab file without Re(Z)/Ohm and -Im(Z)/Ohm columns";
+inline constexpr std::string_view IviumNegativeRowCount = "the row count is below 0";
+
+// Reasons and notes that hold numbers, built here beside the fixed texts.
+inline std::string CountNotInRange(long long count)
+{
+    return "the point count " + std::to_string(count) + " is not 0 to 800";
+}
+inline std::string FileHoldsPoints(std::size_t held, long long stated)
+{
+    return "File holds " + std::to_string(held) + " of " + std::to_string(stated) + " points";
+}
+inline std::string FileHoldsSpectra(std::size_t held, std::size_t offered)
+{
+    return "File holds " + std::to_string(held) + " spectra, the first " + std::to_string(offered) + " are read";
+}
+inline std::string SpectrumTooSmall(std::size_t points)
+{
+    return "the spectrum holds only " + std::to_string(points) + " of the 5 points needed";
+}
+inline std::string LineNamesPolar(std::size_t line)
+{
+    return "line " + std::to_string(line) + " names |Z| and phase columns, which the layout of File properties does not describe";
+}
+inline std::string LineHasDecimalCommas(std::size_t line)
+{
+    return "line " + std::to_string(line) + " has decimal commas, which the layout of File properties does not read";
+}
+inline std::string FewGenericLines(std::size_t lines)
+{
+    return "only " + std::to_string(lines) + " data lines fit the layout of File properties, at least 5 are needed";
+}
+inline std::string FewPointsRead(std::size_t points)
+{
+    return "only " + std::to_string(points) + " points read, at least 5 are needed";
+}
+/// "line 12, field 3 is not a number", "line 4: no column of frequencies", or the bare text.
+inline std::string AtLineField(int line, int field, std::string_view what)
+{
+    if (line <= 0) return std::string(what);
+    std::string text = "line " + std::to_string(line);
+    if (field > 0) return text.append(", field ").append(std::to_string(field)).append(" ").append(what);
+    return text.append(": ").append(what);
+}
+/// After the file name in the status bar when the file holds several spectra: " (2 of 3)".
+inline std::string SpectrumOfCount(std::size_t index, std::size_t count)
+{
+    return " (" + std::to_string(index) + " of " + std::to_string(count) + ")";
+}
+/// A binary file that no reader reads: where its first zero byte stands.
+inline std::string BinaryFile(std::size_t offset)
+{
+    return "a binary file, not a text export (0x00 bytes at offset " + std::to_string(offset) + ")";
+}
+/// A heading row of named columns that no reader places, named by its line and first names.
+inline std::string UnplacedHeading(std::size_t line, std::string_view names)
+{
+    return "line " + std::to_string(line) + " is a heading of columns that no reader places (" + std::string(names) + ")";
+}
+/// The heading that came closest names a frequency but not both parts of the impedance.
+inline std::string HeadingWithoutImpedance(std::size_t line)
+{
+    return "line " + std::to_string(line) + " names a frequency column but neither Z' and Z'' nor |Z| and phase columns";
+}
 // Why a data file could not be opened at all.
 inline constexpr std::string_view FileNotFound = "no such file";
 inline constexpr std::string_view FileIsFolder = "a folder, not a file";

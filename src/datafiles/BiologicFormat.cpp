@@ -4,6 +4,7 @@
 // "-Im(Z)"; its order and set of columns vary with the technique and the software version, so
 // the columns are found by name. Several cycles give several spectra.
 #include <string>
+#include <utility>
 
 #include "core/Messages.h"
 #include "datafiles/SpectrumFormats.h"
@@ -27,7 +28,7 @@ bool recognize(const TextLines& t)
 /// The heading's line index from "Nb header lines : N" (the heading is line N), when stated.
 std::optional<std::size_t> statedHeading(const TextLines& t)
 {
-    const std::size_t at = FindLineStarting(t, HeaderCountKey);
+    const std::size_t at = FindLineStarting(t, HeaderCountKey, 0, 6);
     if (at >= t.lines.size() || at > 5) return std::nullopt;
     const std::string_view line = t.lines[at];
     const std::size_t colon = line.find(':');
@@ -37,9 +38,34 @@ std::optional<std::size_t> statedHeading(const TextLines& t)
     return static_cast<std::size_t>(*n - 1);
 }
 
+/// Lines looked at for the heading that names the most columns when the stated one names none.
+constexpr std::size_t HeadingSearchLines = 300;
+
+/// How many of the quantities of a spectrum a line names, and whether the frequency is one.
+std::pair<int, bool> namedColumns(std::string_view line)
+{
+    const ColumnMap m = HeadingColumns(SplitFields(line, DetectSeparator(line), MaxHeadingFields));
+    return {(m.freq >= 0) + (m.re >= 0) + (m.im >= 0) + (m.mag >= 0) + (m.phase >= 0), m.freq >= 0};
+}
+
+/// Why the table's heading names no spectrum: the stated heading line, or else the line that
+/// names the most of the columns needed, lacks the frequency or the impedance.
+SpectrumRead missingColumns(const TextLines& t, std::optional<std::size_t> stated)
+{
+    std::pair<int, bool> best{0, false};
+    if (stated) best = namedColumns(t.lines[*stated]);
+    const bool search = best.first == 0;
+    for (std::size_t i = 1; search && i < t.lines.size() && i < HeadingSearchLines; ++i) {
+        const std::pair<int, bool> named = namedColumns(t.lines[i]);
+        if (named.first > best.first) best = named;
+    }
+    return Refusal(0, 0, std::string(best.second ? msg::EcLabNoImpedance : msg::EcLabNoFrequency));
+}
+
 SpectrumRead read(const TextLines& t)
 {
-    std::optional<std::size_t> heading = statedHeading(t);
+    const std::optional<std::size_t> stated = statedHeading(t);
+    std::optional<std::size_t> heading = stated;
     std::optional<TableLayout> layout;
     if (heading) layout = LayoutFromHeading(t, *heading);
     // Without a count, or with one that does not point at the heading, the heading is found by
@@ -48,7 +74,7 @@ SpectrumRead read(const TextLines& t)
         layout = LayoutFromHeading(t, i);
         if (layout) heading = i;
     }
-    if (!layout) return Refusal(0, 0, std::string(msg::NoHeadingRow));
+    if (!layout) return missingColumns(t, stated);
     layout->textEndsTable = false;
     TableRows rows = ReadTableRows(t, *heading + 1, t.lines.size(), *layout);
     SpectrumRead r;

@@ -121,8 +121,15 @@ constexpr std::pair<std::string_view, ColumnRole> kNames[] = {
     {"phase", ColumnRole::phase}, {"phase(z)", ColumnRole::phase}, {"zphz", ColumnRole::phase}, {"phz", ColumnRole::phase},
     {"phi", ColumnRole::phase}, {"theta", ColumnRole::phase}, {"zphase", ColumnRole::phase}, {"angle", ColumnRole::phase},
     {"arg(z)", ColumnRole::phase}, {"phaseangle", ColumnRole::phase},
+    // Sweep numbers: cycle number, loop_index, Segment #, scan, sweep, VersaStudio's ActionId.
     {"cyclenumber", ColumnRole::cycle}, {"cycle", ColumnRole::cycle}, {"cycleno", ColumnRole::cycle},
-    {"cycle#", ColumnRole::cycle},
+    {"cycle#", ColumnRole::cycle}, {"cycleindex", ColumnRole::cycle}, {"cycles", ColumnRole::cycle},
+    {"loop", ColumnRole::cycle}, {"loopindex", ColumnRole::cycle}, {"loopnumber", ColumnRole::cycle},
+    {"loop#", ColumnRole::cycle}, {"loopno", ColumnRole::cycle}, {"segment", ColumnRole::cycle},
+    {"segment#", ColumnRole::cycle}, {"segmentnumber", ColumnRole::cycle}, {"segmentno", ColumnRole::cycle},
+    {"scan", ColumnRole::cycle}, {"scan#", ColumnRole::cycle}, {"scannumber", ColumnRole::cycle},
+    {"scanno", ColumnRole::cycle}, {"sweep", ColumnRole::cycle}, {"sweep#", ColumnRole::cycle},
+    {"sweepnumber", ColumnRole::cycle}, {"sweepno", ColumnRole::cycle}, {"actionid", ColumnRole::cycle},
 };
 
 ColumnRole roleOf(const std::string& key)
@@ -134,6 +141,7 @@ ColumnRole roleOf(const std::string& key)
 
 ColumnRole negated(ColumnRole role)
 {
+    if (role == ColumnRole::real) return ColumnRole::negReal;
     if (role == ColumnRole::imag) return ColumnRole::negImag;
     if (role == ColumnRole::phase) return ColumnRole::negPhase;
     return ColumnRole::none;
@@ -168,8 +176,9 @@ ColumnName ClassifyColumn(std::string_view heading)
     if (key.empty()) return result;
     ColumnRole role = roleOf(key);
     if (role == ColumnRole::none && key.front() == '-') role = negated(roleOf(key.substr(1)));
-    // "Im(-Z)" and "Z''(-)" name -Z'' too.
+    // "Im(-Z)" and "Z''(-)" name -Z'' too, "Re(-Z)" and "Z'(-)" -Z'.
     if (role == ColumnRole::none && (key == "im(-z)" || key == "-im(z)" || key == "z''(-)")) role = ColumnRole::negImag;
+    if (role == ColumnRole::none && (key == "re(-z)" || key == "z'(-)")) role = ColumnRole::negReal;
     result.role = role;
     result.scale = unitScale(split.unit);
     const std::string unit = lowerKey(split.unit);
@@ -184,13 +193,24 @@ int ColumnMap::lastField() const
 
 std::optional<ColumnMap> MapColumns(const std::vector<std::string_view>& headings)
 {
+    ColumnMap m = HeadingColumns(headings);
+    if (m.freq < 0) return std::nullopt;
+    if (m.cartesian() || (m.mag >= 0 && m.phase >= 0)) return m;
+    return std::nullopt;
+}
+
+ColumnMap HeadingColumns(const std::vector<std::string_view>& headings)
+{
     ColumnMap m;
     for (std::size_t i = 0; i < headings.size(); ++i) {
         const ColumnName c = ClassifyColumn(headings[i]);
         const int at = static_cast<int>(i);
         switch (c.role) {
         case ColumnRole::frequency: if (m.freq < 0) { m.freq = at; m.freqScale = c.scale; } break;
-        case ColumnRole::real: if (m.re < 0) { m.re = at; m.reScale = c.scale; } break;
+        case ColumnRole::real:
+        case ColumnRole::negReal:
+            if (m.re < 0) { m.re = at; m.reScale = c.scale; m.negRe = c.role == ColumnRole::negReal; }
+            break;
         case ColumnRole::imag:
         case ColumnRole::negImag:
             if (m.im < 0) { m.im = at; m.imScale = c.scale; m.negIm = c.role == ColumnRole::negImag; }
@@ -200,13 +220,11 @@ std::optional<ColumnMap> MapColumns(const std::vector<std::string_view>& heading
         case ColumnRole::negPhase:
             if (m.phase < 0) { m.phase = at; m.negPhase = c.role == ColumnRole::negPhase; m.radians = c.radians; }
             break;
-        case ColumnRole::cycle: if (m.cycle < 0) m.cycle = at; break;
+        case ColumnRole::cycle: m.cycles.push_back(at); break;
         case ColumnRole::none: break;
         }
     }
-    if (m.freq < 0) return std::nullopt;
-    if (m.cartesian() || (m.mag >= 0 && m.phase >= 0)) return m;
-    return std::nullopt;
+    return m;
 }
 
 }  // namespace norvane

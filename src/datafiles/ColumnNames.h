@@ -9,7 +9,9 @@
 
 namespace norvane {
 
-enum class ColumnRole { none, frequency, real, imag, negImag, magnitude, phase, negPhase, cycle };
+/// `cycle` is any column that numbers the sweeps (cycle, loop, scan, sweep, segment, action): a
+/// change of its value starts a new spectrum.
+enum class ColumnRole { none, frequency, real, negReal, imag, negImag, magnitude, phase, negPhase, cycle };
 
 struct ColumnName {
     ColumnRole role = ColumnRole::none;
@@ -29,7 +31,9 @@ struct ColumnMap {
     int im = -1;
     int mag = -1;
     int phase = -1;
-    int cycle = -1;
+    /// The columns that number the sweeps, in heading order; a change in any starts a spectrum.
+    std::vector<int> cycles;
+    bool negRe = false;
     bool negIm = false;
     bool negPhase = false;
     bool radians = false;
@@ -46,5 +50,7 @@ struct ColumnMap {
 /// The columns of a heading row: a frequency and either Z' and Z'' (or −Z'') or |Z| and phase. The
 /// first column of each kind counts. Empty when the row names no spectrum.
 [[nodiscard]] std::optional<ColumnMap> MapColumns(const std::vector<std::string_view>& headings);
+/// The same, whatever it lacks: -1 for each quantity the row does not name.
+[[nodiscard]] ColumnMap HeadingColumns(const std::vector<std::string_view>& headings);
 
 }  // namespace norvane

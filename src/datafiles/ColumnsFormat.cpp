@@ -2,6 +2,8 @@
 // sign) first, separated by tabs, semicolons, commas or blanks, with decimal points or decimal
 // commas. Description lines before the rows, and a lone point count right above them, are passed
 // over.
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "core/Messages.h"
@@ -22,13 +24,15 @@ struct RowShape {
     bool decimalComma = false;
 };
 
-/// The values of a row with at least three numbers in front; empty otherwise.
-std::optional<std::array<double, 3>> rowValues(std::string_view line, const RowShape& shape, int* badField = nullptr)
+/// The values of a row with at least three numbers in front; empty otherwise. `fields` is a
+/// buffer reused from row to row.
+std::optional<std::array<double, 3>> rowValues(std::string_view line, const RowShape& shape,
+                                               std::vector<std::string_view>& fields, int* badField = nullptr)
 {
-    const std::vector<std::string_view> f = SplitFields(line, shape.separator);
+    SplitFieldsInto(line, shape.separator, fields, ValueFields);
     std::array<double, 3> v{};
     for (std::size_t k = 0; k < ValueFields; ++k) {
-        const std::optional<double> x = k < f.size() ? ParseDataNumber(f[k], shape.decimalComma) : std::nullopt;
+        const std::optional<double> x = k < fields.size() ? ParseDataNumber(fields[k], shape.decimalComma) : std::nullopt;
         if (!x) {
             if (badField) *badField = static_cast<int>(k) + 1;
             return std::nullopt;
@@ -50,36 +54,93 @@ RowShape shapeOf(std::string_view line)
 /// them allowed). Each line is looked at a bounded number of times.
 std::optional<std::size_t> firstRow(const TextLines& t)
 {
-    std::vector<std::size_t> filled;
-    for (std::size_t i = 0; i < t.lines.size(); ++i)
-        if (!TrimBlanks(t.lines[i]).empty()) filled.push_back(i);
-    for (std::size_t k = 0; k < filled.size(); ++k) {
-        const RowShape shape = shapeOf(t.lines[filled[k]]);
+    std::vector<std::string_view> fields;
+    const auto filled = [&](std::size_t i) { return !TrimBlanks(t.lines[i]).empty(); };
+    for (std::size_t i = 0; i < t.lines.size(); ++i) {
+        if (!filled(i)) continue;
+        const RowShape shape = shapeOf(t.lines[i]);
         std::size_t run = 0;
-        while (k + run < filled.size() && run < MinRunRows && rowValues(t.lines[filled[k + run]], shape)) ++run;
-        if (run >= MinRunRows) return filled[k];
-        if (run > 0) k += run - 1;
+        std::size_t j = i;
+        for (; j < t.lines.size() && run < MinRunRows; ++j) {
+            if (!filled(j)) continue;
+            if (!rowValues(t.lines[j], shape, fields)) break;
+            ++run;
+        }
+        if (run >= MinRunRows) return i;
+        // The rows of a short run are not tried again as the start of another.
+        if (run > 1) i = j - 1;
     }
     return std::nullopt;
 }
 
 bool recognize(const TextLines& t) { return firstRow(t).has_value(); }
 
+/// A field that names a column: text with a letter, no number.
+bool isName(std::string_view field)
+{
+    if (field.empty() || ParseDataNumber(field, true)) return false;
+    return std::any_of(field.begin(), field.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+}
+
+/// The names of a heading row right above the rows (a lone count line may stand between) with as
+/// many columns as the rows, when there is one: the rows are then columns of named quantities that
+/// no reader of headings could place, not f, Z', Z''.
+struct NamedHeading {
+    std::size_t line = 0;  // 1-based
+    std::string names;
+};
+std::optional<NamedHeading> headingAbove(const TextLines& t, std::size_t first, const RowShape& shape)
+{
+    std::size_t above = first;
+    if (above > 0 && ParseInteger(std::string(TrimBlanks(t.lines[above - 1])))) --above;
+    if (above == 0 || TrimBlanks(t.lines[above - 1]).empty()) return std::nullopt;
+    const std::string_view line = t.lines[above - 1];
+    const std::size_t columns = SplitFields(t.lines[first], shape.separator, MaxHeadingFields).size();
+    for (const Separator sep : {shape.separator, DetectSeparator(line)}) {
+        const std::vector<std::string_view> names = SplitFields(line, sep, MaxHeadingFields);
+        if (names.size() < ValueFields || names.size() != columns || !std::all_of(names.begin(), names.end(), isName)) continue;
+        NamedHeading heading{above, {}};
+        for (std::string_view n : names) {
+            if (heading.names.size() > 60) {
+                heading.names += ", ...";
+                break;
+            }
+            heading.names.append(heading.names.empty() ? "" : ", ").append(InfoLine(n));
+        }
+        return heading;
+    }
+    return std::nullopt;
+}
+
+/// Rows under a heading that no reader places: what the heading lacks where it names some of the
+/// columns a spectrum needs, else the heading itself.
+SpectrumRead refuseHeading(const TextLines& t, const NamedHeading& heading)
+{
+    const std::string_view line = t.lines[heading.line - 1];
+    const ColumnMap named = HeadingColumns(SplitFields(line, DetectSeparator(line), MaxHeadingFields));
+    std::string why = msg::UnplacedHeading(heading.line, heading.names);
+    if (named.freq < 0 && (named.re >= 0 || named.im >= 0 || named.mag >= 0 || named.phase >= 0))
+        why = std::string(msg::NoFrequencyHeading);
+    else if (named.freq >= 0)
+        why = msg::HeadingWithoutImpedance(heading.line);
+    return Refusal(0, 0, why + std::string(msg::OwnLayoutHint));
+}
+
 SpectrumRead read(const TextLines& t)
 {
     const std::optional<std::size_t> first = firstRow(t);
     if (!first) return Refusal(0, 0, std::string(msg::NoNumberRows));
     const RowShape shape = shapeOf(t.lines[*first]);
+    if (const std::optional<NamedHeading> heading = headingAbove(t, *first, shape)) return refuseHeading(t, *heading);
     SpectrumRead r;
     Spectrum s;
+    std::vector<std::string_view> fields;
     for (std::size_t i = *first; i < t.lines.size(); ++i) {
         if (TrimBlanks(t.lines[i]).empty()) continue;
         int bad = 0;
-        const std::optional<std::array<double, 3>> v = rowValues(t.lines[i], shape, &bad);
+        const std::optional<std::array<double, 3>> v = rowValues(t.lines[i], shape, fields, &bad);
         if (!v) return Refusal(static_cast<int>(i) + 1, bad, std::string(msg::NotANumber));
         s.add((*v)[0], (*v)[1], (*v)[2]);
-        // One point past what the arrays hold is enough to refuse the file.
-        if (s.size() > MaxPoints) break;
     }
     r.file.spectra.push_back(std::move(s));
     std::size_t k = 0;

@@ -24,10 +24,30 @@ bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 }  // namespace
 
-DataFileReader::DataFileReader(std::string contents) : m_text(std::move(contents))
+DataFileReader::DataFileReader(std::string contents) : m_owned(std::move(contents)), m_owns(true), m_text(m_owned)
+{
+    endAtEofChar();
+}
+
+DataFileReader DataFileReader::over(std::string_view contents)
+{
+    DataFileReader in;
+    in.m_text = contents;
+    in.endAtEofChar();
+    return in;
+}
+
+DataFileReader::DataFileReader(DataFileReader&& other) noexcept
+    : m_owned(std::move(other.m_owned)), m_owns(other.m_owns), m_pos(other.m_pos), m_error(other.m_error),
+      m_errorText(std::move(other.m_errorText))
+{
+    m_text = m_owns ? std::string_view(m_owned).substr(0, other.m_text.size()) : other.m_text;
+}
+
+void DataFileReader::endAtEofChar()
 {
     // Nothing behind an end-of-file character can ever be read, so it ends the text for good.
-    if (auto eof = m_text.find(EndOfFileChar); eof != std::string::npos) m_text.resize(eof);
+    if (auto eof = m_text.find(EndOfFileChar); eof != std::string_view::npos) m_text = m_text.substr(0, eof);
 }
 
 FileBytes ReadDataFileBytes(const std::string& path)
@@ -48,6 +68,8 @@ FileBytes ReadDataFileBytes(const std::string& path)
     errno = 0;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return {{}, errno == EACCES || errno == EPERM ? msg::FileNotPermitted : msg::FileUnreadable};
+    // Read into room for the whole file at once: a string grown step by step may hold twice its size.
+    if (!ec) out.bytes.reserve(static_cast<std::size_t>(size) + 1);
     char buffer[65536];
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
@@ -71,12 +93,14 @@ std::optional<DataFileReader> DataFileReader::open(const std::string& path)
     return DataFileReader(std::move(file.bytes));
 }
 
-std::string DataFileReader::readLine()
+std::string DataFileReader::readLine() { return std::string(readLineView()); }
+
+std::string_view DataFileReader::readLineView()
 {
     const std::size_t start = m_pos;
     std::size_t stop = start;
     while (stop < m_text.size() && m_text[stop] != '\r' && m_text[stop] != '\n') ++stop;
-    std::string line = m_text.substr(start, stop - start);
+    const std::string_view line = m_text.substr(start, stop - start);
     m_pos = stop;
     endLine();
     return line;
@@ -92,7 +116,7 @@ void DataFileReader::skipLines(int count)
 void DataFileReader::endLine()
 {
     const std::size_t lf = m_text.find('\n', m_pos);
-    m_pos = lf == std::string::npos ? m_text.size() : lf + 1;
+    m_pos = lf == std::string_view::npos ? m_text.size() : lf + 1;
 }
 
 std::string_view DataFileReader::nextWord(std::size_t maxChars)
@@ -100,7 +124,7 @@ std::string_view DataFileReader::nextWord(std::size_t maxChars)
     while (m_pos < m_text.size() && isBlankOrControl(m_text[m_pos])) ++m_pos;
     const std::size_t start = m_pos;
     while (m_pos < m_text.size() && m_pos - start < maxChars && !isBlankOrControl(m_text[m_pos])) ++m_pos;
-    return std::string_view(m_text).substr(start, m_pos - start);
+    return m_text.substr(start, m_pos - start);
 }
 
 double DataFileReader::readNumber()
@@ -146,7 +170,7 @@ void DataFileReader::noteBadWord(std::size_t start)
         if (isBlankOrControl(m_text[i]) && !isBlankOrControl(m_text[i + 1])) ++field;
     // A line with a leading blank has no empty first field.
     if (lineStart < start && isBlankOrControl(m_text[lineStart])) --field;
-    m_errorText = "line " + std::to_string(line) + ", field " + std::to_string(field) + " " + std::string(msg::NotANumber);
+    m_errorText = msg::AtLineField(static_cast<int>(line), field, msg::NotANumber);
 }
 
 }  // namespace norvane

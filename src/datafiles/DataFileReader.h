@@ -29,6 +29,12 @@ class DataFileReader {
 public:
     /// The text of a file; a character of code 26 ends the file there.
     explicit DataFileReader(std::string contents);
+    /// Reads text that the caller keeps alive, without a copy of it.
+    [[nodiscard]] static DataFileReader over(std::string_view contents);
+    DataFileReader(DataFileReader&& other) noexcept;
+    DataFileReader& operator=(DataFileReader&&) = delete;
+    DataFileReader(const DataFileReader&) = delete;
+    DataFileReader& operator=(const DataFileReader&) = delete;
 
     /// Reads the regular file at `path`; empty when it cannot be read or exceeds MaxDataFileBytes.
     [[nodiscard]] static std::optional<DataFileReader> open(const std::string& path);
@@ -36,6 +42,8 @@ public:
     /// The characters up to the next CR or LF (or the end); the position moves past the next LF,
     /// so text between a lone CR and the next LF is dropped.
     std::string readLine();
+    /// The same as a view of the text, which lives as long as the reader's text does.
+    std::string_view readLineView();
     void skipLine();
     void skipLines(int count);
     /// Skips characters of code 32 or below, then converts the next run of at most 64 characters
@@ -64,7 +72,13 @@ private:
     /// Notes the first number that did not convert: its line and its field among the blank-separated words.
     void noteBadWord(std::size_t start);
 
-    std::string m_text;
+    DataFileReader() = default;
+    void endAtEofChar();
+
+    /// The text when the reader holds it itself; m_text views it or the caller's text.
+    std::string m_owned;
+    bool m_owns = false;
+    std::string_view m_text;
     std::size_t m_pos = 0;
     bool m_error = false;
     std::string m_errorText;

@@ -1,11 +1,14 @@
-// The dispatcher: the old recognition and its readers first, exactly as they read; then the
-// readers of today's formats in the order of their table, each on the decoded text.
+// The dispatcher: one table of every reader in the order they are tried. The layouts recognised
+// by their first line are read first, exactly as they always have been; then, for any other file,
+// today's formats with a signature of their own, the settings' generic layout, and the formats
+// recognised by their content alone.
 #include "core/Messages.h"
 #include "datafiles/FormatDispatch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "datafiles/DataFileReader.h"
 #include "datafiles/FormatReaders.h"
@@ -16,6 +19,74 @@
 namespace norvane {
 
 namespace {
+
+/// Where a reader stands in the try order.
+enum class Stage {
+    /// A layout of old, chosen by the beginning of the first line; its reading stands.
+    firstLine,
+    /// Today's formats with a signature of their own: a file one recognises is read by it or
+    /// refused with its reason, never handed on to a reader that would guess.
+    signature,
+    /// The generic layout of File properties, when it reads the file and plainly fits it.
+    genericLayout,
+    /// Formats recognised by their content, tried when nothing above reads the file.
+    content,
+};
+
+using LayoutReader = void (*)(ReadContext&);
+
+struct ReaderRow {
+    Stage stage;
+    DataFormat format;
+    /// firstLine: what the first line begins with, exactly and with the same case.
+    std::string_view firstLine;
+    /// firstLine and genericLayout: the reader of the layout.
+    LayoutReader layout;
+    /// signature and content: the reader. firstLine: the variant of the layout that real files
+    /// have, tried where the layout's own reading refuses the file.
+    const SpectrumFormat* reader;
+};
+
+// The try order. Within the first-line rows the order matters only where one signature could
+// begin another; it is kept as instruments and stored files expect it. Today's signatures are
+// unmistakable on their own, so their order only decides which is asked first: the cheap
+// first-line tests come before the ones that look further into the file. A heading that names
+// the columns is better evidence than numbers alone.
+const ReaderRow kReaders[] = {
+    {Stage::firstLine, DataFormat::zplotw, msg::ZPlotWSignature, ReadZPlotWFile, &ZplotwVariantFormat},
+    {Stage::firstLine, DataFormat::zplotw, msg::ZViewSignature, ReadZPlotWFile, &ZplotwVariantFormat},
+    {Stage::firstLine, DataFormat::zplot2, msg::ZPlot2Signature, ReadZPlot2File, &Zplot2VariantFormat},
+    {Stage::firstLine, DataFormat::autolab, msg::AutolabSignature, ReadAutolabFile, nullptr},
+    {Stage::firstLine, DataFormat::ninecolumn, FileTag3, ReadNineColumnFile, nullptr},
+    {Stage::firstLine, DataFormat::version6, msg::Version6Signature, ReadVersion6File, nullptr},
+    {Stage::firstLine, DataFormat::version8, msg::Version8Signature, ReadVersion8File, nullptr},
+    {Stage::firstLine, DataFormat::resaved, msg::ResavedSignature, ReadResavedFile, nullptr},
+    {Stage::firstLine, DataFormat::numbered, msg::NumberedSignature, ReadNumberedFile, nullptr},
+    {Stage::firstLine, DataFormat::acm, msg::AcmSignature, ReadAcmFile, nullptr},
+    {Stage::signature, DataFormat::biologic, {}, nullptr, &BiologicFormat},
+    {Stage::signature, DataFormat::gamry, {}, nullptr, &GamryFormat},
+    {Stage::signature, DataFormat::versastudio, {}, nullptr, &VersaStudioFormat},
+    {Stage::signature, DataFormat::zplotw, {}, nullptr, &ZplotwVariantFormat},
+    {Stage::signature, DataFormat::palmsens, {}, nullptr, &PalmsensFormat},
+    {Stage::signature, DataFormat::ivium, {}, nullptr, &IviumFormat},
+    {Stage::signature, DataFormat::mpr, {}, nullptr, &EcLabBinaryFormat},
+    {Stage::signature, DataFormat::ism, {}, nullptr, &ZahnerFormat},
+    {Stage::genericLayout, DataFormat::generic, {}, ReadGenericFile, nullptr},
+    {Stage::content, DataFormat::delimited, {}, nullptr, &DelimitedFormat},
+    {Stage::content, DataFormat::columns, {}, nullptr, &ColumnsFormat},
+};
+
+const ReaderRow& genericRow()
+{
+    return *std::find_if(std::begin(kReaders), std::end(kReaders), [](const ReaderRow& r) { return r.stage == Stage::genericLayout; });
+}
+
+const ReaderRow* firstLineRow(std::string_view firstLine)
+{
+    for (const ReaderRow& row : kReaders)
+        if (row.stage == Stage::firstLine && firstLine.starts_with(row.firstLine)) return &row;
+    return nullptr;
+}
 
 /// Holds the warnings of one attempt until it is known whether its result stands.
 class HeldMessages : public MessageBoxes {
@@ -56,39 +127,20 @@ void restore(SharedState& s, const DataSnapshot& d)
     s.SystemSettings.WeightMode = d.weightMode;
 }
 
-using Reader = void (*)(ReadContext&);
-
-Reader readerFor(DataFormat format)
+/// A layout of old (or the generic layout) run to the end as it always has been.
+DispatchOutcome readLayout(SharedState& s, MessageBoxes& messages, std::string_view bytes, const ReaderRow& row)
 {
-    switch (format) {
-    case DataFormat::zplotw: return ReadZPlotWFile;
-    case DataFormat::zplot2: return ReadZPlot2File;
-    case DataFormat::autolab: return ReadAutolabFile;
-    case DataFormat::ninecolumn: return ReadNineColumnFile;
-    case DataFormat::version6: return ReadVersion6File;
-    case DataFormat::version8: return ReadVersion8File;
-    case DataFormat::resaved: return ReadResavedFile;
-    case DataFormat::numbered: return ReadNumberedFile;
-    case DataFormat::acm: return ReadAcmFile;
-    default: break;
-    }
-    return ReadGenericFile;
-}
-
-/// The reader the first line chooses, run to the end as it always has been.
-DispatchOutcome readOldLayout(SharedState& s, MessageBoxes& messages, std::string_view bytes)
-{
-    DataFileReader in{std::string(bytes)};
-    const std::string firstLine = in.readLine();
+    DataFileReader in = DataFileReader::over(bytes);
+    const std::string_view firstLine = in.readLineView();
     // A format that sets fewer than five description lines must not show the previous file's.
     for (std::size_t r = 1; r <= 5; ++r) s.FileInfo[r].clear();
     DispatchOutcome out;
-    out.format = RecognizeFormat(firstLine);
+    out.format = row.format;
     ReadContext context{s, messages, in, firstLine};
-    readerFor(out.format)(context);
+    row.layout(context);
     out.readError = in.error();
     out.reason = in.errorText();
-    out.generic = out.format == DataFormat::generic;
+    out.generic = row.stage == Stage::genericLayout;
     return out;
 }
 
@@ -107,23 +159,211 @@ bool completionAccepts(const SharedState& s, bool readError)
     return lo != 0.0 && hi != 0.0;
 }
 
-/// Puts spectrum `wanted` of a reader's file into the data set.
-DispatchOutcome store(SharedState& s, MessageBoxes& messages, const SpectrumFile& file, DataFormat format, int wanted)
+/// A reader's spectra, split into sweeps, as the outcome of the read.
+DispatchOutcome spectraOutcome(SpectrumFile file, DataFormat format)
 {
     DispatchOutcome out;
     out.format = format;
     out.internalWeights = true;
-    // Each spectrum is opened on its own (the batch checker reads the file once per spectrum), so
-    // a file that splits into ever more spectra is read up to a bound.
-    out.spectrumCount = static_cast<int>(std::min<std::size_t>(file.spectra.size(), MaxSpectra));
-    out.spectrum = std::clamp(wanted, 1, out.spectrumCount);
+    out.file = std::make_shared<const SpectrumFile>(std::move(file));
+    out.spectrumCount = static_cast<int>(std::min<std::size_t>(out.file->spectra.size(), MaxSpectra));
+    return out;
+}
+
+DispatchOutcome refusal(DataFormat format, std::string reason)
+{
+    DispatchOutcome out;
+    out.format = format;
+    out.readError = true;
+    out.reason = std::move(reason);
+    return out;
+}
+
+/// Runs a reader of today and splits its spectra into sweeps; the problem when it holds none.
+SpectrumRead readSweeps(const SpectrumFormat& format, const TextLines& text)
+{
+    SpectrumRead r = format.read(text);
+    if (r.problem) return r;
+    SplitSweeps(r.file);
+    if (r.file.spectra.empty()) r.problem = ReadProblem{0, 0, std::string(msg::NoSpectrum)};
+    return r;
+}
+
+/// The generic layout read the file, but the file plainly is not of that layout: its heading
+/// names |Z| and phase, or its fields have decimal commas that delimited reading splits apart.
+std::optional<std::string> genericMisfit(const TextLines& t, const TSystemSettings& settings)
+{
+    const std::size_t skipped = static_cast<std::size_t>(std::max(0, settings.HeaderLines)) +
+                                (settings.HasPointCount ? 1u : 0u) + (settings.HasColumnHeading ? 1u : 0u);
+    // The heading may also stand where the layout expects data: a delimited layout drops it.
+    for (std::size_t i = 0; i < skipped + 3 && i < t.lines.size(); ++i) {
+        const std::optional<TableLayout> layout = LayoutFromHeading(t, i);
+        if (layout && !layout->columns.cartesian()) return msg::LineNamesPolar(i + 1);
+    }
+    if (settings.SpaceDelimited) return std::nullopt;
+    for (std::size_t i = skipped, seen = 0; i < t.lines.size() && seen < 50; ++i) {
+        const std::string_view line = t.lines[i];
+        if (TrimBlanks(line).empty()) continue;
+        ++seen;
+        const Separator sep = DetectSeparator(line);
+        if (sep != Separator::comma && UsesDecimalComma(line, sep)) return msg::LineHasDecimalCommas(i + 1);
+    }
+    return std::nullopt;
+}
+
+/// Lines looked at for a heading that came close.
+constexpr std::size_t ClosestHeadingLines = 200;
+
+/// What the heading that came closest to naming a spectrum lacks; empty when no line names any
+/// quantity of a spectrum.
+std::optional<std::string> closestHeading(const TextLines& t)
+{
+    int best = 0;
+    std::size_t bestLine = 0;
+    bool bestHasFrequency = false;
+    for (std::size_t i = 0; i < t.lines.size() && i < ClosestHeadingLines; ++i) {
+        const std::string_view line = t.lines[i];
+        if (TrimBlanks(line).empty()) continue;
+        const ColumnMap m = HeadingColumns(SplitFields(line, DetectSeparator(line), MaxHeadingFields));
+        const int named = (m.freq >= 0) + (m.re >= 0) + (m.im >= 0) + (m.mag >= 0) + (m.phase >= 0);
+        if (named > best) {
+            best = named;
+            bestLine = i;
+            bestHasFrequency = m.freq >= 0;
+        }
+    }
+    if (best == 0) return std::nullopt;
+    if (bestHasFrequency && best > 1) return msg::HeadingWithoutImpedance(bestLine + 1) + std::string(msg::OwnLayoutHint);
+    if (bestHasFrequency) return std::nullopt;
+    return std::string(msg::NoFrequencyHeading) + std::string(msg::OwnLayoutHint);
+}
+
+/// The first zero byte of a file that no reader places; a text export holds none.
+std::optional<std::size_t> binaryOffset(const TextLines& t)
+{
+    if (t.wasUtf16) return std::nullopt;
+    const std::size_t at = t.bytes.find('\0');
+    if (at == std::string_view::npos) return std::nullopt;
+    return at;
+}
+
+/// A file that no first-line signature claims: the rows of the table after the first-line ones,
+/// in order. `generic` is the generic layout's reading, already in the data set.
+DispatchOutcome readUnsigned(SharedState& s, MessageBoxes& messages, const TextLines& text, DispatchOutcome generic,
+                             const HeldMessages& genericMessages, const DataSnapshot& before)
+{
+    std::optional<ReadProblem> primary;
+    std::optional<std::string> misfit;
+    for (const ReaderRow& row : kReaders) {
+        if (row.stage == Stage::firstLine) continue;
+        if (row.stage == Stage::genericLayout) {
+            if (!completionAccepts(s, generic.readError)) continue;
+            misfit = genericMisfit(text, s.SystemSettings);
+            if (misfit) continue;
+            genericMessages.passOn(messages);
+            return generic;
+        }
+        if (!row.reader->recognize(text)) continue;
+        SpectrumRead r = readSweeps(*row.reader, text);
+        if (!r.problem) {
+            restore(s, before);
+            return spectraOutcome(std::move(r.file), row.format);
+        }
+        // A file of a format with a signature of its own is that format's to read or refuse.
+        if (row.stage == Stage::signature) return refusal(row.format, ProblemText(*r.problem));
+        if (!primary) primary = r.problem;
+    }
+    // Nobody reads it: the generic attempt stands, with the most telling reason.
+    genericMessages.passOn(messages);
+    generic.readError = generic.readError || misfit.has_value();
+    if (const std::optional<std::size_t> at = binaryOffset(text)) {
+        generic.readError = true;
+        generic.reason = msg::BinaryFile(*at);
+    } else if (misfit) {
+        generic.reason = *misfit;
+    } else if (primary) {
+        generic.reason = ProblemText(*primary);
+    } else if (std::optional<std::string> closest = closestHeading(text)) {
+        generic.readError = true;
+        generic.reason = *closest;
+    } else if (generic.reason.empty()) {
+        generic.reason = GenericRefusalReason(s);
+    }
+    return generic;
+}
+
+/// A layout of old whose own reading refused the file: its variant may read it.
+DispatchOutcome readVariant(SharedState& s, MessageBoxes& messages, std::string_view bytes, DispatchOutcome old,
+                            const ReaderRow& row, const HeldMessages& held, const DataSnapshot& before)
+{
+    if (row.reader) {
+        const TextLines text = SplitTextLines(bytes);
+        SpectrumRead r = readSweeps(*row.reader, text);
+        if (!r.problem) {
+            restore(s, before);
+            return spectraOutcome(std::move(r.file), row.reader->format);
+        }
+        if (old.reason.empty() && s.NumPoints < 5) old.reason = ProblemText(*r.problem);
+    }
+    held.passOn(messages);
+    if (old.reason.empty() && s.NumPoints < 5) old.reason = msg::FewPointsRead(s.NumPoints);
+    return old;
+}
+
+DispatchOutcome dispatch(SharedState& s, MessageBoxes& messages, std::string_view bytes)
+{
+    const DataSnapshot before = take(s);
+    HeldMessages held;
+    DataFileReader probe = DataFileReader::over(bytes);
+    if (const ReaderRow* row = firstLineRow(probe.readLineView())) {
+        DispatchOutcome old = readLayout(s, held, bytes, *row);
+        if (completionAccepts(s, old.readError)) {
+            held.passOn(messages);
+            return old;
+        }
+        return readVariant(s, messages, bytes, std::move(old), *row, held, before);
+    }
+    DispatchOutcome generic = readLayout(s, held, bytes, genericRow());
+    const TextLines text = SplitTextLines(bytes);
+    // A signature of the old layouts behind a byte-order mark reads as if the mark were not there.
+    if (text.hadByteOrderMark && !text.wasUtf16 && !text.lines.empty() && firstLineRow(text.lines[0])) {
+        restore(s, before);
+        return dispatch(s, messages, bytes.substr(3));
+    }
+    return readUnsigned(s, messages, text, std::move(generic), held, before);
+}
+
+}  // namespace
+
+DataFormat RecognizeFormat(std::string_view firstLine)
+{
+    const ReaderRow* row = firstLineRow(firstLine);
+    return row ? row->format : DataFormat::generic;
+}
+
+std::string GenericRefusalReason(const SharedState& s)
+{
+    if (s.NumPoints == 0) return std::string(msg::NoGenericLine);
+    return msg::FewGenericLines(s.NumPoints);
+}
+
+DispatchOutcome ReadDataFile(SharedState& s, MessageBoxes& messages, std::string_view bytes)
+{
+    return dispatch(s, messages, bytes);
+}
+
+DispatchOutcome StoreSpectrum(SharedState& s, MessageBoxes& messages, const DispatchOutcome& read, int wanted)
+{
+    DispatchOutcome out = read;
+    if (!read.file) return out;
+    const SpectrumFile& file = *read.file;
+    out.spectrum = std::clamp(wanted, 1, std::max(out.spectrumCount, 1));
     out.notes = file.notes;
-    if (file.spectra.size() > MaxSpectra)
-        out.notes.push_back("File holds " + std::to_string(file.spectra.size()) + " spectra, the first " +
-                            std::to_string(MaxSpectra) + " are read");
+    if (file.spectra.size() > MaxSpectra) out.notes.push_back(msg::FileHoldsSpectra(file.spectra.size(), MaxSpectra));
     for (const std::string& note : out.notes) messages.warn(note);
     for (std::size_t r = 1; r <= 5; ++r) s.FileInfo[r] = file.info[r - 1];
     const Spectrum& sweep = file.spectra[static_cast<std::size_t>(out.spectrum - 1)];
+    // Each spectrum is held to what the arrays hold on its own, not the file as a whole.
     if (sweep.size() > MaxPoints) {
         s.NumPoints = 0;
         out.readError = true;
@@ -136,135 +376,13 @@ DispatchOutcome store(SharedState& s, MessageBoxes& messages, const SpectrumFile
         s.ZReData[k + 1] = sweep.zre[k];
         s.ZImData[k + 1] = sweep.zim[k];
     }
-    if (s.NumPoints < 5) out.reason = "the spectrum holds only " + std::to_string(s.NumPoints) + " of the 5 points needed";
+    if (s.NumPoints < 5) out.reason = msg::SpectrumTooSmall(s.NumPoints);
     return out;
-}
-
-bool holdsSpectrum(const SpectrumRead& r) { return !r.problem && !r.file.spectra.empty(); }
-
-/// Remembers the first problem of a reader that recognised the file: the most telling reason.
-void notePrimary(std::optional<ReadProblem>& primary, const SpectrumRead& r)
-{
-    if (primary) return;
-    primary = r.problem ? *r.problem : ReadProblem{0, 0, std::string(msg::NoSpectrum)};
-}
-
-/// The first of the formats that recognises the text and reads a spectrum from it, stored in the
-/// data set; the problem of the first that recognised it but could not read it goes to `primary`.
-std::optional<DispatchOutcome> firstThatReads(std::span<const SpectrumFormat* const> formats, SharedState& s,
-                                              MessageBoxes& messages, const TextLines& text,
-                                              const DataSnapshot& before, int spectrum,
-                                              std::optional<ReadProblem>& primary)
-{
-    for (const SpectrumFormat* format : formats) {
-        if (!format->recognize(text)) continue;
-        const SpectrumRead r = format->read(text);
-        if (!holdsSpectrum(r)) {
-            notePrimary(primary, r);
-            continue;
-        }
-        restore(s, before);
-        return store(s, messages, r.file, format->format, spectrum);
-    }
-    return std::nullopt;
-}
-
-/// The generic layout read the file, but the file plainly is not of that layout: its heading
-/// names |Z| and phase, or its fields have decimal commas that delimited reading splits apart.
-std::optional<std::string> genericMisfit(const TextLines& t, const TSystemSettings& settings)
-{
-    const std::size_t skipped = static_cast<std::size_t>(std::max(0, settings.HeaderLines)) +
-                                (settings.HasPointCount ? 1u : 0u) + (settings.HasColumnHeading ? 1u : 0u);
-    // The heading may also stand where the layout expects data: a delimited layout drops it.
-    for (std::size_t i = 0; i < skipped + 3 && i < t.lines.size(); ++i) {
-        const std::optional<TableLayout> layout = LayoutFromHeading(t, i);
-        if (layout && !layout->columns.cartesian())
-            return "line " + std::to_string(i + 1) + " names |Z| and phase columns, which the layout of File properties does not describe";
-    }
-    if (settings.SpaceDelimited) return std::nullopt;
-    for (std::size_t i = skipped, seen = 0; i < t.lines.size() && seen < 50; ++i) {
-        const std::string_view line = t.lines[i];
-        if (TrimBlanks(line).empty()) continue;
-        ++seen;
-        const Separator sep = DetectSeparator(line);
-        if (sep != Separator::comma && UsesDecimalComma(line, sep))
-            return "line " + std::to_string(i + 1) + " has decimal commas, which the layout of File properties does not read";
-    }
-    return std::nullopt;
-}
-
-/// A file the old recognition calls generic: today's formats by signature, the generic layout,
-/// then the formats recognised by their content.
-DispatchOutcome readUnsigned(SharedState& s, MessageBoxes& messages, const TextLines& text, DispatchOutcome generic,
-                             const HeldMessages& genericMessages, const DataSnapshot& before, int spectrum)
-{
-    std::optional<ReadProblem> primary;
-    if (auto read = firstThatReads(SignatureFormats(), s, messages, text, before, spectrum, primary)) return *read;
-    std::optional<std::string> misfit;
-    if (completionAccepts(s, generic.readError)) {
-        misfit = genericMisfit(text, s.SystemSettings);
-        if (!misfit) {
-            genericMessages.passOn(messages);
-            return generic;
-        }
-    }
-    if (auto read = firstThatReads(FallbackFormats(), s, messages, text, before, spectrum, primary)) return *read;
-    // Nobody reads it: the generic attempt stands, with the most telling reason.
-    genericMessages.passOn(messages);
-    if (misfit) {
-        generic.readError = true;
-        generic.reason = *misfit;
-    } else if (primary) {
-        generic.reason = ProblemText(*primary);
-    } else if (generic.reason.empty()) {
-        generic.reason = GenericRefusalReason(s);
-    }
-    return generic;
-}
-
-}  // namespace
-
-std::string GenericRefusalReason(const SharedState& s)
-{
-    if (s.NumPoints == 0) return std::string(msg::NoGenericLine);
-    return "only " + std::to_string(s.NumPoints) + " data lines fit the layout of File properties, at least 5 are needed";
 }
 
 DispatchOutcome ReadDataSet(SharedState& s, MessageBoxes& messages, std::string_view bytes, int spectrum)
 {
-    const DataSnapshot before = take(s);
-    HeldMessages held;
-    DispatchOutcome old = readOldLayout(s, held, bytes);
-    if (old.format != DataFormat::generic) {
-        if (completionAccepts(s, old.readError)) {
-            held.passOn(messages);
-            return old;
-        }
-        // Variants of the Zplot layouts come in where the original reading refuses the file.
-        const SpectrumFormat* variant = old.format == DataFormat::zplotw   ? &ZplotwVariantFormat
-                                        : old.format == DataFormat::zplot2 ? &Zplot2VariantFormat
-                                                                           : nullptr;
-        if (variant) {
-            const SpectrumRead r = variant->read(SplitTextLines(bytes));
-            if (holdsSpectrum(r)) {
-                restore(s, before);
-                return store(s, messages, r.file, variant->format, spectrum);
-            }
-            if (old.reason.empty() && r.problem && s.NumPoints < 5) old.reason = ProblemText(*r.problem);
-        }
-        held.passOn(messages);
-        if (old.reason.empty() && s.NumPoints < 5)
-            old.reason = "only " + std::to_string(s.NumPoints) + " points read, at least 5 are needed";
-        return old;
-    }
-    const TextLines text = SplitTextLines(bytes);
-    // A signature of the old layouts behind a byte-order mark reads as if the mark were not there.
-    if (text.hadByteOrderMark && !text.wasUtf16 && !text.lines.empty() &&
-        RecognizeFormat(text.lines[0]) != DataFormat::generic) {
-        restore(s, before);
-        return ReadDataSet(s, messages, bytes.substr(3), spectrum);
-    }
-    return readUnsigned(s, messages, text, std::move(old), held, before, spectrum);
+    return StoreSpectrum(s, messages, ReadDataFile(s, messages, bytes), spectrum);
 }
 
 }  // namespace norvane

@@ -1,8 +1,10 @@
-// Which reader reads a data file: the layouts recognised by their first line as always, then the
-// formats of today's instruments and programs where those refuse the file or a signature of
-// their own is unmistakable.
+// Which reader reads a data file: one table of every reader, in the order they are tried (the
+// layouts recognised by their first line as always, then today's formats with a signature of
+// their own, the generic layout, and the formats recognised by their content); the file is read
+// once, and every spectrum of it is stored from that one read.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "core/Platform.h"
 #include "core/SharedState.h"
 #include "datafiles/OpenCommand.h"
+#include "datafiles/SpectrumFile.h"
 
 namespace norvane {
 
@@ -30,10 +33,22 @@ struct DispatchOutcome {
     int spectrumCount = 1;
     int spectrum = 1;
     std::vector<std::string> notes;
+    /// Every spectrum a reader of today found, each a sweep of its own; null for the layouts
+    /// read straight into the data set. Shared, so each spectrum is stored without a new read.
+    std::shared_ptr<const SpectrumFile> file;
 };
 
-/// Reads the file's bytes into the data set. Warnings of an attempt that a later reader recovers
+/// Reads the file's bytes once: a layout of old into the data set, or the spectra of today's
+/// formats into `file` (none stored yet). Warnings of an attempt that a later reader recovers
 /// from are never shown; those of the reader whose result stands are passed to `messages`.
+[[nodiscard]] DispatchOutcome ReadDataFile(SharedState& s, MessageBoxes& messages, std::string_view bytes);
+
+/// Puts spectrum `spectrum` (1-based, clamped) of a read into the data set, with the notes of
+/// its file; a read without `file` is returned as it is.
+[[nodiscard]] DispatchOutcome StoreSpectrum(SharedState& s, MessageBoxes& messages, const DispatchOutcome& read,
+                                            int spectrum);
+
+/// ReadDataFile, then StoreSpectrum.
 [[nodiscard]] DispatchOutcome ReadDataSet(SharedState& s, MessageBoxes& messages, std::string_view bytes, int spectrum);
 
 /// Why a refused read of the settings' generic layout was refused, from the state it left.

@@ -1,39 +1,8 @@
-// The table of first-line signatures, tried in a fixed order, and the names of the formats.
+// The names of the formats, as the batch checker prints them. The first-line signatures stand in
+// the dispatcher's table of readers (FormatDispatch.cpp).
 #include "datafiles/FormatRecognition.h"
 
-#include <array>
-#include <utility>
-
-#include "core/Messages.h"
-#include "core/SharedState.h"
-
 namespace norvane {
-
-namespace {
-
-// The order matters only where one signature could begin another; it is kept as instruments
-// and stored files expect it.
-constexpr std::array<std::pair<std::string_view, DataFormat>, 10> kSignatures = {{
-    {msg::ZPlotWSignature, DataFormat::zplotw},
-    {msg::ZViewSignature, DataFormat::zplotw},
-    {msg::ZPlot2Signature, DataFormat::zplot2},
-    {msg::AutolabSignature, DataFormat::autolab},
-    {FileTag3, DataFormat::ninecolumn},
-    {msg::Version6Signature, DataFormat::version6},
-    {msg::Version8Signature, DataFormat::version8},
-    {msg::ResavedSignature, DataFormat::resaved},
-    {msg::NumberedSignature, DataFormat::numbered},
-    {msg::AcmSignature, DataFormat::acm},
-}};
-
-}  // namespace
-
-DataFormat RecognizeFormat(std::string_view firstLine)
-{
-    for (const auto& [signature, format] : kSignatures)
-        if (firstLine.starts_with(signature)) return format;
-    return DataFormat::generic;
-}
 
 std::string_view FormatName(DataFormat format)
 {

@@ -20,7 +20,9 @@ bool recognize(const TextLines& t) { return !t.lines.empty() && TrimBlanks(t.lin
 
 bool isTableLine(std::string_view line, std::string_view name)
 {
-    const std::vector<std::string_view> f = SplitFields(line, Separator::tab);
+    // Rows of a table begin with a tab; only a line that names a table is split.
+    if (line.starts_with('\t') || line.find("TABLE") == std::string_view::npos) return false;
+    const std::vector<std::string_view> f = SplitFields(line, Separator::tab, 3);
     return f.size() >= 2 && f[1] == "TABLE" && (name.empty() || f[0].starts_with(name));
 }
 

@@ -19,7 +19,7 @@ void readHeader(ReadContext& c)
     // Stopping at the end of the file changes nothing (later lines would all be empty) and keeps
     // a huge header count from spinning.
     for (int r = 1; r <= s.SystemSettings.HeaderLines && !c.in.atEnd(); ++r) {
-        std::string line = c.in.readLine();
+        const std::string_view line = c.in.readLineView();
         if (r <= 5) s.FileInfo[static_cast<std::size_t>(r)] = FirstCharacters(line, FileInfoWidth);
     }
 }

@@ -37,7 +37,7 @@ bool StoreStatedCount(ReadContext& c, long long count)
 {
     if (count < 0 || count > MaxPoints) {
         c.s.NumPoints = 0;
-        c.in.setError("the point count " + std::to_string(count) + " is not 0 to 800");
+        c.in.setError(msg::CountNotInRange(count));
         return false;
     }
     c.s.NumPoints = static_cast<std::uint16_t>(count);

@@ -43,7 +43,8 @@ std::optional<ReadProblem> readBlock(const TextLines& t, std::size_t at, Spectru
     const std::int32_t columns = *countLine(t, at + 1);
     const std::int32_t rows = *countLine(t, at + 2);
     if (columns < 3) return ReadProblem{static_cast<int>(at) + 2, 0, std::string(msg::IviumTooFewColumns)};
-    if (rows < 0 || rows > MaxPoints) return ReadProblem{static_cast<int>(at) + 3, 0, std::string(msg::IviumRowCount)};
+    // Several sweeps may share a block; each is held to the 800 points on its own.
+    if (rows < 0) return ReadProblem{static_cast<int>(at) + 3, 0, std::string(msg::IviumNegativeRowCount)};
     for (std::int32_t k = 0; k < rows; ++k) {
         const std::size_t i = at + 3 + static_cast<std::size_t>(k);
         const int line1 = static_cast<int>(i) + 1;

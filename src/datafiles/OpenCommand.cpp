@@ -155,9 +155,7 @@ void showNewData(SharedState& s, Platform& p, TransformSettingsForm& form1)
     s.DataFreqMax = s.FreqMax = s.FreqData[s.NumPoints];
     const std::string& name = s.DataFileName;
     // A file of several spectra says how many there are and which one is shown, within the width.
-    const std::string which = s.SpectrumCount > 1 ? " (" + std::to_string(s.SpectrumIndex) + " of " +
-                                                        std::to_string(s.SpectrumCount) + ")"
-                                                  : std::string();
+    const std::string which = s.SpectrumCount > 1 ? msg::SpectrumOfCount(s.SpectrumIndex, s.SpectrumCount) : std::string();
     const std::size_t width = StatusPathWidth - which.size();
     p.status.setPanelText(2, FitPath(name, static_cast<unsigned>(width)) + which);
     form1.CheckDataSize();
@@ -210,13 +208,23 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
     return out;
 }
 
-ReadOutcome readAndComplete(SharedState& s, Platform& p, TransformSettingsForm& form1, std::string_view bytes,
-                            const OpenOptions& options)
+/// Stores the spectrum asked for and completes it.
+ReadOutcome storeAndComplete(SharedState& s, Platform& p, TransformSettingsForm& form1, const DispatchOutcome& read,
+                             const OpenOptions& options)
 {
     // A new data set starts with every point in the fit.
     s.Excluded.fill(0);
-    const DispatchOutcome read = ReadDataSet(s, p.messages, bytes, options.spectrum);
-    return complete(s, p, form1, read, options);
+    ReadOutcome out = complete(s, p, form1, StoreSpectrum(s, p.messages, read, options.spectrum), options);
+    return out;
+}
+
+ReadOutcome readAndComplete(SharedState& s, Platform& p, TransformSettingsForm& form1, std::string_view bytes,
+                            const OpenOptions& options)
+{
+    auto read = std::make_shared<DispatchOutcome>(ReadDataFile(s, p.messages, bytes));
+    ReadOutcome out = storeAndComplete(s, p, form1, *read, options);
+    if (read->file && read->spectrumCount > 1) out.read = std::move(read);
+    return out;
 }
 
 }  // namespace
@@ -245,6 +253,14 @@ ReadOutcome OpenDataFile(SharedState& s, Platform& p, TransformSettingsForm& for
         return out;
     }
     return readAndComplete(s, p, form1, file.bytes, options);
+}
+
+ReadOutcome OpenReadSpectrum(SharedState& s, Platform& p, TransformSettingsForm& form1, const std::string& path,
+                             const DispatchOutcome& read, const OpenOptions& options)
+{
+    s.DataFileName = path;
+    s.DataSetIntact = false;
+    return storeAndComplete(s, p, form1, read, options);
 }
 
 void OpenItemClick(SharedState& s, Platform& p, TransformSettingsForm& form1)

@@ -2,6 +2,7 @@
 // data set for the test and the plots.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 namespace norvane {
 
 class TransformSettingsForm;
+struct DispatchOutcome;
 
 /// The layout a file was recognised as, by its first line.
 enum class DataFormat {
@@ -39,6 +41,9 @@ struct ReadOutcome {
     /// The spectra the file holds (1 for the layouts with a single sweep) and the one read.
     int spectrumCount = 1;
     int spectrum = 1;
+    /// The file as read, when it holds more spectra: OpenReadSpectrum stores another of them
+    /// without reading the file again.
+    std::shared_ptr<const DispatchOutcome> read;
 };
 
 /// Reads `path` exactly as the Open command does after the dialog, through completion.
@@ -48,6 +53,11 @@ ReadOutcome OpenDataFile(SharedState& s, Platform& p, TransformSettingsForm& for
 /// The same over a file's text already in memory; `path` is the name the data set is given.
 ReadOutcome OpenDataText(SharedState& s, Platform& p, TransformSettingsForm& form1, const std::string& path,
                          std::string contents, const OpenOptions& options = {});
+
+/// Stores spectrum `options.spectrum` of a file read before (ReadOutcome::read) and completes it
+/// as OpenDataFile would have; the file is not read again.
+ReadOutcome OpenReadSpectrum(SharedState& s, Platform& p, TransformSettingsForm& form1, const std::string& path,
+                             const DispatchOutcome& read, const OpenOptions& options);
 
 /// The Open command with its dialog.
 void OpenItemClick(SharedState& s, Platform& p, TransformSettingsForm& form1);

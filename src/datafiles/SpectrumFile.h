@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,20 +14,23 @@
 namespace norvane {
 
 /// A file's text split into lines. LF, CR LF and CR CR LF all end a line; a UTF-8 byte-order mark
-/// and UTF-16 have been decoded away, so `text` is the file as 8-bit or UTF-8 text.
+/// and UTF-16 have been decoded away, so `text` is the file as 8-bit or UTF-8 text. `text` and
+/// `lines` view the caller's bytes, or the decoded text held here; `bytes` are the file's bytes as
+/// they were given (for the binary formats), which the caller keeps alive.
 struct TextLines {
-    std::string text;
+    std::string_view bytes;
+    std::string_view text;
     std::vector<std::string_view> lines;
+    /// The decoded text when it differs from the bytes (UTF-16); on the heap, so moves keep views.
+    std::unique_ptr<std::string> decoded;
     /// The file began with a byte-order mark (UTF-8 or UTF-16).
     bool hadByteOrderMark = false;
     /// The file was UTF-16.
     bool wasUtf16 = false;
-    /// The file's bytes as they were handed to SplitTextLines, for the readers of binary files;
-    /// they belong to the caller, who keeps them while the lines are read.
-    std::string_view bytes;
 };
 
-/// Decodes the bytes of a file (byte-order marks, UTF-16) and splits them into lines.
+/// Decodes the bytes of a file (byte-order marks, UTF-16) and splits them into lines; the result
+/// views `bytes`, which must outlive it.
 [[nodiscard]] TextLines SplitTextLines(std::string_view bytes);
 
 /// One sweep in the order of the file; Z'' negative for capacitive behaviour.
@@ -61,6 +65,13 @@ struct SpectrumFile {
     /// Said once to the user when this reader's file is opened ("File holds 21 of 56 points").
     std::vector<std::string> notes;
 };
+
+/// What every reader's spectra go through before one is offered: a spectrum is split where its
+/// frequency steps back against the direction it has been sweeping in (a downward sweep that
+/// starts again at a high frequency, or the reverse), so that repeated sweeps without a cycle
+/// column are each a spectrum of their own. Runs of equal frequencies stay together; points at
+/// 0 Hz stay where they are. Spectra left empty are removed.
+void SplitSweeps(SpectrumFile& file);
 
 /// A reader's answer: the file, or the problem that refuses it.
 struct SpectrumRead {

@@ -1,30 +1,12 @@
-// The table of today's formats in the order the dispatcher tries them, and helpers the readers share.
-#include <array>
-
+// Helpers the readers of today's formats share; the order they are tried in stands in the
+// dispatcher's table (FormatDispatch.cpp).
 #include "datafiles/SpectrumFormats.h"
 
 namespace norvane {
 
-namespace {
-
-// Each signature is unmistakable on its own, so their order only decides which reader speaks
-// first; the cheap first-line tests come before the ones that look further into the file.
-constexpr std::array<const SpectrumFormat*, 8> kSignatureFormats = {
-    &BiologicFormat, &GamryFormat, &VersaStudioFormat, &ZplotwVariantFormat, &PalmsensFormat, &IviumFormat,
-    &EcLabBinaryFormat, &ZahnerFormat,
-};
-
-// A heading that names the columns is better evidence than numbers alone.
-constexpr std::array<const SpectrumFormat*, 2> kFallbackFormats = {&DelimitedFormat, &ColumnsFormat};
-
-}  // namespace
-
-std::span<const SpectrumFormat* const> SignatureFormats() { return kSignatureFormats; }
-std::span<const SpectrumFormat* const> FallbackFormats() { return kFallbackFormats; }
-
-std::size_t FindLineStarting(const TextLines& text, std::string_view prefix, std::size_t from)
+std::size_t FindLineStarting(const TextLines& text, std::string_view prefix, std::size_t from, std::size_t to)
 {
-    for (std::size_t i = from; i < text.lines.size(); ++i)
+    for (std::size_t i = from; i < text.lines.size() && i < to; ++i)
         if (TrimBlanks(text.lines[i]).starts_with(prefix)) return i;
     return text.lines.size();
 }
@@ -35,7 +17,7 @@ void FillInfoFromKeys(const TextLines& text, std::size_t end, std::initializer_l
     std::size_t k = 0;
     for (std::string_view key : keys) {
         if (k >= 4) break;
-        const std::size_t at = FindLineStarting(text, key);
+        const std::size_t at = FindLineStarting(text, key, 0, end);
         file.info[k++] = at < end ? InfoLine(text.lines[at]) : std::string();
     }
     while (k < 4) file.info[k++].clear();

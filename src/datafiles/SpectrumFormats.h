@@ -1,9 +1,8 @@
-// The readers of today's instrument and software formats, each in a file of its own, and the
-// dispatcher's table of them.
+// The readers of today's instrument and software formats, each in a file of its own; the
+// dispatcher's table (FormatDispatch.cpp) says in which order they are tried.
 #pragma once
 
 #include <initializer_list>
-#include <span>
 #include <string_view>
 
 #include "datafiles/SpectrumFile.h"
@@ -33,15 +32,10 @@ extern const SpectrumFormat EcLabBinaryFormat;
 /// Zahner spectrum file (.ism), big-endian binary.
 extern const SpectrumFormat ZahnerFormat;
 
-/// The formats recognised by a signature of their own, tried in this order before the generic
-/// layout of the settings.
-[[nodiscard]] std::span<const SpectrumFormat* const> SignatureFormats();
-/// The formats tried, in this order, when the generic layout cannot read a file.
-[[nodiscard]] std::span<const SpectrumFormat* const> FallbackFormats();
-
-/// The first line index from `from` on that begins with `prefix` (after leading blanks); the line
-/// count when there is none.
-[[nodiscard]] std::size_t FindLineStarting(const TextLines& text, std::string_view prefix, std::size_t from = 0);
+/// The first line index from `from` on, and before `to`, that begins with `prefix` (after leading
+/// blanks); the line count when there is none.
+[[nodiscard]] std::size_t FindLineStarting(const TextLines& text, std::string_view prefix, std::size_t from = 0,
+                                           std::size_t to = static_cast<std::size_t>(-1));
 
 /// FileInfo lines taken from the first header lines that begin with one of the keys, in the order
 /// of the keys; a key that is absent gives an empty line. `label` goes into FileInfo[5].

@@ -18,9 +18,18 @@ enum class Separator { tab, semicolon, comma, blanks };
 /// numbers with decimal commas ("1,5 2,25 -3,5") is blanks, not comma.
 [[nodiscard]] Separator DetectSeparator(std::string_view line);
 
-/// The fields of a row, each without blanks at its ends. Blank separation merges runs of blanks;
-/// the other separators keep empty fields.
-[[nodiscard]] std::vector<std::string_view> SplitFields(std::string_view line, Separator separator);
+/// The most fields of a heading that are looked at: no table has more columns, and a line of
+/// millions of numbers is not split whole.
+inline constexpr std::size_t MaxHeadingFields = 1000;
+
+/// The fields of a row, each without blanks at its ends, at most `maxFields` of them (the rest of
+/// the line is not split). Blank separation merges runs of blanks; the other separators keep
+/// empty fields.
+[[nodiscard]] std::vector<std::string_view> SplitFields(std::string_view line, Separator separator,
+                                                        std::size_t maxFields = static_cast<std::size_t>(-1));
+/// The same into `fields`, whose buffer is reused from row to row.
+void SplitFieldsInto(std::string_view line, Separator separator, std::vector<std::string_view>& fields,
+                     std::size_t maxFields = static_cast<std::size_t>(-1));
 
 /// A number of a data field: "." or, with `decimalComma`, "," as the decimal mark; surrounding
 /// quotes are passed over. Empty when the field is not a finite number.

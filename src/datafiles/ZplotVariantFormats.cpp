@@ -41,7 +41,7 @@ SpectrumRead readRows(const TextLines& t, std::size_t first, long long stated)
         s.add(v[0], v[1], v[2]);
     }
     if (stated > static_cast<long long>(s.size()))
-        r.file.notes.push_back("File holds " + std::to_string(s.size()) + " of " + std::to_string(stated) + " points");
+        r.file.notes.push_back(msg::FileHoldsPoints(s.size(), stated));
     r.file.spectra.push_back(std::move(s));
     return r;
 }

@@ -144,9 +144,11 @@ std::vector<std::size_t> CharacterStarts(std::string_view text)
 std::string FirstCharacters(std::string_view text, std::size_t count)
 {
     if (text.size() <= count) return std::string(text);
-    const std::vector<std::size_t> starts = CharacterStarts(text);
-    if (starts.size() <= count) return std::string(text);
-    return std::string(text.substr(0, starts[count]));
+    // Walked without a table of every character's start: the text may be a line of megabytes.
+    if (!IsValidUtf8(text)) return std::string(text.substr(0, count));
+    std::size_t end = 0;
+    for (std::size_t n = 0; n < count && end < text.size(); ++n) end += sequenceLength(text, end);
+    return std::string(text.substr(0, end));
 }
 
 std::size_t CharacterCount(std::string_view text) { return CharacterStarts(text).size(); }

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -53,6 +55,48 @@ TEST(OrderedJobs, NoJobsDeliversNothing)
     RunOrdered(0, 4, [&](std::size_t) { ++calls; }, [&](std::size_t) { ++calls; });
     EXPECT_EQ(calls, 0);
 }
+
+struct BudgetCase {
+    const char* name;
+    std::vector<std::size_t> costs;
+    std::size_t limit;
+    /// The most jobs that may run at once under the budget.
+    int mostAtOnce;
+};
+
+class OrderedJobsBudgetTest : public ::testing::TestWithParam<BudgetCase> {};
+
+TEST_P(OrderedJobsBudgetTest, RunsNoMoreAtOnceThanFitAndEveryJobStill)
+{
+    const BudgetCase& c = GetParam();
+    const JobBudget budget{c.costs, c.limit};
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    std::vector<std::size_t> delivered;
+    RunOrdered(
+        c.costs.size(), 8, budget,
+        [&](std::size_t) {
+            const int now = ++running;
+            int seen = most.load();
+            while (now > seen && !most.compare_exchange_weak(seen, now)) {}
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            --running;
+        },
+        [&](std::size_t i) { delivered.push_back(i); });
+    ASSERT_EQ(delivered.size(), c.costs.size());
+    EXPECT_LE(most.load(), c.mostAtOnce);
+    EXPECT_GE(most.load(), 1);
+}
+
+const BudgetCase kBudgets[] = {
+    // Each job takes the whole budget: one at a time.
+    {"OneAtATime", std::vector<std::size_t>(12, 100), 100, 1},
+    {"TwoFit", std::vector<std::size_t>(12, 50), 100, 2},
+    // A job larger than the budget still runs, alone.
+    {"LargerThanTheBudgetRunsAlone", {500, 500, 500, 500}, 100, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Budgets, OrderedJobsBudgetTest, ::testing::ValuesIn(kBudgets),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace norvane::cli

@@ -38,6 +38,15 @@ const HeadingCase kHeadings[] = {
     {"Impedance/Ohm", ColumnRole::magnitude}, {"-Phase (\xC2\xB0)", ColumnRole::negPhase},
     {"Z (\xCE\xA9)", ColumnRole::magnitude}, {"Freq(Hz)", ColumnRole::frequency}, {"Z'(a)", ColumnRole::real},
     {"cycle number", ColumnRole::cycle},
+    // A sign before the real part negates it as it does the imaginary part, in any spelling.
+    {"-Z'", ColumnRole::negReal}, {"-Zre", ColumnRole::negReal}, {"-Re(Z)/Ohm", ColumnRole::negReal},
+    {"\xE2\x88\x92Z\xE2\x80\xB2", ColumnRole::negReal}, {"-Z' (Ohm)", ColumnRole::negReal},
+    {"\xE2\x88\x92Re(Z) / \xCE\xA9", ColumnRole::negReal}, {"Re(-Z)", ColumnRole::negReal},
+    // The sweep numbers of every common name, case and blanks ignored.
+    {"cycle", ColumnRole::cycle}, {"Cycle", ColumnRole::cycle}, {"loop", ColumnRole::cycle},
+    {"loop_index", ColumnRole::cycle}, {"Loop", ColumnRole::cycle}, {"Segment #", ColumnRole::cycle},
+    {"scan", ColumnRole::cycle}, {"Sweep", ColumnRole::cycle}, {"Scan Number", ColumnRole::cycle},
+    {"ActionId", ColumnRole::cycle}, {"Scan rate", ColumnRole::none},
     // Other quantities of the same files are no part of the spectrum.
     {"Re(Zce)/Ohm", ColumnRole::none}, {"Z2 Real", ColumnRole::none}, {"Re(Y)/Ohm-1", ColumnRole::none},
     {"time/s", ColumnRole::none}, {"E Real", ColumnRole::none}, {"", ColumnRole::none},
