@@ -28,9 +28,9 @@ constexpr double StepErrorSafety = 100.0;
 /// below it, the chi-square is rounding noise of the model values, whatever solved for them.
 constexpr double RoundingResidual = 1e-10;
 
-/// Above this many time constants per decade of the selection the normal equations are not
-/// accurate enough on any spectrum tried (their scaled condition passes 1e16 at nine per
-/// decade), so the fit is solved by the orthogonal method at once.
+/// Above this many time constants per decade of the selection the normal equations in double
+/// were off by more than the accuracy promised on the spectra tried (by 1e-3 of the chi-square at
+/// nine per decade), so the fit is solved by the orthogonal method at once.
 constexpr double EliminationDensity = 8.0;
 
 }  // namespace norvane::fit_tolerance

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -256,7 +254,6 @@ bool oneStepDecides(const SharedState& s, const FitRequest& r, const WeightedPro
     if (!factor.ok() || !(factor.conditionBound() <= tol::TrustedCondition)) return false;
     const RefinementStep step = ComputeRefinementStep(design, model, factor);
     const Shift shift = stepShift(s, r, design, out, model, step);
-    if (getenv("FITDIAG")) fprintf(stderr, "  shift %g chi %g\n", shift.model, shift.chiSq);
     if (shift.within(tol::TrustedShift)) return true;
     // The step's own error is about its size times the factor's relative accuracy, and the
     // chi-square's the square of that.
@@ -320,9 +317,7 @@ FitStatus fitComplex(const SharedState& s, const FitRequest& r, FitOutcome& out)
     evaluate(s, r, out);
     const Eigen::VectorXd model = linearModel(r, out);
     finish(s, r, out);
-    if (getenv("FITDIAG")) fprintf(stderr, "fit %d..%d tau %d dens %g ok %d cond %g\n", r.first, r.last, r.numTau, density(s, r), factor.ok(), factor.conditionBound());
-    if (!r.checked || (!getenv("FORCEQR") && oneStepDecides(s, r, *design, factor, model, out))) return FitStatus::Fitted;
-    if (getenv("FITDIAG")) fprintf(stderr, "  -> QR\n");
+    if (!r.checked || oneStepDecides(s, r, *design, factor, model, out)) return FitStatus::Fitted;
     if (const FitStatus again = solveOrthogonal(r, *design, out); again != FitStatus::Fitted) return again;
     finish(s, r, out);
     return FitStatus::Fitted;

@@ -23,7 +23,7 @@ namespace {
 // solve in 113-bit arithmetic to better than 1e-7 in the KK fits' model values and chi-square;
 // those at the most time constants on a narrow selection fall to 1e-11 and do not, even in
 // long double.
-constexpr double ExtendedPrecisionRatio = 1e-8;
+constexpr double ExtendedPrecisionRatio = 1e-6;
 
 
 bool validInput(const WeightedProblem& p)
