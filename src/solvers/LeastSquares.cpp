@@ -61,7 +61,9 @@ LeastSquaresSolution SolveExactLeastSquares(const WeightedProblem& problem)
     if (!validInput(problem)) return out;
     const Eigen::Index rows = problem.a.rows(), cols = problem.a.cols();
     const Eigen::VectorXd root = problem.weight.cwiseSqrt();
-    Eigen::MatrixXd weighted = root.asDiagonal() * problem.a;
+    // Kept per thread, so that a fit repeated at one size allocates nothing.
+    thread_local Eigen::MatrixXd weighted;
+    weighted = root.asDiagonal() * problem.a;
     // Each column scaled by a power of two to a norm in [1, 2); a column of zeros stays as it is.
     Eigen::VectorXd scale = Eigen::VectorXd::Ones(cols);
     for (Eigen::Index j = 0; j < cols; ++j) {
@@ -76,7 +78,7 @@ LeastSquaresSolution SolveExactLeastSquares(const WeightedProblem& problem)
     const double ratio = HouseholderAvx2Available()
         ? SolveScaledWeightedAvx2(weighted.data(), r, c, y.data(), root.data(), z.data(), out.fitted.data(),
                                   out.rank, out.pivoted)
-        : portable::SolveScaledWeighted<double>(weighted.data(), r, c, y.data(), root.data(), z.data(),
+        : portable::SolveScaledWeighted(weighted.data(), r, c, y.data(), root.data(), z.data(),
                                                 out.fitted.data(), out.rank, out.pivoted);
     // Columns this close to dependent leave double precision (and long double) too few digits:
     // solved again in double-double.

@@ -36,7 +36,7 @@ double SolveScaledWeightedAvx2(const double* a, int rows, int cols, const double
                              double* fitted, int& rank, bool& pivoted)
 {
 #if defined(NORVANE_QR_AVX2_BUILD)
-    return avx2::SolveScaledWeighted<double>(a, rows, cols, y, root, z, fitted, rank, pivoted);
+    return avx2::SolveScaledWeighted(a, rows, cols, y, root, z, fitted, rank, pivoted);
 #else
     (void)a, (void)rows, (void)cols, (void)y, (void)root, (void)z, (void)fitted;
     rank = 0;
