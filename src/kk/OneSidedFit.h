@@ -22,6 +22,9 @@ namespace norvane {
 ///   is left of the real part (the plain mean where every real weight is 0).
 /// The impedance model works on Z' and Z'', the admittance model on Y' and Y'' with the weights
 /// the complex test carries over to the admittance. The domain is checked by the caller.
+/// The part fitted is solved as exactly as the complex test; the part predicted is formed from
+/// the amplitudes in double precision, which beyond about twelve time constants per decade of
+/// the selection cancel by more digits than a double holds.
 ///
 /// The main part's problem: one row per point, the columns of the unknowns it determines.
 [[nodiscard]] WeightedProblem OneSidedMainProblem(const SharedState& s, const KKFitSpec& spec, const TFitVector& tau);
