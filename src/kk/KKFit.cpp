@@ -236,7 +236,8 @@ Shift stepShift(const SharedState& s, const FitRequest& r, const WeightedProblem
         const Shift bound = boundedShift(r, scale, step.reduction);
         if (bound.within(tol::TrustedShift)) return bound;
     }
-    const Eigen::VectorXd moved = model + design.a * step.change;
+    Eigen::VectorXd moved = model;
+    AddDesignProduct(design, step.change, moved);
     return shiftTo(s, r, out, scale, moved);
 }
 
@@ -249,15 +250,16 @@ double weightedSquares(const WeightedProblem& design, const Eigen::VectorXd& mod
 // fit's own scale is `model`): true when it stands, or when the step mends it to within the
 // trusted shift, which then replaces it; false when the orthogonal solve must decide.
 bool oneStepDecides(const SharedState& s, const FitRequest& r, const WeightedProblem& design,
-                    const NormalFactor& factor, const Eigen::VectorXd& model, FitOutcome& out)
+                    const NormalFactor& factor, double condition, const Eigen::VectorXd& model, FitOutcome& out)
 {
-    if (!factor.ok() || !(factor.conditionBound() <= tol::TrustedCondition)) return false;
+    condition = std::max(condition, factor.conditionBound());
+    if (!factor.ok() || !(condition <= tol::TrustedCondition)) return false;
     const RefinementStep step = ComputeRefinementStep(design, model, factor);
     const Shift shift = stepShift(s, r, design, out, model, step);
     if (shift.within(tol::TrustedShift)) return true;
     // The step's own error is about its size times the factor's relative accuracy, and the
     // chi-square's the square of that.
-    const double accuracy = tol::RoundingUnit * tol::StepErrorSafety * factor.conditionBound();
+    const double accuracy = tol::RoundingUnit * tol::StepErrorSafety * condition;
     if (!(shift.model * accuracy <= tol::TrustedShift && shift.chiSq * accuracy * accuracy <= tol::TrustedShift))
         return false;
     auto mended = std::make_unique<FitOutcome>(out);
@@ -307,17 +309,19 @@ FitStatus fitComplex(const SharedState& s, const FitRequest& r, FitOutcome& out)
     MirrorNormalEquations(a, m + 3);
     const int n = RemoveAbsentTerms(a, b, m, r.addCap, r.addInd);
     const NormalFactor factor(a, n);
+    double condition = 1.0;
     if (!r.checked && factor.ok()) {
         Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
         factor.solve(x);
         for (int k = 0; k < n; ++k) b[k + 1] = x[k];
-    } else if (const FitStatus solved = solveStatus(GaussJordanSolve(a, n, b)); solved != FitStatus::Fitted) {
+    } else if (const FitStatus solved = solveStatus(GaussJordanSolve(a, n, b, condition));
+               solved != FitStatus::Fitted) {
         return solved;
     }
     evaluate(s, r, out);
     const Eigen::VectorXd model = linearModel(r, out);
     finish(s, r, out);
-    if (!r.checked || oneStepDecides(s, r, *design, factor, model, out)) return FitStatus::Fitted;
+    if (!r.checked || oneStepDecides(s, r, *design, factor, condition, model, out)) return FitStatus::Fitted;
     if (const FitStatus again = solveOrthogonal(r, *design, out); again != FitStatus::Fitted) return again;
     finish(s, r, out);
     return FitStatus::Fitted;
@@ -368,20 +372,23 @@ FitStatus fitOneSided(const SharedState& s, const FitRequest& r, FitOutcome& out
     OneSidedNormalEquations(main, *a, b);
     const NormalFactor factor(*a, n);
     Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
+    double condition = 1.0;
     if (!r.checked && factor.ok()) {
         factor.solve(x);
     } else {
-        if (const FitStatus st = solveStatus(GaussJordanSolve(*a, n, b)); st != FitStatus::Fitted) return st;
+        if (const FitStatus st = solveStatus(GaussJordanSolve(*a, n, b, condition)); st != FitStatus::Fitted)
+            return st;
         x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
     }
     if (const FitStatus st = completeOneSided(s, r, x, out); st != FitStatus::Fitted || !r.checked) return st;
-    if (!factor.ok() || !(factor.conditionBound() <= tol::TrustedCondition)) return exact();
+    condition = std::max(condition, factor.conditionBound());
+    if (!factor.ok() || !(condition <= tol::TrustedCondition)) return exact();
     const RefinementStep step = ComputeRefinementStep(main, main.a * x, factor);
     auto moved = std::make_unique<FitOutcome>(out);
     if (completeOneSided(s, r, x + step.change, *moved) != FitStatus::Fitted) return exact();
     const Shift shift = shiftBetween(s, r, out, *moved);
     if (shift.within(tol::TrustedShift)) return FitStatus::Fitted;
-    const double accuracy = tol::RoundingUnit * tol::StepErrorSafety * factor.conditionBound();
+    const double accuracy = tol::RoundingUnit * tol::StepErrorSafety * condition;
     if (shift.model * accuracy <= tol::TrustedShift && shift.chiSq * accuracy <= tol::TrustedShift) {
         out = std::move(*moved);
         return FitStatus::Fitted;

@@ -449,9 +449,26 @@ NORVANE_KK_INLINE void eliminateCompacted(TFitMatrix& a, TFitVector& b, Compacte
     cs.used[cs.usedCount++] = pc;
 }
 
+// The largest ratio of a pivot column's diagonal entry, as the solve began, to the magnitude of
+// its pivot: a NaN ratio makes the estimate a NaN, which no limit admits.
+struct ConditionWatch {
+    std::array<double, MaxFitParams + 1> diagonal{};
+    double estimate = 1.0;
+    void start(const TFitMatrix& a, int n)
+    {
+        for (int k = 1; k <= n; ++k) diagonal[k] = std::fabs(a[k][k]);
+    }
+    void pivot(int col, double value)
+    {
+        const double ratio = diagonal[col] / std::fabs(value);
+        if (!(ratio <= estimate)) estimate = ratio;
+    }
+};
+
 template <class L>
-NORVANE_KK_INLINE GaussJResult solveCompacted(TFitMatrix& a, int n, TFitVector& b)
+NORVANE_KK_INLINE GaussJResult solveCompacted(TFitMatrix& a, int n, TFitVector& b, ConditionWatch& watch)
 {
+    watch.start(a, n);
     Compacted cs;
     for (int k = 1; k <= n; ++k) {
         cs.free[cs.freeCount++] = k;
@@ -472,6 +489,7 @@ NORVANE_KK_INLINE GaussJResult solveCompacted(TFitMatrix& a, int n, TFitVector& 
         if (a[pc][cs.position[pc] + 1] == 0.0) return GaussJResult::SingularPause2;
         retireColumn(a, cs, n, pc);
         // The pivot now stands just behind the free positions.
+        watch.pivot(pc, a[pc][cs.freeCount + 1]);
         eliminateCompacted<L>(a, b, cs, pc);
     }
     return GaussJResult::Solved;
@@ -482,9 +500,9 @@ GaussJResult solvePortable(TFitMatrix& a, int n, TFitVector& b)
     return solve<lanes::Portable>(a, n, b);
 }
 
-GaussJResult solveOnlyPortable(TFitMatrix& a, int n, TFitVector& b)
+GaussJResult solveOnlyPortable(TFitMatrix& a, int n, TFitVector& b, ConditionWatch& watch)
 {
-    return solveCompacted<lanes::Portable>(a, n, b);
+    return solveCompacted<lanes::Portable>(a, n, b, watch);
 }
 
 #if NORVANE_KK_HAVE_AVX2_PATH
@@ -493,9 +511,9 @@ NORVANE_KK_AVX2_TARGET GaussJResult solveAvx2(TFitMatrix& a, int n, TFitVector& 
     return solve<lanes::Four>(a, n, b);
 }
 
-NORVANE_KK_AVX2_TARGET GaussJResult solveOnlyAvx2(TFitMatrix& a, int n, TFitVector& b)
+NORVANE_KK_AVX2_TARGET GaussJResult solveOnlyAvx2(TFitMatrix& a, int n, TFitVector& b, ConditionWatch& watch)
 {
-    return solveCompacted<lanes::Four>(a, n, b);
+    return solveCompacted<lanes::Four>(a, n, b, watch);
 }
 #endif
 
@@ -523,12 +541,26 @@ GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b)
 
 GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, KernelPath path)
 {
+    ConditionWatch watch;
 #if NORVANE_KK_HAVE_AVX2_PATH
-    if (path == KernelPath::Avx2 && KernelPathAvailable(path)) return solveOnlyAvx2(a, n, b);
+    if (path == KernelPath::Avx2 && KernelPathAvailable(path)) return solveOnlyAvx2(a, n, b, watch);
 #else
     (void)path;
 #endif
-    return solveOnlyPortable(a, n, b);
+    return solveOnlyPortable(a, n, b, watch);
+}
+
+GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, double& conditionEstimate)
+{
+    ConditionWatch watch;
+#if NORVANE_KK_HAVE_AVX2_PATH
+    const GaussJResult result = BestKernelPath() == KernelPath::Avx2 ? solveOnlyAvx2(a, n, b, watch)
+                                                                     : solveOnlyPortable(a, n, b, watch);
+#else
+    const GaussJResult result = solveOnlyPortable(a, n, b, watch);
+#endif
+    conditionEstimate = watch.estimate;
+    return result;
 }
 
 std::string_view GaussJResultText(GaussJResult result)

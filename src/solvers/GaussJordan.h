@@ -35,6 +35,11 @@ enum class GaussJResult : std::uint8_t {
 /// once.
 [[nodiscard]] GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b);
 [[nodiscard]] GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, KernelPath path);
+/// The same, also giving the largest ratio of a pivot column's diagonal entry, as the solve
+/// began, to the magnitude of its pivot (at least 1; a NaN where an entry was not a number).
+/// For a symmetric positive definite matrix, whose pivots stay on the diagonal, this is a lower
+/// bound on the condition of the matrix scaled to a unit diagonal.
+[[nodiscard]] GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, double& conditionEstimate);
 
 /// The message of a singular case; empty for Solved.
 [[nodiscard]] std::string_view GaussJResultText(GaussJResult result);

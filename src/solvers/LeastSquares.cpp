@@ -93,21 +93,25 @@ LeastSquaresSolution SolveExactLeastSquares(const WeightedProblem& problem)
 
 NormalFactor::NormalFactor(const TFitMatrix& a, int n) : m_scale(n), m_condition(HUGE_VAL)
 {
+    static_assert(sizeof(TFitMatrix) == sizeof(double) * MaxFitParams * MaxFitParams, "rows follow one another");
     for (int i = 0; i < n; ++i) {
         const double d = a[i + 1][i + 1];
         if (!(d > 0.0) || !std::isfinite(d)) return;
         m_scale[i] = 1.0 / std::sqrt(d);
     }
-    Eigen::MatrixXd scaled(n, n);
-    for (int j = 0; j < n; ++j)
-        for (int i = j; i < n; ++i) scaled(i, j) = a[i + 1][j + 1] * m_scale[i] * m_scale[j];
-    if (!scaled.triangularView<Eigen::Lower>().toDenseMatrix().allFinite()) return;
-    m_ldlt.compute(scaled);
-    if (m_ldlt.info() != Eigen::Success || !m_ldlt.isPositive()) return;
+    // The leading block, row by row at the matrix's stride; being symmetric, read as it stands.
+    using Block = Eigen::Map<const Eigen::MatrixXd, 0, Eigen::OuterStride<>>;
+    const Block block(a[1].data(), n, n, Eigen::OuterStride<>(MaxFitParams));
+    m_factor = m_scale.asDiagonal() * block * m_scale.asDiagonal();
+    // The unblocked factorisation: at these sizes the blocked one spends more on its blocks than
+    // on the arithmetic. It returns the first column at which the block is not positive
+    // definite, or -1.
+    if (Eigen::internal::llt_inplace<double, Eigen::Lower>::unblocked(m_factor) >= 0) return;
     if (n > 0) {
-        const Eigen::VectorXd diagonal = m_ldlt.vectorD();
-        if (!(diagonal.minCoeff() > 0.0)) return;
-        m_condition = diagonal.maxCoeff() / diagonal.minCoeff();
+        const Eigen::VectorXd diagonal = m_factor.diagonal().cwiseAbs();
+        if (!(diagonal.minCoeff() > 0.0) || !diagonal.allFinite()) return;
+        const double ratio = diagonal.maxCoeff() / diagonal.minCoeff();
+        m_condition = ratio * ratio;
     } else {
         m_condition = 1.0;
     }
@@ -117,7 +121,8 @@ NormalFactor::NormalFactor(const TFitMatrix& a, int n) : m_scale(n), m_condition
 void NormalFactor::solve(Eigen::VectorXd& x) const
 {
     x = m_scale.cwiseProduct(x);
-    x = m_ldlt.solve(x);
+    m_factor.triangularView<Eigen::Lower>().solveInPlace(x);
+    m_factor.triangularView<Eigen::Lower>().adjoint().solveInPlace(x);
     x = m_scale.cwiseProduct(x);
 }
 
@@ -126,11 +131,17 @@ RefinementStep ComputeRefinementStep(const WeightedProblem& problem, const Eigen
 {
     RefinementStep step;
     const Eigen::VectorXd weighted = problem.weight.cwiseProduct(problem.target - fitted);
-    const Eigen::VectorXd gradient = problem.a.transpose() * weighted;
+    Eigen::VectorXd gradient(problem.a.cols());
+    gradient.noalias() = problem.a.transpose() * weighted;
     step.change = gradient;
     factor.solve(step.change);
     step.reduction = gradient.dot(step.change);
     return step;
+}
+
+void AddDesignProduct(const WeightedProblem& problem, const Eigen::VectorXd& x, Eigen::VectorXd& y)
+{
+    y.noalias() += problem.a * x;
 }
 
 }  // namespace norvane

@@ -54,11 +54,10 @@ struct LeastSquaresSolution {
 /// beyond what the normal equations in double give.
 [[nodiscard]] LeastSquaresSolution SolveExactLeastSquares(const WeightedProblem& problem);
 
-/// The Cholesky factor with diagonal pivoting (Eigen's LDLT) of the symmetric leading n x n block
-/// of a normal matrix scaled to a unit diagonal. The scaling removes what the units of the
-/// unknowns contribute; the pivoting takes the largest diagonal entry left at each step, as the
-/// full-pivoting elimination does on such a matrix, so that the factor's diagonal shows how close
-/// the block is to singular. Cost: about n^3 / 6 multiply-adds.
+/// The Cholesky factor (Eigen's LLT) of the symmetric leading n x n block of a normal matrix
+/// scaled to a unit diagonal (D L L^T D, D = sqrt(diag a)). The scaling removes what the units
+/// of the unknowns contribute, so the factor fails only when the block is numerically not
+/// positive definite (scaled condition beyond about 1e16). Cost: about n^3 / 6 multiply-adds.
 class NormalFactor {
 public:
     NormalFactor(const TFitMatrix& a, int n);
@@ -67,16 +66,18 @@ public:
     /// positive: solve() must not be called then.
     [[nodiscard]] bool ok() const { return m_ok; }
 
-    /// A lower bound on the condition of the scaled block: the ratio of the largest to the
-    /// smallest diagonal entry of its pivoted factor. Infinite when not ok().
+    /// A lower bound on the condition of the scaled block: the square of the ratio of the
+    /// largest to the smallest diagonal entry of its factor. Infinite when not ok().
     [[nodiscard]] double conditionBound() const { return m_condition; }
 
     /// x = a^-1 x.
     void solve(Eigen::VectorXd& x) const;
 
 private:
-    Eigen::LDLT<Eigen::MatrixXd> m_ldlt;
-    Eigen::VectorXd m_scale;  // 1 / sqrt(a[i][i])
+    // Held in place (at most 80 x 80): no allocation per fit.
+    using Square = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, MaxFitParams, MaxFitParams>;
+    Square m_factor;
+    Eigen::Matrix<double, Eigen::Dynamic, 1, 0, MaxFitParams, 1> m_scale;  // 1 / sqrt(a[i][i])
     bool m_ok = false;
     double m_condition = 0.0;
 };
@@ -93,5 +94,8 @@ struct RefinementStep {
 
 [[nodiscard]] RefinementStep ComputeRefinementStep(const WeightedProblem& problem, const Eigen::VectorXd& fitted,
                                                    const NormalFactor& factor);
+
+/// y += a x for the problem's design a.
+void AddDesignProduct(const WeightedProblem& problem, const Eigen::VectorXd& x, Eigen::VectorXd& y);
 
 }  // namespace norvane
