@@ -42,7 +42,7 @@ enum class FitStatus : std::uint8_t {
 /// Fits the points first..last of s (FreqData, ZReData, ZImData, WeightRe, WeightIm) with numTau
 /// RC elements in series, a series resistance, and on request a series capacitance and
 /// inductance. The weighted least-squares problem is solved through its normal equations by
-/// full-pivoting elimination; one step of iterative refinement, solved with their pivoted
+/// full-pivoting elimination; one step of iterative refinement, solved with their scaled
 /// Cholesky factor, decides whether that solution stands, is mended by the step, or is replaced
 /// by the Householder QR solve of the weighted design (at once beyond eight time constants per
 /// decade), so that model values and chi-square
