@@ -91,24 +91,28 @@ BENCHMARK(BM_KKFitNoisy)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", Fastest);
 
-// The orthogonal solve alone on a dense design of rows x cols.
+// The exact solve alone on a dense design of rows x cols.
 void BM_LeastSquares(benchmark::State& state)
 {
     const int rows = static_cast<int>(state.range(0));
     const int cols = static_cast<int>(state.range(1));
-    DesignMatrix a(rows, cols);
-    std::vector<double> target(static_cast<std::size_t>(rows)), weight(static_cast<std::size_t>(rows), 1.0);
+    WeightedProblem p{Eigen::MatrixXd(rows, cols), Eigen::VectorXd(rows), Eigen::VectorXd::Ones(rows)};
     for (int i = 0; i < rows; ++i) {
-        target[i] = std::sin(0.37 * i);
-        for (int j = 0; j < cols; ++j) a(i, j) = std::cos(1.3 * i * j + 0.1 * j) + (i == j ? 2.0 : 0.0);
+        p.target[i] = std::sin(0.37 * i);
+        for (int j = 0; j < cols; ++j) p.a(i, j) = std::cos(1.3 * i * j + 0.1 * j) + (i == j ? 2.0 : 0.0);
     }
     for (auto _ : state) {
-        const LeastSquaresSolution ls = SolveWeightedLeastSquares(a, target, weight);
+        const LeastSquaresSolution ls = SolveExactLeastSquares(p);
         benchmark::DoNotOptimize(ls.x.data());
     }
 }
 
-BENCHMARK(BM_LeastSquares)->Name("SolveWeightedLeastSquares")->Args({100, 39})->Args({1600, 80})->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_LeastSquares)
+    ->Name("SolveExactLeastSquares")
+    ->Args({100, 39})
+    ->Args({1600, 80})
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
 
 template <bool WithInverse>
 void BM_GAUSSJ(benchmark::State& state)

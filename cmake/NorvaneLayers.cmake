@@ -55,9 +55,24 @@ find_package(Iconv REQUIRED)
 find_package(nlohmann_json 3 REQUIRED)
 target_link_libraries(norvane_util PUBLIC Iconv::Iconv)
 target_link_libraries(norvane_datafiles PUBLIC nlohmann_json::nlohmann_json)
+# The exact least-squares solve through Eigen (header only). Its Householder factorisation is
+# built once more for AVX2 with fused multiply-add, chosen at run time, on x86-64 with GCC or
+# Clang; the rest of the program keeps the baseline instruction set.
+find_package(Eigen3 3.3 REQUIRED NO_MODULE)
+list(FIND NORVANE_LAYERS solvers _solvers_index)
+foreach(layer IN LISTS NORVANE_LAYERS)
+  list(FIND NORVANE_LAYERS ${layer} _index)
+  if(_index GREATER_EQUAL _solvers_index AND TARGET norvane_${layer})
+    target_link_libraries(norvane_${layer} PUBLIC Eigen3::Eigen)
+  endif()
+endforeach()
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/solvers/LeastSquaresAvx2.cpp PROPERTIES
+    COMPILE_OPTIONS "-mavx2;-mfma" COMPILE_DEFINITIONS NORVANE_QR_AVX2_BUILD=1)
+endif()
 
 add_library(norvane_logic STATIC ${NORVANE_ALL_OBJECTS})
 target_include_directories(norvane_logic PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_features(norvane_logic PUBLIC cxx_std_20)
 find_package(Threads REQUIRED)
-target_link_libraries(norvane_logic PUBLIC Threads::Threads Iconv::Iconv nlohmann_json::nlohmann_json)
+target_link_libraries(norvane_logic PUBLIC Threads::Threads Iconv::Iconv nlohmann_json::nlohmann_json Eigen3::Eigen)

@@ -1,5 +1,6 @@
-// The linear KK fits: domain checks, the solve of the normal equations, model values and
-// chi-square, stored only when every value is a finite number.
+// The linear KK fits: domain checks, the solve of the normal equations, one refinement step
+// that decides whether their solution stands, the orthogonal solve where it does not, model
+// values and chi-square, stored only when every value is a finite number.
 #include "kk/KKFit.h"
 
 #include <algorithm>
@@ -7,41 +8,24 @@
 #include <cmath>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "core/Messages.h"
-#include "solvers/GaussJordan.h"
-#include "kk/KKDesignPasses.h"
-#include "solvers/LeastSquares.h"
+#include "kk/FitTolerances.h"
+#include "kk/ModelTerms.h"
 #include "kk/ModelValues.h"
 #include "kk/NormalEquations.h"
 #include "kk/OneSidedFit.h"
-#include "solvers/ScaledCholesky.h"
+#include "solvers/GaussJordan.h"
+#include "solvers/LeastSquares.h"
 
 namespace norvane {
 
 namespace {
 
-constexpr int MaxTau = MaxFitParams - 3;
+namespace tol = fit_tolerance;
 
-// The normal equations' solution is kept when one step of iterative refinement would move no
-// model value by more than this fraction of |Z| and the chi-square by no more than this fraction
-// of itself; otherwise it is refined, or, where that does not settle, the fit is solved again by
-// orthogonal transformations in double-double.
-// A fifth of the accuracy promised (1e-6): the step measures the error to within a factor of
-// about two where it matters.
-constexpr double TrustedShift = 2e-7;
-// Refinement steps tried on normal equations too inaccurate to keep, before the orthogonal solve:
-// where their condition allows refinement at all, each step gains about three digits.
-constexpr int MaxRefinements = 3;
-// The scaled condition of the normal equations (as the elimination's pivots show it) up to which
-// its own row operations solve for refinement steps accurately enough to judge its solution and
-// mend it, to a few digits per step; beyond it the fit is solved by orthogonal transformations.
-constexpr double TrustedCondition = 1e14;
-// Chi-squares are compared relative to at least that of residuals of 1e-10 |Z|: below it, the
-// chi-square is rounding noise of the model values, whatever solved for them.
-constexpr double RoundingResidual = 1e-10;
+constexpr int MaxTau = MaxFitParams - 3;
 
 using FitRequest = KKFitSpec;
 using FitOutcome = KKFitOutcome;
@@ -72,16 +56,13 @@ FitStatus solveStatus(GaussJResult r)
     return FitStatus::SingularPause2;
 }
 
-// The model's real and imaginary parts (Z' and Z'', or G and B) as the orthogonal solve formed
-// them, with the unknowns in the layout of the normal equations' solution.
-FitStatus solveOrthogonal(const SharedState& s, const FitRequest& r, FitOutcome& out)
+// The orthogonal solve of the design: the unknowns in the layout of the normal equations'
+// solution, and the model on the fit's own scale (Z' and Z'', or G and B).
+FitStatus solveOrthogonal(const FitRequest& r, const WeightedProblem& design, FitOutcome& out)
 {
-    const KKDesign d = BuildKKDesign(r.model, s, r.first, r.last, out.tau, r.numTau, r.addCap, r.addInd);
-    const LeastSquaresSolution ls = SolveWeightedLeastSquares(d.a, d.target, d.weight);
-    // Entries that are not numbers (terms overflowing at extreme frequencies) are refused
-    // before the solve; a term no equation constrains is the solver's second singular case.
-    if (ls.status == LeastSquaresStatus::InvalidInput) return FitStatus::NotFinite;
-    if (ls.status != LeastSquaresStatus::Solved) return FitStatus::SingularPause2;
+    const LeastSquaresSolution ls = SolveExactLeastSquares(design);
+    // Entries that are not numbers (terms overflowing at extreme frequencies) are refused.
+    if (ls.status != LeastSquaresStatus::Solved) return FitStatus::NotFinite;
     for (int k = 1; k <= r.parameters(); ++k) out.solution[k] = ls.x[k - 1];
     const int count = r.last - r.first + 1;
     for (int p = 0; p < count; ++p) {
@@ -91,39 +72,10 @@ FitStatus solveOrthogonal(const SharedState& s, const FitRequest& r, FitOutcome&
     return FitStatus::Fitted;
 }
 
-// The normal equations in `a`, solved by the full-pivoting elimination, which gives GAUSSJ's
-// solution to the bit at about half the work. For a checked fit, `design` keeps the RC terms
-// and `steps` the elimination's row operations, to solve for the refinement steps that check
-// it. An unchecked fit (both null) is only compared by its chi-square: a Cholesky factor solves
-// it at a sixth of the elimination's work.
-FitStatus solveNormalEquations(const SharedState& s, const FitRequest& r, FitOutcome& out, TFitMatrix& a,
-                               KKDesignPasses* design, GaussJordanSteps* steps)
-{
-    const int m = r.numTau;
-    SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
-    TFitVector& b = out.solution;
-    ClearNormalEquations(a, b, AccumulatedSize(m));
-    AccumulateNormalEquations(r.model, s, r.first, r.last, out.tau, m, a, b, design ? design->terms() : nullptr);
-    MirrorNormalEquations(a, m + 3);
-    const int n = RemoveAbsentTerms(a, b, m, r.addCap, r.addInd);
-    if (steps != nullptr) return solveStatus(GaussJordanSolve(a, n, b, *steps));
-    if (const ScaledCholesky factor(a, n); factor.ok()) {
-        factor.solve(std::span<double>(b.data(), static_cast<std::size_t>(n)));
-        return FitStatus::Fitted;
-    }
-    return solveStatus(GaussJordanSolve(a, n, b));
-}
-
 // The admittance model's G + jB at each point turned into Z' + jZ''.
 void toImpedance(const FitRequest& r, FitOutcome& out)
 {
-    for (int p = 0; p <= r.last - r.first; ++p) {
-        const double g = out.re[p];
-        const double bb = out.im[p];
-        const double mag = g * g + bb * bb;
-        out.re[p] = g / mag;
-        out.im[p] = -bb / mag;
-    }
+    for (int p = 0; p <= r.last - r.first; ++p) AdmittanceToImpedance(out.re[p], out.im[p]);
 }
 
 // Model values point by point (Z, or Y for the admittance model), with the RC terms added in
@@ -135,13 +87,12 @@ void evaluate(const SharedState& s, const FitRequest& r, FitOutcome& out)
     const int n = r.parameters();
     const double* f = s.FreqData.data() + (r.first - 1);
     const TFitVector& b = out.solution;
-    const bool imp = r.model == KKModel::Impedance;
     // Real part (Z' or G) and imaginary part (Z'' or B) of the model at each point.
     for (int p = 0; p < count; ++p) {
-        out.re[p] = b[m + 1];
+        out.re[p] = ResistiveTerm(b[m + 1]);
         double cap = 0.0, ind = 0.0;
-        if (r.addCap) cap = imp ? -b[m + 2] / f[p] : b[m + 2] * f[p];
-        if (r.addInd) ind = imp ? b[n] * f[p] : -b[n] / f[p];
+        if (r.addCap) cap = CapacitiveTerm(r.model, f[p], b[m + 2]);
+        if (r.addInd) ind = InductiveTerm(r.model, f[p], b[n]);
         out.im[p] = cap + ind;
     }
     AddRcTerms(r.model, f, count, b.data(), out.tau.data(), m, out.re.data(), out.im.data());
@@ -180,19 +131,26 @@ void store(SharedState& s, const FitRequest& r, const KKFitOutcome& out)
         for (int k = 1; k <= MaxFitParams; ++k) s.FitParam[k] = k <= r.parameters() ? out.solution[k] : 0.0;
     } else {
         s.FitParamCount = m;
-        for (int k = 1; k <= m; ++k) s.FitParam[k] = out.solution[k] / out.tau[k];
+        for (int k = 1; k <= m; ++k) s.FitParam[k] = BranchTimeAmplitude(out.solution[k], out.tau[k]);
         s.FitParam[m + 1] = out.solution[m + 1];
     }
 }
 
 /// The model on the fit's own scale (Z, or Y for the admittance model) in the order of the
 /// design's rows: the real parts, then the imaginary parts.
-std::vector<double> linearModel(const FitRequest& r, const FitOutcome& out)
+Eigen::VectorXd linearModel(const FitRequest& r, const FitOutcome& out)
 {
-    const auto count = static_cast<std::ptrdiff_t>(r.last - r.first + 1);
-    std::vector<double> model(out.re.begin(), out.re.begin() + count);
-    model.insert(model.end(), out.im.begin(), out.im.begin() + count);
+    const int count = r.last - r.first + 1;
+    Eigen::VectorXd model(2 * count);
+    for (int p = 0; p < count; ++p) model[p] = out.re[p], model[count + p] = out.im[p];
     return model;
+}
+
+// Impedance model values and chi-square from the model on the fit's own scale.
+void finish(const SharedState& s, const FitRequest& r, FitOutcome& out)
+{
+    if (r.model == KKModel::Admittance) toImpedance(r, out);
+    chiSquare(s, r, out);
 }
 
 /// How far moved model values lie from the impedance model in `out`: the largest change
@@ -213,7 +171,7 @@ double magnitudeAt(const SharedState& s, const FitOutcome& out, int first, int p
                               out.re[q] * out.re[q] + out.im[q] * out.im[q]));
 }
 
-/// What the shifts of the model in `out` are measured against, found once per step.
+/// What the shifts of the model in `out` are measured against.
 struct ShiftScale {
     /// The least over the points of min(weights) |Z|^2.
     double least = HUGE_VAL;
@@ -231,12 +189,13 @@ ShiftScale shiftScale(const SharedState& s, const FitRequest& r, const FitOutcom
         scale.least = std::min(scale.least, std::min(s.WeightRe[p], s.WeightIm[p]) * mag * mag);
         sum += (s.WeightRe[p] + s.WeightIm[p]) * mag * mag;
     }
-    scale.chiSq = std::max(out.chiSq, RoundingResidual * RoundingResidual * sum / (r.last - r.first + 1));
+    scale.chiSq =
+        std::max(out.chiSq, tol::RoundingResidual * tol::RoundingResidual * sum / (r.last - r.first + 1));
     return scale;
 }
 
 Shift shiftTo(const SharedState& s, const FitRequest& r, const FitOutcome& out, const ShiftScale& scale,
-              const std::vector<double>& moved)
+              const Eigen::VectorXd& moved)
 {
     const int count = r.last - r.first + 1;
     Shift shift;
@@ -244,10 +203,7 @@ Shift shiftTo(const SharedState& s, const FitRequest& r, const FitOutcome& out, 
     for (int q = 0; q < count; ++q) {
         const int p = r.first + q;
         double re = moved[q], im = moved[count + q];
-        if (r.model == KKModel::Admittance) {
-            const double mag = re * re + im * im;
-            re = re / mag, im = -im / mag;
-        }
+        if (r.model == KKModel::Admittance) AdmittanceToImpedance(re, im);
         const double dRe = s.ZReData[p] - re, dIm = s.ZImData[p] - im;
         sum += s.WeightRe[p] * dRe * dRe + s.WeightIm[p] * dIm * dIm;
         const double mag = magnitudeAt(s, out, r.first, p);
@@ -256,28 +212,6 @@ Shift shiftTo(const SharedState& s, const FitRequest& r, const FitOutcome& out, 
     }
     shift.chiSq = std::fabs(sum / count - out.chiSq) / scale.chiSq;
     return shift.guarded();
-}
-
-/// One step of iterative refinement: the gradient of the weighted residuals and the change of
-/// the unknowns it asks for.
-struct RefinementStep {
-    std::vector<double> gradient;
-    std::vector<double> change;
-    /// gradient . change: the weighted sum of squares of the change of the model values, and
-    /// the amount by which the step lowers the sum of weighted squared residuals.
-    double reduction = 0.0;
-};
-
-RefinementStep refinementStep(const KKDesignPasses& design, const GaussJordanSteps& steps,
-                              const std::vector<double>& model)
-{
-    RefinementStep step;
-    step.gradient.resize(static_cast<std::size_t>(design.cols()));
-    design.gradient(model, step.gradient);
-    step.change = step.gradient;
-    steps.solve(step.change);
-    for (int k = 0; k < design.cols(); ++k) step.reduction += step.gradient[k] * step.change[k];
-    return step;
 }
 
 // The shift of the impedance model bounded from the step's reduction alone. As the weighted
@@ -292,95 +226,174 @@ Shift boundedShift(const FitRequest& r, const ShiftScale& scale, double reductio
     return shift.guarded();
 }
 
-// True when the step would move no model value of `out` by more than `limit` of |Z| and its
-// chi-square by no more than `limit` of itself. The impedance model is judged from the bound
+// How far the step would move the model in `out`. The impedance model is judged from the bound
 // when that settles it, else, as the admittance model always is, from the moved model values.
-bool settles(const SharedState& s, const FitRequest& r, const KKDesignPasses& design, const FitOutcome& out,
-             const std::vector<double>& model, const RefinementStep& step, double limit)
+Shift stepShift(const SharedState& s, const FitRequest& r, const WeightedProblem& design, const FitOutcome& out,
+                const Eigen::VectorXd& model, const RefinementStep& step)
 {
     const ShiftScale scale = shiftScale(s, r, out);
     if (r.model == KKModel::Impedance) {
         const Shift bound = boundedShift(r, scale, step.reduction);
-        if (bound.chiSq > limit) return false;
-        if (bound.model <= limit) return true;
+        if (bound.within(tol::TrustedShift)) return bound;
     }
-    std::vector<double> moved = model;
-    design.move(moved, step.change);
-    return shiftTo(s, r, out, scale, moved).within(limit);
+    Eigen::VectorXd moved = model;
+    AddDesignProduct(design, step.change, moved);
+    return shiftTo(s, r, out, scale, moved);
 }
 
-// Impedance model values and chi-square from the model on the fit's own scale.
-void finish(const SharedState& s, const FitRequest& r, FitOutcome& out)
+double weightedSquares(const WeightedProblem& design, const Eigen::VectorXd& model)
 {
-    if (r.model == KKModel::Admittance) toImpedance(r, out);
-    chiSquare(s, r, out);
+    return design.weight.dot((design.target - model).cwiseAbs2());
 }
 
-// True when `out` holds an accurate fit: the normal equations' own solution when a refinement
-// step would not move it, or else the solution after a few steps, once a step moves nothing
-// that matters. `model` is the model of out's solution on the fit's own scale; `steps` solve
-// with the normal equations.
-bool refine(const SharedState& s, const FitRequest& r, FitOutcome& out, const KKDesignPasses& design,
-            const GaussJordanSteps& steps, std::vector<double> model)
+// What one refinement step says of the elimination's solution in `out` (whose model on the
+// fit's own scale is `model`): true when it stands, or when the step mends it to within the
+// trusted shift, which then replaces it; false when the orthogonal solve must decide.
+bool oneStepDecides(const SharedState& s, const FitRequest& r, const WeightedProblem& design,
+                    const NormalFactor& factor, double condition, const Eigen::VectorXd& model, FitOutcome& out)
 {
-    if (!(steps.conditionEstimate() <= TrustedCondition)) return false;
-    RefinementStep step = refinementStep(design, steps, model);
-    if (settles(s, r, design, out, model, step, TrustedShift)) return true;
+    condition = std::max(condition, factor.conditionBound());
+    if (!factor.ok() || !(condition <= tol::TrustedCondition)) return false;
+    const RefinementStep step = ComputeRefinementStep(design, model, factor);
+    const Shift shift = stepShift(s, r, design, out, model, step);
+    if (shift.within(tol::TrustedShift)) return true;
+    // The step's own error is about its size times the factor's relative accuracy, and the
+    // chi-square's the square of that.
+    const double accuracy = tol::RoundingUnit * tol::StepErrorSafety * condition;
+    if (!(shift.model * accuracy <= tol::TrustedShift && shift.chiSq * accuracy * accuracy <= tol::TrustedShift))
+        return false;
+    auto mended = std::make_unique<FitOutcome>(out);
+    for (int k = 1; k <= r.parameters(); ++k) mended->solution[k] += step.change[k - 1];
+    evaluate(s, r, *mended);
+    const Eigen::VectorXd mendedModel = linearModel(r, *mended);
     // A mended solution must fit no worse than the one it mends: the least-squares solution
     // fits best of all.
-    const double before = design.weightedSquares(model);
-    const double slack =
-        TrustedShift * std::max(before, RoundingResidual * RoundingResidual * design.weightedTargetSquares());
-    auto candidate = std::make_unique<FitOutcome>(out);
-    for (int iteration = 0; iteration < MaxRefinements; ++iteration) {
-        for (int k = 1; k <= r.parameters(); ++k) candidate->solution[k] += step.change[k - 1];
-        evaluate(s, r, *candidate);
-        model = linearModel(r, *candidate);
-        finish(s, r, *candidate);
-        step = refinementStep(design, steps, model);
-        if (settles(s, r, design, *candidate, model, step, TrustedShift / 10)) {
-            if (!(design.weightedSquares(model) <= before + slack)) return false;
-            out = std::move(*candidate);
-            return true;
-        }
-    }
-    return false;
+    const double before = weightedSquares(design, model);
+    const double slack = tol::TrustedShift *
+        std::max(before, tol::RoundingResidual * tol::RoundingResidual * design.weight.dot(design.target.cwiseAbs2()));
+    if (!(weightedSquares(design, mendedModel) <= before + slack)) return false;
+    finish(s, r, *mended);
+    out = std::move(*mended);
+    return true;
 }
 
-// The complex test: the normal equations, checked and if need be mended by refinement steps,
-// else the orthogonal solve.
+// Time constants per decade of the selection.
+double density(const SharedState& s, const FitRequest& r)
+{
+    const double decades = std::fabs(std::log10(s.FreqData[r.last] / s.FreqData[r.first]));
+    return r.numTau > 1 && decades > 0.0 ? (r.numTau - 1) / decades : 0.0;
+}
+
+// The complex test: the normal equations solved by the elimination and judged by one refinement
+// step, else the orthogonal solve; beyond the density the elimination serves, the orthogonal
+// solve at once. An unchecked fit solves the normal equations by their Cholesky factor (the
+// elimination where that fails) and takes that.
 FitStatus fitComplex(const SharedState& s, const FitRequest& r, FitOutcome& out)
 {
+    const int m = r.numTau;
+    SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
+    if (r.checked && density(s, r) > tol::EliminationDensity) {
+        const WeightedProblem design = BuildKKDesign(r.model, s, r.first, r.last, out.tau, m, r.addCap, r.addInd);
+        if (const FitStatus st = solveOrthogonal(r, design, out); st != FitStatus::Fitted) return st;
+        finish(s, r, out);
+        return FitStatus::Fitted;
+    }
     // Cleared where the accumulation reads it; clearing all of it would cost about as much as
     // the check of a small fit.
     TFitMatrix a(UnsetEntries{});
-    std::optional<KKDesignPasses> design;
-    std::optional<GaussJordanSteps> steps;
-    if (r.checked) {
-        design.emplace(r.model, s, r.first, r.last, r.numTau, r.addCap, r.addInd);
-        steps.emplace();
+    TFitVector& b = out.solution;
+    ClearNormalEquations(a, b, AccumulatedSize(m));
+    std::optional<WeightedProblem> design;
+    if (r.checked) design.emplace(BuildKKDesign(r.model, s, r.first, r.last, out.tau, m, r.addCap, r.addInd, false));
+    AccumulateNormalEquations(r.model, s, r.first, r.last, out.tau, m, a, b, design ? design->a.data() : nullptr);
+    MirrorNormalEquations(a, m + 3);
+    const int n = RemoveAbsentTerms(a, b, m, r.addCap, r.addInd);
+    const NormalFactor factor(a, n);
+    double condition = 1.0;
+    if (!r.checked && factor.ok()) {
+        Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
+        factor.solve(x);
+        for (int k = 0; k < n; ++k) b[k + 1] = x[k];
+    } else if (const FitStatus solved = solveStatus(GaussJordanSolve(a, n, b, condition));
+               solved != FitStatus::Fitted) {
+        return solved;
     }
-    const FitStatus solved =
-        solveNormalEquations(s, r, out, a, design ? &*design : nullptr, steps ? &*steps : nullptr);
-    if (solved != FitStatus::Fitted) return solved;
     evaluate(s, r, out);
-    std::vector<double> model = linearModel(r, out);
+    const Eigen::VectorXd model = linearModel(r, out);
     finish(s, r, out);
-    if (r.checked && !refine(s, r, out, *design, *steps, std::move(model))) {
-        if (const FitStatus again = solveOrthogonal(s, r, out); again != FitStatus::Fitted) return again;
-        finish(s, r, out);
-    }
+    if (!r.checked || oneStepDecides(s, r, *design, factor, condition, model, out)) return FitStatus::Fitted;
+    if (const FitStatus again = solveOrthogonal(r, *design, out); again != FitStatus::Fitted) return again;
+    finish(s, r, out);
     return FitStatus::Fitted;
 }
 
-// A one-sided test, which checks its own solves (OneSidedFit.h).
-FitStatus fitOneSided(const SharedState& s, const FitRequest& r, FitOutcome& out)
+// How far the impedance model of `moved` lies from that of `out`.
+Shift shiftBetween(const SharedState& s, const FitRequest& r, const FitOutcome& out, const FitOutcome& moved)
 {
-    SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
-    if (const FitStatus solved = SolveOneSided(s, r, out.tau, out.solution); solved != FitStatus::Fitted) return solved;
+    const ShiftScale scale = shiftScale(s, r, out);
+    Shift shift;
+    for (int q = 0; q <= r.last - r.first; ++q) {
+        const double mag = magnitudeAt(s, out, r.first, r.first + q);
+        const double change = std::max(std::fabs(moved.re[q] - out.re[q]), std::fabs(moved.im[q] - out.im[q]));
+        if (mag > 0.0) shift.model = std::max(shift.model, change / mag);
+    }
+    shift.chiSq = std::fabs(moved.chiSq - out.chiSq) / scale.chiSq;
+    return shift.guarded();
+}
+
+// The one-sided fit of the main part's unknowns x: the second step, the model and its
+// chi-square.
+FitStatus completeOneSided(const SharedState& s, const FitRequest& r, const Eigen::VectorXd& x, FitOutcome& out)
+{
+    if (const FitStatus st = CompleteOneSided(s, r, out.tau, x, out.solution); st != FitStatus::Fitted) return st;
     evaluate(s, r, out);
     finish(s, r, out);
     return FitStatus::Fitted;
+}
+
+// A one-sided test (OneSidedFit.h): the main part's normal equations solved by the elimination
+// and judged by one refinement step as the complex test is, else solved by the orthogonal
+// method. The step is judged by what it does to the whole model, the part the test predicts
+// included, whose chi-square changes in proportion to the step (not to its square, as the
+// main part is not fitted to the other part's values).
+FitStatus fitOneSided(const SharedState& s, const FitRequest& r, FitOutcome& out)
+{
+    SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
+    const WeightedProblem main = OneSidedMainProblem(s, r, out.tau);
+    const auto n = static_cast<int>(main.a.cols());
+    auto exact = [&] {
+        const LeastSquaresSolution ls = SolveExactLeastSquares(main);
+        if (ls.status != LeastSquaresStatus::Solved) return FitStatus::NotFinite;
+        return completeOneSided(s, r, ls.x, out);
+    };
+    if (r.checked && density(s, r) > tol::EliminationDensity) return exact();
+    auto a = std::make_unique<TFitMatrix>();
+    TFitVector b;
+    OneSidedNormalEquations(main, *a, b);
+    const NormalFactor factor(*a, n);
+    Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
+    double condition = 1.0;
+    if (!r.checked && factor.ok()) {
+        factor.solve(x);
+    } else {
+        if (const FitStatus st = solveStatus(GaussJordanSolve(*a, n, b, condition)); st != FitStatus::Fitted)
+            return st;
+        x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
+    }
+    if (const FitStatus st = completeOneSided(s, r, x, out); st != FitStatus::Fitted || !r.checked) return st;
+    condition = std::max(condition, factor.conditionBound());
+    if (!factor.ok() || !(condition <= tol::TrustedCondition)) return exact();
+    const RefinementStep step = ComputeRefinementStep(main, main.a * x, factor);
+    auto moved = std::make_unique<FitOutcome>(out);
+    if (completeOneSided(s, r, x + step.change, *moved) != FitStatus::Fitted) return exact();
+    const Shift shift = shiftBetween(s, r, out, *moved);
+    if (shift.within(tol::TrustedShift)) return FitStatus::Fitted;
+    const double accuracy = tol::RoundingUnit * tol::StepErrorSafety * condition;
+    if (shift.model * accuracy <= tol::TrustedShift && shift.chiSq * accuracy <= tol::TrustedShift) {
+        out = std::move(*moved);
+        return FitStatus::Fitted;
+    }
+    return exact();
 }
 
 bool anyExcluded(const SharedState& s, const FitRequest& r)

@@ -42,9 +42,10 @@ enum class FitStatus : std::uint8_t {
 /// Fits the points first..last of s (FreqData, ZReData, ZImData, WeightRe, WeightIm) with numTau
 /// RC elements in series, a series resistance, and on request a series capacitance and
 /// inductance. The weighted least-squares problem is solved through its normal equations by
-/// full-pivoting elimination; where one step of iterative refinement shows that solution off by
-/// more than 2e-7 (of |Z| in a model value, or of the chi-square), it is refined, or the fit is
-/// solved by Householder QR in double-double arithmetic, so that model values and chi-square
+/// full-pivoting elimination; one step of iterative refinement, solved with their scaled
+/// Cholesky factor, decides whether that solution stands, is mended by the step, or is replaced
+/// by the Householder QR solve of the weighted design (at once beyond eight time constants per
+/// decade), so that model values and chi-square
 /// agree with the exact least-squares solution to 1e-6 at any density. On success writes
 /// FitRe/FitIm on first..last (the model impedance), ChiSq (the weighted mean square of the
 /// impedance residuals per point), FitParam (the solution: R_1..R_M,

@@ -1,6 +1,7 @@
 // The RC terms of the model values, a vector of points at a time on each code path.
 #include "kk/ModelValues.h"
 
+#include "kk/ModelTerms.h"
 #include "solvers/VectorLanes.h"
 
 // Each product and each sum is rounded on its own, on every compiler and processor.
@@ -12,19 +13,14 @@ namespace norvane {
 
 namespace {
 
-// One term at the points of one vector (or one point), as the plain loop computes it.
+// One term at the points of one vector (or one point).
 template <KKModel Model, class D>
 NORVANE_KK_INLINE void addTerm(const D& f, double bk, double tk, D& re, D& im)
 {
-    const D x = f * tk;
-    const D d = 1.0 + x * x;
-    if constexpr (Model == KKModel::Impedance) {
-        re += bk / d;
-        im -= bk * x / d;
-    } else {
-        re += bk * x * x / d;
-        im += bk * x / d;
-    }
+    D termRe, termIm;
+    RcTerm<Model>(D(f * tk), bk, termRe, termIm);
+    re += termRe;
+    im += termIm;
 }
 
 template <class L, KKModel Model>
@@ -48,7 +44,6 @@ NORVANE_KK_INLINE void addTerms(const double* f, int count, const double* amp, c
         for (; p < count; ++p) addTerm<Model>(f[p], bk, tk, re[p], im[p]);
     }
 }
-
 template <class L>
 NORVANE_KK_INLINE void addAll(KKModel model, const double* f, int count, const double* amp, const double* tau, int m,
                               double* re, double* im)

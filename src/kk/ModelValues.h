@@ -2,7 +2,7 @@
 #pragma once
 
 #include "solvers/KernelPath.h"
-#include "kk/NormalEquations.h"
+#include "kk/ModelTerms.h"
 
 namespace norvane {
 

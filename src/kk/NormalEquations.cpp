@@ -39,21 +39,6 @@ struct TermBlock {
     double targetIm[BlockPoints];
 };
 
-// The real and imaginary part of an RC term at x = F tau, per unit of its parameter; on doubles
-// or on vectors of them, which round each lane alike.
-template <KKModel Model, class D>
-NORVANE_KK_INLINE void rcTerm(const D& x, D& u, D& v)
-{
-    const D d = 1.0 + x * x;
-    if constexpr (Model == KKModel::Impedance) {
-        u = 1.0 / d;
-        v = -x / d;
-    } else {
-        u = x * x / d;
-        v = x / d;
-    }
-}
-
 // The terms' values at point p, into row `row` of the block, zero from m + 3 up to `padded`.
 NORVANE_KK_INLINE void fillTerms(KKModel model, const SharedState& s, int p, const double* tau, int m, int padded,
                                  TermBlock& blk, int row)
@@ -62,14 +47,13 @@ NORVANE_KK_INLINE void fillTerms(KKModel model, const SharedState& s, int p, con
     double* u = blk.u[row];
     double* v = blk.v[row];
     if (model == KKModel::Impedance) {
-        for (int k = 0; k < m; ++k) rcTerm<KKModel::Impedance>(f * tau[k], u[k], v[k]);
+        for (int k = 0; k < m; ++k) RcTerm<KKModel::Impedance>(f * tau[k], 1.0, u[k], v[k]);
     } else {
-        for (int k = 0; k < m; ++k) rcTerm<KKModel::Admittance>(f * tau[k], u[k], v[k]);
+        for (int k = 0; k < m; ++k) RcTerm<KKModel::Admittance>(f * tau[k], 1.0, u[k], v[k]);
     }
-    const bool imp = model == KKModel::Impedance;
-    u[m] = 1.0, v[m] = 0.0;
-    u[m + 1] = 0.0, v[m + 1] = imp ? -1.0 / f : f;
-    u[m + 2] = 0.0, v[m + 2] = imp ? f : -1.0 / f;
+    u[m] = ResistiveTerm(1.0), v[m] = 0.0;
+    u[m + 1] = 0.0, v[m + 1] = CapacitiveTerm(model, f, 1.0);
+    u[m + 2] = 0.0, v[m + 2] = InductiveTerm(model, f, 1.0);
     for (int k = m + 3; k < padded; ++k) u[k] = v[k] = 0.0;
 
     const KKPointWeights w = KKWeightsAt(model, s, p);
@@ -81,13 +65,16 @@ NORVANE_KK_INLINE void fillTerms(KKModel model, const SharedState& s, int p, con
     blk.targetIm[row] = w.targetIm;
 }
 
-// Row `row` of the block's RC terms kept for point index `point` (from 0) of the selection.
-NORVANE_KK_INLINE void keepTerms(const TermBlock& blk, int row, int m, double* terms, int point)
+// Row `row` of the block's RC terms kept for point index `point` (from 0) of the `count` points
+// of the selection, in the design's columns.
+NORVANE_KK_INLINE void keepTerms(const TermBlock& blk, int row, int m, double* terms, int point, int count)
 {
     if (terms == nullptr) return;
-    double* at = terms + static_cast<std::size_t>(2 * m) * point;
-    std::copy_n(blk.u[row], m, at);
-    std::copy_n(blk.v[row], m, at + m);
+    const std::size_t rows = 2 * static_cast<std::size_t>(count);
+    for (int k = 0; k < m; ++k) {
+        terms[rows * k + point] = blk.u[row][k];
+        terms[rows * k + count + point] = blk.v[row][k];
+    }
 }
 
 void fillPairs(TermBlock& blk, int row, int padded)
@@ -183,7 +170,7 @@ void accumulatePortable(KKModel model, const SharedState& s, int first, int last
         const int count = std::min(BlockPoints, last - p0 + 1);
         for (int r = 0; r < count; ++r) {
             fillTerms(model, s, p0 + r, tau.data(), m, padded, blk, r);
-            keepTerms(blk, r, m, terms, p0 + r - first);
+            keepTerms(blk, r, m, terms, p0 + r - first, last - first + 1);
             fillPairs(blk, r, padded);
         }
         accumulateBlock(a, b, blk, count, padded);
@@ -270,7 +257,7 @@ NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const SharedState& s, 
         const int count = std::min(BlockPoints, last - p0 + 1);
         for (int r = 0; r < count; ++r) {
             fillTerms(model, s, p0 + r, tau.data(), m, padded, blk, r);
-            keepTerms(blk, r, m, terms, p0 + r - first);
+            keepTerms(blk, r, m, terms, p0 + r - first, last - first + 1);
         }
         // The tiles of a band of rows start at the tile holding its diagonal.
         for (int i0 = 0; i0 < rows; i0 += TileSize) {
@@ -330,52 +317,43 @@ void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_
     accumulatePortable(model, s, first, last, tau, m, a, b, terms);
 }
 
+namespace {
+
 // One column of the design: the RC term with time constant tau at the count points from f,
-// real parts into re, imaginary parts into im, a vector of points at a time.
+// real parts into re, imaginary parts into im.
 template <KKModel Model>
 void rcColumn(const double* f, int count, double tau, double* re, double* im)
 {
-    using L = lanes::Portable;
-    int p = 0;
-#if NORVANE_KK_VECTOR_EXTENSIONS
-    L::D fv, x, u, v;
-    const L::D t = L::D{} + tau;
-    for (; p + L::W <= count; p += L::W) {
-        lanes::load<L>(fv, f + p);
-        x = fv * t;
-        rcTerm<Model>(x, u, v);
-        lanes::store<L>(re + p, u);
-        lanes::store<L>(im + p, v);
-    }
-#endif
-    for (; p < count; ++p) rcTerm<Model>(f[p] * tau, re[p], im[p]);
+    for (int p = 0; p < count; ++p) RcTerm<Model>(f[p] * tau, 1.0, re[p], im[p]);
 }
 
-KKDesign BuildKKDesign(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
-                       const TFitVector& tau, int m, bool addCap, bool addInd)
+}  // namespace
+
+WeightedProblem BuildKKDesign(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
+                              const TFitVector& tau, int m, bool addCap, bool addInd, bool rcTerms)
 {
     assert(m >= 0 && m + 3 <= MaxFitParams && first <= last);
     const int count = last - first + 1;
     const int cols = m + 1 + (addCap ? 1 : 0) + (addInd ? 1 : 0);
-    KKDesign d{DesignMatrix(2 * count, cols), std::vector<double>(2 * count), std::vector<double>(2 * count)};
+    WeightedProblem d{Eigen::MatrixXd(2 * count, cols), Eigen::VectorXd(2 * count), Eigen::VectorXd(2 * count)};
     const double* f = s.FreqData.data() + (first - 1);
-    auto column = [&](int j) { return d.a.column(j); };
-    for (int k = 0; k < m; ++k) {
+    auto column = [&](int j) { return d.a.col(j).data(); };
+    for (int k = 0; rcTerms && k < m; ++k) {
         double* c = column(k);
         if (model == KKModel::Impedance) rcColumn<KKModel::Impedance>(f, count, tau[k + 1], c, c + count);
         else rcColumn<KKModel::Admittance>(f, count, tau[k + 1], c, c + count);
     }
-    // The resistive term, then the reactive ones in use (a fresh design holds zeros).
-    const bool imp = model == KKModel::Impedance;
-    for (int p = 0; p < count; ++p) column(m)[p] = 1.0;
+    // The resistive term, then the reactive ones in use.
+    d.a.rightCols(cols - m).setZero();
+    for (int p = 0; p < count; ++p) column(m)[p] = ResistiveTerm(1.0);
     int next = m + 1;
     if (addCap) {
         double* c = column(next++) + count;
-        for (int p = 0; p < count; ++p) c[p] = imp ? -1.0 / f[p] : f[p];
+        for (int p = 0; p < count; ++p) c[p] = CapacitiveTerm(model, f[p], 1.0);
     }
     if (addInd) {
         double* c = column(next) + count;
-        for (int p = 0; p < count; ++p) c[p] = imp ? f[p] : -1.0 / f[p];
+        for (int p = 0; p < count; ++p) c[p] = InductiveTerm(model, f[p], 1.0);
     }
     for (int p = 0; p < count; ++p) {
         const KKPointWeights w = KKWeightsAt(model, s, first + p);

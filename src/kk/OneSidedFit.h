@@ -2,15 +2,18 @@
 // fitted to what the first leaves.
 #pragma once
 
+#include <Eigen/Core>
+
 #include "core/SharedState.h"
-#include "solvers/FitTypes.h"
 #include "kk/KKFit.h"
+#include "solvers/FitTypes.h"
+#include "solvers/LeastSquares.h"
 
 namespace norvane {
 
-/// Solves the parameters of a one-sided test on the points spec.first..spec.last with the time
-/// constants tau[1..spec.numTau], in the layout of the complex test (RC amplitudes, resistive
-/// term, then the capacitive and the inductive term where switched on):
+/// A one-sided test on the points spec.first..spec.last with the time constants
+/// tau[1..spec.numTau], in the layout of the complex test (RC amplitudes, resistive term, then
+/// the capacitive and the inductive term where switched on):
 /// - "Real -> Imag" (kkRealToImag): the RC amplitudes and the resistive term from the real part
 ///   alone, with the real weights; then, with those fixed, the reactive terms from what is left
 ///   of the imaginary part, with the imaginary weights.
@@ -19,7 +22,19 @@ namespace norvane {
 ///   is left of the real part (the plain mean where every real weight is 0).
 /// The impedance model works on Z' and Z'', the admittance model on Y' and Y'' with the weights
 /// the complex test carries over to the admittance. The domain is checked by the caller.
-[[nodiscard]] FitStatus SolveOneSided(const SharedState& s, const KKFitSpec& spec, const TFitVector& tau,
-                                      TFitVector& solution);
+/// The part fitted is solved as exactly as the complex test; the part predicted is formed from
+/// the amplitudes in double precision, which beyond about twelve time constants per decade of
+/// the selection cancel by more digits than a double holds.
+///
+/// The main part's problem: one row per point, the columns of the unknowns it determines.
+[[nodiscard]] WeightedProblem OneSidedMainProblem(const SharedState& s, const KKFitSpec& spec, const TFitVector& tau);
+
+/// The main part's normal equations, accumulated point by point in ascending order.
+void OneSidedNormalEquations(const WeightedProblem& main, TFitMatrix& a, TFitVector& b);
+
+/// The whole solution from the main part's unknowns `x`: they are placed in the layout above
+/// and the second step solves for the rest, exactly (it has at most two unknowns).
+[[nodiscard]] FitStatus CompleteOneSided(const SharedState& s, const KKFitSpec& spec, const TFitVector& tau,
+                                         const Eigen::VectorXd& x, TFitVector& solution);
 
 }  // namespace norvane

@@ -346,99 +346,6 @@ NORVANE_KK_INLINE GaussJResult solve(TFitMatrix& a, int n, TFitVector& b)
 
 }  // namespace
 
-// Notes each pass of the elimination into a GaussJordanSteps; a null recorder notes nothing.
-struct GaussJordanRecorder {
-    GaussJordanSteps* steps = nullptr;
-
-    void start(const TFitMatrix& a, int n) const
-    {
-        if (steps == nullptr) return;
-        steps->m_n = n;
-        steps->m_condition = 1.0;
-        for (int k = 1; k <= n; ++k) steps->m_diagonal[k - 1] = std::fabs(a[k][k]);
-        steps->m_multiplier = std::unique_ptr<double[]>(new double[static_cast<std::size_t>(n) * n]);
-    }
-    // Pass i exchanged row swapRow with the pivot's row `pivot`, whose pivot is `value`.
-    void pass(int i, int swapRow, int pivot, double value) const
-    {
-        if (steps == nullptr) return;
-        steps->m_swapRow[i - 1] = static_cast<std::uint8_t>(swapRow);
-        steps->m_pivot[i - 1] = static_cast<std::uint8_t>(pivot);
-        steps->m_scale[i - 1] = 1.0 / value;
-        // Written so that a NaN ratio makes the estimate a NaN, which no limit admits.
-        const double ratio = steps->m_diagonal[pivot - 1] / std::fabs(value);
-        if (!(ratio <= steps->m_condition)) steps->m_condition = ratio;
-    }
-    // Where pass i notes the multiple of the pivot row it takes from each row.
-    double* multipliers(int i) const
-    {
-        return steps == nullptr ? nullptr : &steps->m_multiplier[static_cast<std::size_t>(i - 1) * steps->m_n];
-    }
-};
-
-namespace {
-
-// x[l] -= bp * d[l] for l < n, a vector at a time.
-template <class L>
-NORVANE_KK_INLINE void takeMultiples(double* x, const double* d, int n, double bp)
-{
-    int l = 0;
-    if constexpr (L::W > 1) {
-        typename L::D xv, dv;
-        for (; l + L::W <= n; l += L::W) {
-            lanes::load<L>(xv, x + l);
-            lanes::load<L>(dv, d + l);
-            xv -= bp * dv;
-            lanes::store<L>(x + l, xv);
-        }
-    }
-    for (; l < n; ++l) x[l] -= bp * d[l];
-}
-
-// The operations of the solve on its right-hand side, in its order: exchange, scale the
-// pivot's entry, take its multiples from every other entry. The pivot's own multiplier is 0,
-// which leaves its entry as it was until it is set.
-template <class L>
-NORVANE_KK_INLINE void replay(double* x, int n, const std::uint8_t* swapRow, const std::uint8_t* pivot,
-                              const double* scale, const double* multiplier)
-{
-    for (int i = 0; i < n; ++i) {
-        const int pc = pivot[i] - 1;
-        std::swap(x[swapRow[i] - 1], x[pc]);
-        const double bp = x[pc] * scale[i];
-        takeMultiples<L>(x, multiplier + static_cast<std::size_t>(i) * n, n, bp);
-        x[pc] = bp;
-    }
-}
-
-void replayPortable(double* x, int n, const std::uint8_t* swapRow, const std::uint8_t* pivot, const double* scale,
-                    const double* multiplier)
-{
-    replay<lanes::Portable>(x, n, swapRow, pivot, scale, multiplier);
-}
-
-#if NORVANE_KK_HAVE_AVX2_PATH
-NORVANE_KK_AVX2_TARGET void replayAvx2(double* x, int n, const std::uint8_t* swapRow, const std::uint8_t* pivot,
-                                       const double* scale, const double* multiplier)
-{
-    replay<lanes::Four>(x, n, swapRow, pivot, scale, multiplier);
-}
-#endif
-
-}  // namespace
-
-void GaussJordanSteps::solve(std::span<double> x) const
-{
-    assert(x.size() >= static_cast<std::size_t>(m_n));
-#if NORVANE_KK_HAVE_AVX2_PATH
-    if (BestKernelPath() == KernelPath::Avx2) {
-        replayAvx2(x.data(), m_n, m_swapRow.data(), m_pivot.data(), m_scale.data(), m_multiplier.get());
-        return;
-    }
-#endif
-    replayPortable(x.data(), m_n, m_swapRow.data(), m_pivot.data(), m_scale.data(), m_multiplier.get());
-}
-
 namespace {
 
 // The solve without the inverse. Only the entries in columns not yet pivoted on feed later
@@ -504,8 +411,8 @@ void retireColumn(TFitMatrix& a, Compacted& cs, int n, int pc)
 }
 
 // One pass of the elimination on the free positions; the pivot column stands just behind them.
-template <class L, bool Record>
-NORVANE_KK_INLINE void eliminateCompacted(TFitMatrix& a, TFitVector& b, Compacted& cs, int pc, double* multipliers)
+template <class L>
+NORVANE_KK_INLINE void eliminateCompacted(TFitMatrix& a, TFitVector& b, Compacted& cs, int pc)
 {
     const int count = cs.freeCount;
     double* prow = a[pc].data();
@@ -518,7 +425,6 @@ NORVANE_KK_INLINE void eliminateCompacted(TFitMatrix& a, TFitVector& b, Compacte
     // depend on it and the pivot row alone.
     auto multiple = [&](int ll) {
         const double d = a[ll][count + 1];
-        if constexpr (Record) multipliers[ll - 1] = d;
         b[ll] -= bp * d;
         return d;
     };
@@ -541,13 +447,28 @@ NORVANE_KK_INLINE void eliminateCompacted(TFitMatrix& a, TFitVector& b, Compacte
         }
     }
     cs.used[cs.usedCount++] = pc;
-    if constexpr (Record) multipliers[pc - 1] = 0.0;
 }
 
+// The largest ratio of a pivot column's diagonal entry, as the solve began, to the magnitude of
+// its pivot: a NaN ratio makes the estimate a NaN, which no limit admits.
+struct ConditionWatch {
+    std::array<double, MaxFitParams + 1> diagonal{};
+    double estimate = 1.0;
+    void start(const TFitMatrix& a, int n)
+    {
+        for (int k = 1; k <= n; ++k) diagonal[k] = std::fabs(a[k][k]);
+    }
+    void pivot(int col, double value)
+    {
+        const double ratio = diagonal[col] / std::fabs(value);
+        if (!(ratio <= estimate)) estimate = ratio;
+    }
+};
+
 template <class L>
-NORVANE_KK_INLINE GaussJResult solveCompacted(TFitMatrix& a, int n, TFitVector& b, const GaussJordanRecorder& rec)
+NORVANE_KK_INLINE GaussJResult solveCompacted(TFitMatrix& a, int n, TFitVector& b, ConditionWatch& watch)
 {
-    rec.start(a, n);
+    watch.start(a, n);
     Compacted cs;
     for (int k = 1; k <= n; ++k) {
         cs.free[cs.freeCount++] = k;
@@ -568,9 +489,8 @@ NORVANE_KK_INLINE GaussJResult solveCompacted(TFitMatrix& a, int n, TFitVector& 
         if (a[pc][cs.position[pc] + 1] == 0.0) return GaussJResult::SingularPause2;
         retireColumn(a, cs, n, pc);
         // The pivot now stands just behind the free positions.
-        rec.pass(i, pivot.row, pc, a[pc][cs.freeCount + 1]);
-        if (rec.steps == nullptr) eliminateCompacted<L, false>(a, b, cs, pc, nullptr);
-        else eliminateCompacted<L, true>(a, b, cs, pc, rec.multipliers(i));
+        watch.pivot(pc, a[pc][cs.freeCount + 1]);
+        eliminateCompacted<L>(a, b, cs, pc);
     }
     return GaussJResult::Solved;
 }
@@ -580,9 +500,9 @@ GaussJResult solvePortable(TFitMatrix& a, int n, TFitVector& b)
     return solve<lanes::Portable>(a, n, b);
 }
 
-GaussJResult solveOnlyPortable(TFitMatrix& a, int n, TFitVector& b, const GaussJordanRecorder& rec)
+GaussJResult solveOnlyPortable(TFitMatrix& a, int n, TFitVector& b, ConditionWatch& watch)
 {
-    return solveCompacted<lanes::Portable>(a, n, b, rec);
+    return solveCompacted<lanes::Portable>(a, n, b, watch);
 }
 
 #if NORVANE_KK_HAVE_AVX2_PATH
@@ -591,10 +511,9 @@ NORVANE_KK_AVX2_TARGET GaussJResult solveAvx2(TFitMatrix& a, int n, TFitVector& 
     return solve<lanes::Four>(a, n, b);
 }
 
-NORVANE_KK_AVX2_TARGET GaussJResult solveOnlyAvx2(TFitMatrix& a, int n, TFitVector& b,
-                                                 const GaussJordanRecorder& rec)
+NORVANE_KK_AVX2_TARGET GaussJResult solveOnlyAvx2(TFitMatrix& a, int n, TFitVector& b, ConditionWatch& watch)
 {
-    return solveCompacted<lanes::Four>(a, n, b, rec);
+    return solveCompacted<lanes::Four>(a, n, b, watch);
 }
 #endif
 
@@ -622,21 +541,26 @@ GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b)
 
 GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, KernelPath path)
 {
+    ConditionWatch watch;
 #if NORVANE_KK_HAVE_AVX2_PATH
-    if (path == KernelPath::Avx2 && KernelPathAvailable(path)) return solveOnlyAvx2(a, n, b, {});
+    if (path == KernelPath::Avx2 && KernelPathAvailable(path)) return solveOnlyAvx2(a, n, b, watch);
 #else
     (void)path;
 #endif
-    return solveOnlyPortable(a, n, b, {});
+    return solveOnlyPortable(a, n, b, watch);
 }
 
-GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, GaussJordanSteps& steps)
+GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, double& conditionEstimate)
 {
-    const GaussJordanRecorder rec{&steps};
+    ConditionWatch watch;
 #if NORVANE_KK_HAVE_AVX2_PATH
-    if (BestKernelPath() == KernelPath::Avx2) return solveOnlyAvx2(a, n, b, rec);
+    const GaussJResult result = BestKernelPath() == KernelPath::Avx2 ? solveOnlyAvx2(a, n, b, watch)
+                                                                     : solveOnlyPortable(a, n, b, watch);
+#else
+    const GaussJResult result = solveOnlyPortable(a, n, b, watch);
 #endif
-    return solveOnlyPortable(a, n, b, rec);
+    conditionEstimate = watch.estimate;
+    return result;
 }
 
 std::string_view GaussJResultText(GaussJResult result)

@@ -1,42 +1,21 @@
-// Weighted linear least squares by orthogonal transformations in double-double precision, for
-// design matrices whose normal equations lose too many digits in double precision.
+// Weighted linear least squares from Eigen: the exact solve by Householder QR, and the scaled
+// Cholesky factor of the normal equations that one refinement step is solved with.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <span>
-#include <vector>
 
-#include "solvers/KernelPath.h"
+#include <Eigen/Cholesky>
+#include <Eigen/Core>
+
+#include "solvers/FitTypes.h"
 
 namespace norvane {
 
-/// The design matrix of a linear least-squares problem: rows() equations in cols() unknowns,
-/// indices from 0, stored column by column. Construction gives all zeros.
-class DesignMatrix {
-public:
-    DesignMatrix(int rows, int cols)
-        : m_rows(rows), m_cols(cols), m_values(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols))
-    {
-    }
-
-    int rows() const { return m_rows; }
-    int cols() const { return m_cols; }
-    double& operator()(int row, int col) { return m_values[index(row, col)]; }
-    double operator()(int row, int col) const { return m_values[index(row, col)]; }
-    /// The rows() entries of column `col`, one after the other.
-    const double* column(int col) const { return m_values.data() + index(0, col); }
-    double* column(int col) { return m_values.data() + index(0, col); }
-
-private:
-    std::size_t index(int row, int col) const
-    {
-        return static_cast<std::size_t>(col) * static_cast<std::size_t>(m_rows) + static_cast<std::size_t>(row);
-    }
-
-    int m_rows;
-    int m_cols;
-    std::vector<double> m_values;
+/// Minimise sum_i weight[i] (target[i] - (a x)[i])^2 over x: rows() equations in cols() unknowns.
+struct WeightedProblem {
+    Eigen::MatrixXd a;
+    Eigen::VectorXd target;
+    Eigen::VectorXd weight;
 };
 
 /// How a least-squares solve ended.
@@ -45,35 +24,78 @@ enum class LeastSquaresStatus : std::uint8_t {
     /// The sizes of target or weight differ from the design's rows, or a weight is negative or
     /// not finite, or an entry of the design or the target is not finite.
     InvalidInput,
-    /// Some unknown is not determined: with the weights given, its column (or a combination of
-    /// columns) is exactly zero, so that unknown is set to 0 and the others solved without it.
-    RankDeficient,
 };
 
-/// What SolveWeightedLeastSquares computes.
+/// What SolveExactLeastSquares computes.
 struct LeastSquaresSolution {
     LeastSquaresStatus status = LeastSquaresStatus::InvalidInput;
-    /// The unknowns, cols() of them.
-    std::vector<double> x;
-    /// The design times the unknowns, rows() of them (unweighted), summed in double-double and
-    /// rounded once: accurate even where the unknowns are large and cancel.
-    std::vector<double> fitted;
+    /// The unknowns, cols() of them; 0 for an unknown the rows do not determine.
+    Eigen::VectorXd x;
+    /// The fitted values a x, rows() of them, unweighted: on a row with weight, the projection of
+    /// the weighted target onto the columns' span, which is accurate to rounding of the target
+    /// even where the unknowns are large and cancel; on a row without weight, a x.
+    Eigen::VectorXd fitted;
     /// How many columns were found independent.
     int rank = 0;
+    /// Whether the columns had to be pivoted (some column lay within rounding of the span of the
+    /// ones before it).
+    bool pivoted = false;
+    /// Whether the columns were so nearly dependent that the solve was made in double-double.
+    bool extended = false;
 };
 
-/// Minimises sum_i weight[i] (target[i] - sum_j a(i, j) x[j])^2 over x for weights >= 0, by
-/// Householder QR with column pivoting of the weighted design, all in double-double arithmetic
-/// (about 106 bits), on the design and targets as given in double. Columns are scaled by powers
-/// of two first, which changes no digit. The results have about 32 - log10(condition) correct
-/// digits, far beyond what the normal equations in double give when the columns are nearly
-/// dependent. Cost: about 2 rows cols^2 double-double operations.
-[[nodiscard]] LeastSquaresSolution SolveWeightedLeastSquares(const DesignMatrix& a, std::span<const double> target,
-                                                             std::span<const double> weight);
+/// Solves by Householder QR in double precision on the weighted design whose columns are
+/// scaled by powers of two to a norm in [1, 2) (which changes no digit). Columns are pivoted,
+/// and the rank found, only where a diagonal entry of the unpivoted factor falls to rounding
+/// level. Where the factor's diagonal shows columns within 1e-8 of dependent (the most time
+/// constants on a narrow selection), double precision and even long double keep too few digits
+/// and the solve is repeated in double-double (DoubleDoubleQR.h). Model values and chi-square agree
+/// with an exact solve to about the rounding unit times the scaled condition of the design, far
+/// beyond what the normal equations in double give.
+[[nodiscard]] LeastSquaresSolution SolveExactLeastSquares(const WeightedProblem& problem);
 
-/// The same on a chosen code path (BestKernelPath() above); a path this processor lacks falls
-/// back to KernelPath::Portable. Every path gives the same bits.
-[[nodiscard]] LeastSquaresSolution SolveWeightedLeastSquares(const DesignMatrix& a, std::span<const double> target,
-                                                             std::span<const double> weight, KernelPath path);
+/// The Cholesky factor (Eigen's LLT) of the symmetric leading n x n block of a normal matrix
+/// scaled to a unit diagonal (D L L^T D, D = sqrt(diag a)). The scaling removes what the units
+/// of the unknowns contribute, so the factor fails only when the block is numerically not
+/// positive definite (scaled condition beyond about 1e16). Cost: about n^3 / 6 multiply-adds.
+class NormalFactor {
+public:
+    NormalFactor(const TFitMatrix& a, int n);
+
+    /// False when a diagonal entry is not positive, an entry is not finite, or a pivot is not
+    /// positive: solve() must not be called then.
+    [[nodiscard]] bool ok() const { return m_ok; }
+
+    /// A lower bound on the condition of the scaled block: the square of the ratio of the
+    /// largest to the smallest diagonal entry of its factor. Infinite when not ok().
+    [[nodiscard]] double conditionBound() const { return m_condition; }
+
+    /// x = a^-1 x.
+    void solve(Eigen::VectorXd& x) const;
+
+private:
+    // Held in place (at most 80 x 80): no allocation per fit.
+    using Square = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, MaxFitParams, MaxFitParams>;
+    Square m_factor;
+    Eigen::Matrix<double, Eigen::Dynamic, 1, 0, MaxFitParams, 1> m_scale;  // 1 / sqrt(a[i][i])
+    bool m_ok = false;
+    double m_condition = 0.0;
+};
+
+/// One step of iterative refinement of fitted values a x of a problem: the gradient of the
+/// weighted residuals, g = a^T W (target - fitted), and the change of the unknowns it asks
+/// for, change = N^-1 g with N the normal matrix that `factor` holds.
+struct RefinementStep {
+    Eigen::VectorXd change;
+    /// g . change: the weighted sum of squares of the change of the fitted values, and the
+    /// amount by which the step lowers the sum of weighted squared residuals.
+    double reduction = 0.0;
+};
+
+[[nodiscard]] RefinementStep ComputeRefinementStep(const WeightedProblem& problem, const Eigen::VectorXd& fitted,
+                                                   const NormalFactor& factor);
+
+/// y += a x for the problem's design a.
+void AddDesignProduct(const WeightedProblem& problem, const Eigen::VectorXd& x, Eigen::VectorXd& y);
 
 }  // namespace norvane

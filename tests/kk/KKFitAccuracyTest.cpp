@@ -14,23 +14,12 @@
 #include "solvers/GaussJordan.h"
 #include "kk/KKFit.h"
 #include "kk/NormalEquations.h"
+#include "WideLeastSquares.h"
 
 namespace norvane {
 namespace {
 
-#if defined(__SIZEOF_FLOAT128__)
-using Wide = __float128;
-#else
-using Wide = long double;
-#endif
-
-Wide WideSqrt(Wide v)
-{
-    if (v <= 0) return 0;
-    Wide r = std::sqrt(static_cast<double>(v));
-    for (int i = 0; i < 3; ++i) r = (r + v / r) / 2;
-    return r;
-}
+using testing::Wide;
 
 /// The exact fit: the weighted design built from the model's formulas, solved by Householder QR
 /// without pivoting in quadruple precision; model values and chi-square formed in it too.
@@ -51,7 +40,7 @@ Reference ReferenceFit(const SharedState& s, KKModel model, int first, int last,
     const int cols = static_cast<int>(terms.size());
     const bool imp = model == KKModel::Impedance;
     std::vector<std::vector<Wide>> a(cols, std::vector<Wide>(rows));  // unweighted design
-    std::vector<Wide> y(rows), root(rows);
+    std::vector<Wide> target(rows), weight(rows);
     for (int p = 0; p < points; ++p) {
         const int q = first + p;
         const double f = s.FreqData[q];
@@ -76,36 +65,10 @@ Reference ReferenceFit(const SharedState& s, KKModel model, int first, int last,
             }
             a[j][2 * p] = u, a[j][2 * p + 1] = v;
         }
-        root[2 * p] = WideSqrt(wRe), root[2 * p + 1] = WideSqrt(wIm);
-        y[2 * p] = root[2 * p] * tRe, y[2 * p + 1] = root[2 * p + 1] * tIm;
+        weight[2 * p] = wRe, weight[2 * p + 1] = wIm;
+        target[2 * p] = tRe, target[2 * p + 1] = tIm;
     }
-    std::vector<std::vector<Wide>> r = a;
-    for (int j = 0; j < cols; ++j)
-        for (int i = 0; i < rows; ++i) r[j][i] *= root[i];
-    for (int k = 0; k < cols; ++k) {
-        Wide norm2 = 0;
-        for (int i = k; i < rows; ++i) norm2 += r[k][i] * r[k][i];
-        const Wide alpha = r[k][k] > 0 ? -WideSqrt(norm2) : WideSqrt(norm2);
-        std::vector<Wide> v(rows);
-        v[k] = r[k][k] - alpha;
-        for (int i = k + 1; i < rows; ++i) v[i] = r[k][i];
-        Wide vv = 0;
-        for (int i = k; i < rows; ++i) vv += v[i] * v[i];
-        auto apply = [&](std::vector<Wide>& c) {
-            Wide d = 0;
-            for (int i = k; i < rows; ++i) d += v[i] * c[i];
-            d = 2 * d / vv;
-            for (int i = k; i < rows; ++i) c[i] -= d * v[i];
-        };
-        for (int j = k; j < cols; ++j) apply(r[j]);
-        apply(y);
-    }
-    std::vector<Wide> x(cols);
-    for (int k = cols - 1; k >= 0; --k) {
-        Wide sum = y[k];
-        for (int j = k + 1; j < cols; ++j) sum -= r[j][k] * x[j];
-        x[k] = sum / r[k][k];
-    }
+    const std::vector<Wide> x = testing::WideLeastSquares(a, target, weight);
     Reference ref;
     Wide chi = 0;
     for (int p = 0; p < points; ++p) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -201,31 +202,6 @@ TEST_P(KernelPathSolveTest, EveryPathGivesThePlainSolversBits)
     }
 }
 
-TEST_P(KernelPathSolveTest, KeptStepsSolveAnyRightHandSideAsTheSolveWould)
-{
-    // The pivots do not depend on the right-hand side, so the kept steps must give, for the
-    // solve's own right-hand side and for another one, the bits of a solve with it.
-    const MatrixCase& c = GetParam();
-    auto a = std::make_unique<TFitMatrix>();
-    TFitVector b, other;
-    FillCase(c, *a, b);
-    Numbers num(77 + c.n);
-    for (int i = 1; i <= c.n; ++i) other[i] = std::ldexp(num.unit() - 0.5, int(num.rng() % 20) - 10);
-    const TFitVector original = b;
-    GaussJordanSteps steps;
-    ASSERT_EQ(GaussJordanSolve(*a, c.n, b, steps), GaussJResult::Solved);
-    for (const TFitVector* rhs : {&original, static_cast<const TFitVector*>(&other)}) {
-        auto fresh = std::make_unique<TFitMatrix>();
-        TFitVector expected;
-        FillCase(c, *fresh, expected);
-        expected = *rhs;
-        ASSERT_EQ(GaussJordanSolve(*fresh, c.n, expected), GaussJResult::Solved);
-        std::vector<double> x(rhs->data(), rhs->data() + c.n);
-        steps.solve(x);
-        for (int i = 1; i <= c.n; ++i) ASSERT_TRUE(SameBits(x[i - 1], expected[i])) << i;
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Matrices, KernelPathSolveTest, ::testing::ValuesIn(kMatrixCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -282,6 +258,14 @@ const SumsCase kSumsCases[] = {
 
 class KernelPathSumsTest : public ::testing::TestWithParam<SumsCase> {};
 
+// "Impedance50Points1To50Tau36" and the like.
+std::string SumsCaseName(const ::testing::TestParamInfo<SumsCase>& info)
+{
+    const SumsCase& c = info.param;
+    return std::string(c.model == KKModel::Impedance ? "Impedance" : "Admittance") + std::to_string(c.points) +
+        "Points" + std::to_string(c.first) + "To" + std::to_string(c.last) + "Tau" + std::to_string(c.numTau);
+}
+
 TEST_P(KernelPathSumsTest, EveryPathGivesThePlainSumsBits)
 {
     const SumsCase& c = GetParam();
@@ -303,21 +287,22 @@ TEST_P(KernelPathSumsTest, EveryPathGivesThePlainSumsBits)
             for (int j = i; j <= count; ++j) ASSERT_TRUE(SameBits((*a)[i][j], (*expected)[i][j])) << i << "," << j;
             ASSERT_TRUE(SameBits(b[i], expectedB[i])) << i;
         }
-        // The kept terms are the ones summed: each point's real parts, then its imaginary parts.
+        // The kept terms are the ones summed, as the design's columns: each term's real parts at
+        // the points, then its imaginary parts.
         const bool imp = c.model == KKModel::Impedance;
         for (int p = 0; p < points; ++p) {
             for (int k = 0; k < m; ++k) {
                 const double x = s->FreqData[c.first + p] * tau[k + 1];
                 const double u = imp ? 1.0 / (1.0 + x * x) : x * x / (1.0 + x * x);
                 const double v = imp ? -x / (1.0 + x * x) : x / (1.0 + x * x);
-                ASSERT_TRUE(SameBits(terms[2 * m * p + k], u)) << p << "," << k;
-                ASSERT_TRUE(SameBits(terms[2 * m * p + m + k], v)) << p << "," << k;
+                ASSERT_TRUE(SameBits(terms[2 * points * k + p], u)) << p << "," << k;
+                ASSERT_TRUE(SameBits(terms[2 * points * k + points + p], v)) << p << "," << k;
             }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Spectra, KernelPathSumsTest, ::testing::ValuesIn(kSumsCases));
+INSTANTIATE_TEST_SUITE_P(Spectra, KernelPathSumsTest, ::testing::ValuesIn(kSumsCases), SumsCaseName);
 
 TEST_P(KernelPathSumsTest, EveryPathGivesThePlainModelValuesBits)
 {

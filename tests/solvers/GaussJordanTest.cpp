@@ -152,41 +152,5 @@ TEST(GAUSSJ, NotANumberEverywhereReportsAColumnChosenTwice)
     EXPECT_EQ(GaussJResultText(r), msg::SingularPause1);
 }
 
-struct ConditionCase {
-    const char* name;
-    double d1, d2;      // diagonal entries
-    double cosine;      // off-diagonal / sqrt(d1 d2)
-};
-
-// The condition of the unit-diagonal scaling of [[d1, c sqrt(d1 d2)], [.., d2]] is
-// (1 + c) / (1 - c), whatever the diagonal: the estimate must not depend on it either.
-const ConditionCase kConditionCases[] = {
-    {"Identity", 1.0, 1.0, 0.0},
-    {"Correlated", 1.0, 1.0, 0.9},
-    {"NearlyDependent", 1.0, 1.0, 1.0 - 1e-9},
-    {"NearlyDependentWideDiagonal", 1e8, 1e-6, 1.0 - 1e-9},
-    {"AnticorrelatedWideDiagonal", 1e-12, 1e4, -(1.0 - 1e-6)},
-};
-
-class GaussJordanConditionTest : public ::testing::TestWithParam<ConditionCase> {};
-
-TEST_P(GaussJordanConditionTest, EstimateIsWithinAFactorOfFourBelowTheScaledCondition)
-{
-    const ConditionCase& c = GetParam();
-    System sys;
-    (*sys.a)[1][1] = c.d1;
-    (*sys.a)[2][2] = c.d2;
-    (*sys.a)[1][2] = (*sys.a)[2][1] = c.cosine * std::sqrt(c.d1 * c.d2);
-    sys.b[1] = sys.b[2] = 1.0;
-    GaussJordanSteps steps;
-    ASSERT_EQ(GaussJordanSolve(*sys.a, 2, sys.b, steps), GaussJResult::Solved);
-    const double condition = (1.0 + std::fabs(c.cosine)) / (1.0 - std::fabs(c.cosine));
-    EXPECT_LE(steps.conditionEstimate(), condition * (1.0 + 1e-6));
-    EXPECT_GE(steps.conditionEstimate(), condition / 4.0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Matrices, GaussJordanConditionTest, ::testing::ValuesIn(kConditionCases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 }  // namespace
 }  // namespace norvane

@@ -1,117 +1,188 @@
-// Tests of the weighted least-squares solve: exact fits of polynomials far too ill-conditioned
-// for the normal equations, weights, unknowns that no row determines, and refused input.
+// Tests of the exact least-squares solve and the normal equations' scaled Cholesky factor:
+// exact fits of polynomials far too ill-conditioned for the normal equations, weights, columns
+// the rows do not determine, refused input, and the factor's condition bound.
 #include "solvers/LeastSquares.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <ostream>
+#include <string>
 #include <tuple>
-#include <vector>
 
 namespace norvane {
 namespace {
 
-/// Rows at t = i / (rows - 1) in [0, 1], columns t^0 .. t^(cols - 1).
-DesignMatrix Powers(int rows, int cols)
+/// Rows at t = i / (rows - 1) in [0, 1], columns t^0 .. t^(cols - 1), unit weights, no target.
+WeightedProblem Powers(int rows, int cols)
 {
-    DesignMatrix a(rows, cols);
+    WeightedProblem p{Eigen::MatrixXd(rows, cols), Eigen::VectorXd::Zero(rows), Eigen::VectorXd::Ones(rows)};
     for (int i = 0; i < rows; ++i) {
         const double t = i / double(rows - 1);
         double v = 1.0;
-        for (int j = 0; j < cols; ++j, v *= t) a(i, j) = v;
+        for (int j = 0; j < cols; ++j, v *= t) p.a(i, j) = v;
     }
-    return a;
+    return p;
 }
 
-TEST(LeastSquares, RecoversAPolynomialTheNormalEquationsCannot)
+TEST(ExactLeastSquares, RecoversAPolynomialTheNormalEquationsCannot)
 {
     // Degree 11 on [0, 1]: the condition of the design is about 1e8, of its normal equations
-    // 1e16, so these lose every digit; the orthogonal solve in double-double keeps about 24.
+    // 1e16, so these lose every digit; Householder QR keeps about eight.
     constexpr int rows = 40, cols = 12;
-    const DesignMatrix a = Powers(rows, cols);
-    std::vector<double> coefficient(cols), target(rows), weight(rows);
+    WeightedProblem p = Powers(rows, cols);
+    Eigen::VectorXd coefficient(cols);
     for (int j = 0; j < cols; ++j) coefficient[j] = (j % 2 ? -1.0 : 1.0) * (1.0 + j);
     for (int i = 0; i < rows; ++i) {
         long double sum = 0.0L;
-        for (int j = 0; j < cols; ++j) sum += static_cast<long double>(coefficient[j]) * a(i, j);
-        target[i] = static_cast<double>(sum);
-        weight[i] = 0.5 + (i % 3);
+        for (int j = 0; j < cols; ++j) sum += static_cast<long double>(coefficient[j]) * p.a(i, j);
+        p.target[i] = static_cast<double>(sum);
+        p.weight[i] = 0.5 + (i % 3);
     }
-    const LeastSquaresSolution ls = SolveWeightedLeastSquares(a, target, weight);
+    const LeastSquaresSolution ls = SolveExactLeastSquares(p);
     ASSERT_EQ(ls.status, LeastSquaresStatus::Solved);
     EXPECT_EQ(ls.rank, cols);
-    for (int j = 0; j < cols; ++j) EXPECT_NEAR(ls.x[j], coefficient[j], 1e-6 * std::abs(coefficient[j])) << j;
-    for (int i = 0; i < rows; ++i) EXPECT_NEAR(ls.fitted[i], target[i], 1e-14 * (1.0 + std::abs(target[i]))) << i;
+    EXPECT_FALSE(ls.pivoted);
+    for (int j = 0; j < cols; ++j) EXPECT_NEAR(ls.x[j], coefficient[j], 1e-5 * std::abs(coefficient[j])) << j;
+    // The fitted values come from the projection: accurate to rounding of the targets.
+    for (int i = 0; i < rows; ++i) EXPECT_NEAR(ls.fitted[i], p.target[i], 1e-13 * (1.0 + std::abs(p.target[i]))) << i;
 }
 
-TEST(LeastSquares, EveryCodePathGivesTheSameBits)
+TEST(ExactLeastSquares, WeightsChooseBetweenInconsistentRows)
 {
-    // 37 rows (not a whole number of vectors) and a nearly dependent pair of columns.
-    constexpr int rows = 37, cols = 9;
-    DesignMatrix a(rows, cols);
-    std::vector<double> target(rows), weight(rows);
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j) a(i, j) = std::cos(0.7 * i * (j + 1)) + (j == 8 ? a(i, 7) * (1 - 1e-9) : 0.0);
-        target[i] = std::sin(0.3 * i) * 100.0;
-        weight[i] = 1.0 + i % 5;
-    }
-    const LeastSquaresSolution plain = SolveWeightedLeastSquares(a, target, weight, KernelPath::Portable);
-    ASSERT_EQ(plain.status, LeastSquaresStatus::Solved);
-    for (KernelPath path : {KernelPath::Portable, KernelPath::Avx2}) {
-        if (!KernelPathAvailable(path)) continue;
-        const LeastSquaresSolution ls = SolveWeightedLeastSquares(a, target, weight, path);
-        EXPECT_EQ(ls.x, plain.x);
-        EXPECT_EQ(ls.fitted, plain.fitted);
-    }
-}
-
-TEST(LeastSquares, WeightsChooseBetweenInconsistentRows)
-{
-    // One unknown, two rows asking for 1 and 3: the weighted mean of the targets.
-    DesignMatrix a(2, 1);
-    a(0, 0) = a(1, 0) = 1.0;
-    const std::vector<double> target{1.0, 3.0};
+    // One unknown, two rows asking for 1 and 3: the weighted mean of the targets; a row without
+    // weight gets the design's value.
+    WeightedProblem p{Eigen::MatrixXd::Ones(2, 1), Eigen::VectorXd(2), Eigen::VectorXd(2)};
+    p.target << 1.0, 3.0;
     for (auto [w0, w1, expected] : {std::tuple{1.0, 1.0, 2.0}, {3.0, 1.0, 1.5}, {1.0, 0.0, 1.0}}) {
-        const std::vector<double> weight{w0, w1};
-        const LeastSquaresSolution ls = SolveWeightedLeastSquares(a, target, weight);
+        p.weight << w0, w1;
+        const LeastSquaresSolution ls = SolveExactLeastSquares(p);
         ASSERT_EQ(ls.status, LeastSquaresStatus::Solved);
-        EXPECT_DOUBLE_EQ(ls.x[0], expected) << w0 << " " << w1;
+        EXPECT_NEAR(ls.x[0], expected, 1e-15) << w0 << " " << w1;
+        EXPECT_NEAR(ls.fitted[1], expected, 1e-15) << w0 << " " << w1;
     }
 }
 
-TEST(LeastSquares, AnUndeterminedUnknownIsZeroAndTheOthersSolved)
+TEST(ExactLeastSquares, AnUndeterminedColumnIsPivotedOutAndTheOthersSolved)
 {
-    // The second column is zero on every row of non-zero weight.
-    DesignMatrix a(4, 3);
-    const std::vector<double> target{2.0, 5.0, 8.0, 100.0};
-    const std::vector<double> weight{1.0, 1.0, 1.0, 0.0};
+    // The second column is zero on every row of non-zero weight: the columns are pivoted, the
+    // rank is 2, the undetermined unknown 0 and the fit that of the other two columns.
+    WeightedProblem p{Eigen::MatrixXd(4, 3), Eigen::VectorXd(4), Eigen::VectorXd(4)};
+    p.target << 2.0, 5.0, 8.0, 100.0;
+    p.weight << 1.0, 1.0, 1.0, 0.0;
     for (int i = 0; i < 4; ++i) {
-        a(i, 0) = 1.0;
-        a(i, 1) = i == 3 ? 1.0 : 0.0;
-        a(i, 2) = i;
+        p.a(i, 0) = 1.0;
+        p.a(i, 1) = i == 3 ? 1.0 : 0.0;
+        p.a(i, 2) = i;
     }
-    const LeastSquaresSolution ls = SolveWeightedLeastSquares(a, target, weight);
-    EXPECT_EQ(ls.status, LeastSquaresStatus::RankDeficient);
+    const LeastSquaresSolution ls = SolveExactLeastSquares(p);
+    ASSERT_EQ(ls.status, LeastSquaresStatus::Solved);
+    EXPECT_TRUE(ls.pivoted);
     EXPECT_EQ(ls.rank, 2);
     EXPECT_EQ(ls.x[1], 0.0);
-    EXPECT_NEAR(ls.x[0], 2.0, 1e-15);
-    EXPECT_NEAR(ls.x[2], 3.0, 1e-15);
+    EXPECT_NEAR(ls.x[0], 2.0, 1e-14);
+    EXPECT_NEAR(ls.x[2], 3.0, 1e-14);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(ls.fitted[i], p.target[i], 1e-14) << i;
+    EXPECT_NEAR(ls.fitted[3], 11.0, 1e-13);
 }
 
-TEST(LeastSquares, RefusesWhatIsNoProblem)
+TEST(ExactLeastSquares, RefusesWhatIsNoProblem)
 {
-    const DesignMatrix a = Powers(3, 2);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    const std::vector<double> good{1.0, 2.0, 3.0}, ones{1.0, 1.0, 1.0};
-    const std::vector<double> tooShort{1.0, 2.0}, negative{1.0, -1.0, 1.0}, notANumber{1.0, nan, 3.0};
-    EXPECT_EQ(SolveWeightedLeastSquares(a, tooShort, ones).status, LeastSquaresStatus::InvalidInput);
-    EXPECT_EQ(SolveWeightedLeastSquares(a, good, negative).status, LeastSquaresStatus::InvalidInput);
-    EXPECT_EQ(SolveWeightedLeastSquares(a, notANumber, ones).status, LeastSquaresStatus::InvalidInput);
-    DesignMatrix bad = a;
-    bad(1, 1) = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(SolveWeightedLeastSquares(bad, good, ones).status, LeastSquaresStatus::InvalidInput);
-    EXPECT_EQ(SolveWeightedLeastSquares(a, good, ones).status, LeastSquaresStatus::Solved);
+    WeightedProblem good = Powers(3, 2);
+    good.target << 1.0, 2.0, 3.0;
+    EXPECT_EQ(SolveExactLeastSquares(good).status, LeastSquaresStatus::Solved);
+    WeightedProblem shortTarget = good;
+    shortTarget.target.resize(2);
+    EXPECT_EQ(SolveExactLeastSquares(shortTarget).status, LeastSquaresStatus::InvalidInput);
+    WeightedProblem negative = good;
+    negative.weight[1] = -1.0;
+    EXPECT_EQ(SolveExactLeastSquares(negative).status, LeastSquaresStatus::InvalidInput);
+    WeightedProblem notANumber = good;
+    notANumber.target[1] = nan;
+    EXPECT_EQ(SolveExactLeastSquares(notANumber).status, LeastSquaresStatus::InvalidInput);
+    WeightedProblem infinite = good;
+    infinite.a(1, 1) = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(SolveExactLeastSquares(infinite).status, LeastSquaresStatus::InvalidInput);
+}
+
+struct ConditionCase {
+    const char* name;
+    double d1, d2;  // diagonal entries
+    double cosine;  // off-diagonal / sqrt(d1 d2)
+};
+
+void PrintTo(const ConditionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// The condition of the unit-diagonal scaling of [[d1, c sqrt(d1 d2)], [.., d2]] is
+// (1 + c) / (1 - c), whatever the diagonal: the bound must not depend on it either.
+const ConditionCase kConditionCases[] = {
+    {"Identity", 1.0, 1.0, 0.0},
+    {"Correlated", 1.0, 1.0, 0.9},
+    {"NearlyDependent", 1.0, 1.0, 1.0 - 1e-9},
+    {"NearlyDependentWideDiagonal", 1e8, 1e-6, 1.0 - 1e-9},
+    {"AnticorrelatedWideDiagonal", 1e-12, 1e4, -(1.0 - 1e-6)},
+};
+
+class NormalFactorConditionTest : public ::testing::TestWithParam<ConditionCase> {};
+
+TEST_P(NormalFactorConditionTest, BoundIsWithinAFactorOfFourBelowTheScaledCondition)
+{
+    const ConditionCase& c = GetParam();
+    TFitMatrix a;
+    a[1][1] = c.d1;
+    a[2][2] = c.d2;
+    a[1][2] = a[2][1] = c.cosine * std::sqrt(c.d1 * c.d2);
+    const NormalFactor factor(a, 2);
+    ASSERT_TRUE(factor.ok());
+    const double condition = (1.0 + std::fabs(c.cosine)) / (1.0 - std::fabs(c.cosine));
+    EXPECT_LE(factor.conditionBound(), condition * (1.0 + 1e-6));
+    EXPECT_GE(factor.conditionBound(), condition / 4.0);
+    // And it solves the block: [d1 x1 + o x2, o x1 + d2 x2] = [1, 1].
+    Eigen::VectorXd x = Eigen::VectorXd::Ones(2);
+    factor.solve(x);
+    EXPECT_NEAR(a[1][1] * x[0] + a[1][2] * x[1], 1.0, 1e-6);
+    EXPECT_NEAR(a[2][1] * x[0] + a[2][2] * x[1], 1.0, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrices, NormalFactorConditionTest, ::testing::ValuesIn(kConditionCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NormalFactor, FailsOnWhatIsNotPositiveDefinite)
+{
+    TFitMatrix a;
+    a[1][1] = 1.0, a[2][2] = 0.0;
+    EXPECT_FALSE(NormalFactor(a, 2).ok());
+    a[2][2] = 1.0, a[1][2] = a[2][1] = 2.0;
+    EXPECT_FALSE(NormalFactor(a, 2).ok());
+    a[1][2] = a[2][1] = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(NormalFactor(a, 2).ok());
+}
+
+TEST(RefinementStep, MovesTheNormalEquationsSolutionOntoTheLeastSquaresOne)
+{
+    // A straight line through three points, started from x = 0: one step from exact normal
+    // equations lands on the solution, and its reduction is the fall of the weighted squares.
+    WeightedProblem p{Eigen::MatrixXd(3, 2), Eigen::VectorXd(3), Eigen::VectorXd(3)};
+    p.a << 1, 0, 1, 1, 1, 2;
+    p.target << 1, 2, 4;
+    p.weight << 1, 2, 1;
+    TFitMatrix a;
+    const Eigen::MatrixXd normal = p.a.transpose() * p.weight.asDiagonal() * p.a;
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) a[i + 1][j + 1] = normal(i, j);
+    const NormalFactor factor(a, 2);
+    const RefinementStep step = ComputeRefinementStep(p, Eigen::VectorXd::Zero(3), factor);
+    const LeastSquaresSolution ls = SolveExactLeastSquares(p);
+    EXPECT_NEAR(step.change[0], ls.x[0], 1e-14);
+    EXPECT_NEAR(step.change[1], ls.x[1], 1e-14);
+    const double before = p.weight.dot(p.target.cwiseAbs2());
+    const double after = p.weight.dot((p.target - ls.fitted).cwiseAbs2());
+    EXPECT_NEAR(step.reduction, before - after, 1e-13);
 }
 
 }  // namespace
