@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -130,9 +131,9 @@ void KeyboardAndStatusTest::runTest()
 
 void KeyboardAndStatusTest::activate()
 {
-    // After a modal window the keys go to the main window again once it is active.
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // After a modal window the keys go to the main window again once it is active; a slow build
+    // may still see the closed window active for a moment.
+    QTRY_VERIFY_WITH_TIMEOUT((m_window->activateWindow(), QApplication::activeWindow() == m_window.get()), 5000);
 }
 
 void KeyboardAndStatusTest::keysRunTheirCommands_data()
