@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 #include <sys/stat.h>
 
 #include <charconv>
@@ -63,6 +67,12 @@ struct ExitCase {
     std::string inOut;
     std::string inErr;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const ExitCase& c, std::ostream* os)
+{
+    *os << "{" << static_cast<long long>(c.status) << ", " << ::testing::PrintToString(std::string(c.inOut)) << ", " << ::testing::PrintToString(std::string(c.inErr)) << "}";
+}
 
 class ExitStatus : public BatchChecker, public ::testing::WithParamInterface<ExitCase> {};
 
@@ -253,6 +263,12 @@ struct RangeCase {
     std::string fitFirst, fitLast, numTau;
 };
 
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.fitFirst)) << ", " << ::testing::PrintToString(std::string(c.fitLast)) << ", " << ::testing::PrintToString(std::string(c.numTau)) << "}";
+}
+
 class TestRange : public BatchChecker, public ::testing::WithParamInterface<RangeCase> {};
 
 // Point k + 1 lies at 0.1 * 10^(k/5) Hz. NumTau = 1 + round(decades * per-decade), at most
@@ -293,6 +309,12 @@ struct RefusalCase {
     std::vector<std::string> options;
     std::string message;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.message)) << "}";
+}
 
 class RangeRefused : public BatchChecker, public ::testing::WithParamInterface<RefusalCase> {};
 

@@ -1,6 +1,10 @@
 // Command-line parsing of norvane-kk: accepted forms and the usage errors.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 #include "cli/BatchOptions.h"
 
 namespace norvane::cli {
@@ -98,6 +102,12 @@ struct BadCase {
     std::vector<std::string_view> args;
     const char* mentions;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const BadCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.mentions ? c.mentions : "")) << "}";
+}
 
 class BatchOptionsBad : public ::testing::TestWithParam<BadCase> {};
 

@@ -4,6 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -117,6 +121,12 @@ struct GeneratedSeriesCase {
     /// The last spectrum's flag (for a drift, which flags a run of spectra up to the last).
     const char* last;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const GeneratedSeriesCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.last ? c.last : "")) << "}";
+}
 
 const GeneratedSeriesCase kGenerated[] = {
     {"Stationary", {"--step", "0"}, {}, ""},
@@ -364,6 +374,12 @@ struct PlotsCase {
     const char* says;
 };
 
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const PlotsCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.passing) << ", " << (c.passingDrawn ? "true" : "false") << ", " << (c.failingDrawn ? "true" : "false") << "}";
+}
+
 const PlotsCase kPlotsCases[] = {
     {"DefaultFew", std::nullopt, 3, true, true, "<td>every spectrum</td>"},
     {"DefaultBeyondTheLimit", std::nullopt, cli::ReportPlotsAllUpTo, false, true,
@@ -458,6 +474,12 @@ struct OptionCase {
     std::vector<std::string_view> args;
     const char* problem;  // empty: accepted
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const OptionCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.problem ? c.problem : "")) << "}";
+}
 
 const OptionCase kOptionCases[] = {
     {"ReportAlone", {"a", "--report", "r.html"}, ""},

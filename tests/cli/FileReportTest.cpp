@@ -1,6 +1,10 @@
 // The table and JSON lines of a report: field order, 17-digit reals, escaping.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -99,6 +103,12 @@ struct EscapeCase {
     std::string_view out;
 };
 
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const EscapeCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.in)) << ", " << ::testing::PrintToString(std::string(c.out)) << "}";
+}
+
 class JsonStringTest : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(JsonStringTest, EscapesAndRepairs) { EXPECT_EQ(JsonString(GetParam().in), GetParam().out); }
@@ -128,6 +138,12 @@ struct PrintableCase {
     std::string raw;
     std::string printed;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const PrintableCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.raw)) << ", " << ::testing::PrintToString(std::string(c.printed)) << "}";
+}
 
 const PrintableCase kPrintable[] = {
     {"Plain", "cells/a b.dat", "cells/a b.dat"},

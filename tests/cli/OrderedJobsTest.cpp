@@ -1,6 +1,8 @@
 // The ordered job runner: every job once, deliveries in input order, progress counted.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <atomic>
 #include <algorithm>
 #include <chrono>
@@ -63,6 +65,12 @@ struct BudgetCase {
     /// The most jobs that may run at once under the budget.
     int mostAtOnce;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const BudgetCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.limit) << ", " << static_cast<long long>(c.mostAtOnce) << "}";
+}
 
 class OrderedJobsBudgetTest : public ::testing::TestWithParam<BudgetCase> {};
 

@@ -2,6 +2,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -119,6 +123,12 @@ struct OwnInputCase {
     std::vector<std::string> args;
 };
 
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const OwnInputCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << "}";
+}
+
 // Every way of naming an input as the result is refused before anything is written.
 const OwnInputCase kOwnInputs[] = {
     {"SameName", {"--result", "a.dat", "a.dat"}},
@@ -157,6 +167,12 @@ struct ClashCase {
     std::vector<std::string> args;
     const char* message;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const ClashCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.message ? c.message : "")) << "}";
+}
 
 const ClashCase kClashes[] = {
     // The second spectrum of cycles.mpt would write its result as cycles-2.mpt, an input.

@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 #include <cmath>
 #include <memory>
 
@@ -95,6 +99,12 @@ struct CsvCellCase {
     std::string file;
     std::string cell;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const CsvCellCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.file)) << ", " << ::testing::PrintToString(std::string(c.cell)) << "}";
+}
 
 // Text cells a spreadsheet would evaluate are written as text; the CSV stays valid UTF-8.
 const CsvCellCase kCsvCells[] = {

@@ -1,6 +1,8 @@
 // Entry fields and delimited data lines, with the warnings of a bad entry.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <initializer_list>
 #include <string>
 
@@ -18,6 +20,12 @@ struct EntryCase {
     double result;
     bool warned;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const EntryCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << c.result << ", " << (c.warned ? "true" : "false") << "}";
+}
 
 const EntryCase kEntryCases[] = {
     {"   2.5e-11", 2.5e-11, false},
@@ -63,6 +71,12 @@ struct FieldsCase {
     bool ok;
     std::vector<double> values;  // values[1..] after the call; untouched ones hold the sentinel
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const FieldsCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.line ? c.line : "")) << ", " << (c.ok ? "true" : "false") << "}";
+}
 
 constexpr double kUntouched = -999.0;
 

@@ -1,6 +1,8 @@
 // Start-up values, the settings file's exact lines, its step-by-step reading and the start-up step.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -296,6 +298,12 @@ struct BadLineCase {
     int line;
     const char* text;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const BadLineCase& c, std::ostream* os)
+{
+    *os << "{" << static_cast<long long>(c.line) << ", " << ::testing::PrintToString(std::string(c.text ? c.text : "")) << "}";
+}
 
 const BadLineCase kBadLines[] = {
     {3, "six"}, {3, "6.0"}, {3, "99999999999"}, {4, "yes"}, {5, "1,"}, {6, "x2"}, {7, "--1"}, {8, "1e0"},

@@ -1,6 +1,8 @@
 // Tests of the column headings the delimited readers understand: names, units, signs and prefixes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cctype>
 #include <string>
 
@@ -14,6 +16,12 @@ struct HeadingCase {
     ColumnRole role;
     double scale = 1.0;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const HeadingCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.heading ? c.heading : "")) << ", " << c.scale << "}";
+}
 
 class ColumnNameTest : public ::testing::TestWithParam<HeadingCase> {};
 

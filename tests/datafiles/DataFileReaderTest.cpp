@@ -1,6 +1,8 @@
 // Tests of the reading operations: line ends, number words, the read error and the end of file.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +21,12 @@ struct LinesCase {
     std::string text;
     std::vector<std::string> lines;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const LinesCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.text)) << "}";
+}
 
 class ReadLineTest : public ::testing::TestWithParam<LinesCase> {};
 
@@ -69,6 +77,12 @@ struct BadWordCase {
     const char* text;
     bool integer;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const BadWordCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << (c.integer ? "true" : "false") << "}";
+}
 
 class BadWordTest : public ::testing::TestWithParam<BadWordCase> {};
 

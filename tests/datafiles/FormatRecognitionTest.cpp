@@ -1,6 +1,8 @@
 // Tests of the recognition of a data file's format by its first line.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "datafiles/FormatRecognition.h"
@@ -12,6 +14,12 @@ struct FirstLineCase {
     std::string line;
     DataFormat format;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const FirstLineCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.line)) << "}";
+}
 
 class RecognizeFormatTest : public ::testing::TestWithParam<FirstLineCase> {};
 

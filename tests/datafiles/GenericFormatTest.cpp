@@ -2,6 +2,8 @@
 // counts, dropped lines, zero frequencies, sorting, test range, time constants and weights.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -109,6 +111,12 @@ struct ZeroFrequencyCase {
     int zeroLine;  // 1-based data line holding frequency 0
     bool accepted;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const ZeroFrequencyCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.zeroLine) << ", " << (c.accepted ? "true" : "false") << "}";
+}
 
 class ZeroFrequencyTest : public ReadTest, public ::testing::WithParamInterface<ZeroFrequencyCase> {};
 
@@ -226,6 +234,12 @@ struct WeightCase {
     double weightIm;
 };
 
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const WeightCase& c, std::ostream* os)
+{
+    *os << "{" << static_cast<int>(c.mode) << ", " << ::testing::PrintToString(std::string(c.line ? c.line : "")) << ", " << c.weightRe << ", " << c.weightIm << "}";
+}
+
 class GenericWeightTest : public ReadTest, public ::testing::WithParamInterface<WeightCase> {};
 
 TEST_P(GenericWeightTest, WeightsFollowTheWeightMode)
@@ -263,6 +277,12 @@ struct DivisionCase {
     TRepresentation format;
     const char* badPoint;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const DivisionCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.format) << ", " << ::testing::PrintToString(std::string(c.badPoint ? c.badPoint : "")) << "}";
+}
 
 class DivisionByZeroTest : public ReadTest, public ::testing::WithParamInterface<DivisionCase> {};
 

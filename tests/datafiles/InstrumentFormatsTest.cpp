@@ -2,6 +2,8 @@
 // their failure paths.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <array>
 #include <cmath>
 #include <string>
@@ -32,6 +34,12 @@ struct FormatCase {
     std::array<const char*, 5> fileInfo;  // kCleared where the format writes no line
     TWeightMode weightMode;               // wfSingle is what the test sets before: kept
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.fixture ? c.fixture : "")) << ", " << static_cast<int>(c.weightMode) << "}";
+}
 
 class FixtureFormatTest : public ReadTest, public ::testing::WithParamInterface<FormatCase> {};
 
@@ -195,6 +203,12 @@ struct RefusedCase {
     std::string text;
     std::string message;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.text)) << ", " << ::testing::PrintToString(std::string(c.message)) << "}";
+}
 
 class RefusedFileTest : public ReadTest, public ::testing::WithParamInterface<RefusedCase> {};
 

@@ -2,6 +2,8 @@
 // or disables, the status panels and the settings file.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "DataFileTestSupport.h"
@@ -85,6 +87,12 @@ struct FailedReadCase {
     std::string text;
     std::string message;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const FailedReadCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.text)) << ", " << ::testing::PrintToString(std::string(c.message)) << "}";
+}
 
 class FailedReadTest : public OpenCommandTest, public ::testing::WithParamInterface<FailedReadCase> {};
 

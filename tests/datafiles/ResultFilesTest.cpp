@@ -2,6 +2,8 @@
 // "save default", byte for byte, and what a failed write leaves behind.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -111,6 +113,12 @@ struct StaleSaveCase {
     bool tested;
     void (*change)(SharedState&);
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const StaleSaveCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << (c.tested ? "true" : "false") << "}";
+}
 
 class StaleResultSaveTest : public ResultFileTest, public ::testing::WithParamInterface<StaleSaveCase> {};
 
@@ -247,6 +255,12 @@ struct TargetCase {
     const char* target;
 };
 
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const TargetCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.dataFile ? c.dataFile : "")) << ", " << ::testing::PrintToString(std::string(c.target ? c.target : "")) << "}";
+}
+
 class ResavedTargetTest : public ::testing::TestWithParam<TargetCase> {};
 
 TEST_P(ResavedTargetTest, TakesTheDigitsOfACapitalPExtension)
@@ -347,6 +361,12 @@ struct OverwriteCase {
     bool asked;
     bool answer;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const OverwriteCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.fixture ? c.fixture : "")) << ", " << ::testing::PrintToString(std::string(c.source ? c.source : "")) << ", " << ::testing::PrintToString(std::string(c.existing ? c.existing : "")) << "}";
+}
 
 // Only a file that is not a re-saved file is worth a question; No keeps it byte for byte.
 const OverwriteCase kOverwrites[] = {

@@ -1,6 +1,8 @@
 // The File properties dialog model: filling, the capacitance entry, Default, Cancel and OK.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -79,6 +81,12 @@ struct GeomCapCase {
     double stored;
     bool warned;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const GeomCapCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << c.stored << ", " << (c.warned ? "true" : "false") << "}";
+}
 
 const GeomCapCase kGeomCapCases[] = {
     {"1E-40", 1e-30, false}, {"2E+12", 1e10, false}, {"  2.5e-11", 2.5e-11, false},

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -113,6 +117,12 @@ struct FailureCase {
     const char* name;
     bool singular;  // else: outside the fit's domain
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << (c.singular ? "true" : "false") << "}";
+}
 
 class FailedTestRun : public ::testing::TestWithParam<FailureCase> {};
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -97,6 +101,12 @@ struct DeleteCase {
     std::uint16_t first, last, deleted;
     std::uint16_t newFirst, newLast;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const DeleteCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << "}";
+}
 
 class DeletePointTest : public ::testing::TestWithParam<DeleteCase> {};
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 #include <cmath>
 #include <memory>
 
@@ -47,6 +51,12 @@ struct SizeCase {
     double expectedTauPerDecade;
 };
 
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const SizeCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.points) << ", " << c.decades << ", " << c.tauPerDecade << "}";
+}
+
 const SizeCase kSizeCases[] = {
     {"FiftyPointsSeven", 50, 5, 7.0, TKKTransformKind::kkComplex, true, true, 36, 77, 7.0},
     {"FiftyPointsNine", 50, 5, 9.0, TKKTransformKind::kkComplex, true, true, 46, 77, 9.0},
@@ -86,6 +96,12 @@ struct SmallSelection {
     const char* name;
     std::uint16_t first, last;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const SmallSelection& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << "}";
+}
 
 // An empty selection, one that cannot hold one time constant, and no data at all never wrap
 // around to a huge count.
@@ -186,6 +202,12 @@ struct TauEntry {
     double inForce;
     bool warned;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const TauEntry& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << c.inForce << ", " << (c.warned ? "true" : "false") << "}";
+}
 
 const TauEntry kTauEntries[] = {
     {"3", 4.0, true}, {"9.5", 9.0, true}, {"5", 5.0, false}, {"abc", DefTauPerDecade, false},
@@ -361,6 +383,12 @@ struct WideningCase {
     const char* name;
     void (*widen)(SharedState&, TransformSettingsForm&);
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const WideningCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << "}";
+}
 
 const WideningCase kWidenings[] = {
     {"WiderSelection",

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 #include "PlotDrawingTest.h"
 #include "TestPlatform.h"
 #include "core/Messages.h"
@@ -57,6 +61,12 @@ struct ModeCase {
     TGraphMode mode;
     bool rightAxis;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.mode) << ", " << (c.rightAxis ? "true" : "false") << "}";
+}
 
 class BodeModeTest : public ::testing::TestWithParam<ModeCase> {};
 
@@ -136,6 +146,12 @@ struct LabelCase {
     BodeLabels expected;
 };
 
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const LabelCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.rep) << ", " << static_cast<int>(c.mode) << "}";
+}
+
 class BodeLabelTest : public ::testing::TestWithParam<LabelCase> {};
 
 TEST_P(BodeLabelTest, NamesAndUnitsFollowTheRepresentation)
@@ -180,6 +196,12 @@ struct AxisCase {
     const char* name;
     double lo, hi;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const AxisCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << "}";
+}
 
 class LinearAxisTest : public ::testing::TestWithParam<AxisCase> {};
 

@@ -5,6 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 #include "PlotDrawingTest.h"
 #include "TestPlatform.h"
 #include "core/Messages.h"
@@ -97,6 +101,12 @@ struct ZeroLineCase {
     double xMin, xMax, yMin, yMax;
     bool vertical, horizontal;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const ZeroLineCase& c, std::ostream* os)
+{
+    *os << "{" << c.xMin << ", " << c.xMax << ", " << c.yMin << ", " << c.yMax << "}";
+}
 const ZeroLineCase kZeroLines[] = {
     {-10, 10, -10, 10, true, true},
     {0, 10, 0, 10, false, false},

@@ -7,6 +7,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 #include "PlotDrawingTest.h"
 #include "graphics/DifferenceGraph.h"
 
@@ -58,6 +62,12 @@ struct AxisCase {
     double min, max;
     double wantMin, wantMax;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const AxisCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << "}";
+}
 const AxisCase kAxes[] = {
     {"WithinFourTenthsPercent", -0.004, 0.0035, -0.01, 0.01},
     {"OnePercent", -0.01, 0.002, -0.02, 0.02},

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 #include "TestPlatform.h"
 #include "core/Messages.h"
 #include "graphics/PlotScaling.h"
@@ -19,6 +23,12 @@ struct ScaleCase {
     double wantStep;
     int wantDivisions;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const ScaleCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << c.wantStep << ", " << static_cast<long long>(c.wantDivisions) << "}";
+}
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
@@ -133,6 +143,12 @@ struct AreaCase {
     int width, height;
     bool accepted;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const AreaCase& c, std::ostream* os)
+{
+    *os << "{" << (c.accepted ? "true" : "false") << "}";
+}
 const AreaCase kAreaCases[] = {
     {217, 200, false}, {218, 200, true}, {400, 100, false}, {400, 101, true}, {605, 358, true},
 };

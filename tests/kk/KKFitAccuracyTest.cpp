@@ -3,6 +3,8 @@
 // internal and with unit weights.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -124,6 +126,12 @@ struct AccuracyCase {
     double decades;
     int first, last, numTau;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const AccuracyCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << (c.unitWeights ? "true" : "false") << ", " << c.noise << ", " << static_cast<long long>(c.points) << "}";
+}
 
 // Densities from the default 7 per decade to the most the spin field admits (77, or all the
 // equations less the other terms), on noisy and on nearly noise-free spectra. Each case failed

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 #include <cmath>
 #include <complex>
 #include <memory>
@@ -60,6 +64,12 @@ struct ExactCase {
     KKModel model;
     bool addCap, addInd;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const ExactCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << "}";
+}
 
 const ExactCase kExactCases[] = {
     {"ImpedanceBoth", KKModel::Impedance, true, true},
@@ -281,6 +291,12 @@ struct DomainCase {
     FitStatus expected;
 };
 
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const DomainCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.spoilPoint) << "}";
+}
+
 const DomainCase kDomainCases[] = {
     {"TooManyTau", KKModel::Impedance, 1, 20, 78, 0, DomainCase::None, FitStatus::TooManyTimeConstants},
     {"FirstAfterLast", KKModel::Admittance, 12, 11, 5, 0, DomainCase::None, FitStatus::EmptySelection},
@@ -359,6 +375,12 @@ struct ExclusionCase {
     KKModel model;
     int excluded;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const ExclusionCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.excluded) << "}";
+}
 
 const ExclusionCase kExclusionCases[] = {
     {"ImpedanceFirst", KKModel::Impedance, 1},     {"ImpedanceMiddle", KKModel::Impedance, 30},

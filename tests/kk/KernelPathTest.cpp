@@ -3,6 +3,8 @@
 // element.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -140,6 +142,12 @@ struct MatrixCase {
     int kind;  // 0: small integers (ties, zeros), 1: reals of mixed size and sign, 2: normal equations
 };
 
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const MatrixCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.n) << ", " << static_cast<long long>(c.kind) << "}";
+}
+
 const MatrixCase kMatrixCases[] = {
     {"OneUnknown", 1, 1},     {"ThreeTies", 3, 0},      {"FiveTies", 5, 0},        {"SevenTies", 7, 0},
     {"ThirteenTies", 13, 0},  {"MixedReals18", 18, 1}, {"MixedReals41", 41, 1},   {"FullSizeTies", 80, 0},
@@ -248,6 +256,12 @@ struct SumsCase {
     KKModel model;
     int points, first, last, numTau;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const SumsCase& c, std::ostream* os)
+{
+    *os << "{" << static_cast<long long>(c.points) << ", " << static_cast<long long>(c.first) << ", " << static_cast<long long>(c.last) << ", " << static_cast<long long>(c.numTau) << "}";
+}
 
 // Point counts not a multiple of the block, term counts on and off the tile sizes.
 const SumsCase kSumsCases[] = {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -21,6 +23,12 @@ struct OneSidedCase {
     TKKTransformKind kind;
     bool addCap, addInd;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const OneSidedCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.kind) << "}";
+}
 
 const OneSidedCase kCases[] = {
     {"ImpedanceRealToImagBoth", KKModel::Impedance, TKKTransformKind::kkRealToImag, true, true},

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 #include "TestPlatform.h"
 #include "core/CurrentResult.h"
 #include "representations/Representations.h"
@@ -35,6 +39,12 @@ struct RepCase {
     double x, y;
     UiItem checked;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const RepCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.rep) << ", " << c.f << "}";
+}
 const RepCase kReps[] = {
     {"Impedance", TRepresentation::repImpedance, 1, 3, 4, UiItem::ImpedanceZZ1},
     {"Admittance", TRepresentation::repAdmittance, 1, 0.12, 0.16, UiItem::AdmittanceYY1},
@@ -230,6 +240,12 @@ struct InputCase {
     double a, b, f, g;
     double wantRe, wantIm;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const InputCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.format) << "}";
+}
 const InputCase kInputs[] = {
     {"Impedance", TRepresentation::repImpedance, 3, -4, 10, 1e-11, 3, -4},
     {"NegImpedance", TRepresentation::repNegImpedance, 3, 4, 10, 1e-11, 3, -4},

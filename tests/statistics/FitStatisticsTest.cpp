@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <memory>
 #include <random>
@@ -25,6 +27,12 @@ struct MuCase {
     std::vector<double> amplitudes;
     double mu;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const MuCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << c.mu << "}";
+}
 
 const MuCase kMuCases[] = {
     {"AllPositive", {1.0, 2.0, 3.0}, 1.0},
@@ -71,6 +79,12 @@ struct NoiseCase {
     int points;
     double noisePct;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const NoiseCase& c, std::ostream* os)
+{
+    *os << "{" << static_cast<long long>(c.points) << ", " << c.noisePct << "}";
+}
 
 std::vector<NoiseCase> NoiseCases()
 {

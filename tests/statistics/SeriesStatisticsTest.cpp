@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -99,6 +101,12 @@ struct FlagCase {
     std::vector<bool> flagged;
 };
 
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const FlagCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << "}";
+}
+
 const double kNaN = std::nan("");
 
 const FlagCase kFlagCases[] = {
@@ -132,6 +140,12 @@ struct SeriesCase {
     /// What each spectrum should be flagged as, for most seeds.
     std::vector<SeriesFlag> (*expected)();
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const SeriesCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << c.step << ", " << c.drift << "}";
+}
 
 std::vector<SeriesFlag> nothing() { return std::vector<SeriesFlag>(20, SeriesFlag::none); }
 std::vector<SeriesFlag> stepAtEleven()

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -28,6 +30,12 @@ struct VerdictCase {
     TKKTransformKind kind;
     TVerdict verdict;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const VerdictCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.kind) << ", " << static_cast<int>(c.verdict) << "}";
+}
 
 const VerdictCase kVerdictCases[] = {
     {"TwoArcsValid", {.circuit = Circuit::TwoArcs, .points = 71, .noisePct = 0.3, .seed = 11}, TKKTransformKind::kkComplex, TVerdict::vdPass},
@@ -178,6 +186,12 @@ struct UndeterminedCase {
     double residual;
     const char* reason;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const UndeterminedCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.points) << ", " << static_cast<long long>(c.parameters) << ", " << static_cast<long long>(c.timeConstants) << "}";
+}
 
 const UndeterminedCase kUndeterminedCases[] = {
     {"FewerThanTenPoints", 9, 3, 1, 1e-3, "9 points are too few to judge (at least 10 are needed)"},
@@ -373,6 +387,12 @@ struct LineCase {
     const char* verdictLine;
     const char* countText;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.verdict) << ", " << ::testing::PrintToString(std::string(c.reason ? c.reason : "")) << ", " << static_cast<long long>(c.verdictTau) << "}";
+}
 
 const LineCase kLineCases[] = {
     {"BeforeAnyTest", TVerdict::vdNone, "", 0, "", ""},

@@ -1,6 +1,8 @@
 // Replacing a file's contents: new files, replaced files, and failures that leave the old file.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cerrno>
 
 #include <filesystem>
@@ -106,6 +108,12 @@ struct FailureCase {
     int error;
 };
 
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.error) << "}";
+}
+
 // A failed write says why, in the system's words.
 const FailureCase kFailures[] = {
     {"MissingFolder", [](const fs::path& folder) { return folder / "missing" / "x.dat"; }, ENOENT},
@@ -146,6 +154,12 @@ struct LinkCase {
     const char* target;   // the file that must receive the contents
     bool targetExists;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const LinkCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.link ? c.link : "")) << ", " << ::testing::PrintToString(std::string(c.points ? c.points : "")) << ", " << ::testing::PrintToString(std::string(c.target ? c.target : "")) << "}";
+}
 
 // The link stays a link; the file at the end of its chain gets the new contents.
 const LinkCase kLinks[] = {

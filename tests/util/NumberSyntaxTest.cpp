@@ -1,6 +1,8 @@
 // The number syntax: which texts convert, to what, and that the process locale changes nothing.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <clocale>
 #include <cmath>
 #include <limits>
@@ -18,6 +20,12 @@ struct RealCase {
     bool accepted;
     double value;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const RealCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << (c.accepted ? "true" : "false") << ", " << c.value << "}";
+}
 
 const RealCase kRealCases[] = {
     {"2.5e-11", true, 2.5e-11},
@@ -83,6 +91,12 @@ struct IntegerCase {
     bool accepted;
     std::int32_t value;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const IntegerCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << (c.accepted ? "true" : "false") << ", " << static_cast<long long>(c.value) << "}";
+}
 
 const IntegerCase kIntegerCases[] = {
     {"6", true, 6},           {"  6", true, 6},          {"+3", true, 3},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +28,12 @@ struct OwnerCase {
     const char* fileName;
     unsigned long owner;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const OwnerCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.fileName ? c.fileName : "")) << "}";
+}
 
 // Only the exact form of a temporary name has an owner; nothing else is ever taken for one.
 const OwnerCase kOwners[] = {

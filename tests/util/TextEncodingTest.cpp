@@ -2,6 +2,8 @@
 // decodes, and texts are shortened by characters.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "util/TextEncoding.h"
@@ -15,6 +17,12 @@ struct LineCase {
     std::string in;
     std::string out;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.in)) << ", " << ::testing::PrintToString(std::string(c.out)) << "}";
+}
 
 class LineToUtf8Test : public ::testing::TestWithParam<LineCase> {};
 

@@ -1,6 +1,8 @@
 // The fixed-width text forms of numbers: exact characters, widths, rounding and carries.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <clocale>
 #include <limits>
 #include <locale>
@@ -17,6 +19,12 @@ struct ExpTextCase {
     double value;
     const char* text;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const ExpTextCase& c, std::ostream* os)
+{
+    *os << "{" << static_cast<long long>(c.width) << ", " << c.value << ", " << ::testing::PrintToString(std::string(c.text ? c.text : "")) << "}";
+}
 
 const ExpTextCase kExpText[] = {
     {8, 0.0, " 0.0E+00"},
@@ -81,6 +89,12 @@ struct FixTextCase {
     const char* text;
 };
 
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const FixTextCase& c, std::ostream* os)
+{
+    *os << "{" << static_cast<long long>(c.width) << ", " << static_cast<long long>(c.decimals) << ", " << c.value << ", " << ::testing::PrintToString(std::string(c.text ? c.text : "")) << "}";
+}
+
 const FixTextCase kFixText[] = {
     {6, 2, 0.5, "  0.50"},   {6, 2, -123.456, "-123.46"}, {6, 2, 0.0, "  0.00"},
     {6, 2, -0.0, "  0.00"},  {6, 2, 1.005, "  1.00"},     {6, 2, 12.345678, " 12.35"},
@@ -103,6 +117,12 @@ struct IntTextCase {
     int width;
     const char* text;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const IntTextCase& c, std::ostream* os)
+{
+    *os << "{" << static_cast<long long>(c.width) << ", " << ::testing::PrintToString(std::string(c.text ? c.text : "")) << "}";
+}
 
 const IntTextCase kIntText[] = {
     {640, 3, "640"}, {5, 3, "  5"}, {1024, 3, "1024"}, {-7, 3, " -7"}, {0, 1, "0"}, {-1234, 3, "-1234"},

@@ -1,6 +1,8 @@
 // Paths, positions in a line and the file test.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +20,12 @@ struct PathCase {
     const char* name;
     const char* ext;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const PathCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.path ? c.path : "")) << ", " << ::testing::PrintToString(std::string(c.dir ? c.dir : "")) << ", " << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.ext ? c.ext : "")) << "}";
+}
 
 const PathCase kPathCases[] = {
     {PathStyle::Windows, "C:\\data\\run1.dat", "C:\\data\\", "run1", "dat"},

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include <ostream>
+
 namespace norvane {
 namespace {
 
@@ -11,6 +15,12 @@ struct EscapeCase {
     std::string text;
     std::string escaped;
 };
+
+// A failing row prints its fields.
+[[maybe_unused]] void PrintTo(const EscapeCase& c, std::ostream* os)
+{
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.text)) << ", " << ::testing::PrintToString(std::string(c.escaped)) << "}";
+}
 
 const EscapeCase kEscapeCases[] = {
     {"PlainText", "cell 1.dat", "cell 1.dat"},
