@@ -21,6 +21,12 @@ if [[ "${CI:-}" == "true" ]]; then sanitize=1; fuzz=1; fi
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
 
+if command -v clang-format >/dev/null 2>&1; then
+  echo "== Source layout (.clang-format)"
+  git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'fuzz/*.cpp' 2>/dev/null |
+    xargs clang-format --dry-run --Werror
+fi
+
 echo "== Build (build/)"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"

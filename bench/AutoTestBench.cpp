@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "SyntheticSpectra.h"
-#include "statistics/AutoCount.h"
-#include "kk/TauCount.h"
-#include "statistics/KKTestRun.h"
 #include "dialogs/TransformSettingsForm.h"
+#include "kk/TauCount.h"
+#include "statistics/AutoCount.h"
+#include "statistics/KKTestRun.h"
 
 namespace norvane {
 namespace {
@@ -75,7 +75,12 @@ void BM_AutomaticTestEveryCount(benchmark::State& state)
     state.counters["numTau"] = ceiling;
 }
 
-BENCHMARK_TEMPLATE(BM_AutomaticTest, true)->Name("AutomaticTest")->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_AutomaticTest, true)
+    ->Name("AutomaticTest")
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_AutomaticTest, false)
     ->Name("AutomaticTestNoNoise")
     ->Arg(50)
@@ -83,7 +88,12 @@ BENCHMARK_TEMPLATE(BM_AutomaticTest, false)
     ->Arg(800)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DefaultTest)->Name("DefaultTest")->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_AutomaticTestEveryCount)->Name("AutomaticTestEveryCount")->Arg(50)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AutomaticTestEveryCount)
+    ->Name("AutomaticTestEveryCount")
+    ->Arg(50)
+    ->Arg(200)
+    ->Arg(800)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace norvane

@@ -16,7 +16,8 @@ namespace {
 std::string bytesOf(std::uint64_t v, int width, bool bigEndian)
 {
     std::string out;
-    for (int k = 0; k < width; ++k) out.push_back(static_cast<char>((v >> (8 * (bigEndian ? width - 1 - k : k))) & 0xFF));
+    for (int k = 0; k < width; ++k)
+        out.push_back(static_cast<char>((v >> (8 * (bigEndian ? width - 1 - k : k))) & 0xFF));
     return out;
 }
 
@@ -33,20 +34,22 @@ std::string mprOfBytes(std::size_t rowBytes)
         const double f = 1e5 * std::pow(1e-6, static_cast<double>(r % 50) / 49.0);
         for (const float v : {static_cast<float>(f), 20.0f + static_cast<float>(r % 50), 5.0f})
             content += bytesOf(std::bit_cast<std::uint32_t>(v), 4, false);
-        content += bytesOf(std::bit_cast<std::uint64_t>(static_cast<double>(1 + r / 50)), 8, false) + bytesOf(0, 2, false);
+        content +=
+            bytesOf(std::bit_cast<std::uint64_t>(static_cast<double>(1 + r / 50)), 8, false) + bytesOf(0, 2, false);
     }
     std::string name = "VMP data";
     name.resize(35, ' ');
     return std::string("BIO-LOGIC MODULAR FILE\x1A") + std::string(25, ' ') + std::string(4, '\0') + "MODULE" + name +
-           std::string(4, '\xFF') + bytesOf(content.size(), 4, false) + bytesOf(0, 4, false) + bytesOf(11, 4, false) +
-           "02/04/18" + content;
+        std::string(4, '\xFF') + bytesOf(content.size(), 4, false) + bytesOf(0, 4, false) + bytesOf(11, 4, false) +
+        "02/04/18" + content;
 }
 
 std::string ismOfPoints(int n)
 {
     std::string out = std::string("\0\0\xFF\xFF\xFF\xFE", 6) + bytesOf(static_cast<std::uint64_t>(n - 1), 6, true);
     const auto array = [&](auto value) {
-        for (int k = 0; k < n; ++k) out += bytesOf(std::bit_cast<std::uint64_t>(static_cast<double>(value(k))), 8, true);
+        for (int k = 0; k < n; ++k)
+            out += bytesOf(std::bit_cast<std::uint64_t>(static_cast<double>(value(k))), 8, true);
     };
     array([n](int k) { return 1e5 * std::pow(1e-6, k / (n - 1.0)); });
     array([](int k) { return 100.0 + k; });

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "solvers/GaussJordan.h"
 #include "kk/KKFit.h"
+#include "solvers/GaussJordan.h"
 #include "solvers/LeastSquares.h"
 
 namespace norvane {
@@ -135,7 +135,12 @@ void BM_GAUSSJ(benchmark::State& state)
     }
 }
 
-BENCHMARK_TEMPLATE(BM_GAUSSJ, true)->Name("GAUSSJ")->Arg(39)->Arg(80)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_TEMPLATE(BM_GAUSSJ, true)
+    ->Name("GAUSSJ")
+    ->Arg(39)
+    ->Arg(80)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
 BENCHMARK_TEMPLATE(BM_GAUSSJ, false)
     ->Name("GaussJordanSolve")
     ->Arg(39)

@@ -54,7 +54,8 @@ void BM_DrawBodeModAlpha(benchmark::State& state)
     HeadlessCanvas canvas;
     QuietMessages messages;
     QuietStatus status;
-    for (auto _ : state) benchmark::DoNotOptimize(DrawBodePlot(*s, {canvas, messages, status}, TGraphMode::gmBodeModAlpha));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DrawBodePlot(*s, {canvas, messages, status}, TGraphMode::gmBodeModAlpha));
 }
 BENCHMARK(BM_DrawBodeModAlpha)->Arg(50)->Arg(800);
 

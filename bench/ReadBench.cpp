@@ -72,8 +72,8 @@ std::string fileText(Layout layout, std::size_t bytes, int points)
         // One measurement whose sweeps follow each other in one data set: split where the
         // frequency starts again at the top.
         return "{\"Type\":\"PalmSens.DataFiles.SessionFile\",\"Measurements\":[{\"Title\":\"bench\",\"EISDataList\":[{"
-               "\"DataSet\":{\"Values\":[" + values("Hertz", f) + "," + values("ZRe", re) + "," + values("ZIm", im) +
-               "]}}]}]}";
+               "\"DataSet\":{\"Values\":[" +
+            values("Hertz", f) + "," + values("ZRe", re) + "," + values("ZIm", im) + "]}}]}]}";
     }
     for (int sweep = 0; text.size() < bytes || sweep == 0; ++sweep) {
         for (int p = 0; p < points; ++p) {
@@ -106,7 +106,8 @@ BENCHMARK(BM_Read)->ArgName("layout")->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->U
 /// A whole file of sweeps of 200 points: layout, then size in MB.
 void BM_ReadLargeFile(benchmark::State& state)
 {
-    const std::string text = fileText(static_cast<Layout>(state.range(0)), static_cast<std::size_t>(state.range(1)) << 20, 200);
+    const std::string text =
+        fileText(static_cast<Layout>(state.range(0)), static_cast<std::size_t>(state.range(1)) << 20, 200);
     auto s = std::make_unique<SharedState>();
     SetInitialValues(*s);
     QuietMessages messages;

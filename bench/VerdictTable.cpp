@@ -48,7 +48,10 @@ struct Cell {
     Rates byDefault, automatic;
 };
 
-double percent(int part, int whole) { return whole > 0 ? 100.0 * part / whole : 0.0; }
+double percent(int part, int whole)
+{
+    return whole > 0 ? 100.0 * part / whole : 0.0;
+}
 
 double median(std::vector<double> v)
 {
@@ -66,8 +69,8 @@ KKTestSummary runAs(SharedState& s, bool automatic)
     s.AutoNumTau = automatic;
     s.TauPerDecade = DefTauPerDecade;
     const double decades = std::log10(s.FreqData[s.FitLast] / s.FreqData[s.FitFirst]);
-    s.NumTau = static_cast<std::uint16_t>(
-        std::min<long long>(1 + std::llround(decades * DefTauPerDecade), MaxTauCount(s)));
+    s.NumTau =
+        static_cast<std::uint16_t>(std::min<long long>(1 + std::llround(decades * DefTauPerDecade), MaxTauCount(s)));
     if (RunKKTest(s, RequestFromSettings(s)) != FitStatus::Fitted) return {};
     return s.KKSummary;
 }
@@ -162,21 +165,23 @@ int main(int argc, char** argv)
             for (const double noise : kNoisePct)
                 for (const double drift : kDriftPct)
                     for (int seed = 1; seed <= seeds; ++seed) {
-                        const testing::SpectrumRecipe recipe{
-                            circuit, points, 0.01, 1e5, noise, drift,
-                            // Each circuit and noise level its own draw of the noise.
-                            (base + static_cast<std::uint64_t>(seed)) * 7919 + static_cast<std::uint64_t>(points) +
-                                100000 * static_cast<std::uint64_t>(circuit) +
-                                static_cast<std::uint64_t>(noise * 10) * 1000000};
+                        const testing::SpectrumRecipe recipe{circuit, points, 0.01, 1e5, noise, drift,
+                                                             // Each circuit and noise level its own draw of the noise.
+                                                             (base + static_cast<std::uint64_t>(seed)) * 7919 +
+                                                                 static_cast<std::uint64_t>(points) +
+                                                                 100000 * static_cast<std::uint64_t>(circuit) +
+                                                                 static_cast<std::uint64_t>(noise * 10) * 1000000};
                         const auto s = testing::MakeSpectrum(recipe);
                         Cell& cell = rows[drift / noise];
                         const KKTestSummary byDefault = runAs(*s, false);
                         const KKTestSummary automatic = runAs(*s, true);
                         cell.byDefault.add(byDefault, noise);
                         cell.automatic.add(automatic, noise);
-                                        if (dump && ((drift == 0.0 && automatic.verdict != TVerdict::vdPass) ||
-                                     (drift >= 30.0 * noise && automatic.verdict != TVerdict::vdFail)))
-                            std::printf("DUMP %s %d noise %g drift %g seed %d: tau %d, rm %.2f, sys %.3f, largest %.2f/%.2f: %s\n",
+                        if (dump &&
+                            ((drift == 0.0 && automatic.verdict != TVerdict::vdPass) ||
+                             (drift >= 30.0 * noise && automatic.verdict != TVerdict::vdFail)))
+                            std::printf("DUMP %s %d noise %g drift %g seed %d: tau %d, rm %.2f, sys %.3f, largest "
+                                        "%.2f/%.2f: %s\n",
                                         std::string(testing::CircuitName(circuit)).c_str(), points, noise, drift, seed,
                                         automatic.verdictTau, automatic.runningMean.value, automatic.systematicPct,
                                         automatic.largestResidual.value, automatic.largestResidual.limit,

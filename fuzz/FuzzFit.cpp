@@ -10,8 +10,8 @@
 #include "core/SharedState.h"
 #include "core/SystemFile.h"
 #include "datafiles/SortByFrequency.h"
-#include "kk/KKFit.h"
 #include "dialogs/TransformSettingsForm.h"
+#include "kk/KKFit.h"
 
 namespace {
 

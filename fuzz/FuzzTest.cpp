@@ -9,8 +9,8 @@
 
 #include "core/SharedState.h"
 #include "core/SystemFile.h"
-#include "statistics/KKTestRun.h"
 #include "dialogs/TransformSettingsForm.h"
+#include "statistics/KKTestRun.h"
 
 namespace {
 

@@ -212,8 +212,10 @@ bool FilePropertiesDialog::eventFilter(QObject* watched, QEvent* e)
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         // Leaving the window (or opening a menu) is not leaving the field.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == m_spin) act([&] { m_form.SpinEdit1Exit(); });
-            else if (watched == m_edit1) act([&] { m_form.Edit1Exit(); });
+            if (watched == m_spin)
+                act([&] { m_form.SpinEdit1Exit(); });
+            else if (watched == m_edit1)
+                act([&] { m_form.Edit1Exit(); });
         }
     }
     return QDialog::eventFilter(watched, e);

@@ -26,13 +26,13 @@
 #include "datafiles/OpenCommand.h"
 #include "datafiles/ResavedFile.h"
 #include "datafiles/ResultFile.h"
-#include "graphics/ComplexPlanePlot.h"
-#include "graphics/PlotZoom.h"
 #include "dialogs/KKTestCommand.h"
 #include "dialogs/PointCommands.h"
+#include "dialogs/TransformSettingsForm.h"
+#include "graphics/ComplexPlanePlot.h"
+#include "graphics/PlotZoom.h"
 #include "graphics/TimeResponsePlot.h"
 #include "kk/TimeTransform.h"
-#include "dialogs/TransformSettingsForm.h"
 #include "representations/Representations.h"
 
 namespace norvane {
@@ -86,14 +86,15 @@ void MainWindow::createWindows()
     m_timeWindow = new TimeResponseWindow(this);
     // Another spectrum of a file of several is read as the file itself is, by the Open command.
     m_form4->setSpectrumChosen([this](int spectrum) {
-        (void)OpenDataFile(m_state, *m_platform, *m_form1Model, m_state.DataFileName, OpenOptions{.spectrum = spectrum});
+        (void)OpenDataFile(m_state, *m_platform, *m_form1Model, m_state.DataFileName,
+                           OpenOptions{.spectrum = spectrum});
         m_pointPopup->ClearPick();
         afterCommand();
     });
 }
 
-QAction* MainWindow::addItem(QMenu* menu, std::optional<UiItem> item, const QString& text, std::function<void()> handler,
-                             const QKeySequence& shortcut)
+QAction* MainWindow::addItem(QMenu* menu, std::optional<UiItem> item, const QString& text,
+                             std::function<void()> handler, const QKeySequence& shortcut)
 {
     QAction* action = menu->addAction(text);
     action->setShortcut(shortcut);
@@ -121,8 +122,10 @@ void MainWindow::createMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("FileMenu"));
-    addItem(file, UiItem::OpenItem, QStringLiteral("&Open..."), &MainWindow::OpenItemClick, QKeySequence(Qt::CTRL | Qt::Key_O));
-    addItem(file, UiItem::SaveItem, QStringLiteral("&Save..."), &MainWindow::SaveItemClick, QKeySequence(Qt::CTRL | Qt::Key_S));
+    addItem(file, UiItem::OpenItem, QStringLiteral("&Open..."), &MainWindow::OpenItemClick,
+            QKeySequence(Qt::CTRL | Qt::Key_O));
+    addItem(file, UiItem::SaveItem, QStringLiteral("&Save..."), &MainWindow::SaveItemClick,
+            QKeySequence(Qt::CTRL | Qt::Key_S));
     m_exportPlot = file->addAction(QStringLiteral("&Export plot..."));
     m_exportPlot->setObjectName(QStringLiteral("ExportPlot1"));
     m_exportPlot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
@@ -135,7 +138,8 @@ void MainWindow::createMenus()
     m_dataInfo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(m_dataInfo, &QAction::triggered, this, [this] { run(&MainWindow::SpeedButton5Click); });
     file->addSeparator();
-    addItem(file, UiItem::ExitItem, QStringLiteral("E&xit"), &MainWindow::ExitItemClick, QKeySequence(Qt::ALT | Qt::Key_X));
+    addItem(file, UiItem::ExitItem, QStringLiteral("E&xit"), &MainWindow::ExitItemClick,
+            QKeySequence(Qt::ALT | Qt::Key_X));
     createGraphicsMenu();
     createKKMenu();
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
@@ -153,7 +157,12 @@ void MainWindow::createGraphicsMenu()
     QMenu* modes = m_graphicsMenu->addMenu(QStringLiteral("Graph &Mode"));
     modes->setObjectName(QStringLiteral("GrapfMode1"));
     m_controls.bind(UiItem::GrapfMode1, modes->menuAction());
-    struct ModeItem { UiItem item; const char* text; TGraphMode mode; Qt::Key key; };
+    struct ModeItem {
+        UiItem item;
+        const char* text;
+        TGraphMode mode;
+        Qt::Key key;
+    };
     const ModeItem modeItems[] = {
         {UiItem::Complex1, "&Complex", TGraphMode::gmComplex, Qt::Key_F1},
         {UiItem::BodeRealImag1, "&Bode, Real/Imag", TGraphMode::gmBodeRealImag, Qt::Key_F2},
@@ -164,8 +173,9 @@ void MainWindow::createGraphicsMenu()
     auto* modeGroup = new QActionGroup(this);
     modeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (const ModeItem& m : modeItems) {
-        QAction* a = addItem(modes, m.item, QString::fromLatin1(m.text), [this, mode = m.mode] { GraphModeClick(mode); },
-                             QKeySequence(Qt::CTRL | m.key));
+        QAction* a = addItem(
+            modes, m.item, QString::fromLatin1(m.text), [this, mode = m.mode] { GraphModeClick(mode); },
+            QKeySequence(Qt::CTRL | m.key));
         a->setCheckable(true);
         modeGroup->addAction(a);
     }
@@ -173,7 +183,12 @@ void MainWindow::createGraphicsMenu()
     QMenu* reps = m_graphicsMenu->addMenu(QStringLiteral("&Representation"));
     reps->setObjectName(QStringLiteral("Representation1"));
     m_controls.bind(UiItem::Representation1, reps->menuAction());
-    struct RepItem { UiItem item; const char* text; TRepresentation rep; Qt::Key key; };
+    struct RepItem {
+        UiItem item;
+        const char* text;
+        TRepresentation rep;
+        Qt::Key key;
+    };
     const RepItem repItems[] = {
         // Ctrl+I opens Data Info; Z stands for impedance.
         {UiItem::ImpedanceZZ1, "&Impedance (Z', Z\")", TRepresentation::repImpedance, Qt::Key_Z},
@@ -185,8 +200,9 @@ void MainWindow::createGraphicsMenu()
     auto* repGroup = new QActionGroup(this);
     repGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (const RepItem& r : repItems) {
-        QAction* a = addItem(reps, r.item, QString::fromLatin1(r.text), [this, rep = r.rep] { RepresentationClick(rep); },
-                             QKeySequence(Qt::CTRL | r.key));
+        QAction* a = addItem(
+            reps, r.item, QString::fromLatin1(r.text), [this, rep = r.rep] { RepresentationClick(rep); },
+            QKeySequence(Qt::CTRL | r.key));
         a->setCheckable(true);
         repGroup->addAction(a);
     }
@@ -201,15 +217,19 @@ void MainWindow::createPointMenu()
     points->setObjectName(QStringLiteral("PointMenu1"));
     addItem(points, UiItem::Select1, QStringLiteral("Select &First"), [this] { m_pointPopup->Select1Click(); });
     addItem(points, UiItem::SelectLast1, QStringLiteral("Select &Last"), [this] { m_pointPopup->SelectLast1Click(); });
-    addItem(points, UiItem::DeselectPoint1, QStringLiteral("&Deselect Point"), [this] { m_pointPopup->DeselectPoint1Click(); },
-            QKeySequence(Qt::Key_Space));
-    addItem(points, UiItem::DeletePoint1, QStringLiteral("D&elete Point"), [this] { m_pointPopup->DeletePoint1Click(); },
-            QKeySequence(Qt::Key_Delete));
+    addItem(
+        points, UiItem::DeselectPoint1, QStringLiteral("&Deselect Point"),
+        [this] { m_pointPopup->DeselectPoint1Click(); }, QKeySequence(Qt::Key_Space));
+    addItem(
+        points, UiItem::DeletePoint1, QStringLiteral("D&elete Point"), [this] { m_pointPopup->DeletePoint1Click(); },
+        QKeySequence(Qt::Key_Delete));
     points->addSeparator();
-    m_nextPoint = addItem(points, std::nullopt, QStringLiteral("&Next Point"), [this] { m_pointPopup->MovePick(1); },
-                          QKeySequence(Qt::Key_Right));
-    m_previousPoint = addItem(points, std::nullopt, QStringLiteral("P&revious Point"),
-                              [this] { m_pointPopup->MovePick(-1); }, QKeySequence(Qt::Key_Left));
+    m_nextPoint = addItem(
+        points, std::nullopt, QStringLiteral("&Next Point"), [this] { m_pointPopup->MovePick(1); },
+        QKeySequence(Qt::Key_Right));
+    m_previousPoint = addItem(
+        points, std::nullopt, QStringLiteral("P&revious Point"), [this] { m_pointPopup->MovePick(-1); },
+        QKeySequence(Qt::Key_Left));
     // Their keys act while the plot has the focus (it has it from the start), so that Space on a
     // tool button still presses the button.
     for (QAction* a : points->actions()) {
@@ -245,7 +265,13 @@ void MainWindow::createToolBar()
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     addToolBar(Qt::TopToolBarArea, bar);
 
-    struct Button { UiItem item; const char* tip; const char* caption; ButtonPicture picture; void (MainWindow::*handler)(); };
+    struct Button {
+        UiItem item;
+        const char* tip;
+        const char* caption;
+        ButtonPicture picture;
+        void (MainWindow::*handler)();
+    };
     const Button buttons[] = {
         {UiItem::OpenBtn, "Open", nullptr, ButtonPicture::Open, &MainWindow::OpenItemClick},
         {UiItem::SpeedButton2, "save default", nullptr, ButtonPicture::SaveDefault, &MainWindow::SpeedButton2Click},
@@ -404,8 +430,10 @@ void MainWindow::Timetransform1Click()
 {
     TimeResponse response;
     const TimeTransformResult result = RunTimeTransform(m_state, TimeResponseFilePath(), response);
-    if (result.status == TimeTransformStatus::Done) m_timeWindow->showResponse(response);
-    else m_messages->warn(TimeTransformFailureText(result));
+    if (result.status == TimeTransformStatus::Done)
+        m_timeWindow->showResponse(response);
+    else
+        m_messages->warn(TimeTransformFailureText(result));
 }
 
 void MainWindow::ExportPlotClick()

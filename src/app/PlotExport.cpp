@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "core/Messages.h"
-#include "util/TextHelpers.h"
 #include "qtcanvas/PlotImages.h"
+#include "util/TextHelpers.h"
 
 namespace norvane {
 

@@ -182,7 +182,8 @@ QString ElideKeepingExtension(const QString& text, const QFontMetrics& metrics, 
     if (dot > separator && dot > 0) {
         const QString tail = text.mid(dot);
         const int tailWidth = metrics.horizontalAdvance(tail);
-        if (tailWidth <= width / 2) return metrics.elidedText(text.left(dot), Qt::ElideMiddle, width - tailWidth) + tail;
+        if (tailWidth <= width / 2)
+            return metrics.elidedText(text.left(dot), Qt::ElideMiddle, width - tailWidth) + tail;
     }
     return metrics.elidedText(text, Qt::ElideMiddle, width);
 }
@@ -242,8 +243,10 @@ void QtStatusBar::setPanelText(int panel, std::string_view text)
     const std::string utf8 = LineToUtf8(text);
     m_texts[static_cast<std::size_t>(panel)] = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     // The last panel's text decides how much room the file name leaves it.
-    if (panel == 3) layoutPanels();
-    else showFitted(static_cast<std::size_t>(panel));
+    if (panel == 3)
+        layoutPanels();
+    else
+        showFitted(static_cast<std::size_t>(panel));
 }
 
 void QtStatusBar::setPanelTone(int panel, PanelTone tone)
@@ -293,8 +296,8 @@ void QtCommandStates::setChecked(UiItem item, bool checked)
 
 QStringList QtNameFilters(std::string_view filter)
 {
-    const QStringList parts = QString::fromLocal8Bit(filter.data(), static_cast<qsizetype>(filter.size()))
-                                  .split(QLatin1Char('|'));
+    const QStringList parts =
+        QString::fromLocal8Bit(filter.data(), static_cast<qsizetype>(filter.size())).split(QLatin1Char('|'));
     QStringList result;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString description = parts[i].trimmed();

@@ -26,8 +26,7 @@ void settle()
 
 ScreenshotTour::ScreenshotTour(MainWindow& window, QString folder, QString dataFile)
     : m_window(window), m_folder(std::move(folder)), m_dataFile(std::move(dataFile))
-{
-}
+{}
 
 bool ScreenshotTour::startFromEnvironment(MainWindow& window)
 {

@@ -45,17 +45,16 @@ StartupArguments ParseStartupArguments(const QStringList& args)
 
 QString StartupUsageText()
 {
-    return QStringLiteral(
-        "Usage: norvane [options] [FILE]\n"
-        "Starts the desktop program for the linear Kramers-Kronig test of impedance\n"
-        "spectra. FILE, when given, is opened at start as File > Open... would open it.\n"
-        "\n"
-        "Options:\n"
-        "  -h, --help     show this text\n"
-        "  --version      show the version\n"
-        "  --             end of the options (for a FILE that begins with '-')\n"
-        "\n"
-        "Qt's own options (-platform, -style, ...) are accepted too.\n");
+    return QStringLiteral("Usage: norvane [options] [FILE]\n"
+                          "Starts the desktop program for the linear Kramers-Kronig test of impedance\n"
+                          "spectra. FILE, when given, is opened at start as File > Open... would open it.\n"
+                          "\n"
+                          "Options:\n"
+                          "  -h, --help     show this text\n"
+                          "  --version      show the version\n"
+                          "  --             end of the options (for a FILE that begins with '-')\n"
+                          "\n"
+                          "Qt's own options (-platform, -style, ...) are accepted too.\n");
 }
 
 void OpenFileAtStart(MainWindow& window, const QString& file)

@@ -36,7 +36,8 @@ QButtonGroup* radioGroup(QWidget* parent, const QString& caption, QRect geometry
     box->setGeometry(geometry);
     auto* group = new QButtonGroup(box);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        auto* button = new QRadioButton(QString::fromLocal8Bit(items[i].data(), static_cast<qsizetype>(items[i].size())), box);
+        auto* button =
+            new QRadioButton(QString::fromLocal8Bit(items[i].data(), static_cast<qsizetype>(items[i].size())), box);
         button->setGeometry(6, 20 + static_cast<int>(i) * 26, geometry.width() - 8, 22);
         group->addButton(button, static_cast<int>(i));
     }
@@ -197,9 +198,12 @@ void TransformSettingsDialog::leaveFocusedField()
     // A click on OK takes the focus from the field first, which runs its Exit handler; Return in
     // the field presses OK while the field keeps the focus, so its entry would be dropped.
     QWidget* field = focusWidget();
-    if (field == m_edit1) act([&] { m_form.Edit1Exit(); });
-    else if (field == m_edit2) act([&] { m_form.Edit2Exit(); });
-    else if (field == m_edit3) act([&] { m_form.Edit3Exit(); });
+    if (field == m_edit1)
+        act([&] { m_form.Edit1Exit(); });
+    else if (field == m_edit2)
+        act([&] { m_form.Edit2Exit(); });
+    else if (field == m_edit3)
+        act([&] { m_form.Edit3Exit(); });
 }
 
 void TransformSettingsDialog::refresh()
@@ -267,9 +271,12 @@ bool TransformSettingsDialog::eventFilter(QObject* watched, QEvent* e)
         const auto reason = static_cast<QFocusEvent*>(e)->reason();
         // Leaving the window (or opening a menu) is not leaving the field.
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            if (watched == m_edit1) act([&] { m_form.Edit1Exit(); });
-            else if (watched == m_edit2) act([&] { m_form.Edit2Exit(); });
-            else if (watched == m_edit3) act([&] { m_form.Edit3Exit(); });
+            if (watched == m_edit1)
+                act([&] { m_form.Edit1Exit(); });
+            else if (watched == m_edit2)
+                act([&] { m_form.Edit2Exit(); });
+            else if (watched == m_edit3)
+                act([&] { m_form.Edit3Exit(); });
         }
     }
     return QDialog::eventFilter(watched, e);

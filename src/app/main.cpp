@@ -22,11 +22,10 @@ int answer(const norvane::StartupArguments& arguments)
 {
     using Action = norvane::StartupArguments::Action;
     switch (arguments.action) {
-    case Action::help:
-        std::fputs(norvane::StartupUsageText().toLocal8Bit().constData(), stdout);
-        return 0;
+    case Action::help: std::fputs(norvane::StartupUsageText().toLocal8Bit().constData(), stdout); return 0;
     case Action::version:
-        std::printf("norvane %.*s\n", static_cast<int>(norvane::VersionNumber().size()), norvane::VersionNumber().data());
+        std::printf("norvane %.*s\n", static_cast<int>(norvane::VersionNumber().size()),
+                    norvane::VersionNumber().data());
         return 0;
     case Action::usageError:
         std::fprintf(stderr, "norvane: %s\nTry 'norvane --help' for more information.\n",

@@ -67,7 +67,8 @@ std::string invalid(std::string_view option, std::string_view value, std::string
     return "invalid value '" + std::string(value) + "' for " + std::string(option) + " (" + std::string(expected) + ")";
 }
 
-std::optional<std::string> storeFrequency(std::optional<double>& target, std::string_view option, std::string_view value)
+std::optional<std::string> storeFrequency(std::optional<double>& target, std::string_view option,
+                                          std::string_view value)
 {
     const auto f = ParseReal(value);
     if (!f || !(*f > 0.0)) return invalid(option, value, "a frequency above 0 in Hz");
@@ -94,65 +95,77 @@ std::optional<std::string> storeFrequencyList(BatchOptions& o, std::string_view 
 const std::vector<OptionSpec>& optionTable()
 {
     static const std::vector<OptionSpec> table = {
-        {"--mode", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+        {"--mode", true,
+         [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              o.mode = lookup(v, kModes);
              if (!o.mode) return invalid("--mode", v, "impedance or admittance");
              return std::nullopt;
          }},
-        {"--tau-per-decade", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+        {"--tau-per-decade", true,
+         [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto x = ParseReal(v);
              if (!x || *x < MinTauPerDecade || *x > MaxTauPerDecade) return invalid("--tau-per-decade", v, "4 to 9");
              o.tauPerDecade = *x;
              return std::nullopt;
          }},
-        {"--num-tau", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+        {"--num-tau", true,
+         [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto n = ParseInteger(v);
              if (!n || *n < 0) return invalid("--num-tau", v, "a whole number of 0 or more");
              o.numTau = *n;
              return std::nullopt;
          }},
-        {"--no-capacitance", false, [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
+        {"--no-capacitance", false,
+         [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
              o.addCapacitance = false;
              return std::nullopt;
          }},
-        {"--no-inductance", false, [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
+        {"--no-inductance", false,
+         [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
              o.addInductance = false;
              return std::nullopt;
          }},
         {"--fmin", true, [](BatchOptions& o, std::string_view v) { return storeFrequency(o.fmin, "--fmin", v); }},
         {"--fmax", true, [](BatchOptions& o, std::string_view v) { return storeFrequency(o.fmax, "--fmax", v); }},
-        {"--settings", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+        {"--settings", true,
+         [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              if (v.empty()) return invalid("--settings", v, "a file name");
              o.settingsFile = std::string(v);
              return std::nullopt;
          }},
-        {"--result", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+        {"--result", true,
+         [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              if (v.empty()) return invalid("--result", v, "a file or folder name");
              o.resultPath = std::string(v);
              return std::nullopt;
          }},
-        {"--json", false, [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
+        {"--json", false,
+         [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
              o.json = true;
              return std::nullopt;
          }},
-        {"--jobs", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+        {"--jobs", true,
+         [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto n = ParseInteger(v);
              if (!n || *n < 1) return invalid("--jobs", v, "a whole number of 1 or more");
              o.jobs = static_cast<unsigned>(*n);
              return std::nullopt;
          }},
-        {"--plot", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+        {"--plot", true,
+         [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              if (v.empty()) return invalid("--plot", v, "a file name prefix");
              o.plotPrefix = std::string(v);
              return std::nullopt;
          }},
-        {"--plot-format", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+        {"--plot-format", true,
+         [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto f = lookup(v, kImageFormats);
              if (!f) return invalid("--plot-format", v, "png or svg");
              o.plotFormat = *f;
              return std::nullopt;
          }},
-        {"--test", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+        {"--test", true,
+         [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              for (std::size_t k = 0; k < TestKindNames.size(); ++k) {
                  if (TestKindNames[k] != v) continue;
                  o.test = static_cast<TKKTransformKind>(k);
@@ -160,61 +173,79 @@ const std::vector<OptionSpec>& optionTable()
              }
              return invalid("--test", v, "complex, real or imag");
          }},
-        {"--auto", false, [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
+        {"--auto", false,
+         [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
              o.automatic = true;
              return std::nullopt;
          }},
-        {"--mu-crit", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+        {"--mu-crit", true,
+         [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto x = ParseReal(v);
              if (!x || !(*x > 0.0 && *x <= 1.0)) return invalid("--mu-crit", v, "a number above 0 and at most 1");
              o.muCrit = *x;
              return std::nullopt;
          }},
-        {"--representation", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+        {"--representation", true,
+         [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto r = lookup(v, kRepresentations);
              if (!r) return invalid("--representation", v, "impedance, admittance, capacitance, dielectric or modulus");
              o.representation = *r;
              return std::nullopt;
          }},
-        {"--graph", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+        {"--graph", true,
+         [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto g = lookup(v, kGraphs);
              if (!g) return invalid("--graph", v, "complex, bode-real-imag, bode-mod-alpha or differences");
              o.graph = *g;
              return std::nullopt;
          }},
-        {"--plot-scale", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
+        {"--plot-scale", true,
+         [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto x = ParseReal(v);
              if (!x || !(*x >= 1.0) || *x > kMaxPlotScale) return invalid("--plot-scale", v, "1 to 8");
              o.plotScale = *x;
              return std::nullopt;
          }},
         {"--exclude", true, [](BatchOptions& o, std::string_view v) { return storeFrequencyList(o, v); }},
-        {"--report", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
-             if (v.empty()) return invalid("--report", v, "a file name");
-             o.reportFile = std::string(v);
-             return std::nullopt;
-         }},
-        {"--report-plots", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
-             const auto plots = lookup(v, kReportPlots);
-             if (!plots) return invalid("--report-plots", v, "none, failed or all");
-             o.reportPlots = *plots;
-             return std::nullopt;
-         }},
-        {"--series", false, [](BatchOptions& o, std::string_view) -> std::optional<std::string> {
-             o.series = true;
-             return std::nullopt;
-         }},
-        {"--series-order", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
-             const auto order = lookup(v, kSeriesOrders);
-             if (!order) return invalid("--series-order", v, "given or mtime");
-             o.seriesOrder = *order;
-             return std::nullopt;
-         }},
-        {"--series-csv", true, [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
-             if (v.empty()) return invalid("--series-csv", v, "a file name");
-             o.seriesCsv = std::string(v);
-             return std::nullopt;
-         }},
+        {"--report", true,
+         [](BatchOptions& o, std::string_view v) -> std::
+                                                     optional<std::string> {
+                                                         if (v.empty()) return invalid("--report", v, "a file name");
+                                                         o.reportFile = std::string(v);
+                                                         return std::nullopt;
+                                                     }},
+        {"--report-plots", true,
+         [](BatchOptions& o, std::string_view v) -> std::
+                                                     optional<std::string> {
+                                                         const auto plots = lookup(v, kReportPlots);
+                                                         if (!plots)
+                                                             return invalid("--report-plots", v, "none, failed or all");
+                                                         o.reportPlots = *plots;
+                                                         return std::nullopt;
+                                                     }},
+        {"--series", false,
+         [](BatchOptions& o, std::string_view) -> std::
+                                                   optional<std::string> {
+                                                       o.series = true;
+                                                       return std::nullopt;
+                                                   }},
+        {"--series-order", true,
+         [](BatchOptions& o, std::string_view v) -> std::
+                                                     optional<std::string> {
+                                                         const auto order = lookup(v, kSeriesOrders);
+                                                         if (!order)
+                                                             return invalid("--series-order", v, "given or mtime");
+                                                         o.seriesOrder = *order;
+                                                         return std::nullopt;
+                                                     }},
+        {"--series-csv", true,
+         [](BatchOptions& o, std::string_view v) -> std::
+                                                     optional<std::string> {
+                                                         if (v.empty())
+                                                             return invalid("--series-csv", v, "a file name");
+                                                         o.seriesCsv = std::string(v);
+                                                         return std::nullopt;
+                                                     }},
     };
     return table;
 }
@@ -275,9 +306,12 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& args)
         if (!spec->takesValue && inlineValue) return usageError(std::string(arg) + " takes no value");
         std::string_view value;
         if (spec->takesValue) {
-            if (inlineValue) value = *inlineValue;
-            else if (i + 1 < args.size()) value = args[++i];
-            else return usageError(std::string(arg) + " needs a value");
+            if (inlineValue)
+                value = *inlineValue;
+            else if (i + 1 < args.size())
+                value = args[++i];
+            else
+                return usageError(std::string(arg) + " needs a value");
         }
         if (auto problem = spec->handle(parsed.options, value)) return usageError(std::move(*problem));
     }

@@ -61,12 +61,10 @@ std::vector<std::string> CollectingMessages::since(std::size_t mark) const
 }
 
 BatchPlatform::BatchPlatform()
-    : m_quiet(std::make_unique<Quiet>()),
-      m_canvas(std::make_unique<HeadlessCanvas>()),
+    : m_quiet(std::make_unique<Quiet>()), m_canvas(std::make_unique<HeadlessCanvas>()),
       m_platform(std::make_unique<Platform>(
           Platform{messages, m_quiet->status, m_quiet->commands, m_quiet->files, m_quiet->windows, *m_canvas}))
-{
-}
+{}
 
 BatchPlatform::~BatchPlatform() = default;
 

@@ -16,13 +16,13 @@
 #include "cli/FileCheck.h"
 #include "cli/FileReport.h"
 #include "cli/HtmlReport.h"
-#include "cli/InterruptCleanup.h"
 #include "cli/ImageExport.h"
+#include "cli/InterruptCleanup.h"
 #include "cli/OrderedJobs.h"
 #include "cli/OutputNames.h"
 #include "cli/ProgressLine.h"
-#include "cli/SpectrumDetail.h"
 #include "cli/SeriesTable.h"
+#include "cli/SpectrumDetail.h"
 
 namespace norvane::cli {
 
@@ -90,11 +90,10 @@ std::vector<PlannedWrite> plannedWrites(const BatchOptions& options, const Outpu
     for (std::size_t i = 0; i < options.files.size(); ++i) {
         for (int k = 1; k <= counts[i]; ++k) {
             const SpectrumOutputs names = SpectrumNames(plan.resultFiles[i], plan.imagePrefixes[i], k);
-            const std::string from =
-                several || counts[i] > 1
-                    ? " (from " + (counts[i] > 1 ? "spectrum " + std::to_string(k) + " of " : std::string()) +
-                          PrintableName(options.files[i]) + ")"
-                    : std::string();
+            const std::string from = several || counts[i] > 1
+                ? " (from " + (counts[i] > 1 ? "spectrum " + std::to_string(k) + " of " : std::string()) +
+                    PrintableName(options.files[i]) + ")"
+                : std::string();
             if (!names.resultFile.empty())
                 writes.push_back({names.resultFile, "--result " + PrintableName(names.resultFile) + from});
             if (!names.imagePrefix.empty())
@@ -127,8 +126,10 @@ bool printReport(const FileReport& report, bool json, std::FILE* out, std::FILE*
         std::fprintf(err, "%s\n",
                      ErrorLine(report, "warning: " + std::to_string(report.warningCount) + " warnings in all").c_str());
     if (!report.ok) std::fprintf(err, "%s\n", ErrorLine(report, report.error).c_str());
-    if (json) std::fprintf(out, "%s\n", JsonLine(report).c_str());
-    else if (report.ok) std::fprintf(out, "%s\n", TableLine(report).c_str());
+    if (json)
+        std::fprintf(out, "%s\n", JsonLine(report).c_str());
+    else if (report.ok)
+        std::fprintf(out, "%s\n", TableLine(report).c_str());
     return report.ok;
 }
 
@@ -176,9 +177,11 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     const std::vector<int> counts = spectrumCounts(options, context);
     // A pipe or a device takes one result; "/dev/stdout-2" would be a new file beside the devices.
     if (options.resultPath && options.files.size() == 1 && counts.front() > 1 && IsSpecialFile(*options.resultPath))
-        return usageFailure(err, "--result " + PrintableName(*options.resultPath) + " is no regular file and cannot take "
-                                     "the results of the " + std::to_string(counts.front()) + " spectra of " +
-                                     PrintableName(options.files.front()));
+        return usageFailure(err,
+                            "--result " + PrintableName(*options.resultPath) +
+                                " is no regular file and cannot take "
+                                "the results of the " +
+                                std::to_string(counts.front()) + " spectra of " + PrintableName(options.files.front()));
     const std::vector<PlannedWrite> writes = plannedWrites(options, plan, counts);
     if (auto clash = FindWriteClash(options.files, writes)) return usageFailure(err, *clash);
     if (options.resultPath && options.files.size() > 1)

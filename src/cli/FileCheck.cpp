@@ -13,16 +13,16 @@
 #include "cli/OutputNames.h"
 #include "cli/SpectrumDetail.h"
 #include "cli/SvgPlots.h"
-#include "core/SystemFile.h"
 #include "core/Messages.h"
+#include "core/SystemFile.h"
 #include "datafiles/FormatDispatch.h"
 #include "datafiles/OpenCommand.h"
 #include "datafiles/ResultFile.h"
+#include "dialogs/PointCommands.h"
+#include "dialogs/TransformSettingsForm.h"
 #include "graphics/DifferenceGraph.h"
 #include "kk/KKFit.h"
 #include "statistics/KKTestRun.h"
-#include "dialogs/PointCommands.h"
-#include "dialogs/TransformSettingsForm.h"
 
 namespace norvane::cli {
 
@@ -45,8 +45,7 @@ void applyTestSettings(SharedState& s, const BatchContext& context)
 
 // The Freq.-min. and Freq.-max. entries, as if typed into the dialog and left. A warning there
 // means the range asked for cannot be selected: that refuses the file.
-std::optional<std::string> selectRange(TransformSettingsForm& form, CollectingMessages& messages,
-                                       const BatchOptions& o)
+std::optional<std::string> selectRange(TransformSettingsForm& form, CollectingMessages& messages, const BatchOptions& o)
 {
     const std::size_t mark = messages.mark();
     if (o.fmin) {
@@ -142,7 +141,8 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
     report.spectrum = read.spectrum;
     report.spectrumCount = read.spectrumCount;
     if (!read.ok) return refused(std::move(report), read.error);
-    if (auto problem = selectRange(form, platform.messages, context.options)) return refused(std::move(report), *problem);
+    if (auto problem = selectRange(form, platform.messages, context.options))
+        return refused(std::move(report), *problem);
     if (context.options.numTau) form.setSpinEdit1Value(*context.options.numTau);
     for (const double f : context.options.exclude)
         if (const std::uint16_t i = NearestPointByFrequency(s, f)) s.Excluded[i] = 1;
@@ -162,7 +162,8 @@ FileReport checkInState(SharedState& s, const FileJob& job, const BatchContext& 
             return refused(std::move(report), *problem);
     }
     if (context.options.reportFile || context.options.series)
-        report.detail = describe(s, PrintableName(SpectrumLabel(report)), context.options, PagePlotsFor(report, context));
+        report.detail =
+            describe(s, PrintableName(SpectrumLabel(report)), context.options, PagePlotsFor(report, context));
     return report;
 }
 
@@ -200,8 +201,9 @@ std::vector<FileReport> CheckFileSpectra(const FileJob& job, const BatchContext&
             report.file = job.path;
             report.spectrum = k;
             report.spectrumCount = count;
-            reports.push_back(refused(std::move(report), "the file changed while the batch ran: spectrum " +
-                                                             std::to_string(k) + " was not there when the outputs were planned"));
+            reports.push_back(refused(std::move(report),
+                                      "the file changed while the batch ran: spectrum " + std::to_string(k) +
+                                          " was not there when the outputs were planned"));
             continue;
         }
         reports.push_back(checkSpectrum(next, context, fileRead));
@@ -215,7 +217,7 @@ bool PagePlotsFor(const FileReport& report, const BatchContext& context)
     if (!o.reportFile) return false;
     if (o.reportPlots) return PlotsWanted(report, *o.reportPlots);
     return PlotsWanted(report, ReportPlots::failed) || context.tooManyForPlots == nullptr ||
-           !context.tooManyForPlots->load();
+        !context.tooManyForPlots->load();
 }
 
 int CountSpectra(const std::string& path, const BatchContext& context)

@@ -11,17 +11,23 @@ namespace norvane::cli {
 
 namespace {
 
-constexpr std::string_view kKeys[] = {"file", "format", "points", "fit_first", "fit_last",
-                                      "num_tau", "chi_sq", "max_abs_rel_re", "max_abs_rel_im", "spectrum",
-                                      "test", "mu", "noise_pct", "verdict", "verdict_tau", "reason"};
+constexpr std::string_view kKeys[] = {
+    "file",           "format",   "points", "fit_first", "fit_last",  "num_tau", "chi_sq",      "max_abs_rel_re",
+    "max_abs_rel_im", "spectrum", "test",   "mu",        "noise_pct", "verdict", "verdict_tau", "reason"};
 
-std::string_view testName(const FileReport& r) { return TestKindNames.at(static_cast<std::size_t>(r.summary.kind)); }
+std::string_view testName(const FileReport& r)
+{
+    return TestKindNames.at(static_cast<std::size_t>(r.summary.kind));
+}
 std::string_view verdictName(const FileReport& r)
 {
     return VerdictNames.at(static_cast<std::size_t>(r.summary.verdict));
 }
 
-std::string jsonReal(double x) { return std::isfinite(x) ? FormatReal(x) : std::string("null"); }
+std::string jsonReal(double x)
+{
+    return std::isfinite(x) ? FormatReal(x) : std::string("null");
+}
 
 }  // namespace
 
@@ -46,14 +52,22 @@ std::string TableHeader()
 
 std::string TableLine(const FileReport& r)
 {
-    const std::string fields[] = {PrintableName(r.file),          r.format,
-                                  std::to_string(r.points),     std::to_string(r.fitFirst),
-                                  std::to_string(r.fitLast),    std::to_string(r.numTau),
-                                  FormatReal(r.chiSq),          FormatReal(r.maxAbsRelRe),
-                                  FormatReal(r.maxAbsRelIm),    std::to_string(r.spectrum),
-                                  std::string(testName(r)),     FormatReal(r.summary.mu),
-                                  FormatReal(r.summary.noisePct), std::string(verdictName(r)),
-                                  std::to_string(r.summary.verdictTau), PrintableName(r.summary.reason)};
+    const std::string fields[] = {PrintableName(r.file),
+                                  r.format,
+                                  std::to_string(r.points),
+                                  std::to_string(r.fitFirst),
+                                  std::to_string(r.fitLast),
+                                  std::to_string(r.numTau),
+                                  FormatReal(r.chiSq),
+                                  FormatReal(r.maxAbsRelRe),
+                                  FormatReal(r.maxAbsRelIm),
+                                  std::to_string(r.spectrum),
+                                  std::string(testName(r)),
+                                  FormatReal(r.summary.mu),
+                                  FormatReal(r.summary.noisePct),
+                                  std::string(verdictName(r)),
+                                  std::to_string(r.summary.verdictTau),
+                                  PrintableName(r.summary.reason)};
     std::string line;
     for (const std::string& field : fields) {
         if (&field != &fields[0]) line += '\t';
@@ -68,12 +82,22 @@ std::string JsonLine(const FileReport& r)
         const std::string spectrum = r.spectrumCount > 1 ? ",\"spectrum\":" + std::to_string(r.spectrum) : "";
         return "{\"file\":" + JsonString(r.file) + ",\"error\":" + JsonString(r.error) + spectrum + "}";
     }
-    const std::string values[] = {JsonString(r.file),        JsonString(r.format),      std::to_string(r.points),
-                                  std::to_string(r.fitFirst), std::to_string(r.fitLast), std::to_string(r.numTau),
-                                  jsonReal(r.chiSq),          jsonReal(r.maxAbsRelRe),   jsonReal(r.maxAbsRelIm),
-                                  std::to_string(r.spectrum), JsonString(testName(r)),    jsonReal(r.summary.mu),
-                                  jsonReal(r.summary.noisePct), JsonString(verdictName(r)),
-                                  std::to_string(r.summary.verdictTau), JsonString(r.summary.reason)};
+    const std::string values[] = {JsonString(r.file),
+                                  JsonString(r.format),
+                                  std::to_string(r.points),
+                                  std::to_string(r.fitFirst),
+                                  std::to_string(r.fitLast),
+                                  std::to_string(r.numTau),
+                                  jsonReal(r.chiSq),
+                                  jsonReal(r.maxAbsRelRe),
+                                  jsonReal(r.maxAbsRelIm),
+                                  std::to_string(r.spectrum),
+                                  JsonString(testName(r)),
+                                  jsonReal(r.summary.mu),
+                                  jsonReal(r.summary.noisePct),
+                                  JsonString(verdictName(r)),
+                                  std::to_string(r.summary.verdictTau),
+                                  JsonString(r.summary.reason)};
     std::string line = "{";
     for (std::size_t k = 0; k < std::size(kKeys); ++k) {
         if (k > 0) line += ',';
@@ -122,16 +146,21 @@ std::string PrintableName(std::string_view name)
     };
     for (std::size_t i = 0; i < name.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(name[i]);
-        if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == '\t') out += "\\t";
-        else if (c < 0x20 || c == 0x7f) hex(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20 || c == 0x7f)
+            hex(c);
         else if (c == 0xc2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
                  static_cast<unsigned char>(name[i + 1]) <= 0x9f) {
             // U+0080..U+009F: terminals read some of them as the start of a control sequence.
             hex(c);
             hex(static_cast<unsigned char>(name[++i]));
-        } else out += static_cast<char>(c);
+        } else
+            out += static_cast<char>(c);
     }
     return out;
 }

@@ -81,14 +81,13 @@ std::string seriesRow(const SeriesRow& row, std::size_t i, const FileReport& r)
 {
     std::string html = row.flagged ? "<tr class=\"flagged\">" : (row.tested ? "<tr>" : "<tr class=\"refused\">");
     const auto td = [](const std::string& text) { return "<td>" + text + "</td>"; };
-    html += td(std::to_string(i + 1)) + "<td class=\"name\">" + EscapeMarkup(PrintableName(SpectrumLabel(r))) + "</td>" +
-            td(row.time ? IsoTime(*row.time) : std::string("–"));
+    html += td(std::to_string(i + 1)) + "<td class=\"name\">" + EscapeMarkup(PrintableName(SpectrumLabel(r))) +
+        "</td>" + td(row.time ? IsoTime(*row.time) : std::string("–"));
     if (!row.tested) return html + "<td colspan=\"8\" class=\"name\">refused</td></tr>\n";
     return html + td(PageReal(row.chiSq)) + td(PageReal(row.noisePct, 3)) +
-           td(std::string(VerdictNames[static_cast<std::size_t>(row.verdict)])) + td(PageReal(row.r0)) +
-           td(PageReal(row.sumRc)) +
-           td(PageReal(row.changeFirstPct, 3)) + td(PageReal(row.changePreviousPct, 3)) +
-           td(std::string(SeriesFlagName(row.flag))) + "</tr>\n";
+        td(std::string(VerdictNames[static_cast<std::size_t>(row.verdict)])) + td(PageReal(row.r0)) +
+        td(PageReal(row.sumRc)) + td(PageReal(row.changeFirstPct, 3)) + td(PageReal(row.changePreviousPct, 3)) +
+        td(std::string(SeriesFlagName(row.flag))) + "</tr>\n";
 }
 
 }  // namespace
@@ -98,8 +97,8 @@ std::string SeriesCharts(const std::vector<SeriesRow>& rows, SeriesOrder order)
     std::size_t flagged = 0;
     for (const SeriesRow& row : rows) flagged += row.flagged ? 1 : 0;
     std::string html = "<h2>Series</h2>\n<p>" + std::to_string(rows.size()) + " spectra in " +
-                       (order == SeriesOrder::mtime ? "order of file time" : "the order given") + "; " +
-                       std::to_string(flagged) + " flagged.</p>\n";
+        (order == SeriesOrder::mtime ? "order of file time" : "the order given") + "; " + std::to_string(flagged) +
+        " flagged.</p>\n";
     html += "<p class=\"note\">The change of a spectrum against another is the relative RMS difference of the "
             "impedance, sqrt(Σ|Z − Z<sub>ref</sub>|² / Σ|Z<sub>ref</sub>|²), at the frequencies of the spectrum "
             "within the reference's range (the reference interpolated linearly in log f). A spectrum is flagged "
@@ -115,9 +114,11 @@ std::string SeriesCharts(const std::vector<SeriesRow>& rows, SeriesOrder order)
 
 std::string SeriesTableHtml(const std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports)
 {
-    std::string html = "<h2>Series table</h2>\n<table class=\"series\"><thead><tr><th>#</th><th>File</th><th>File time (UTC)</th><th>Chi-square</th>"
-            "<th>Noise (%)</th><th>Verdict</th><th>R0 (Ω)</th><th>Σ R<sub>RC</sub> (Ω)</th><th>Change against first (%)</th>"
-            "<th>Change against previous (%)</th><th>Flag</th></tr></thead><tbody>\n";
+    std::string html = "<h2>Series table</h2>\n<table class=\"series\"><thead><tr><th>#</th><th>File</th><th>File time "
+                       "(UTC)</th><th>Chi-square</th>"
+                       "<th>Noise (%)</th><th>Verdict</th><th>R0 (Ω)</th><th>Σ R<sub>RC</sub> (Ω)</th><th>Change "
+                       "against first (%)</th>"
+                       "<th>Change against previous (%)</th><th>Flag</th></tr></thead><tbody>\n";
     for (std::size_t i = 0; i < rows.size(); ++i) html += seriesRow(rows[i], i, reports[rows[i].report]);
     return html + "</tbody></table>\n";
 }

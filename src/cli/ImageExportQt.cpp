@@ -68,8 +68,8 @@ public:
         // Font handling is shared by the whole process: one picture at a time.
         std::lock_guard lock(m_drawing);
         std::string reason;
-        if (auto e = WritePlotViewImage(tested, QSize(kComplexWidth, kComplexHeight), m_format, viewPath, m_scale,
-                                        &reason);
+        if (auto e =
+                WritePlotViewImage(tested, QSize(kComplexWidth, kComplexHeight), m_format, viewPath, m_scale, &reason);
             e != RenderError::none)
             return describe(e, viewPath, reason);
         if (auto e = WriteDifferenceGraphImage(tested, m_format, residualsPath, m_scale, &reason);

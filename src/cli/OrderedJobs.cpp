@@ -71,14 +71,8 @@ public:
     }
 
 private:
-    std::size_t cost(std::size_t i) const
-    {
-        return m_budget && i < m_budget->costs.size() ? m_budget->costs[i] : 0;
-    }
-    bool fits(std::size_t i) const
-    {
-        return !m_budget || m_running == 0 || m_inUse + cost(i) <= m_budget->limit;
-    }
+    std::size_t cost(std::size_t i) const { return m_budget && i < m_budget->costs.size() ? m_budget->costs[i] : 0; }
+    bool fits(std::size_t i) const { return !m_budget || m_running == 0 || m_inUse + cost(i) <= m_budget->limit; }
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -99,8 +93,9 @@ void RunOrdered(std::size_t count, unsigned threads, const std::function<void(st
     RunOrdered(count, threads, JobBudget{}, work, deliver, finished);
 }
 
-void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget, const std::function<void(std::size_t)>& work,
-                const std::function<void(std::size_t)>& deliver, const std::function<void(std::size_t)>& finished)
+void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget,
+                const std::function<void(std::size_t)>& work, const std::function<void(std::size_t)>& deliver,
+                const std::function<void(std::size_t)>& finished)
 {
     const std::size_t workers = std::min<std::size_t>(std::max(threads, 1u), count);
     if (workers <= 1) {

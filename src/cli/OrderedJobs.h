@@ -14,8 +14,7 @@ namespace norvane::cli {
 /// work(i) wrote is visible to deliver(i). finished(n), when given, runs on the calling thread
 /// whenever the number n of finished jobs has grown. work must not throw.
 void RunOrdered(std::size_t count, unsigned threads, const std::function<void(std::size_t)>& work,
-                const std::function<void(std::size_t)>& deliver,
-                const std::function<void(std::size_t)>& finished = {});
+                const std::function<void(std::size_t)>& deliver, const std::function<void(std::size_t)>& finished = {});
 
 /// What the jobs running at once may take together: job i takes costs[i] (bytes of memory, say)
 /// and is started only when it fits beside the jobs already running, or when none is; jobs still
@@ -26,8 +25,8 @@ struct JobBudget {
 };
 
 /// RunOrdered within a budget.
-void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget, const std::function<void(std::size_t)>& work,
-                const std::function<void(std::size_t)>& deliver,
+void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget,
+                const std::function<void(std::size_t)>& work, const std::function<void(std::size_t)>& deliver,
                 const std::function<void(std::size_t)>& finished = {});
 
 }  // namespace norvane::cli

@@ -21,9 +21,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string baseName(const std::string& input) { return PathNameExt(input).name; }
+std::string baseName(const std::string& input)
+{
+    return PathNameExt(input).name;
+}
 
-std::string reasonOf(int error) { return std::error_code(error, std::generic_category()).message(); }
+std::string reasonOf(int error)
+{
+    return std::error_code(error, std::generic_category()).message();
+}
 
 std::string inodeKey(const struct stat& st)
 {
@@ -101,8 +107,8 @@ SpectrumOutputs SpectrumNames(const std::string& resultFile, const std::string& 
     if (!resultFile.empty()) {
         const fs::path path(resultFile);
         names.resultFile = path.has_extension()
-                               ? (path.parent_path() / (path.stem().string() + suffix + path.extension().string())).string()
-                               : resultFile + suffix;
+            ? (path.parent_path() / (path.stem().string() + suffix + path.extension().string())).string()
+            : resultFile + suffix;
     }
     if (!imagePrefix.empty()) names.imagePrefix = imagePrefix + suffix;
     return names;

@@ -15,10 +15,12 @@ namespace norvane::cli {
 
 ProgressLine::ProgressLine(std::FILE* out, std::size_t total)
     : m_out(out), m_total(total), m_active(wanted(NORVANE_ISATTY(NORVANE_FILENO(out)) != 0, total))
-{
-}
+{}
 
-ProgressLine::~ProgressLine() { clear(); }
+ProgressLine::~ProgressLine()
+{
+    clear();
+}
 
 void ProgressLine::update(std::size_t finished)
 {

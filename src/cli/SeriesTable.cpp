@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <numeric>
@@ -96,7 +96,10 @@ std::string csvText(std::string_view raw)
     return out + "\"";
 }
 
-std::string csvReal(double x) { return std::isfinite(x) ? FormatReal(x) : std::string(); }
+std::string csvReal(double x)
+{
+    return std::isfinite(x) ? FormatReal(x) : std::string();
+}
 
 }  // namespace
 

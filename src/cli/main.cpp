@@ -18,19 +18,16 @@ int main(int argc, char** argv)
     ParsedCommandLine parsed = ParseCommandLine(args);
     parsed.options.commandLine.assign(argv, argv + argc);
     switch (parsed.action) {
-    case ParsedCommandLine::Action::help:
-        std::fputs(UsageText().c_str(), stdout);
-        return ExitAllTested;
+    case ParsedCommandLine::Action::help: std::fputs(UsageText().c_str(), stdout); return ExitAllTested;
     case ParsedCommandLine::Action::version:
         std::printf("norvane-kk %.*s\n", static_cast<int>(norvane::VersionNumber().size()),
                     norvane::VersionNumber().data());
         return ExitAllTested;
     case ParsedCommandLine::Action::usageError:
-        std::fprintf(stderr, "norvane-kk: %s\n%.*s\n", PrintableName(parsed.problem).c_str(), static_cast<int>(UsageHint.size()),
-                     UsageHint.data());
+        std::fprintf(stderr, "norvane-kk: %s\n%.*s\n", PrintableName(parsed.problem).c_str(),
+                     static_cast<int>(UsageHint.size()), UsageHint.data());
         return ExitUsage;
-    case ParsedCommandLine::Action::run:
-        break;
+    case ParsedCommandLine::Action::run: break;
     }
     RemoveTemporariesOnInterrupt();
     std::error_code ec;

@@ -45,9 +45,15 @@ std::uint64_t TestInputFingerprint(const SharedState& s)
     return f.value();
 }
 
-void MarkResultCurrent(SharedState& s) { s.KKResultInputs = TestInputFingerprint(s); }
+void MarkResultCurrent(SharedState& s)
+{
+    s.KKResultInputs = TestInputFingerprint(s);
+}
 
-bool ResultIsCurrent(const SharedState& s) { return s.KKDone && s.KKResultInputs == TestInputFingerprint(s); }
+bool ResultIsCurrent(const SharedState& s)
+{
+    return s.KKDone && s.KKResultInputs == TestInputFingerprint(s);
+}
 
 void DiscardTestResult(SharedState& s, StatusBar& status)
 {

@@ -25,8 +25,7 @@ bool ParseFields(std::string_view line, const WantedFields& wanted, FieldValues&
     std::size_t pos = 0;
     bool pastEnd = false;  // every field from here on is empty
     for (int field = 1; field <= 10; ++field) {
-        if (k > wanted.size() || wanted[k - 1] == 0)
-            return true;
+        if (k > wanted.size() || wanted[k - 1] == 0) return true;
         std::string_view text;
         if (!pastEnd) {
             const std::size_t end = line.find_first_of(Delimiters, pos);
@@ -34,8 +33,7 @@ bool ParseFields(std::string_view line, const WantedFields& wanted, FieldValues&
             pastEnd = end == std::string_view::npos;
             pos = pastEnd ? line.size() : end + 1;
         }
-        if (field != wanted[k - 1])
-            continue;
+        if (field != wanted[k - 1]) continue;
         const auto value = ParseReal(text);
         if (!value) {
             values[k] = 0.0;

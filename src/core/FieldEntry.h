@@ -15,6 +15,7 @@ class MessageBoxes;
 
 /// Converts the wanted fields of a line delimited by tab, "," or ";". On the first field that does
 /// not convert: that value becomes 0, the warning "Data Error, Value set to 0" is shown, false.
-[[nodiscard]] bool ParseFields(std::string_view line, const WantedFields& wanted, FieldValues& values, MessageBoxes& messages);
+[[nodiscard]] bool ParseFields(std::string_view line, const WantedFields& wanted, FieldValues& values,
+                               MessageBoxes& messages);
 
 }  // namespace norvane

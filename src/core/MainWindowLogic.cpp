@@ -16,10 +16,8 @@ bool InitiallyEnabled(UiItem item)
     case UiItem::Select1:
     case UiItem::SelectLast1:
     case UiItem::DeselectPoint1:
-    case UiItem::DeletePoint1:
-        return false;
-    default:
-        return true;
+    case UiItem::DeletePoint1: return false;
+    default: return true;
     }
 }
 
@@ -34,14 +32,13 @@ bool IsCheckable(UiItem item)
     case UiItem::AdmittanceYY1:
     case UiItem::CapacitanceCC1:
     case UiItem::DielectricEpsEps1:
-    case UiItem::ModulusMM1:
-        return true;
-    default:
-        return false;
+    case UiItem::ModulusMM1: return true;
+    default: return false;
     }
 }
 
-CommandAvailability::CommandAvailability(CommandStates& controls) : m_controls(controls) {}
+CommandAvailability::CommandAvailability(CommandStates& controls) : m_controls(controls)
+{}
 
 void CommandAvailability::applyStartState()
 {

@@ -32,7 +32,8 @@ inline constexpr std::string_view FieldMissing = "is missing";
 inline constexpr std::string_view NoHeadingRow = "no heading row names the frequency, Z' and Z'' columns";
 inline constexpr std::string_view NoRowBelowHeading = "no row below the heading holds a point";
 inline constexpr std::string_view NoNumberRows = "no rows of three numbers (frequency, Z', Z'')";
-inline constexpr std::string_view GamryNoHeading = "the heading of the ZCURVE table names no Freq, Zreal and Zimag columns";
+inline constexpr std::string_view GamryNoHeading =
+    "the heading of the ZCURVE table names no Freq, Zreal and Zimag columns";
 inline constexpr std::string_view GamryNoTable = "no impedance table (ZCURVE TABLE) in the file";
 inline constexpr std::string_view IviumTooFewColumns = "a spectrum needs 3 columns";
 inline constexpr std::string_view IviumEndsEarly = "the file ends before the rows the block states";
@@ -73,7 +74,8 @@ inline std::string SpectrumTooSmall(std::size_t points)
 }
 inline std::string LineNamesPolar(std::size_t line)
 {
-    return "line " + std::to_string(line) + " names |Z| and phase columns, which the layout of File properties does not describe";
+    return "line " + std::to_string(line) +
+        " names |Z| and phase columns, which the layout of File properties does not describe";
 }
 inline std::string LineHasDecimalCommas(std::size_t line)
 {
@@ -108,12 +110,14 @@ inline std::string BinaryFile(std::size_t offset)
 /// A heading row of named columns that no reader places, named by its line and first names.
 inline std::string UnplacedHeading(std::size_t line, std::string_view names)
 {
-    return "line " + std::to_string(line) + " is a heading of columns that no reader places (" + std::string(names) + ")";
+    return "line " + std::to_string(line) + " is a heading of columns that no reader places (" + std::string(names) +
+        ")";
 }
 /// The heading that came closest names a frequency but not both parts of the impedance.
 inline std::string HeadingWithoutImpedance(std::size_t line)
 {
-    return "line " + std::to_string(line) + " names a frequency column but neither Z' and Z'' nor |Z| and phase columns";
+    return "line " + std::to_string(line) +
+        " names a frequency column but neither Z' and Z'' nor |Z| and phase columns";
 }
 // Why a data file could not be opened at all.
 inline constexpr std::string_view FileNotFound = "no such file";
@@ -122,12 +126,11 @@ inline constexpr std::string_view FileNotPermitted = "no permission to read it";
 inline constexpr std::string_view FileTooLarge = "larger than 64 MiB, far more than any instrument writes";
 inline constexpr std::string_view FileNotRegular = "not a regular file";
 inline constexpr std::string_view FileUnreadable = "the file could not be read";
-inline constexpr std::string_view OpenFilter =
-    "All files (*.*)|*.*|Standard files (*.dat)|*.DAT|"
-    "Zplot files (*.Z; *.ZPL)|*.Z;*.ZPL|"
-    "Autolab files (*.P**)|*.P**|"
-    "Autolab DFR (*,DFR)|*.DFR|"
-    "Voltalab files (*.CRV)|*.CRV|";
+inline constexpr std::string_view OpenFilter = "All files (*.*)|*.*|Standard files (*.dat)|*.DAT|"
+                                               "Zplot files (*.Z; *.ZPL)|*.Z;*.ZPL|"
+                                               "Autolab files (*.P**)|*.P**|"
+                                               "Autolab DFR (*,DFR)|*.DFR|"
+                                               "Voltalab files (*.CRV)|*.CRV|";
 inline constexpr std::string_view ZplotFileInfo = "Zplot file";
 inline constexpr std::string_view AutolabFileInfo = "Autolab file";
 // The format label in FileInfo[5] of today's instrument formats.
@@ -139,10 +142,12 @@ inline constexpr std::string_view VersaStudioFileInfo = "VersaStudio file";
 // The instruments' own binary files: their labels in FileInfo[5] and why one is refused.
 inline constexpr std::string_view EcLabBinaryFileInfo = "EC-Lab binary file";
 inline constexpr std::string_view ZahnerFileInfo = "Zahner file";
-inline constexpr std::string_view EcLabNotBinary = "not an EC-Lab binary file (its first 52 bytes are not the signature)";
+inline constexpr std::string_view EcLabNotBinary =
+    "not an EC-Lab binary file (its first 52 bytes are not the signature)";
 inline constexpr std::string_view EcLabNoDataModule = "EC-Lab file has no data module";
 inline constexpr std::string_view EcLabDataMismatch = "EC-Lab data module does not match its column list";
-inline constexpr std::string_view EcLabNoPoints = "EC-Lab file holds no data points (the technique stopped before its first point)";
+inline constexpr std::string_view EcLabNoPoints =
+    "EC-Lab file holds no data points (the technique stopped before its first point)";
 inline constexpr std::string_view EcLabNoImpedancePoints = "EC-Lab file holds no impedance points";
 inline constexpr std::string_view ZahnerTooShort = "Zahner spectrum file is too short";
 // Saving
@@ -151,7 +156,8 @@ inline constexpr std::string_view DataNotSaved = "Data not saved";
 inline constexpr std::string_view PartialDataNotSaved = "Data not saved,\rthe last file was not read completely";
 inline constexpr std::string_view DataSaveError = "Data save error";
 /// Save refused because no K-K test has been run on the data and test range as they are now.
-inline constexpr std::string_view NoResultToSave = "Data not saved,\rno K-K test on these data: run Do K-K transform first";
+inline constexpr std::string_view NoResultToSave =
+    "Data not saved,\rno K-K test on these data: run Do K-K transform first";
 /// "save default" asks this, with the target's path and a "?" appended, before it replaces a file
 /// that is not a re-saved file.
 inline constexpr std::string_view OverwriteMeasuredFile = "Replace the measured data file\r";

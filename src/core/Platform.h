@@ -46,18 +46,47 @@ public:
 /// Menu items, tool buttons and pop-up items whose state the logic sets.
 enum class UiItem {
     // File menu
-    OpenItem, SaveItem, Datasettings1, ExitItem,
+    OpenItem,
+    SaveItem,
+    Datasettings1,
+    ExitItem,
     // Graphics menu and its submenus
-    Graphics1, GrapfMode1, Complex1, BodeRealImag1, BodeModAlpha1, Differences1,
-    Representation1, ImpedanceZZ1, AdmittanceYY1, CapacitanceCC1, DielectricEpsEps1, ModulusMM1,
+    Graphics1,
+    GrapfMode1,
+    Complex1,
+    BodeRealImag1,
+    BodeModAlpha1,
+    Differences1,
+    Representation1,
+    ImpedanceZZ1,
+    AdmittanceYY1,
+    CapacitanceCC1,
+    DielectricEpsEps1,
+    ModulusMM1,
     // KK-Transform menu
-    KKTransform1, TransformSettings1, DataModification1, DoKKtransform1, Timetransform1,
+    KKTransform1,
+    TransformSettings1,
+    DataModification1,
+    DoKKtransform1,
+    Timetransform1,
     // Help menu
-    Help1, About1,
+    Help1,
+    About1,
     // Tool bar
-    OpenBtn, SpeedButton2, SaveBtn, SpeedButton5, SpeedButton1, SpeedButton3, SpeedButton4, ExitBtn,
+    OpenBtn,
+    SpeedButton2,
+    SaveBtn,
+    SpeedButton5,
+    SpeedButton1,
+    SpeedButton3,
+    SpeedButton4,
+    ExitBtn,
     // Context menu of the drawing area
-    Select1, SelectLast1, DeselectPoint1, DeletePoint1, KKTransformTest1,
+    Select1,
+    SelectLast1,
+    DeselectPoint1,
+    DeletePoint1,
+    KKTransformTest1,
 };
 
 /// Enabled states, check marks and the context menu's automatic pop-up.

@@ -45,19 +45,28 @@ inline constexpr std::array<std::string_view, 6> RepresentationNames = {
 };
 /// Status-bar texts of the graph modes, indexed by `TGraphMode`.
 inline constexpr std::array<std::string_view, 4> GraphModeNames = {
-    "Complex", "Bode, Real/Imag", "Bode, Mod/Alpha", "Differences",
+    "Complex",
+    "Bode, Real/Imag",
+    "Bode, Mod/Alpha",
+    "Differences",
 };
 /// Radio-item captions of the weight modes, indexed by `TWeightMode`.
 inline constexpr std::array<std::string_view, 3> WeightModeNames = {
-    "Internal W.F.", "Data, single W.F.", "Data, real/imag. W.F.",
+    "Internal W.F.",
+    "Data, single W.F.",
+    "Data, real/imag. W.F.",
 };
 /// Radio-item captions of the transform kinds, indexed by `TKKTransformKind`.
 inline constexpr std::array<std::string_view, 3> KKTransformKindNames = {
-    "Complex test", "Real -> Imag", "Imag -> Real",
+    "Complex test",
+    "Real -> Imag",
+    "Imag -> Real",
 };
 /// Radio-item captions of the transform modes, indexed by `TTransformMode` (the second ends with a blank).
 inline constexpr std::array<std::string_view, 3> TransformModeNames = {
-    "Impedance, -(RC)n-", "Admittance, |-RC-|n ", "Dielectric",
+    "Impedance, -(RC)n-",
+    "Admittance, |-RC-|n ",
+    "Dielectric",
 };
 
 inline constexpr double Ln10 = std::numbers::ln10;

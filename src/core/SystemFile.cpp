@@ -53,13 +53,10 @@ public:
     /// the file, nullopt when the run is longer.
     std::optional<std::string_view> readWord(std::size_t maxLength)
     {
-        while (m_pos < m_text.size() && static_cast<unsigned char>(m_text[m_pos]) <= 32)
-            ++m_pos;
+        while (m_pos < m_text.size() && static_cast<unsigned char>(m_text[m_pos]) <= 32) ++m_pos;
         const std::size_t start = m_pos;
-        while (m_pos < m_text.size() && static_cast<unsigned char>(m_text[m_pos]) > 32)
-            ++m_pos;
-        if (m_pos - start > maxLength)
-            return std::nullopt;
+        while (m_pos < m_text.size() && static_cast<unsigned char>(m_text[m_pos]) > 32) ++m_pos;
+        if (m_pos - start > maxLength) return std::nullopt;
         return std::string_view(m_text).substr(start, m_pos - start);
     }
 
@@ -74,22 +71,18 @@ public:
     std::optional<std::int32_t> readIntegerLine()
     {
         const auto word = readWord(32);
-        if (!word)
-            return std::nullopt;
+        if (!word) return std::nullopt;
         skipLine();
-        if (word->empty())
-            return 0;
+        if (word->empty()) return 0;
         return ParseInteger(*word);
     }
 
     std::optional<double> readRealLine()
     {
         const auto word = readWord(64);
-        if (!word)
-            return std::nullopt;
+        if (!word) return std::nullopt;
         skipLine();
-        if (word->empty())
-            return 0.0;
+        if (word->empty()) return 0.0;
         return ParseReal(*word);
     }
 
@@ -103,62 +96,58 @@ private:
 std::optional<std::string> readWholeFile(const std::string& path)
 {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error) || error)
-        return std::nullopt;
+    if (!std::filesystem::is_regular_file(path, error) || error) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
+    if (!in) return std::nullopt;
     std::string text;
     char buffer[4096];
     while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
         text.append(buffer, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > MaxSettingsFileBytes)
-            return std::nullopt;
+        if (text.size() > MaxSettingsFileBytes) return std::nullopt;
     }
-    if (in.bad())
-        return std::nullopt;
+    if (in.bad()) return std::nullopt;
     return text;
 }
 
 // A stored flag is any integer; nonzero counts as set.
-bool flagOf(std::int32_t value) { return value != 0; }
+bool flagOf(std::int32_t value)
+{
+    return value != 0;
+}
 
 // A stored enumeration outside its values falls back to its default.
 template <typename Enum>
 Enum enumOf(std::int32_t value, Enum lastValue, Enum fallback)
 {
-    if (value < 0 || value > static_cast<std::int32_t>(lastValue))
-        return fallback;
+    if (value < 0 || value > static_cast<std::int32_t>(lastValue)) return fallback;
     return static_cast<Enum>(value);
 }
 
 bool readFlags(SettingsReader& reader, TSystemSettings& settings)
 {
     const auto pointCount = reader.readIntegerLine();
-    if (!pointCount)
-        return false;
+    if (!pointCount) return false;
     settings.HasPointCount = flagOf(*pointCount);
     const auto heading = reader.readIntegerLine();
-    if (!heading)
-        return false;
+    if (!heading) return false;
     settings.HasColumnHeading = flagOf(*heading);
     const auto format = reader.readIntegerLine();
-    if (!format)
-        return false;
+    if (!format) return false;
     settings.FileFormat = enumOf(*format, TRepresentation::repModulus, DefFileFormat);
     const auto weights = reader.readIntegerLine();
-    if (!weights)
-        return false;
+    if (!weights) return false;
     settings.WeightMode = enumOf(*weights, TWeightMode::wfRealImag, DefWeightMode);
     const auto spaces = reader.readIntegerLine();
-    if (!spaces)
-        return false;
+    if (!spaces) return false;
     settings.SpaceDelimited = flagOf(*spaces);
     return true;
 }
 
 // A folder is one line of the file; a line end inside it would shift every later line.
-bool fitsOnALine(const std::string& text) { return text.find_first_of("\r\n") == std::string::npos; }
+bool fitsOnALine(const std::string& text)
+{
+    return text.find_first_of("\r\n") == std::string::npos;
+}
 
 void warnNaming(MessageBoxes& messages, std::string_view text, const std::string& path)
 {
@@ -168,13 +157,15 @@ void warnNaming(MessageBoxes& messages, std::string_view text, const std::string
 // The user's settings live in a folder of this name under the configuration folder.
 constexpr std::string_view UserSettingsFolderName = "norvane";
 
-bool isAbsolute(const std::string& path) { return !path.empty() && std::filesystem::path(path).is_absolute(); }
+bool isAbsolute(const std::string& path)
+{
+    return !path.empty() && std::filesystem::path(path).is_absolute();
+}
 
 std::string homeFolder()
 {
     std::string home;
-    if (const char* env = std::getenv("HOME"); env != nullptr)
-        home = env;
+    if (const char* env = std::getenv("HOME"); env != nullptr) home = env;
 #ifndef _WIN32
     if (home.empty()) {
         if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
@@ -189,11 +180,9 @@ std::string homeFolder()
 bool createSettingsFolder(const std::filesystem::path& folder)
 {
     std::error_code error;
-    if (std::filesystem::is_directory(folder, error))
-        return true;
+    if (std::filesystem::is_directory(folder, error)) return true;
     const std::filesystem::path parent = folder.parent_path();
-    if (!parent.empty() && parent != folder && !createSettingsFolder(parent))
-        return false;
+    if (!parent.empty() && parent != folder && !createSettingsFolder(parent)) return false;
 #ifdef _WIN32
     std::filesystem::create_directory(folder, error);
 #else
@@ -261,8 +250,7 @@ void InitSharedState(SharedState& s, MessageBoxes& messages, const std::string& 
 SettingsEnvironment ProcessSettingsEnvironment()
 {
     SettingsEnvironment environment;
-    if (const char* env = std::getenv("XDG_CONFIG_HOME"); env != nullptr)
-        environment.configHome = env;
+    if (const char* env = std::getenv("XDG_CONFIG_HOME"); env != nullptr) environment.configHome = env;
     environment.home = homeFolder();
     return environment;
 }
@@ -284,8 +272,7 @@ std::string UserSettingsFile(const SettingsEnvironment& environment)
 std::string SettingsFileFor(const std::string& startDir, const SettingsEnvironment& environment)
 {
     const std::string local = startDir + FolderSeparator + std::string(SettingsFileName);
-    if (TextFileExists(local))
-        return local;
+    if (TextFileExists(local)) return local;
     const std::string user = UserSettingsFile(environment);
     return user.empty() ? local : user;
 }
@@ -293,28 +280,23 @@ std::string SettingsFileFor(const std::string& startDir, const SettingsEnvironme
 bool ReadSystemFile(const std::string& path, TSystemSettings& settings)
 {
     auto text = readWholeFile(path);
-    if (!text)
-        return false;
+    if (!text) return false;
     SettingsReader reader(std::move(*text));
     settings.DataDir = reader.readLine();
     settings.SaveDir = reader.readLine();
     const auto headerLines = reader.readIntegerLine();
-    if (!headerLines)
-        return false;
+    if (!headerLines) return false;
     settings.HeaderLines = *headerLines;
-    if (!readFlags(reader, settings))
-        return false;
+    if (!readFlags(reader, settings)) return false;
     const auto geomCap = reader.readRealLine();
-    if (!geomCap)
-        return false;
+    if (!geomCap) return false;
     settings.GeomCap = *geomCap;
     return true;
 }
 
 bool WriteSystemFile(const std::string& path, const TSystemSettings& settings)
 {
-    if (!fitsOnALine(settings.DataDir) || !fitsOnALine(settings.SaveDir))
-        return false;
+    if (!fitsOnALine(settings.DataDir) || !fitsOnALine(settings.SaveDir)) return false;
     const auto flag = [](bool on) { return on ? "1" : "0"; };
     std::string text;
     text += settings.DataDir + "\r\n";
@@ -331,11 +313,13 @@ bool WriteSystemFile(const std::string& path, const TSystemSettings& settings)
 
 void StoreSettings(const SharedState& s, MessageBoxes& messages)
 {
-    if (!WriteSystemFile(s.SettingsFile, s.SystemSettings))
-        warnNaming(messages, msg::SettingsNotSaved, s.SettingsFile);
+    if (!WriteSystemFile(s.SettingsFile, s.SystemSettings)) warnNaming(messages, msg::SettingsNotSaved, s.SettingsFile);
 }
 
-std::string FirstRunFolder() { return FirstRunFolder(ProcessSettingsEnvironment()); }
+std::string FirstRunFolder()
+{
+    return FirstRunFolder(ProcessSettingsEnvironment());
+}
 
 std::string FirstRunFolder(const SettingsEnvironment& environment)
 {
@@ -344,8 +328,7 @@ std::string FirstRunFolder(const SettingsEnvironment& environment)
     return "C:\\";
 #else
     std::string home = environment.home;
-    if (home.empty() || home.back() != FolderSeparator)
-        home += FolderSeparator;
+    if (home.empty() || home.back() != FolderSeparator) home += FolderSeparator;
     return home;
 #endif
 }

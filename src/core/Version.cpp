@@ -3,6 +3,9 @@
 
 namespace norvane {
 
-std::string_view VersionNumber() { return "1.0.1"; }
+std::string_view VersionNumber()
+{
+    return "1.0.1";
+}
 
 }  // namespace norvane

@@ -17,7 +17,8 @@ enum class ByteOrder { little, big };
 }
 
 /// The unsigned number of `width` bytes (1 to 8) at `offset`; 0 when the bytes are not all there.
-[[nodiscard]] std::uint64_t LoadUnsigned(std::string_view bytes, std::uint64_t offset, std::size_t width, ByteOrder order);
+[[nodiscard]] std::uint64_t LoadUnsigned(std::string_view bytes, std::uint64_t offset, std::size_t width,
+                                         ByteOrder order);
 /// The two's-complement number of `width` bytes (1 to 8) at `offset`; 0 when the bytes are not all there.
 [[nodiscard]] std::int64_t LoadSigned(std::string_view bytes, std::uint64_t offset, std::size_t width, ByteOrder order);
 /// The IEEE single at `offset`, widened; 0 when the bytes are not all there.

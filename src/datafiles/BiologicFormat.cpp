@@ -81,11 +81,13 @@ SpectrumRead read(const TextLines& t)
     r.problem = rows.problem;
     r.file.spectra = std::move(rows.spectra);
     std::size_t technique = 1;
-    while (technique < *heading && (TrimBlanks(t.lines[technique]).empty() || t.lines[technique].starts_with(HeaderCountKey)))
+    while (technique < *heading &&
+           (TrimBlanks(t.lines[technique]).empty() || t.lines[technique].starts_with(HeaderCountKey)))
         ++technique;
     r.file.info[0] = technique < *heading ? InfoLine(t.lines[technique]) : std::string();
     SpectrumFile keyed;
-    FillInfoFromKeys(t, *heading, {"Acquisition started on", "Electrode surface area", "Comments"}, msg::EcLabFileInfo, keyed);
+    FillInfoFromKeys(t, *heading, {"Acquisition started on", "Electrode surface area", "Comments"}, msg::EcLabFileInfo,
+                     keyed);
     for (std::size_t k = 1; k < 5; ++k) r.file.info[k] = keyed.info[k - 1];
     r.file.info[4] = keyed.info[4];
     return r;

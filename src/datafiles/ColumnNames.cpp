@@ -28,17 +28,18 @@ std::string_view trim(std::string_view t)
 std::string_view unquote(std::string_view t)
 {
     t = trim(t);
-    if (t.size() >= 2 && (t.front() == '"' || t.front() == '\'') && t.back() == t.front()) t = t.substr(1, t.size() - 2);
+    if (t.size() >= 2 && (t.front() == '"' || t.front() == '\'') && t.back() == t.front())
+        t = t.substr(1, t.size() - 2);
     return trim(t);
 }
 
 // Typographic signs some programs write for the minus and the primes of Z' and Z''.
 constexpr std::pair<std::string_view, std::string_view> kSignSpellings[] = {
-    {"\xE2\x88\x92", "-"},  // minus sign
-    {"\xE2\x80\x93", "-"},  // en dash
-    {"\xE2\x80\xB3", "''"}, // double prime
-    {"\xE2\x80\xB2", "'"},  // prime
-    {"\xE2\x80\x99", "'"},  // right single quotation mark
+    {"\xE2\x88\x92", "-"},   // minus sign
+    {"\xE2\x80\x93", "-"},   // en dash
+    {"\xE2\x80\xB3", "''"},  // double prime
+    {"\xE2\x80\xB2", "'"},   // prime
+    {"\xE2\x80\x99", "'"},   // right single quotation mark
     {"\xC2\xB4", "'"},       // acute accent
 };
 
@@ -64,9 +65,36 @@ std::string lowerKey(std::string_view t)
 }
 
 constexpr std::string_view kUnitWords[] = {
-    "hz", "khz", "mhz", "ghz", "ohm", "ohms", "kohm", "mohm", "gohm", "\xce\xa9", "k\xce\xa9", "m\xce\xa9",
-    "\xe2\x84\xa6", "k\xe2\x84\xa6", "m\xe2\x84\xa6", "deg", "degree", "degrees", "\xc2\xb0", "rad", "radian",
-    "radians", "a", "b", "s", "ohmcm2", "ohm*cm2", "ohm*cm^2", "ohmcm^2", "-",
+    "hz",
+    "khz",
+    "mhz",
+    "ghz",
+    "ohm",
+    "ohms",
+    "kohm",
+    "mohm",
+    "gohm",
+    "\xce\xa9",
+    "k\xce\xa9",
+    "m\xce\xa9",
+    "\xe2\x84\xa6",
+    "k\xe2\x84\xa6",
+    "m\xe2\x84\xa6",
+    "deg",
+    "degree",
+    "degrees",
+    "\xc2\xb0",
+    "rad",
+    "radian",
+    "radians",
+    "a",
+    "b",
+    "s",
+    "ohmcm2",
+    "ohm*cm2",
+    "ohm*cm^2",
+    "ohmcm^2",
+    "-",
 };
 
 // A trailing "(...)" or "[...]" is a unit when a blank stands before it or it holds a unit word;
@@ -101,35 +129,95 @@ Split splitUnit(std::string_view heading)
 }
 
 constexpr std::pair<std::string_view, ColumnRole> kNames[] = {
-    {"f", ColumnRole::frequency}, {"freq", ColumnRole::frequency}, {"frequency", ColumnRole::frequency},
-    {"frequencies", ColumnRole::frequency}, {"fr", ColumnRole::frequency}, {"frq", ColumnRole::frequency},
-    {"frequenz", ColumnRole::frequency}, {"freq(hz)", ColumnRole::frequency},
-    {"z'", ColumnRole::real}, {"zre", ColumnRole::real}, {"zreal", ColumnRole::real}, {"re(z)", ColumnRole::real},
-    {"real(z)", ColumnRole::real}, {"re", ColumnRole::real}, {"real", ColumnRole::real}, {"zr", ColumnRole::real},
-    {"z'real", ColumnRole::real}, {"datareal", ColumnRole::real}, {"realpart", ColumnRole::real},
-    {"rez", ColumnRole::real}, {"zrel", ColumnRole::real}, {"realz", ColumnRole::real}, {"z'(ohm)", ColumnRole::real},
-    {"realteil", ColumnRole::real}, {"zreal'", ColumnRole::real},
-    {"z''", ColumnRole::imag}, {"z\"", ColumnRole::imag}, {"zim", ColumnRole::imag}, {"zimag", ColumnRole::imag},
-    {"zimg", ColumnRole::imag}, {"im(z)", ColumnRole::imag}, {"imag(z)", ColumnRole::imag}, {"im", ColumnRole::imag},
-    {"imag", ColumnRole::imag}, {"imaginary", ColumnRole::imag}, {"zi", ColumnRole::imag}, {"zimaginary", ColumnRole::imag},
-    {"dataimag", ColumnRole::imag}, {"imaginarypart", ColumnRole::imag}, {"imz", ColumnRole::imag},
-    {"imagz", ColumnRole::imag}, {"imaginaryz", ColumnRole::imag}, {"imaginärteil", ColumnRole::imag},
-    {"|z|", ColumnRole::magnitude}, {"z", ColumnRole::magnitude}, {"zmod", ColumnRole::magnitude},
-    {"mod(z)", ColumnRole::magnitude}, {"modulus", ColumnRole::magnitude}, {"magnitude", ColumnRole::magnitude},
-    {"zmag", ColumnRole::magnitude}, {"abs(z)", ColumnRole::magnitude}, {"|z|mag", ColumnRole::magnitude},
-    {"impedance", ColumnRole::magnitude}, {"zabs", ColumnRole::magnitude},
-    {"phase", ColumnRole::phase}, {"phase(z)", ColumnRole::phase}, {"zphz", ColumnRole::phase}, {"phz", ColumnRole::phase},
-    {"phi", ColumnRole::phase}, {"theta", ColumnRole::phase}, {"zphase", ColumnRole::phase}, {"angle", ColumnRole::phase},
-    {"arg(z)", ColumnRole::phase}, {"phaseangle", ColumnRole::phase},
+    {"f", ColumnRole::frequency},
+    {"freq", ColumnRole::frequency},
+    {"frequency", ColumnRole::frequency},
+    {"frequencies", ColumnRole::frequency},
+    {"fr", ColumnRole::frequency},
+    {"frq", ColumnRole::frequency},
+    {"frequenz", ColumnRole::frequency},
+    {"freq(hz)", ColumnRole::frequency},
+    {"z'", ColumnRole::real},
+    {"zre", ColumnRole::real},
+    {"zreal", ColumnRole::real},
+    {"re(z)", ColumnRole::real},
+    {"real(z)", ColumnRole::real},
+    {"re", ColumnRole::real},
+    {"real", ColumnRole::real},
+    {"zr", ColumnRole::real},
+    {"z'real", ColumnRole::real},
+    {"datareal", ColumnRole::real},
+    {"realpart", ColumnRole::real},
+    {"rez", ColumnRole::real},
+    {"zrel", ColumnRole::real},
+    {"realz", ColumnRole::real},
+    {"z'(ohm)", ColumnRole::real},
+    {"realteil", ColumnRole::real},
+    {"zreal'", ColumnRole::real},
+    {"z''", ColumnRole::imag},
+    {"z\"", ColumnRole::imag},
+    {"zim", ColumnRole::imag},
+    {"zimag", ColumnRole::imag},
+    {"zimg", ColumnRole::imag},
+    {"im(z)", ColumnRole::imag},
+    {"imag(z)", ColumnRole::imag},
+    {"im", ColumnRole::imag},
+    {"imag", ColumnRole::imag},
+    {"imaginary", ColumnRole::imag},
+    {"zi", ColumnRole::imag},
+    {"zimaginary", ColumnRole::imag},
+    {"dataimag", ColumnRole::imag},
+    {"imaginarypart", ColumnRole::imag},
+    {"imz", ColumnRole::imag},
+    {"imagz", ColumnRole::imag},
+    {"imaginaryz", ColumnRole::imag},
+    {"imaginärteil", ColumnRole::imag},
+    {"|z|", ColumnRole::magnitude},
+    {"z", ColumnRole::magnitude},
+    {"zmod", ColumnRole::magnitude},
+    {"mod(z)", ColumnRole::magnitude},
+    {"modulus", ColumnRole::magnitude},
+    {"magnitude", ColumnRole::magnitude},
+    {"zmag", ColumnRole::magnitude},
+    {"abs(z)", ColumnRole::magnitude},
+    {"|z|mag", ColumnRole::magnitude},
+    {"impedance", ColumnRole::magnitude},
+    {"zabs", ColumnRole::magnitude},
+    {"phase", ColumnRole::phase},
+    {"phase(z)", ColumnRole::phase},
+    {"zphz", ColumnRole::phase},
+    {"phz", ColumnRole::phase},
+    {"phi", ColumnRole::phase},
+    {"theta", ColumnRole::phase},
+    {"zphase", ColumnRole::phase},
+    {"angle", ColumnRole::phase},
+    {"arg(z)", ColumnRole::phase},
+    {"phaseangle", ColumnRole::phase},
     // Sweep numbers: cycle number, loop_index, Segment #, scan, sweep, VersaStudio's ActionId.
-    {"cyclenumber", ColumnRole::cycle}, {"cycle", ColumnRole::cycle}, {"cycleno", ColumnRole::cycle},
-    {"cycle#", ColumnRole::cycle}, {"cycleindex", ColumnRole::cycle}, {"cycles", ColumnRole::cycle},
-    {"loop", ColumnRole::cycle}, {"loopindex", ColumnRole::cycle}, {"loopnumber", ColumnRole::cycle},
-    {"loop#", ColumnRole::cycle}, {"loopno", ColumnRole::cycle}, {"segment", ColumnRole::cycle},
-    {"segment#", ColumnRole::cycle}, {"segmentnumber", ColumnRole::cycle}, {"segmentno", ColumnRole::cycle},
-    {"scan", ColumnRole::cycle}, {"scan#", ColumnRole::cycle}, {"scannumber", ColumnRole::cycle},
-    {"scanno", ColumnRole::cycle}, {"sweep", ColumnRole::cycle}, {"sweep#", ColumnRole::cycle},
-    {"sweepnumber", ColumnRole::cycle}, {"sweepno", ColumnRole::cycle}, {"actionid", ColumnRole::cycle},
+    {"cyclenumber", ColumnRole::cycle},
+    {"cycle", ColumnRole::cycle},
+    {"cycleno", ColumnRole::cycle},
+    {"cycle#", ColumnRole::cycle},
+    {"cycleindex", ColumnRole::cycle},
+    {"cycles", ColumnRole::cycle},
+    {"loop", ColumnRole::cycle},
+    {"loopindex", ColumnRole::cycle},
+    {"loopnumber", ColumnRole::cycle},
+    {"loop#", ColumnRole::cycle},
+    {"loopno", ColumnRole::cycle},
+    {"segment", ColumnRole::cycle},
+    {"segment#", ColumnRole::cycle},
+    {"segmentnumber", ColumnRole::cycle},
+    {"segmentno", ColumnRole::cycle},
+    {"scan", ColumnRole::cycle},
+    {"scan#", ColumnRole::cycle},
+    {"scannumber", ColumnRole::cycle},
+    {"scanno", ColumnRole::cycle},
+    {"sweep", ColumnRole::cycle},
+    {"sweep#", ColumnRole::cycle},
+    {"sweepnumber", ColumnRole::cycle},
+    {"sweepno", ColumnRole::cycle},
+    {"actionid", ColumnRole::cycle},
 };
 
 ColumnRole roleOf(const std::string& key)
@@ -156,7 +244,8 @@ double unitScale(std::string_view unit)
     const bool known = rest == "hz" || rest == "ohm" || rest == "ohms" || rest == "\xce\xa9" || rest == "\xe2\x84\xa6";
     if (!known) return 1.0;
     switch (u[0]) {
-    case 'k': case 'K': return 1e3;
+    case 'k':
+    case 'K': return 1e3;
     case 'M': return 1e6;
     case 'G': return 1e9;
     case 'm': return 1e-3;
@@ -206,19 +295,41 @@ ColumnMap HeadingColumns(const std::vector<std::string_view>& headings)
         const ColumnName c = ClassifyColumn(headings[i]);
         const int at = static_cast<int>(i);
         switch (c.role) {
-        case ColumnRole::frequency: if (m.freq < 0) { m.freq = at; m.freqScale = c.scale; } break;
+        case ColumnRole::frequency:
+            if (m.freq < 0) {
+                m.freq = at;
+                m.freqScale = c.scale;
+            }
+            break;
         case ColumnRole::real:
         case ColumnRole::negReal:
-            if (m.re < 0) { m.re = at; m.reScale = c.scale; m.negRe = c.role == ColumnRole::negReal; }
+            if (m.re < 0) {
+                m.re = at;
+                m.reScale = c.scale;
+                m.negRe = c.role == ColumnRole::negReal;
+            }
             break;
         case ColumnRole::imag:
         case ColumnRole::negImag:
-            if (m.im < 0) { m.im = at; m.imScale = c.scale; m.negIm = c.role == ColumnRole::negImag; }
+            if (m.im < 0) {
+                m.im = at;
+                m.imScale = c.scale;
+                m.negIm = c.role == ColumnRole::negImag;
+            }
             break;
-        case ColumnRole::magnitude: if (m.mag < 0) { m.mag = at; m.magScale = c.scale; } break;
+        case ColumnRole::magnitude:
+            if (m.mag < 0) {
+                m.mag = at;
+                m.magScale = c.scale;
+            }
+            break;
         case ColumnRole::phase:
         case ColumnRole::negPhase:
-            if (m.phase < 0) { m.phase = at; m.negPhase = c.role == ColumnRole::negPhase; m.radians = c.radians; }
+            if (m.phase < 0) {
+                m.phase = at;
+                m.negPhase = c.role == ColumnRole::negPhase;
+                m.radians = c.radians;
+            }
             break;
         case ColumnRole::cycle: m.cycles.push_back(at); break;
         case ColumnRole::none: break;

@@ -32,7 +32,8 @@ std::optional<std::array<double, 3>> rowValues(std::string_view line, const RowS
     SplitFieldsInto(line, shape.separator, fields, ValueFields);
     std::array<double, 3> v{};
     for (std::size_t k = 0; k < ValueFields; ++k) {
-        const std::optional<double> x = k < fields.size() ? ParseDataNumber(fields[k], shape.decimalComma) : std::nullopt;
+        const std::optional<double> x =
+            k < fields.size() ? ParseDataNumber(fields[k], shape.decimalComma) : std::nullopt;
         if (!x) {
             if (badField) *badField = static_cast<int>(k) + 1;
             return std::nullopt;
@@ -73,13 +74,17 @@ std::optional<std::size_t> firstRow(const TextLines& t)
     return std::nullopt;
 }
 
-bool recognize(const TextLines& t) { return firstRow(t).has_value(); }
+bool recognize(const TextLines& t)
+{
+    return firstRow(t).has_value();
+}
 
 /// A field that names a column: text with a letter, no number.
 bool isName(std::string_view field)
 {
     if (field.empty() || ParseDataNumber(field, true)) return false;
-    return std::any_of(field.begin(), field.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+    return std::any_of(field.begin(), field.end(),
+                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
 }
 
 /// The names of a heading row right above the rows (a lone count line may stand between) with as
@@ -98,7 +103,8 @@ std::optional<NamedHeading> headingAbove(const TextLines& t, std::size_t first, 
     const std::size_t columns = SplitFields(t.lines[first], shape.separator, MaxHeadingFields).size();
     for (const Separator sep : {shape.separator, DetectSeparator(line)}) {
         const std::vector<std::string_view> names = SplitFields(line, sep, MaxHeadingFields);
-        if (names.size() < ValueFields || names.size() != columns || !std::all_of(names.begin(), names.end(), isName)) continue;
+        if (names.size() < ValueFields || names.size() != columns || !std::all_of(names.begin(), names.end(), isName))
+            continue;
         NamedHeading heading{above, {}};
         for (std::string_view n : names) {
             if (heading.names.size() > 60) {

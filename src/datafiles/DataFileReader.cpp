@@ -20,7 +20,10 @@ constexpr char EndOfFileChar = '\x1A';
 constexpr std::size_t MaxNumberChars = 64;
 constexpr std::size_t MaxIntegerChars = 32;
 
-bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+bool isBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
 
 }  // namespace
 
@@ -93,7 +96,10 @@ std::optional<DataFileReader> DataFileReader::open(const std::string& path)
     return DataFileReader(std::move(file.bytes));
 }
 
-std::string DataFileReader::readLine() { return std::string(readLineView()); }
+std::string DataFileReader::readLine()
+{
+    return std::string(readLineView());
+}
 
 std::string_view DataFileReader::readLineView()
 {
@@ -106,7 +112,10 @@ std::string_view DataFileReader::readLineView()
     return line;
 }
 
-void DataFileReader::skipLine() { endLine(); }
+void DataFileReader::skipLine()
+{
+    endLine();
+}
 
 void DataFileReader::skipLines(int count)
 {
@@ -164,7 +173,8 @@ void DataFileReader::noteBadWord(std::size_t start)
 {
     if (m_error) return;
     const std::size_t lineStart = start == 0 ? 0 : m_text.rfind('\n', start - 1) + 1;
-    const long long line = 1 + std::count(m_text.begin(), m_text.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n');
+    const long long line =
+        1 + std::count(m_text.begin(), m_text.begin() + static_cast<std::ptrdiff_t>(lineStart), '\n');
     int field = 1;
     for (std::size_t i = lineStart; i < start; ++i)
         if (isBlankOrControl(m_text[i]) && !isBlankOrControl(m_text[i + 1])) ++field;

@@ -24,7 +24,10 @@ std::optional<std::size_t> findHeading(const TextLines& t, std::size_t from, std
     return std::nullopt;
 }
 
-bool recognize(const TextLines& t) { return findHeading(t, 0, HeadingSearchLines).has_value(); }
+bool recognize(const TextLines& t)
+{
+    return findHeading(t, 0, HeadingSearchLines).has_value();
+}
 
 SpectrumRead read(const TextLines& t)
 {

@@ -110,11 +110,11 @@ Step<Modules> walkModules(std::string_view bytes)
         if (auto* p = std::get_if<Problem>(&step)) return *p;
         const Module& m = std::get<Module>(step);
         at = static_cast<std::uint64_t>(m.content.data() - bytes.data()) + m.content.size();
-        std::optional<Module>* slot = m.name == "VMP Set"    ? &found.settings
-                                      : m.name == "VMP data" ? &found.data
-                                      : m.name == "VMP LOG"  ? &found.log
-                                      : m.name == "VMP loop" ? &found.loop
-                                                             : nullptr;
+        std::optional<Module>* slot = m.name == "VMP Set" ? &found.settings
+            : m.name == "VMP data"                        ? &found.data
+            : m.name == "VMP LOG"                         ? &found.log
+            : m.name == "VMP loop"                        ? &found.loop
+                                                          : nullptr;
         if (!slot) continue;
         // Rows of a second data module would be left unread without a word.
         if (*slot && slot == &found.data) return Problem{"EC-Lab file holds more than one data module"};
@@ -136,18 +136,18 @@ struct ColumnKind {
 using enum ColumnType;
 /// Every column ID whose size is known, from the files of EC-Lab 10.40 to 11.62 and BT-Lab 1.79.
 constexpr ColumnKind kColumns[] = {
-    {1, flag},  {2, flag},  {3, flag},  {21, flag}, {31, flag}, {65, flag}, {4, f8},    {5, f4},    {6, f4},
-    {7, f8},    {8, f4},    {9, f4},    {11, f8},   {13, f8},   {16, f4},   {17, f4},   {19, f4},   {20, f4},
-    {23, f8},   {24, f8},   {32, f4},   {33, f4},   {34, f4},   {35, f4},   {36, f4},   {37, f4},   {38, f4},
-    {39, u16},  {70, f4},   {74, f8},   {76, f4},   {77, f4},   {96, f4},   {98, f4},   {99, f4},   {100, f4},
-    {101, f4},  {123, f8},  {124, f8},  {125, f8},  {126, f8},  {131, u16}, {168, f4},  {169, f4},  {172, f4},
-    {174, f4},  {430, f4},  {431, f4},  {432, f4},  {433, f4},  {434, f4},  {435, f4},  {438, f8},  {441, f4},
-    {467, f8},  {468, u32}, {469, u32}, {471, f4},  {473, f4},  {474, f4},  {476, f4},  {477, f4},  {479, f4},
-    {480, f4},  {486, f4},  {487, f4},  {488, f4},  {489, f4},  {490, f4},  {491, f4},  {492, f4},  {493, f4},
-    {494, f4},  {495, f4},  {496, f4},  {497, f4},  {880, f8},  {883, f8},  {884, f8},
+    {1, flag}, {2, flag},  {3, flag}, {21, flag}, {31, flag}, {65, flag}, {4, f8},    {5, f4},   {6, f4},   {7, f8},
+    {8, f4},   {9, f4},    {11, f8},  {13, f8},   {16, f4},   {17, f4},   {19, f4},   {20, f4},  {23, f8},  {24, f8},
+    {32, f4},  {33, f4},   {34, f4},  {35, f4},   {36, f4},   {37, f4},   {38, f4},   {39, u16}, {70, f4},  {74, f8},
+    {76, f4},  {77, f4},   {96, f4},  {98, f4},   {99, f4},   {100, f4},  {101, f4},  {123, f8}, {124, f8}, {125, f8},
+    {126, f8}, {131, u16}, {168, f4}, {169, f4},  {172, f4},  {174, f4},  {430, f4},  {431, f4}, {432, f4}, {433, f4},
+    {434, f4}, {435, f4},  {438, f8}, {441, f4},  {467, f8},  {468, u32}, {469, u32}, {471, f4}, {473, f4}, {474, f4},
+    {476, f4}, {477, f4},  {479, f4}, {480, f4},  {486, f4},  {487, f4},  {488, f4},  {489, f4}, {490, f4}, {491, f4},
+    {492, f4}, {493, f4},  {494, f4}, {495, f4},  {496, f4},  {497, f4},  {880, f8},  {883, f8}, {884, f8},
 };
 
-constexpr std::uint16_t FreqId = 32, ReId = 37, MinusImId = 38, ModulusId = 36, PhaseId = 35, CycleId = 24, SequenceId = 131;
+constexpr std::uint16_t FreqId = 32, ReId = 37, MinusImId = 38, ModulusId = 36, PhaseId = 35, CycleId = 24,
+                        SequenceId = 131;
 
 std::optional<ColumnType> typeOf(std::uint16_t id)
 {
@@ -294,9 +294,20 @@ constexpr Technique kTechniques[] = {
     {30, "GEIS", "Galvano Electrochemical Impedance Spectroscopy"},
     {45, "SPEIS", "Staircase Potentio Electrochemical Impedance Spectroscopy"},
     {46, "SGEIS", "Staircase Galvano Electrochemical Impedance Spectroscopy"},
-    {50, "ZIR", ""},  {4, "GCPL", ""},  {6, "CV", ""},     {11, "OCV", ""},   {22, "MP", ""},
-    {24, "CA", ""},   {25, "CP", ""},   {28, "WAIT", ""},  {51, "CVA", ""},   {108, "LSV", ""},
-    {117, "CstV", ""}, {118, "CstC", ""}, {127, "MB", ""}, {136, "BCD", ""},
+    {50, "ZIR", ""},
+    {4, "GCPL", ""},
+    {6, "CV", ""},
+    {11, "OCV", ""},
+    {22, "MP", ""},
+    {24, "CA", ""},
+    {25, "CP", ""},
+    {28, "WAIT", ""},
+    {51, "CVA", ""},
+    {108, "LSV", ""},
+    {117, "CstV", ""},
+    {118, "CstC", ""},
+    {127, "MB", ""},
+    {136, "BCD", ""},
 };
 
 /// "PEIS", or "code 77" for a technique not in the table; empty without a settings module.
@@ -360,7 +371,8 @@ std::string headerDateText(std::string_view d)
     for (const std::size_t at : {0u, 1u, 3u, 4u, 6u, 7u})
         if (!digits(at)) return {};
     const int yy = (d[6] - '0') * 10 + (d[7] - '0');
-    return std::string(d.substr(0, 2)) + "/" + std::string(d.substr(3, 2)) + "/" + std::to_string(yy < 70 ? 2000 + yy : 1900 + yy);
+    return std::string(d.substr(0, 2)) + "/" + std::string(d.substr(3, 2)) + "/" +
+        std::to_string(yy < 70 ? 2000 + yy : 1900 + yy);
 }
 
 std::string startTime(const Modules& m)
@@ -401,7 +413,8 @@ Step<DataTable> dataTable(const Modules& m)
     table.columns = std::move(std::get<RowLayout>(list));
     if (!holdsImpedance(table.columns)) {
         const std::string technique = techniqueShortName(m);
-        return Problem{"EC-Lab file holds no impedance data" + (technique.empty() ? "" : " (technique " + technique + ")") +
+        return Problem{"EC-Lab file holds no impedance data" +
+                       (technique.empty() ? "" : " (technique " + technique + ")") +
                        "; open the file of its impedance technique"};
     }
     for (const std::uint16_t id : neededColumns(table.columns))
@@ -452,8 +465,8 @@ Step<std::vector<std::uint64_t>> loopStarts(const Modules& m, std::uint64_t poin
     for (std::uint64_t k = 0; k < count; ++k) {
         const std::uint64_t row = LoadUnsigned(c, 4 + 4 * k, 4, LE);
         if (row > points || (!starts.empty() && row < starts.back()))
-            return Problem{"EC-Lab loop module does not match the data (loop " + std::to_string(k + 1) + " starts at row " +
-                           std::to_string(row) + " of " + std::to_string(points) + ")"};
+            return Problem{"EC-Lab loop module does not match the data (loop " + std::to_string(k + 1) +
+                           " starts at row " + std::to_string(row) + " of " + std::to_string(points) + ")"};
         starts.push_back(row);
     }
     return starts;
@@ -496,17 +509,22 @@ Step<SpectrumFile> spectraOf(const DataTable& t, const std::vector<std::uint64_t
         const double im = polar ? u * std::sin(phase) : -v;
         if (!std::isfinite(re) || !std::isfinite(im))
             return Problem{"EC-Lab row " + std::to_string(r + 1) + " holds an impedance that is not a number"};
-        if (at.boundary || rawAt(row, cycle) != at.cycle || rawAt(row, sequence) != at.sequence) file.spectra.emplace_back();
+        if (at.boundary || rawAt(row, cycle) != at.cycle || rawAt(row, sequence) != at.sequence)
+            file.spectra.emplace_back();
         at = {rawAt(row, cycle), rawAt(row, sequence), false};
         file.spectra.back().add(f, re, im);
     }
     if (file.spectra.empty()) return Problem{std::string(msg::EcLabNoImpedancePoints)};
     if (dropped > 0)
-        file.notes.push_back("File holds " + std::to_string(dropped) + " rows without a frequency (no impedance), left out");
+        file.notes.push_back("File holds " + std::to_string(dropped) +
+                             " rows without a frequency (no impedance), left out");
     return file;
 }
 
-bool recognize(const TextLines& t) { return t.bytes.starts_with(SignatureText); }
+bool recognize(const TextLines& t)
+{
+    return t.bytes.starts_with(SignatureText);
+}
 
 bool signatureComplete(std::string_view bytes)
 {

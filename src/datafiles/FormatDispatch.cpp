@@ -2,8 +2,8 @@
 // by their first line are read first, exactly as they always have been; then, for any other file,
 // today's formats with a signature of their own, the settings' generic layout, and the formats
 // recognised by their content alone.
-#include "core/Messages.h"
 #include "datafiles/FormatDispatch.h"
+#include "core/Messages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +78,8 @@ const ReaderRow kReaders[] = {
 
 const ReaderRow& genericRow()
 {
-    return *std::find_if(std::begin(kReaders), std::end(kReaders), [](const ReaderRow& r) { return r.stage == Stage::genericLayout; });
+    return *std::find_if(std::begin(kReaders), std::end(kReaders),
+                         [](const ReaderRow& r) { return r.stage == Stage::genericLayout; });
 }
 
 const ReaderRow* firstLineRow(std::string_view firstLine)
@@ -112,7 +113,8 @@ struct DataSnapshot {
 
 DataSnapshot take(const SharedState& s)
 {
-    return {s.FreqData, s.ZReData, s.ZImData, s.WeightRe, s.WeightIm, s.NumPoints, s.FileInfo, s.SystemSettings.WeightMode};
+    return {s.FreqData, s.ZReData,   s.ZImData,  s.WeightRe,
+            s.WeightIm, s.NumPoints, s.FileInfo, s.SystemSettings.WeightMode};
 }
 
 void restore(SharedState& s, const DataSnapshot& d)
@@ -194,7 +196,7 @@ SpectrumRead readSweeps(const SpectrumFormat& format, const TextLines& text)
 std::optional<std::string> genericMisfit(const TextLines& t, const TSystemSettings& settings)
 {
     const std::size_t skipped = static_cast<std::size_t>(std::max(0, settings.HeaderLines)) +
-                                (settings.HasPointCount ? 1u : 0u) + (settings.HasColumnHeading ? 1u : 0u);
+        (settings.HasPointCount ? 1u : 0u) + (settings.HasColumnHeading ? 1u : 0u);
     // The heading may also stand where the layout expects data: a delimited layout drops it.
     for (std::size_t i = 0; i < skipped + 3 && i < t.lines.size(); ++i) {
         const std::optional<TableLayout> layout = LayoutFromHeading(t, i);
@@ -233,7 +235,8 @@ std::optional<std::string> closestHeading(const TextLines& t)
         }
     }
     if (best == 0) return std::nullopt;
-    if (bestHasFrequency && best > 1) return msg::HeadingWithoutImpedance(bestLine + 1) + std::string(msg::OwnLayoutHint);
+    if (bestHasFrequency && best > 1)
+        return msg::HeadingWithoutImpedance(bestLine + 1) + std::string(msg::OwnLayoutHint);
     if (bestHasFrequency) return std::nullopt;
     return std::string(msg::NoFrequencyHeading) + std::string(msg::OwnLayoutHint);
 }

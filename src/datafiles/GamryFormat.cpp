@@ -16,7 +16,10 @@ namespace {
 constexpr std::string_view Signature = "EXPLAIN";
 constexpr std::string_view ImpedanceTable = "ZCURVE";
 
-bool recognize(const TextLines& t) { return !t.lines.empty() && TrimBlanks(t.lines[0]) == Signature; }
+bool recognize(const TextLines& t)
+{
+    return !t.lines.empty() && TrimBlanks(t.lines[0]) == Signature;
+}
 
 bool isTableLine(std::string_view line, std::string_view name)
 {
@@ -65,7 +68,8 @@ SpectrumRead read(const TextLines& t)
     }
     if (r.file.spectra.empty()) return Refusal(0, 0, std::string(msg::GamryNoTable));
     r.file.info = {headerValue(t, "TITLE", firstTable), headerValue(t, "DATE", firstTable),
-                   headerValue(t, "TIME", firstTable), headerValue(t, "TAG", firstTable), std::string(msg::GamryFileInfo)};
+                   headerValue(t, "TIME", firstTable), headerValue(t, "TAG", firstTable),
+                   std::string(msg::GamryFileInfo)};
     return r;
 }
 

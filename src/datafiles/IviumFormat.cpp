@@ -52,8 +52,9 @@ std::optional<ReadProblem> readBlock(const TextLines& t, std::size_t at, Spectru
         const std::vector<std::string_view> f = SplitFields(t.lines[i], Separator::blanks);
         double v[3] = {};
         for (int c : {ReColumn, ImColumn, FreqColumn}) {
-            const std::optional<double> x =
-                static_cast<std::size_t>(c) < f.size() ? ParseDataNumber(f[static_cast<std::size_t>(c)], false) : std::nullopt;
+            const std::optional<double> x = static_cast<std::size_t>(c) < f.size()
+                ? ParseDataNumber(f[static_cast<std::size_t>(c)], false)
+                : std::nullopt;
             if (!x) return ReadProblem{line1, c + 1, std::string(msg::NotANumber)};
             v[c] = *x;
         }

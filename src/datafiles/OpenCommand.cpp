@@ -13,8 +13,8 @@
 #include "datafiles/FormatDispatch.h"
 #include "datafiles/FormatRecognition.h"
 #include "datafiles/SortByFrequency.h"
-#include "graphics/Canvas.h"
 #include "dialogs/TransformSettingsForm.h"
+#include "graphics/Canvas.h"
 #include "representations/Representations.h"
 #include "util/NumericHelpers.h"
 #include "util/TextEncoding.h"
@@ -73,7 +73,10 @@ bool weightsNonNegative(const SharedState& s, TWeightMode mode)
     return true;
 }
 
-bool readsWeights(TWeightMode mode) { return mode == TWeightMode::wfSingle || mode == TWeightMode::wfRealImag; }
+bool readsWeights(TWeightMode mode)
+{
+    return mode == TWeightMode::wfSingle || mode == TWeightMode::wfRealImag;
+}
 
 /// The weight mode a read computes its weights by. The settings' mode describes the columns of a
 /// generic file; the instrument formats carry no weight columns (the re-saved reader and the
@@ -155,7 +158,8 @@ void showNewData(SharedState& s, Platform& p, TransformSettingsForm& form1)
     s.DataFreqMax = s.FreqMax = s.FreqData[s.NumPoints];
     const std::string& name = s.DataFileName;
     // A file of several spectra says how many there are and which one is shown, within the width.
-    const std::string which = s.SpectrumCount > 1 ? msg::SpectrumOfCount(s.SpectrumIndex, s.SpectrumCount) : std::string();
+    const std::string which =
+        s.SpectrumCount > 1 ? msg::SpectrumOfCount(s.SpectrumIndex, s.SpectrumCount) : std::string();
     const std::size_t width = StatusPathWidth - which.size();
     p.status.setPanelText(2, FitPath(name, static_cast<unsigned>(width)) + which);
     form1.CheckDataSize();

@@ -122,10 +122,14 @@ public:
             Frame& f = top();
             const std::string& k = f.nextKey;
             const std::string kept = text.substr(0, MaxKeptString);
-            if (k == "title") f.title = kept;
-            else if (k == "deviceserial") f.serial = kept;
-            else if (k == "type" && f.key == "unit" && m_depth >= 2) below(1).unitType = kept;
-            else if (k == "description") f.description = kept;
+            if (k == "title")
+                f.title = kept;
+            else if (k == "deviceserial")
+                f.serial = kept;
+            else if (k == "type" && f.key == "unit" && m_depth >= 2)
+                below(1).unitType = kept;
+            else if (k == "description")
+                f.description = kept;
         }
         return value(std::nullopt);
     }
@@ -164,8 +168,10 @@ private:
         // Plain numbers in a list of values count as well as {"V": value} objects.
         if (!f.object && f.key == "datavalues" && m_depth >= 2) {
             Frame& element = below(1);
-            if (x) element.numbers.push_back(*x);
-            else element.numbersBad = true;
+            if (x)
+                element.numbers.push_back(*x);
+            else
+                element.numbersBad = true;
         }
         return true;
     }
@@ -177,8 +183,10 @@ private:
         f.reset(object);
         if (m_depth > 0) {
             const Frame& parent = top();
-            if (parent.object) f.key = parent.nextKey;
-            else f.key.assign("[").append(parent.key);
+            if (parent.object)
+                f.key = parent.nextKey;
+            else
+                f.key.assign("[").append(parent.key);
         }
         if (m_depth == 1 && !object && f.key == "measurements") m_sawMeasurements = true;
         ++m_depth;
@@ -210,8 +218,10 @@ private:
     {
         if (m_depth < 2) return;
         Frame& element = below(1);
-        if (done.v) element.numbers.push_back(*done.v);
-        else element.numbersBad = true;
+        if (done.v)
+            element.numbers.push_back(*done.v);
+        else
+            element.numbersBad = true;
     }
 
     /// An element of a data set's Values: the first array of each quantity counts.
@@ -252,7 +262,10 @@ private:
             done.innerTitle = done.title;
         }
         if (done.object && done.key == "[measurements" && !done.inner.empty() && !m_infoSet) {
-            m_file.info = {InfoLine(done.title), InfoLine(done.innerTitle), InfoLine(done.serial), {},
+            m_file.info = {InfoLine(done.title),
+                           InfoLine(done.innerTitle),
+                           InfoLine(done.serial),
+                           {},
                            std::string(msg::PalmsensFileInfo)};
             m_infoSet = true;
         }

@@ -22,9 +22,9 @@ namespace norvane {
 [[nodiscard]] FileWriteResult WriteResultFileSayingWhy(const SharedState& s, const std::string& path);
 
 /// The Save command: refused ("Data not saved", no K-K test on these data) while no test result
-/// belongs to the data and test range as they are; asks for a name in SaveDir; "Data not saved" when cancelled, "Data save
-/// error" and on a second line the reason when the write fails; otherwise SaveDir becomes the
-/// file's folder and the settings are stored.
+/// belongs to the data and test range as they are; asks for a name in SaveDir; "Data not saved" when cancelled, "Data
+/// save error" and on a second line the reason when the write fails; otherwise SaveDir becomes the file's folder and
+/// the settings are stored.
 void SaveItemClick(SharedState& s, Platform& p);
 
 }  // namespace norvane

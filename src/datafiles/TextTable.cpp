@@ -1,6 +1,6 @@
 // Reading tables of numbers under a heading row.
-#include "core/Messages.h"
 #include "datafiles/TextTable.h"
+#include "core/Messages.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +18,10 @@ namespace {
 
 constexpr double DegToRad = std::numbers::pi / 180.0;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r';
+}
 
 bool isDecimalCommaNumber(std::string_view f)
 {
@@ -55,7 +58,8 @@ RowValues rowValues(const std::vector<std::string_view>& fields, const TableLayo
         const double v = fieldValue(fields, at, layout.decimalComma, ok);
         if (!ok && r.badField == 0) {
             r.badField = at + 1;
-            r.emptyImpedance = static_cast<std::size_t>(at) >= fields.size() || fields[static_cast<std::size_t>(at)].empty();
+            r.emptyImpedance =
+                static_cast<std::size_t>(at) >= fields.size() || fields[static_cast<std::size_t>(at)].empty();
         }
         return v;
     };
@@ -123,7 +127,8 @@ void SplitFieldsInto(std::string_view line, Separator separator, std::vector<std
     std::size_t start = 0;
     while (fields.size() < maxFields) {
         const std::size_t end = line.find(sep, start);
-        fields.push_back(TrimBlanks(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
+        fields.push_back(
+            TrimBlanks(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
@@ -134,7 +139,8 @@ void SplitFieldsInto(std::string_view line, Separator separator, std::vector<std
 std::optional<double> ParseDataNumber(std::string_view field, bool decimalComma)
 {
     field = TrimBlanks(field);
-    if (field.size() >= 2 && field.front() == '"' && field.back() == '"') field = TrimBlanks(field.substr(1, field.size() - 2));
+    if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+        field = TrimBlanks(field.substr(1, field.size() - 2));
     if (field.empty() || field.size() > 64) return std::nullopt;
     if (field.front() == '+') field.remove_prefix(1);
     char buffer[64];
@@ -198,7 +204,8 @@ TableRows ReadTableRows(const TextLines& text, std::size_t first, std::size_t la
         if (r.f == 0.0) continue;
         if (!started && r.badField != 0 && r.emptyImpedance) continue;
         if (r.badField != 0) {
-            out.problem = ReadProblem{line1, r.badField, r.emptyImpedance ? std::string(msg::FieldMissing) : std::string(msg::NotANumber)};
+            out.problem = ReadProblem{line1, r.badField,
+                                      r.emptyImpedance ? std::string(msg::FieldMissing) : std::string(msg::NotANumber)};
             return out;
         }
         if (!started || r.cycles != cycles) out.spectra.emplace_back();

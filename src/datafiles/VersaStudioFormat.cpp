@@ -22,7 +22,10 @@ bool recognize(const TextLines& t)
     return FindLineStarting(t, DefinitionKey) < t.lines.size();
 }
 
-std::string valueOf(std::string_view line, std::string_view key) { return InfoLine(line.substr(key.size())); }
+std::string valueOf(std::string_view line, std::string_view key)
+{
+    return InfoLine(line.substr(key.size()));
+}
 
 /// Application name and version, the name of the last action before the first segment, and the
 /// first non-empty comment.

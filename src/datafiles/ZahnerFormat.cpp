@@ -67,8 +67,10 @@ std::string caseRestored(std::string_view stored)
 {
     std::string text(stored.substr(0, KeptStringBytes));
     for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     return Windows1252ToUtf8(text);
 }
@@ -98,7 +100,8 @@ std::string dateText(const std::string& ddmmyy)
 }
 
 /// "a; b" of the parts that are not empty, each after its label.
-std::string joined(std::initializer_list<std::pair<std::string_view, const std::string*>> parts, std::string_view between)
+std::string joined(std::initializer_list<std::pair<std::string_view, const std::string*>> parts,
+                   std::string_view between)
 {
     std::string text;
     for (const auto& [label, value] : parts) {
@@ -116,7 +119,9 @@ void describe(const Arrays& a, SpectrumFile& file)
     file.info[0] = InfoLine(s[System]);
     file.info[1] = InfoLine(joined({{"", &date}, {"", &s[TimeWindow]}}, " "));
     file.info[2] = InfoLine(joined({{"E: ", &s[Potential]}, {"I: ", &s[Current]}, {"T: ", &s[Temperature]}}, "; "));
-    file.info[3] = InfoLine(joined({{"", &s[FirstComment]}, {"", &s[FirstComment + 1]}, {"", &s[FirstComment + 2]},
+    file.info[3] = InfoLine(joined({{"", &s[FirstComment]},
+                                    {"", &s[FirstComment + 1]},
+                                    {"", &s[FirstComment + 2]},
                                     {"", &s[FirstComment + CommentCount - 1]}},
                                    " / "));
     file.info[4] = std::string(msg::ZahnerFileInfo);
@@ -127,7 +132,7 @@ std::string leftOutNote(std::uint64_t n, std::uint64_t before, std::uint64_t aft
 {
     const auto part = [](std::uint64_t count, std::string_view when, std::string_view edge) {
         return "the " + std::to_string(count) + " measured " + std::string(when) + " the sweep reached its " +
-               std::string(edge) + " frequency " + (count == 1 ? "is" : "are") + " left out";
+            std::string(edge) + " frequency " + (count == 1 ? "is" : "are") + " left out";
     };
     std::string note = "File holds " + std::to_string(n) + " points";
     if (before > 0) note += "; " + part(before, "before", highestFirst ? "highest" : "lowest");
@@ -148,8 +153,9 @@ SpectrumRead read(const TextLines& t)
     if (a.bytes.size() < HeaderSize) return Refusal(0, 0, std::string(msg::ZahnerTooShort));
     const std::int64_t last = LoadSigned(a.bytes, CountAt, 6, BE);
     if (last < 0 || static_cast<std::uint64_t>(last) >= (a.bytes.size() - HeaderSize) / BytesPerPoint)
-        return Refusal(0, 0, "Zahner spectrum file is cut short (states " + std::to_string(last + 1) + " points, holds " +
-                                 std::to_string(a.bytes.size()) + " bytes)");
+        return Refusal(0, 0,
+                       "Zahner spectrum file is cut short (states " + std::to_string(last + 1) + " points, holds " +
+                           std::to_string(a.bytes.size()) + " bytes)");
     a.n = static_cast<std::uint64_t>(last) + 1;
     for (std::uint64_t k = 0; k < a.n; ++k)
         if (std::string why = implausible(a, k); !why.empty()) return Refusal(0, 0, std::move(why));

@@ -36,7 +36,7 @@ void readZplotPoints(ReadContext& c)
 bool isDataPointsLine(std::string_view line)
 {
     return line.size() >= 2 + msg::ZPlot2DataPoints.size() &&
-           line.substr(2, msg::ZPlot2DataPoints.size()) == msg::ZPlot2DataPoints;
+        line.substr(2, msg::ZPlot2DataPoints.size()) == msg::ZPlot2DataPoints;
 }
 
 }  // namespace

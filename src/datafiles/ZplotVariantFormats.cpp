@@ -35,18 +35,22 @@ SpectrumRead readRows(const TextLines& t, std::size_t first, long long stated)
         for (int k = 0; k < 3; ++k) {
             const std::size_t at = static_cast<std::size_t>(ZplotFields[k]);
             const std::optional<double> x = at < f.size() ? ParseDataNumber(f[at], false) : std::nullopt;
-            if (!x) return Refusal(static_cast<int>(i) + 1, ZplotFields[k] + 1, at < f.size() ? std::string(msg::NotANumber) : std::string(msg::FieldMissing));
+            if (!x)
+                return Refusal(static_cast<int>(i) + 1, ZplotFields[k] + 1,
+                               at < f.size() ? std::string(msg::NotANumber) : std::string(msg::FieldMissing));
             v[k] = *x;
         }
         s.add(v[0], v[1], v[2]);
     }
-    if (stated > static_cast<long long>(s.size()))
-        r.file.notes.push_back(msg::FileHoldsPoints(s.size(), stated));
+    if (stated > static_cast<long long>(s.size())) r.file.notes.push_back(msg::FileHoldsPoints(s.size(), stated));
     r.file.spectra.push_back(std::move(s));
     return r;
 }
 
-std::string lineAt(const TextLines& t, std::size_t i) { return i < t.lines.size() ? InfoLine(t.lines[i], 200) : std::string(); }
+std::string lineAt(const TextLines& t, std::size_t i)
+{
+    return i < t.lines.size() ? InfoLine(t.lines[i], 200) : std::string();
+}
 
 bool recognizeZplotw(const TextLines& t)
 {
@@ -70,19 +74,23 @@ SpectrumRead readZplotw(const TextLines& t)
     const std::optional<std::size_t> count = countLine(t);
     if (!count) return Refusal(0, 0, std::string(msg::ZplotNoCountLine));
     const std::int32_t stated = *ParseInteger(std::string(TrimBlanks(t.lines[*count])));
-    if (stated < 0 || stated > MaxPoints) return Refusal(static_cast<int>(*count) + 1, 0, std::string(msg::ZplotCountRange));
+    if (stated < 0 || stated > MaxPoints)
+        return Refusal(static_cast<int>(*count) + 1, 0, std::string(msg::ZplotCountRange));
     SpectrumRead r = readRows(t, *count + 2, stated);
     r.file.info = {lineAt(t, 3), lineAt(t, 4), lineAt(t, 6), *count > 8 ? lineAt(t, 8) : std::string(),
                    std::string(msg::ZplotFileInfo)};
     return r;
 }
 
-bool recognizeZplot2(const TextLines& t) { return !t.lines.empty() && t.lines[0].starts_with(msg::ZPlot2Signature); }
+bool recognizeZplot2(const TextLines& t)
+{
+    return !t.lines.empty() && t.lines[0].starts_with(msg::ZPlot2Signature);
+}
 
 bool isDataPointsLine(std::string_view line)
 {
     return line.size() >= 2 + msg::ZPlot2DataPoints.size() &&
-           line.substr(2, msg::ZPlot2DataPoints.size()) == msg::ZPlot2DataPoints;
+        line.substr(2, msg::ZPlot2DataPoints.size()) == msg::ZPlot2DataPoints;
 }
 
 SpectrumRead readZplot2(const TextLines& t)
@@ -92,7 +100,8 @@ SpectrumRead readZplot2(const TextLines& t)
     SpectrumRead r;
     if (dataPoints < t.lines.size()) {
         const int stated = IntAt(t.lines[dataPoints], ZPlot2CountColumn);
-        if (stated < 0 || stated > MaxPoints) return Refusal(static_cast<int>(dataPoints) + 1, 0, std::string(msg::ZplotCountRange));
+        if (stated < 0 || stated > MaxPoints)
+            return Refusal(static_cast<int>(dataPoints) + 1, 0, std::string(msg::ZplotCountRange));
         r = readRows(t, dataPoints + 3, stated);
     } else {
         const std::size_t end = FindLineStarting(t, EndComments, 1);

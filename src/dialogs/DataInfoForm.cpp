@@ -18,7 +18,8 @@ std::string FrequencyText(double f)
         double scale;
         const char* unit;
     };
-    constexpr Prefix prefixes[] = {{1e9, "GHz"}, {1e6, "MHz"}, {1e3, "kHz"}, {1.0, "Hz"}, {1e-3, "mHz"}, {1e-6, "\xC2\xB5Hz"}};
+    constexpr Prefix prefixes[] = {{1e9, "GHz"}, {1e6, "MHz"},  {1e3, "kHz"},
+                                   {1.0, "Hz"},  {1e-3, "mHz"}, {1e-6, "\xC2\xB5Hz"}};
     const double magnitude = std::fabs(f);
     const Prefix* chosen = &prefixes[3];
     if (std::isfinite(magnitude) && magnitude > 0.0) {
@@ -48,17 +49,16 @@ std::vector<std::string> SpectrumRows(const SharedState& s)
     return rows;
 }
 
-DataInfoForm::DataInfoForm(const SharedState& state) : m_state(state) {}
+DataInfoForm::DataInfoForm(const SharedState& state) : m_state(state)
+{}
 
 void DataInfoForm::FormActivate()
 {
     m_rows.clear();
-    for (std::size_t i = 1; i < m_state.FileInfo.size(); ++i)
-        m_rows.push_back(LineToUtf8(m_state.FileInfo[i]));
+    for (std::size_t i = 1; i < m_state.FileInfo.size(); ++i) m_rows.push_back(LineToUtf8(m_state.FileInfo[i]));
     for (std::string& row : SpectrumRows(m_state)) m_rows.push_back(std::move(row));
     // The points the user took out of the fit follow the file's lines.
-    for (std::string& row : ExcludedPointRows(m_state))
-        m_rows.push_back(std::move(row));
+    for (std::string& row : ExcludedPointRows(m_state)) m_rows.push_back(std::move(row));
     // After a test on this data set, what it found.
     for (std::string& row : SummaryRows(m_state.KKSummary)) m_rows.push_back(std::move(row));
 }

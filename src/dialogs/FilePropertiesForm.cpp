@@ -19,35 +19,37 @@ std::string spinTextOf(int value)
 }
 
 // A stored enumeration never holds more than its items, but a cast could; show the first item then.
-int indexOf(int value, int count) { return value >= 0 && value < count ? value : 0; }
+int indexOf(int value, int count)
+{
+    return value >= 0 && value < count ? value : 0;
+}
 
 }  // namespace
 
 FilePropertiesForm::FilePropertiesForm(SharedState& state, MessageBoxes& messages)
     : m_state(state), m_messages(messages)
-{
-}
+{}
 
 int FilePropertiesForm::spinEdit1Value() const
 {
     const auto typed = ParseInteger(m_spinText);
-    if (!typed)
-        return 0;
+    if (!typed) return 0;
     return ClampInt(*typed, fileprops::HeaderLinesMin, fileprops::HeaderLinesMax);
 }
 
-void FilePropertiesForm::setSpinEdit1Value(int value) { m_spinText = spinTextOf(value); }
+void FilePropertiesForm::setSpinEdit1Value(int value)
+{
+    m_spinText = spinTextOf(value);
+}
 
 void FilePropertiesForm::setRadioGroup1Index(int index)
 {
-    if (index >= 0 && index < DataFormatCount)
-        m_radioGroup1 = index;
+    if (index >= 0 && index < DataFormatCount) m_radioGroup1 = index;
 }
 
 void FilePropertiesForm::setRadioGroup2Index(int index)
 {
-    if (index >= 0 && index < WeightModeCount)
-        m_radioGroup2 = index;
+    if (index >= 0 && index < WeightModeCount) m_radioGroup2 = index;
 }
 
 void FilePropertiesForm::Datasettings1Click()
@@ -62,7 +64,10 @@ void FilePropertiesForm::Datasettings1Click()
     m_edit1 = ExpText(12, settings.GeomCap);
 }
 
-void FilePropertiesForm::SpinEdit1Exit() { m_spinText = spinTextOf(spinEdit1Value()); }
+void FilePropertiesForm::SpinEdit1Exit()
+{
+    m_spinText = spinTextOf(spinEdit1Value());
+}
 
 void FilePropertiesForm::Edit1Exit()
 {
@@ -86,7 +91,8 @@ void FilePropertiesForm::BitBtn1Click()
     m_radioGroup2 = static_cast<int>(DefWeightMode);
 }
 
-void FilePropertiesForm::BitBtn2Click() {}
+void FilePropertiesForm::BitBtn2Click()
+{}
 
 void FilePropertiesForm::BitBtn3Click()
 {

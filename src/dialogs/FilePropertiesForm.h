@@ -24,7 +24,7 @@ inline constexpr std::string_view ColumnHeadingCaption = "Column heading";
 inline constexpr std::string_view DataFormatCaption = "Data Format";
 /// The "Data Format" items in `TRepresentation` order; the runs of blanks belong to the texts.
 inline constexpr std::array<std::string_view, 6> DataFormatItems = {
-    "Impedance:    Z',  Z\"", "Impedance:    Z', - Z\"", "Admittance:    Y',  Y\"",
+    "Impedance:    Z',  Z\"", "Impedance:    Z', - Z\"",   "Admittance:    Y',  Y\"",
     "Capacitance: C', C\"",   "Dielectric:   Eps', Eps\"", "Modulus:       M', M\"",
 };
 inline constexpr std::string_view WeightFactorsCaption = "Weight Factors";

@@ -5,9 +5,9 @@
 
 #include "core/CurrentResult.h"
 #include "kk/KKFit.h"
+#include "representations/Representations.h"
 #include "statistics/KKTestRun.h"
 #include "statistics/StatusVerdict.h"
-#include "representations/Representations.h"
 
 namespace norvane {
 

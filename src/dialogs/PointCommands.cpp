@@ -24,7 +24,10 @@ std::string exactText(double f)
     return std::string(buffer.data(), end);
 }
 
-bool validPoint(const SharedState& s, std::uint16_t i) { return i >= 1 && i <= s.NumPoints && i <= MaxPoints; }
+bool validPoint(const SharedState& s, std::uint16_t i)
+{
+    return i >= 1 && i <= s.NumPoints && i <= MaxPoints;
+}
 
 void removeAt(PointArray& a, std::uint16_t i, std::uint16_t n)
 {
@@ -52,8 +55,7 @@ std::optional<std::uint16_t> PickPoint(const SharedState& s, int x, int y, int r
 
 std::uint16_t NearestPointByFrequency(const SharedState& s, double f)
 {
-    if (!(f > 0.0) || !std::isfinite(f))
-        return 0;
+    if (!(f > 0.0) || !std::isfinite(f)) return 0;
     std::uint16_t best = 0;
     double bestDistance = std::numeric_limits<double>::infinity();
     for (std::uint16_t i = 1; i <= s.NumPoints && i <= MaxPoints; ++i) {
@@ -68,30 +70,26 @@ std::uint16_t NearestPointByFrequency(const SharedState& s, double f)
 
 void SelectFirstPoint(SharedState& s, TransformSettingsForm& form, std::uint16_t i)
 {
-    if (!validPoint(s, i))
-        return;
+    if (!validPoint(s, i)) return;
     form.setEdit2Text(exactText(s.FreqData[i]));
     form.Edit2Exit();
 }
 
 void SelectLastPoint(SharedState& s, TransformSettingsForm& form, std::uint16_t i)
 {
-    if (!validPoint(s, i))
-        return;
+    if (!validPoint(s, i)) return;
     form.setEdit3Text(exactText(s.FreqData[i]));
     form.Edit3Exit();
 }
 
 void ToggleExcluded(SharedState& s, std::uint16_t i)
 {
-    if (validPoint(s, i))
-        s.Excluded[i] = s.Excluded[i] != 0 ? 0 : 1;
+    if (validPoint(s, i)) s.Excluded[i] = s.Excluded[i] != 0 ? 0 : 1;
 }
 
 bool DeleteDataPoint(SharedState& s, MessageBoxes& messages, TransformSettingsForm& form, std::uint16_t i)
 {
-    if (!validPoint(s, i))
-        return false;
+    if (!validPoint(s, i)) return false;
     if (s.NumPoints <= MinPointsAfterDelete) {
         messages.warn(msg::TooFewPointsToDelete);
         return false;
@@ -121,10 +119,8 @@ std::vector<std::string> ExcludedPointRows(const SharedState& s)
 {
     std::vector<std::string> rows;
     for (std::uint16_t i = 1; i <= s.NumPoints && i <= MaxPoints; ++i) {
-        if (s.Excluded[i] == 0)
-            continue;
-        if (rows.empty())
-            rows.emplace_back(msg::ExcludedPointsHeading);
+        if (s.Excluded[i] == 0) continue;
+        if (rows.empty()) rows.emplace_back(msg::ExcludedPointsHeading);
         rows.push_back(IntText(i, 5) + "  " + ExpText(12, s.FreqData[i]) + " Hz");
     }
     return rows;
@@ -132,8 +128,7 @@ std::vector<std::string> ExcludedPointRows(const SharedState& s)
 
 PlotPopup::PlotPopup(SharedState& state, Platform& platform, TransformSettingsForm& form)
     : m_state(state), m_platform(platform), m_form(form)
-{
-}
+{}
 
 void PlotPopup::PopupAt(int x, int y)
 {
@@ -177,36 +172,35 @@ void PlotPopup::enableItems()
 // other data: the redraw drops it (DropStaleResult), with the chi-square and the summary.
 void PlotPopup::Select1Click()
 {
-    if (!picked())
-        return;
+    if (!picked()) return;
     SelectFirstPoint(m_state, m_form, *m_picked);
     redraw();
 }
 
 void PlotPopup::SelectLast1Click()
 {
-    if (!picked())
-        return;
+    if (!picked()) return;
     SelectLastPoint(m_state, m_form, *m_picked);
     redraw();
 }
 
 void PlotPopup::DeselectPoint1Click()
 {
-    if (!picked())
-        return;
+    if (!picked()) return;
     ToggleExcluded(m_state, *m_picked);
     redraw();
 }
 
 void PlotPopup::DeletePoint1Click()
 {
-    if (!picked())
-        return;
+    if (!picked()) return;
     if (DeleteDataPoint(m_state, m_platform.messages, m_form, *m_picked)) m_picked.reset();
     redraw();
 }
 
-void PlotPopup::redraw() { ShowRepresentation(m_state, m_platform, m_state.Representation, m_state.GraphMode); }
+void PlotPopup::redraw()
+{
+    ShowRepresentation(m_state, m_platform, m_state.Representation, m_state.GraphMode);
+}
 
 }  // namespace norvane

@@ -219,9 +219,8 @@ void TransformSettingsForm::FormActivate()
     const SharedState& s = m_state;
     m_accepted = false;
     const double chosen = chosenDensity();
-    m_snapshot = {s.TauPerDecade,   chosen,        m_derivedTauPerDecade, s.FitFirst,
-                  s.FitLast,        s.AddCapacitance, s.AddInductance,  s.TransformMode,
-                  s.KKTransformKind, s.AutoNumTau};
+    m_snapshot = {s.TauPerDecade,   chosen,          m_derivedTauPerDecade, s.FitFirst,        s.FitLast,
+                  s.AddCapacitance, s.AddInductance, s.TransformMode,       s.KKTransformKind, s.AutoNumTau};
     setCheckBox3(s.FreqMinFixed);
     setCheckBox4(s.FreqMaxFixed);
     CheckDataSize();
@@ -355,7 +354,8 @@ void TransformSettingsForm::Edit3Exit()
     m_edit3 = ExpText(12, s.FreqMax);
 }
 
-void TransformSettingsForm::Button1Click() {}
+void TransformSettingsForm::Button1Click()
+{}
 
 void TransformSettingsForm::BitBtn1Click()
 {

@@ -51,8 +51,7 @@ struct Extent {
     bool any = false;
     void take(double v)
     {
-        if (!std::isfinite(v))
-            return;
+        if (!std::isfinite(v)) return;
         min = any ? std::min(min, v) : v;
         max = any ? std::max(max, v) : v;
         any = true;
@@ -72,7 +71,8 @@ SeriesExtents extentsOf(const SharedState& s)
         e.b.take(s.PlotDataY[i]);
     }
     if (s.KKDone) {
-        for (std::size_t i = std::max<std::size_t>(s.FitFirst, 1); i <= std::min<std::size_t>(s.FitLast, MaxPoints); ++i) {
+        for (std::size_t i = std::max<std::size_t>(s.FitFirst, 1); i <= std::min<std::size_t>(s.FitLast, MaxPoints);
+             ++i) {
             e.a.take(s.PlotFitX[i]);
             e.b.take(s.PlotFitY[i]);
         }
@@ -101,7 +101,8 @@ int pixelY(const BodeFrame& f, const BodeAxis& axis, double y)
 
 void drawFrequencyAxis(Canvas& c, const BodeFrame& f)
 {
-    DrawLogAxisX(c, f.x.min, f.x.max, [&](double v) { return pixelX(f, v); }, f.plotBottom, true);
+    DrawLogAxisX(
+        c, f.x.min, f.x.max, [&](double v) { return pixelX(f, v); }, f.plotBottom, true);
     DrawXTitle(c, f.plotLeft, f.plotRight, f.plotBottom + c.textHeight("X") + 5, FrequencyTitle);
 }
 
@@ -113,8 +114,7 @@ void drawValueAxis(Canvas& c, const BodeFrame& f, const BodeAxis& axis, int x, i
     WalkAxisTicks(axis, f.plotBottom - f.plotTop, [&](double v, bool major) {
         const int py = pixelY(f, axis, v);
         c.line({x, py}, {x + dir * (major ? MajorTick : MinorTick), py}, Black);
-        if (!major)
-            return;
+        if (!major) return;
         const std::string label = BodeTickLabel(v, axis.tickStep);
         const int left = dir > 0 ? x - (c.textWidth(label) + 3) : x + 4;
         c.text({left, py - half}, label);
@@ -125,18 +125,16 @@ void drawAxes(Canvas& c, const BodeFrame& f, const BodeLabels& labels)
 {
     c.line({f.plotLeft, f.plotTop}, {f.plotLeft, f.plotBottom}, Black);
     c.line({f.plotLeft, f.plotBottom}, {f.plotRight, f.plotBottom}, Black);
-    if (f.twoAxes)
-        c.line({f.plotRight, f.plotBottom}, {f.plotRight, f.plotTop}, Black);
+    if (f.twoAxes) c.line({f.plotRight, f.plotBottom}, {f.plotRight, f.plotTop}, Black);
     drawFrequencyAxis(c, f);
     // The magnitudes are drawn as their logarithms: a logarithmic axis labelled in decades.
-    DrawLogAxisY(c, f.left.min, f.left.max, [&](double v) { return pixelY(f, f.left, v); }, f.plotLeft, 1);
-    if (f.twoAxes)
-        drawValueAxis(c, f, f.right, f.plotRight, -1);
+    DrawLogAxisY(
+        c, f.left.min, f.left.max, [&](double v) { return pixelY(f, f.left, v); }, f.plotLeft, 1);
+    if (f.twoAxes) drawValueAxis(c, f, f.right, f.plotRight, -1);
     const int lineH = c.textHeight("X");
     const int labelW = c.textWidth("+9.9E+99") + 3;
     DrawYTitle(c, f.plotLeft - labelW - lineH - 2, f.plotTop, f.plotBottom, labels.axisA);
-    if (!labels.axisB.empty())
-        DrawYTitle(c, f.plotRight + labelW + 2, f.plotTop, f.plotBottom, labels.axisB);
+    if (!labels.axisB.empty()) DrawYTitle(c, f.plotRight + labelW + 2, f.plotTop, f.plotBottom, labels.axisB);
 }
 
 void drawMarker(Canvas& c, Point centre, int radius, Color pen, Color brush)
@@ -148,7 +146,8 @@ void drawMarker(Canvas& c, Point centre, int radius, Color pen, Color brush)
 // excluded points in grey.
 void drawLegend(const SharedState& s, Canvas& c, const BodeLabels& labels, int right)
 {
-    std::vector<LegendEntry> legend{{Black, White, DataRadius, labels.seriesA}, {Black, Black, DataRadius, labels.seriesB}};
+    std::vector<LegendEntry> legend{{Black, White, DataRadius, labels.seriesA},
+                                    {Black, Black, DataRadius, labels.seriesB}};
     if (s.KKDone) {
         legend.push_back({Red, White, ModelRadius, std::string(ModelName)});
     }
@@ -166,8 +165,7 @@ void drawSeries(SharedState& s, Canvas& c, const BodeFrame& f)
     const std::size_t last = std::min<std::size_t>(s.NumPoints, MaxPoints);
     for (std::size_t i = 1; i <= last; ++i) {
         const double x = std::log10(s.FreqData[i]);
-        if (!std::isfinite(x))
-            continue;
+        if (!std::isfinite(x)) continue;
         const Color pen = s.Excluded[i] != 0 ? Grey : Black;
         const int px = pixelX(f, x);
         if (std::isfinite(s.PlotDataX[i])) {
@@ -188,13 +186,11 @@ void drawModel(const SharedState& s, Canvas& c, const BodeFrame& f)
     const std::size_t last = std::min<std::size_t>(s.FitLast, MaxPoints);
     for (std::size_t i = std::max<std::size_t>(s.FitFirst, 1); i <= last; ++i) {
         const double x = std::log10(s.FreqData[i]);
-        if (!std::isfinite(x))
-            continue;
+        if (!std::isfinite(x)) continue;
         const int px = pixelX(f, x);
         if (std::isfinite(s.PlotFitX[i]))
             drawMarker(c, {px, pixelY(f, f.left, s.PlotFitX[i])}, ModelRadius, Red, White);
-        if (std::isfinite(s.PlotFitY[i]))
-            drawMarker(c, {px, pixelY(f, f.right, s.PlotFitY[i])}, ModelRadius, Red, Red);
+        if (std::isfinite(s.PlotFitY[i])) drawMarker(c, {px, pixelY(f, f.right, s.PlotFitY[i])}, ModelRadius, Red, Red);
     }
 }
 
@@ -251,8 +247,7 @@ BodeLabels BodeLabelsOf(TRepresentation rep, TGraphMode mode)
 void WalkAxisTicks(const BodeAxis& axis, int pixels, const std::function<void(double, bool)>& tick)
 {
     const double minor = axis.tickStep / axis.tickDivisions;
-    if (!(minor > 0.0) || !std::isfinite(minor))
-        return;
+    if (!(minor > 0.0) || !std::isfinite(minor)) return;
     const TickStart start = FirstTick(std::max(pixels, 1), axis.tickDivisions, axis.min, axis.max, axis.tickStep);
     double v = start.first;
     int phase = start.phase;
@@ -260,8 +255,7 @@ void WalkAxisTicks(const BodeAxis& axis, int pixels, const std::function<void(do
     for (int n = 0; n < MaxAxisTicks && std::isfinite(v) && v <= axis.max + 1e-6 * minor; ++n) {
         tick(std::fabs(v) < 1e-6 * minor ? 0.0 : v, phase == 0);
         v += minor;
-        if (++phase >= axis.tickDivisions)
-            phase = 0;
+        if (++phase >= axis.tickDivisions) phase = 0;
     }
 }
 
@@ -279,17 +273,14 @@ std::optional<BodeFrame> DrawBodePlot(SharedState& s, const PlotTarget& target, 
     Canvas& c = target.canvas;
     c.fillRect({0, 0, c.width(), c.height()}, White);
     s.DrawnPoints.clear();
-    if (!CheckPlotArea(s, target))
-        return std::nullopt;
+    if (!CheckPlotArea(s, target)) return std::nullopt;
     const BodeFrame f = layOut(s, c, mode);
-    if (f.plotBottom <= f.plotTop || f.plotRight <= f.plotLeft)
-        return std::nullopt;
+    if (f.plotBottom <= f.plotTop || f.plotRight <= f.plotLeft) return std::nullopt;
     const BodeLabels labels = BodeLabelsOf(s.Representation, mode);
     drawAxes(c, f, labels);
     drawLegend(s, c, labels, c.width() - 4);
     drawSeries(s, c, f);
-    if (s.KKDone)
-        drawModel(s, c, f);
+    if (s.KKDone) drawModel(s, c, f);
     return f;
 }
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "graphics/PlotAxes.h"
-#include "graphics/PlotScaling.h"
 #include "graphics/Canvas.h"
 #include "graphics/MainPlotViews.h"
+#include "graphics/PlotAxes.h"
 #include "graphics/PlotLabels.h"
+#include "graphics/PlotScaling.h"
 
 namespace norvane {
 
@@ -26,14 +26,13 @@ struct Visibility {
     bool contains(double x, double y) const { return xLo < x && x < xHi && yLo < y && y < yHi; }
 };
 
-void drawCircles(Canvas& c, const PlotFrame& f, const Visibility& visible, const PointArray& xs,
-                 const PointArray& ys, std::size_t first, std::size_t last, int radius, Color pen)
+void drawCircles(Canvas& c, const PlotFrame& f, const Visibility& visible, const PointArray& xs, const PointArray& ys,
+                 std::size_t first, std::size_t last, int radius, Color pen)
 {
     first = std::max<std::size_t>(first, 1);
     last = std::min<std::size_t>(last, MaxPoints);
     for (std::size_t i = first; i <= last; ++i) {
-        if (!visible.contains(xs[i], ys[i]))
-            continue;
+        if (!visible.contains(xs[i], ys[i])) continue;
         const int px = PlotPixelX(f, xs[i]);
         const int py = PlotPixelY(f, ys[i]);
         c.ellipse({px - radius, py - radius, px + radius, py + radius}, pen, White);
@@ -46,8 +45,7 @@ void drawDataCircles(SharedState& s, Canvas& c, const PlotFrame& f, const Visibi
 {
     const std::size_t last = std::min<std::size_t>(s.NumPoints, MaxPoints);
     for (std::size_t i = 1; i <= last; ++i) {
-        if (!visible.contains(s.PlotDataX[i], s.PlotDataY[i]))
-            continue;
+        if (!visible.contains(s.PlotDataX[i], s.PlotDataY[i])) continue;
         const int px = PlotPixelX(f, s.PlotDataX[i]);
         const int py = PlotPixelY(f, s.PlotDataY[i]);
         const Color pen = s.Excluded[i] != 0 ? Grey : Black;
@@ -90,13 +88,11 @@ void DrawComplexPlane(SharedState& s, const PlotTarget& target, int tickDivision
     c.fillRect({0, 0, c.width(), c.height()}, White);
     s.DrawnPoints.clear();
     const auto frame = LayOutPlot(s, target, xMin, xMax, yMin, yMax, tickStep, tickDivisions);
-    if (!frame)
-        return;
+    if (!frame) return;
     DrawPlotAxes(c, *frame);
     drawLabels(s, c, *frame, showFit);
     drawDataCircles(s, c, *frame, visible);
-    if (showFit)
-        drawCircles(c, *frame, visible, s.PlotFitX, s.PlotFitY, s.FitFirst, s.FitLast, ModelRadius, Red);
+    if (showFit) drawCircles(c, *frame, visible, s.PlotFitX, s.PlotFitY, s.FitFirst, s.FitLast, ModelRadius, Red);
 }
 
 int EmptyRowsAbovePlot(const SharedState& s, Canvas& canvas)
@@ -123,18 +119,19 @@ int EmptyRowsAbovePlot(const SharedState& s, Canvas& canvas)
 
 void RedrawPlot(SharedState& s, const PlotTarget& target)
 {
-    if (!s.PlotShown)
-        return;
+    if (!s.PlotShown) return;
     // The Bode and difference views draw from the plot arrays as the last switch left them.
     if (s.GraphMode != TGraphMode::gmComplex) {
         DrawGraphModeView(s, target, s.GraphMode);
         return;
     }
     ScaleComplexPlane(s.PlotXMin, s.PlotXMax, s.PlotYMin, s.PlotYMax, s.TickStep, s.TickDivisions, true);
-    DrawComplexPlane(s, target, s.TickDivisions, s.KKDone, s.PlotXMin, s.PlotXMax, s.PlotYMin, s.PlotYMax,
-                     s.TickStep);
+    DrawComplexPlane(s, target, s.TickDivisions, s.KKDone, s.PlotXMin, s.PlotXMax, s.PlotYMin, s.PlotYMax, s.TickStep);
 }
 
-void RedrawPlot(SharedState& s, Platform& p) { RedrawPlot(s, MainPlotTarget(p)); }
+void RedrawPlot(SharedState& s, Platform& p)
+{
+    RedrawPlot(s, MainPlotTarget(p));
+}
 
 }  // namespace norvane

@@ -63,27 +63,30 @@ DiffFrame layOut(const SharedState& s, const Canvas& c, double axisMin, double a
     return f;
 }
 
-int roundPixel(double v) { return static_cast<int>(RoundHalfEven(v)); }
+int roundPixel(double v)
+{
+    return static_cast<int>(RoundHalfEven(v));
+}
 
 std::optional<int> pixelX(const DiffFrame& f, double freq)
 {
-    if (f.flatFrequency)
-        return (f.left + f.right) / 2;
+    if (f.flatFrequency) return (f.left + f.right) / 2;
     const double x = (std::log(freq) - f.lnF1) * f.xScale;
-    if (!std::isfinite(x))
-        return std::nullopt;
+    if (!std::isfinite(x)) return std::nullopt;
     return roundPixel(x) + f.left;
 }
 
 std::optional<int> pixelY(const DiffFrame& f, double residual)
 {
     const double y = (f.axisMax - residual) * f.yScale;
-    if (!std::isfinite(y))
-        return std::nullopt;
+    if (!std::isfinite(y)) return std::nullopt;
     return roundPixel(std::clamp(y, -FarOffPixels, FarOffPixels)) + f.top;
 }
 
-std::string percentLabel(double fraction) { return FixText(4, 0, fraction * 100) + " %"; }
+std::string percentLabel(double fraction)
+{
+    return FixText(4, 0, fraction * 100) + " %";
+}
 
 void drawLabels(const SharedState& s, Canvas& c, const DiffFrame& f)
 {
@@ -129,14 +132,12 @@ void drawTitlesAndLegend(const SharedState& s, Canvas& c, const DiffFrame& f)
 // powers themselves. Only ticks up to the last frequency are drawn, so none stands beyond the axis.
 void DrawFreqTicks(const SharedState& s, Canvas& c, const DiffFrame& f)
 {
-    if (f.flatFrequency)
-        return;
+    if (f.flatFrequency) return;
     const double last = s.FreqData[s.FitLast];
     DigitDecade d = DigitAndDecade(s.FreqData[s.FitFirst]);
     double freq = d.m * d.dec;
     for (int n = 0; n < MaxTicks && freq <= last; ++n) {
-        if (const auto px = pixelX(f, freq))
-            c.line({*px, f.bottom}, {*px, f.bottom - (d.m == 10 ? 6 : 4)}, Black);
+        if (const auto px = pixelX(f, freq)) c.line({*px, f.bottom}, {*px, f.bottom - (d.m == 10 ? 6 : 4)}, Black);
         if (d.m == 10) {
             d.m = 0;
             d.dec = d.dec * 10;
@@ -150,8 +151,7 @@ void DrawFreqTicks(const SharedState& s, Canvas& c, const DiffFrame& f)
 void DrawPercentTicks(Canvas& c, const DiffFrame& f)
 {
     const double step = PercentTickStep(f.axisMin, f.axisMax);
-    if (!(step > 0.0))
-        return;
+    if (!(step > 0.0)) return;
     double v = f.axisMin;
     for (int n = 0; n < MaxTicks; ++n) {
         const int py = f.bottom - roundPixel((v - f.axisMin) * f.yScale);
@@ -159,8 +159,7 @@ void DrawPercentTicks(Canvas& c, const DiffFrame& f)
         const int end = std::fabs(v) < 1e-10 ? f.right : f.left + 5;
         c.line({f.left, py}, {end, py}, Black);
         v = v + step;
-        if (v > f.axisMax)
-            break;
+        if (v > f.axisMax) break;
     }
 }
 
@@ -171,8 +170,7 @@ void drawDots(const SharedState& s, Canvas& c, const DiffFrame& f, const PointAr
     for (std::size_t i = s.FitFirst; i <= s.FitLast; ++i) {
         const auto px = pixelX(f, s.FreqData[i]);
         const auto py = pixelY(f, residuals[i]);
-        if (!px || !py)
-            continue;
+        if (!px || !py) continue;
         const bool excluded = s.Excluded[i] != 0;
         c.ellipse({*px - DotRadius, *py - DotRadius, *px + DotRadius, *py + DotRadius}, excluded ? Grey : color,
                   excluded ? White : color);
@@ -188,8 +186,7 @@ void DifferenceGraph::DrawDifferenceGraph(const SharedState& s, Canvas& c)
     DrawnDots.clear();
     const ResidualExtremes e = ComputeRelativeResiduals(s, RelDiffRe, RelDiffIm);
     // Without a test range there is nothing to show but the white area.
-    if (!(s.FitFirst >= 1 && s.FitFirst <= s.FitLast && s.FitLast <= MaxPoints))
-        return;
+    if (!(s.FitFirst >= 1 && s.FitFirst <= s.FitLast && s.FitLast <= MaxPoints)) return;
     const ResidualAxis axis = ResidualAxisLimits(e.min, e.max);
     DiffAxisMin = axis.min;
     DiffAxisMax = axis.max;

@@ -36,7 +36,8 @@ private:
 /// nothing: for laying a picture out before it is drawn.
 class MeasuringCanvas : public Canvas {
 public:
-    MeasuringCanvas(const Canvas& metrics, int width, int height) : m_metrics(metrics), m_width(width), m_height(height) {}
+    MeasuringCanvas(const Canvas& metrics, int width, int height) : m_metrics(metrics), m_width(width), m_height(height)
+    {}
 
     int width() const override { return m_width; }
     int height() const override { return m_height; }

@@ -29,14 +29,9 @@ void DrawGraphModeView(SharedState& s, const PlotTarget& target, TGraphMode mode
 {
     switch (mode) {
     case TGraphMode::gmBodeRealImag:
-    case TGraphMode::gmBodeModAlpha:
-        (void)DrawBodePlot(s, target, mode);
-        break;
-    case TGraphMode::gmDifferences:
-        DrawMainDifferences(s, target);
-        break;
-    case TGraphMode::gmComplex:
-        break;
+    case TGraphMode::gmBodeModAlpha: (void)DrawBodePlot(s, target, mode); break;
+    case TGraphMode::gmDifferences: DrawMainDifferences(s, target); break;
+    case TGraphMode::gmComplex: break;
     }
 }
 

@@ -18,8 +18,7 @@ constexpr int MajorTickLength = 6;
 // -1.4E-17; its label is written as the zero it stands for.
 std::string tickLabel(double v, double minor)
 {
-    if (std::fabs(v) < 1e-6 * minor)
-        v = 0.0;
+    if (std::fabs(v) < 1e-6 * minor) v = 0.0;
     return ExpText(8, v);
 }
 
@@ -33,8 +32,7 @@ struct TickWalk {
 bool startWalk(int pixels, const PlotFrame& f, double lo, double hi, TickWalk& walk)
 {
     walk.minor = f.tickStep / f.tickDivisions;
-    if (!(walk.minor > 0.0) || !std::isfinite(walk.minor) || !(hi > lo))
-        return false;
+    if (!(walk.minor > 0.0) || !std::isfinite(walk.minor) || !(hi > lo)) return false;
     // One pixel at least, so that the pixel-sized allowance of FirstTick stays finite.
     const TickStart start = FirstTick(pixels > 0 ? pixels : 1, f.tickDivisions, lo, hi, f.tickStep);
     walk.value = start.first;
@@ -45,22 +43,23 @@ bool startWalk(int pixels, const PlotFrame& f, double lo, double hi, TickWalk& w
 void advance(TickWalk& walk, int divisions)
 {
     walk.value += walk.minor;
-    if (++walk.phase >= divisions)
-        walk.phase = 0;
+    if (++walk.phase >= divisions) walk.phase = 0;
 }
 
 // The walk ends past the upper limit. The accumulated value may overshoot a tick that lies exactly
 // on the limit by a rounding rest (20 additions of 0.005 give 0.10000000000000002), which would drop
 // the last tick and its label; a millionth of a minor step absorbs that rest.
-bool beyond(const TickWalk& walk, double hi) { return walk.value > hi + 1e-6 * walk.minor; }
+bool beyond(const TickWalk& walk, double hi)
+{
+    return walk.value > hi + 1e-6 * walk.minor;
+}
 
 }  // namespace
 
 void DrawXAxisTicks(Canvas& c, const PlotFrame& f)
 {
     TickWalk walk{};
-    if (!startWalk(f.width, f, f.xMin, f.xMax, walk))
-        return;
+    if (!startWalk(f.width, f, f.xMin, f.xMax, walk)) return;
     for (int n = 0; n < MaxAxisTicks; ++n) {
         const int px = PlotPixelX(f, walk.value);
         const bool major = walk.phase == 0;
@@ -70,16 +69,14 @@ void DrawXAxisTicks(Canvas& c, const PlotFrame& f)
             c.text({px - c.textWidth(label) / 2, f.originY + 3}, label);
         }
         advance(walk, f.tickDivisions);
-        if (beyond(walk, f.xMax))
-            break;
+        if (beyond(walk, f.xMax)) break;
     }
 }
 
 void DrawYAxisTicks(Canvas& c, const PlotFrame& f)
 {
     TickWalk walk{};
-    if (!startWalk(f.height, f, f.yMin, f.yMax, walk))
-        return;
+    if (!startWalk(f.height, f, f.yMin, f.yMax, walk)) return;
     const int half = c.textHeight("X") / 2;
     for (int n = 0; n < MaxAxisTicks; ++n) {
         const int py = PlotPixelY(f, walk.value);
@@ -90,8 +87,7 @@ void DrawYAxisTicks(Canvas& c, const PlotFrame& f)
             c.text({f.originX - (c.textWidth(label) + 3), py - half}, label);
         }
         advance(walk, f.tickDivisions);
-        if (beyond(walk, f.yMax))
-            break;
+        if (beyond(walk, f.yMax)) break;
     }
 }
 

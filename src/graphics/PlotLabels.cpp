@@ -64,7 +64,10 @@ std::vector<Tick> labelledTicks(const std::vector<Tick>& ticks)
     return out;
 }
 
-bool overlaps(PixelSpan a, PixelSpan b, int gap) { return a.from < b.to + gap && b.from < a.to + gap; }
+bool overlaps(PixelSpan a, PixelSpan b, int gap)
+{
+    return a.from < b.to + gap && b.from < a.to + gap;
+}
 
 bool clear(PixelSpan span, const std::vector<PixelSpan>& taken, int gap)
 {
@@ -97,7 +100,10 @@ AxisTitles ComplexPlaneTitles(TRepresentation rep)
     }
 }
 
-int TitleMargin(const Canvas& c) { return c.textHeight("X") + 4; }
+int TitleMargin(const Canvas& c)
+{
+    return c.textHeight("X") + 4;
+}
 
 void DrawXTitle(Canvas& c, int left, int right, int top, std::string_view title)
 {

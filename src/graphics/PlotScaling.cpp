@@ -21,12 +21,15 @@ constexpr int MinFreeHeight = 50;
 constexpr double NoExtent = 1e-100;
 
 struct StepChoice {
-    double below;      // m below this value selects the row
-    double stepTimesF; // tick step in units of the decade
+    double below;       // m below this value selects the row
+    double stepTimesF;  // tick step in units of the decade
     int divisions;
 };
 constexpr StepChoice StepTable[] = {
-    {1.21, 0.2, 4}, {1.51, 0.25, 5}, {3.01, 0.5, 5}, {6.01, 1.0, 5},
+    {1.21, 0.2, 4},
+    {1.51, 0.25, 5},
+    {3.01, 0.5, 5},
+    {6.01, 1.0, 5},
 };
 constexpr StepChoice LastStep = {0.0, 2.0, 4};
 
@@ -53,8 +56,7 @@ double largestExtent(double& xMin, double& xMax, double& yMin, double& yMax, boo
 // A range without extent has no scale of its own: it becomes one unit wide, centred on its value.
 void widenToUnit(double& lo, double& hi)
 {
-    if (hi - lo > NoExtent)
-        return;
+    if (hi - lo > NoExtent) return;
     const double centre = 0.5 * (lo + hi);
     lo = centre - 0.5;
     hi = centre + 0.5;
@@ -80,17 +82,14 @@ void chooseStep(double r, double& tickStep, int& tickDivisions)
 
 void ScaleLinearAxis(double& lo, double& hi, double& tickStep, int& tickDivisions)
 {
-    if (!std::isfinite(lo) || !std::isfinite(hi))
-        lo = hi = 0.0;
-    if (hi < lo)
-        std::swap(lo, hi);
+    if (!std::isfinite(lo) || !std::isfinite(hi)) lo = hi = 0.0;
+    if (hi < lo) std::swap(lo, hi);
     widenToUnit(lo, hi);
     chooseStep(hi - lo, tickStep, tickDivisions);
     const double minor = tickStep / tickDivisions;
     lo = SnapToStep(lo, false, minor);
     hi = SnapToStep(hi, true, minor);
-    if (!(hi > lo))
-        hi = lo + tickStep;
+    if (!(hi > lo)) hi = lo + tickStep;
 }
 
 std::optional<double> CheckPlotArea(SharedState& s, const PlotTarget& target)
@@ -109,13 +108,12 @@ std::optional<double> CheckPlotArea(SharedState& s, const PlotTarget& target)
     return static_cast<double>(h) / w;
 }
 
-void ScaleComplexPlane(double& xMin, double& xMax, double& yMin, double& yMax, double& tickStep,
-                       int& tickDivisions, bool allowXFromZero)
+void ScaleComplexPlane(double& xMin, double& xMax, double& yMin, double& yMax, double& tickStep, int& tickDivisions,
+                       bool allowXFromZero)
 {
     // Limits that are not numbers (a conversion that divided by zero) cannot be scaled: such a
     // plot falls back to the unit ranges around the origin.
-    if (!allFinite(xMin, xMax, yMin, yMax))
-        xMin = xMax = yMin = yMax = 0.0;
+    if (!allFinite(xMin, xMax, yMin, yMax)) xMin = xMax = yMin = yMax = 0.0;
     double r = largestExtent(xMin, xMax, yMin, yMax, allowXFromZero);
     if (DecadeFactor(r) == 0.0) {
         // Both ranges lack extent (all points at one place on the real axis).
@@ -146,13 +144,12 @@ void ScaleComplexPlane(double& xMin, double& xMax, double& yMin, double& yMax, d
     }
 }
 
-std::optional<PlotFrame> LayOutPlot(SharedState& s, const PlotTarget& target, double xMin, double xMax,
-                                    double yMin, double yMax, double tickStep, int tickDivisions)
+std::optional<PlotFrame> LayOutPlot(SharedState& s, const PlotTarget& target, double xMin, double xMax, double yMin,
+                                    double yMax, double tickStep, int tickDivisions)
 {
     const double dataAspect = (yMax - yMin) / (xMax - xMin);
     const std::optional<double> available = CheckPlotArea(s, target);
-    if (!available)
-        return std::nullopt;
+    if (!available) return std::nullopt;
     // Ranges that were never scaled may lack extent; they have no layout.
     if (!(dataAspect > 0.0) || !std::isfinite(dataAspect) || !(tickDivisions > 0) || !(tickStep > 0.0))
         return std::nullopt;

@@ -17,8 +17,8 @@ namespace norvane {
 /// Widens the ranges in place to round-number limits (the vertical range always contains zero, the
 /// horizontal one may start at zero when allowXFromZero) and chooses one tick step for both axes
 /// with 4 or 5 minor divisions. Afterwards both ranges have a positive, finite extent.
-void ScaleComplexPlane(double& xMin, double& xMax, double& yMin, double& yMax, double& tickStep,
-                       int& tickDivisions, bool allowXFromZero);
+void ScaleComplexPlane(double& xMin, double& xMax, double& yMin, double& yMax, double& tickStep, int& tickDivisions,
+                       bool allowXFromZero);
 
 /// One axis of its own (the Bode plots): the same step table and outward snapping as the complex
 /// plane, without taking in zero. A range without extent becomes one unit around its value.
@@ -44,9 +44,8 @@ struct PlotFrame {
 /// LabelWidth and a title margin from the left edge, for the vertical axis title) and standing
 /// on the bottom margin; stores PlotScale and the origin in s. No value when the area is too small
 /// or the ranges have no positive extent.
-[[nodiscard]] std::optional<PlotFrame> LayOutPlot(SharedState& s, const PlotTarget& target, double xMin,
-                                                  double xMax, double yMin, double yMax, double tickStep,
-                                                  int tickDivisions);
+[[nodiscard]] std::optional<PlotFrame> LayOutPlot(SharedState& s, const PlotTarget& target, double xMin, double xMax,
+                                                  double yMin, double yMax, double tickStep, int tickDivisions);
 
 /// Pixel column of the value x: Round((x - xMin) * scale) + originX.
 [[nodiscard]] int PlotPixelX(const PlotFrame& f, double x);

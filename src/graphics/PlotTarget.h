@@ -14,6 +14,9 @@ struct PlotTarget {
 };
 
 /// The main window's drawing area of a platform bundle.
-[[nodiscard]] inline PlotTarget MainPlotTarget(Platform& p) { return {p.plotCanvas, p.messages, p.status}; }
+[[nodiscard]] inline PlotTarget MainPlotTarget(Platform& p)
+{
+    return {p.plotCanvas, p.messages, p.status};
+}
 
 }  // namespace norvane

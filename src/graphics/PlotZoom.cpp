@@ -27,8 +27,7 @@ void PlotZoom::PaintBox1MouseDown(MouseButton button, int x, int y)
         return;
     }
     // Only the complex plane zooms: the other views are not laid out from the zoomed ranges.
-    if (button != MouseButton::left || !s.PlotShown || s.Dragging || s.GraphMode != TGraphMode::gmComplex)
-        return;
+    if (button != MouseButton::left || !s.PlotShown || s.Dragging || s.GraphMode != TGraphMode::gmComplex) return;
     s.Dragging = true;
     s.FocusRectShown = false;
     s.PaintMaxX = m_target.canvas.width() - 1;
@@ -42,11 +41,9 @@ void PlotZoom::PaintBox1MouseDown(MouseButton button, int x, int y)
 void PlotZoom::PaintBox1MouseMove(int x, int y)
 {
     SharedState& s = m_state;
-    if (!s.Dragging)
-        return;
+    if (!s.Dragging) return;
     // The focus rectangle inverts pixels, so drawing it again removes it.
-    if (s.FocusRectShown)
-        m_target.canvas.focusRect(s.ZoomRect);
+    if (s.FocusRectShown) m_target.canvas.focusRect(s.ZoomRect);
     s.DragCurX = ClampInt(x, 1, s.PaintMaxX);
     s.DragCurY = ClampInt(y, 1, s.PaintMaxY);
     s.ZoomRect = {std::min(s.DragCurX, s.DragStartX), std::min(s.DragCurY, s.DragStartY),
@@ -58,13 +55,11 @@ void PlotZoom::PaintBox1MouseMove(int x, int y)
 void PlotZoom::PaintBox1MouseUp(MouseButton button, int, int)
 {
     SharedState& s = m_state;
-    if (button != MouseButton::left)
-        return;
+    if (button != MouseButton::left) return;
     if (s.Dragging && s.FocusRectShown) {
         m_target.canvas.focusRect(s.ZoomRect);
         const TRect r = s.ZoomRect;
-        if (r.Right - r.Left > MinZoomPixels && r.Bottom - r.Top > MinZoomPixels)
-            zoomTo(r);
+        if (r.Right - r.Left > MinZoomPixels && r.Bottom - r.Top > MinZoomPixels) zoomTo(r);
     }
     s.Dragging = false;
     s.FocusRectShown = false;
@@ -73,8 +68,7 @@ void PlotZoom::PaintBox1MouseUp(MouseButton button, int, int)
 void PlotZoom::CancelDrag()
 {
     SharedState& s = m_state;
-    if (s.Dragging && s.FocusRectShown)
-        m_target.canvas.focusRect(s.ZoomRect);
+    if (s.Dragging && s.FocusRectShown) m_target.canvas.focusRect(s.ZoomRect);
     s.Dragging = false;
     s.FocusRectShown = false;
 }
@@ -83,8 +77,7 @@ void PlotZoom::zoomTo(const TRect& r)
 {
     SharedState& s = m_state;
     // A layout that never succeeded leaves no scale to convert pixels with.
-    if (!(s.PlotScale > 0.0))
-        return;
+    if (!(s.PlotScale > 0.0)) return;
     const double xMin = s.PlotXMin;
     const double yMin = s.PlotYMin;
     s.PlotXMin = xMin + (r.Left - s.PlotOriginX) / s.PlotScale;

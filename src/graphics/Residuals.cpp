@@ -35,16 +35,14 @@ double oneDigitOutward(double v)
 ResidualExtremes ComputeRelativeResiduals(const SharedState& s, PointArray& re, PointArray& im)
 {
     ResidualExtremes e;
-    if (!validTestRange(s))
-        return e;
+    if (!validTestRange(s)) return e;
     bool first = true;
     for (std::size_t i = s.FitFirst; i <= s.FitLast; ++i) {
         const double w = 1.0 / std::sqrt(s.FitRe[i] * s.FitRe[i] + s.FitIm[i] * s.FitIm[i]);
         re[i] = (s.ZReData[i] - s.FitRe[i]) * w;
         im[i] = (s.ZImData[i] - s.FitIm[i]) * w;
         // Excluded points are no part of the test; their dots may fall outside the axis.
-        if (s.Excluded[i] != 0)
-            continue;
+        if (s.Excluded[i] != 0) continue;
         if (!std::isfinite(re[i]) || !std::isfinite(im[i])) {
             ++e.nonFinite;
             continue;
@@ -65,12 +63,10 @@ LargestResiduals LargestRelativeResiduals(const SharedState& s)
     auto im = std::make_unique<PointArray>();
     ComputeRelativeResiduals(s, *re, *im);
     LargestResiduals largest;
-    if (!validTestRange(s))
-        return largest;
+    if (!validTestRange(s)) return largest;
     constexpr double Inf = std::numeric_limits<double>::infinity();
     for (std::size_t i = s.FitFirst; i <= s.FitLast; ++i) {
-        if (s.Excluded[i] != 0)
-            continue;
+        if (s.Excluded[i] != 0) continue;
         largest.re = std::max(largest.re, std::isfinite((*re)[i]) ? std::fabs((*re)[i]) : Inf);
         largest.im = std::max(largest.im, std::isfinite((*im)[i]) ? std::fabs((*im)[i]) : Inf);
         ++largest.points;
@@ -80,8 +76,7 @@ LargestResiduals LargestRelativeResiduals(const SharedState& s)
 
 ResidualAxis ResidualAxisLimits(double min, double max)
 {
-    if (!std::isfinite(min) || !std::isfinite(max))
-        min = max = 0.0;
+    if (!std::isfinite(min) || !std::isfinite(max)) min = max = 0.0;
     const double r = std::max(-min, max);
     if (r <= LargestSymmetric) {
         double limit = LargestSymmetric;
@@ -105,10 +100,8 @@ double PercentTickStep(double axisMin, double axisMax)
 {
     const DigitDecade d = DigitAndDecade(std::max(axisMax, -axisMin));
     const int k = d.m - 1;  // the leading digit of the larger limit
-    if (k >= 5)
-        return d.dec;
-    if (k >= 2)
-        return 0.5 * d.dec;
+    if (k >= 5) return d.dec;
+    if (k >= 2) return 0.5 * d.dec;
     return 0.2 * d.dec;
 }
 

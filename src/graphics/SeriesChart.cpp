@@ -54,8 +54,10 @@ std::optional<double> yValue(double v, bool logY)
 std::string label(double v, bool logY)
 {
     char buffer[32];
-    if (logY) std::snprintf(buffer, sizeof buffer, "%.3g", std::pow(10.0, v));
-    else std::snprintf(buffer, sizeof buffer, "%g", std::abs(v) < 1e-12 ? 0.0 : v);
+    if (logY)
+        std::snprintf(buffer, sizeof buffer, "%.3g", std::pow(10.0, v));
+    else
+        std::snprintf(buffer, sizeof buffer, "%g", std::abs(v) < 1e-12 ? 0.0 : v);
     return buffer;
 }
 
@@ -65,8 +67,14 @@ struct Frame {
     double xStep = 1.0;
     double yStep = 1.0;
     int left, top, right, bottom;
-    int px(double v) const { return left + static_cast<int>(std::lround((v - x.low) / (x.high - x.low) * (right - left))); }
-    int py(double v) const { return bottom - static_cast<int>(std::lround((v - y.low) / (y.high - y.low) * (bottom - top))); }
+    int px(double v) const
+    {
+        return left + static_cast<int>(std::lround((v - x.low) / (x.high - x.low) * (right - left)));
+    }
+    int py(double v) const
+    {
+        return bottom - static_cast<int>(std::lround((v - y.low) / (y.high - y.low) * (bottom - top)));
+    }
 };
 
 void drawAxes(Canvas& c, const Frame& f, const ChartSpec& spec)

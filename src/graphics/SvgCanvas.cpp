@@ -34,10 +34,12 @@ std::string SvgColor(Color c)
 
 SvgCanvas::SvgCanvas(int width, int height, int charWidth, int lineHeight)
     : m_width(width), m_height(height), m_charWidth(charWidth), m_lineHeight(lineHeight)
-{
-}
+{}
 
-int SvgCanvas::textWidth(std::string_view text) const { return m_charWidth * Utf8CharacterCount(text); }
+int SvgCanvas::textWidth(std::string_view text) const
+{
+    return m_charWidth * Utf8CharacterCount(text);
+}
 
 std::string SvgCanvas::pathElement() const
 {
@@ -56,8 +58,8 @@ void SvgCanvas::fillRect(Rect r, Color brush)
     endPath();
     if (r.right <= r.left || r.bottom <= r.top) return;
     m_body += "<rect x=\"" + std::to_string(r.left) + "\" y=\"" + std::to_string(r.top) + "\" width=\"" +
-              std::to_string(r.right - r.left) + "\" height=\"" + std::to_string(r.bottom - r.top) + "\" fill=\"" +
-              SvgColor(brush) + "\"/>\n";
+        std::to_string(r.right - r.left) + "\" height=\"" + std::to_string(r.bottom - r.top) + "\" fill=\"" +
+        SvgColor(brush) + "\"/>\n";
 }
 
 void SvgCanvas::line(Point from, Point to, Color pen)
@@ -88,20 +90,23 @@ void SvgCanvas::ellipse(Rect b, Color pen, Color brush)
     const double ry = 0.5 * (b.bottom - b.top) - 0.5;
     if (rx <= 0 || ry <= 0) return;
     // Plots draw many small dots: a circle is the shorter element.
-    const std::string shape = rx == ry ? "<circle cx=\"" + number(cx) + "\" cy=\"" + number(cy) + "\" r=\"" + number(rx)
-                                       : "<ellipse cx=\"" + number(cx) + "\" cy=\"" + number(cy) + "\" rx=\"" +
-                                             number(rx) + "\" ry=\"" + number(ry);
+    const std::string shape = rx == ry
+        ? "<circle cx=\"" + number(cx) + "\" cy=\"" + number(cy) + "\" r=\"" + number(rx)
+        : "<ellipse cx=\"" + number(cx) + "\" cy=\"" + number(cy) + "\" rx=\"" + number(rx) + "\" ry=\"" + number(ry);
     m_body += shape + "\" fill=\"" + SvgColor(brush) + "\" stroke=\"" + SvgColor(pen) + "\"/>\n";
 }
 
-void SvgCanvas::setPixel(Point p, Color c) { fillRect({p.x, p.y, p.x + 1, p.y + 1}, c); }
+void SvgCanvas::setPixel(Point p, Color c)
+{
+    fillRect({p.x, p.y, p.x + 1, p.y + 1}, c);
+}
 
 void SvgCanvas::text(Point topLeft, std::string_view text)
 {
     endPath();
     if (text.empty()) return;
-    m_body += "<text x=\"" + std::to_string(topLeft.x) + "\" y=\"" +
-              number(topLeft.y + kAscentPerLine * m_lineHeight) + "\">" + EscapeMarkup(text) + "</text>\n";
+    m_body += "<text x=\"" + std::to_string(topLeft.x) + "\" y=\"" + number(topLeft.y + kAscentPerLine * m_lineHeight) +
+        "\">" + EscapeMarkup(text) + "</text>\n";
 }
 
 void SvgCanvas::verticalText(Point bottomLeft, std::string_view text)
@@ -110,7 +115,7 @@ void SvgCanvas::verticalText(Point bottomLeft, std::string_view text)
     if (text.empty()) return;
     // Turned about its start: the baseline runs upwards, kAscentPerLine of a line right of x.
     m_body += "<text transform=\"translate(" + number(bottomLeft.x + kAscentPerLine * m_lineHeight) + " " +
-              std::to_string(bottomLeft.y) + ") rotate(-90)\">" + EscapeMarkup(text) + "</text>\n";
+        std::to_string(bottomLeft.y) + ") rotate(-90)\">" + EscapeMarkup(text) + "</text>\n";
 }
 
 std::string SvgCanvas::svg(std::string_view title) const
@@ -118,8 +123,8 @@ std::string SvgCanvas::svg(std::string_view title) const
     const std::string w = std::to_string(m_width);
     const std::string h = std::to_string(m_height);
     std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
-                      "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"DejaVu Sans Mono, monospace\" font-size=\"" +
-                      number(m_charWidth / kAdvancePerEm) + "px\" role=\"img\"";
+        "\" viewBox=\"0 0 " + w + " " + h + "\" font-family=\"DejaVu Sans Mono, monospace\" font-size=\"" +
+        number(m_charWidth / kAdvancePerEm) + "px\" role=\"img\"";
     if (!title.empty()) out += " aria-label=\"" + EscapeMarkup(title) + "\"";
     out += ">\n";
     if (!title.empty()) out += "<title>" + EscapeMarkup(title) + "</title>\n";

@@ -28,7 +28,7 @@ constexpr double LogAxisSpan = 100.0;
 constexpr double DeepestDecades = 9.0;
 
 struct TimeFrame {
-    BodeAxis t;      // seconds, or log10 of seconds on a logarithmic axis
+    BodeAxis t;  // seconds, or log10 of seconds on a logarithmic axis
     BodeAxis y;
     bool logTime = false;
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -96,9 +96,13 @@ void drawAxes(Canvas& c, const TimeFrame& f)
     c.line({f.left, f.bottom}, {f.right, f.bottom}, Black);
     const int fontH = c.textHeight("X");
     if (f.logTime) {
-        DrawLogAxisX(c, f.t.min, f.t.max,
-                     [&](double v) { return f.left + static_cast<int>(RoundHalfEven((v - f.t.min) * (f.right - f.left) / (f.t.max - f.t.min))); },
-                     f.bottom, true);
+        DrawLogAxisX(
+            c, f.t.min, f.t.max,
+            [&](double v) {
+                return f.left +
+                    static_cast<int>(RoundHalfEven((v - f.t.min) * (f.right - f.left) / (f.t.max - f.t.min)));
+            },
+            f.bottom, true);
     } else {
         WalkAxisTicks(f.t, f.right - f.left, [&](double v, bool major) {
             const int x = f.px(v);

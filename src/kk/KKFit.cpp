@@ -189,8 +189,7 @@ ShiftScale shiftScale(const SharedState& s, const FitRequest& r, const FitOutcom
         scale.least = std::min(scale.least, std::min(s.WeightRe[p], s.WeightIm[p]) * mag * mag);
         sum += (s.WeightRe[p] + s.WeightIm[p]) * mag * mag;
     }
-    scale.chiSq =
-        std::max(out.chiSq, tol::RoundingResidual * tol::RoundingResidual * sum / (r.last - r.first + 1));
+    scale.chiSq = std::max(out.chiSq, tol::RoundingResidual * tol::RoundingResidual * sum / (r.last - r.first + 1));
     return scale;
 }
 
@@ -376,8 +375,7 @@ FitStatus fitOneSided(const SharedState& s, const FitRequest& r, FitOutcome& out
     if (!r.checked && factor.ok()) {
         factor.solve(x);
     } else {
-        if (const FitStatus st = solveStatus(GaussJordanSolve(*a, n, b, condition)); st != FitStatus::Fitted)
-            return st;
+        if (const FitStatus st = solveStatus(GaussJordanSolve(*a, n, b, condition)); st != FitStatus::Fitted) return st;
         x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
     }
     if (const FitStatus st = completeOneSided(s, r, x, out); st != FitStatus::Fitted || !r.checked) return st;

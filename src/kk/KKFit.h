@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "core/SharedState.h"
-#include "solvers/FitTypes.h"
 #include "kk/NormalEquations.h"
+#include "solvers/FitTypes.h"
 
 namespace norvane {
 

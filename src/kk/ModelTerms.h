@@ -38,8 +38,10 @@ inline void RcTerm(const D& x, const A& amp, D& re, D& im)
 /// The same with the model chosen at run time.
 inline void RcTerm(KKModel model, double x, double amp, double& re, double& im)
 {
-    if (model == KKModel::Impedance) RcTerm<KKModel::Impedance>(x, amp, re, im);
-    else RcTerm<KKModel::Admittance>(x, amp, re, im);
+    if (model == KKModel::Impedance)
+        RcTerm<KKModel::Impedance>(x, amp, re, im);
+    else
+        RcTerm<KKModel::Admittance>(x, amp, re, im);
 }
 
 /// The resistive term (series resistance, or parallel conductance) adds its amplitude to the

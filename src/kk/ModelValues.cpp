@@ -48,8 +48,10 @@ template <class L>
 NORVANE_KK_INLINE void addAll(KKModel model, const double* f, int count, const double* amp, const double* tau, int m,
                               double* re, double* im)
 {
-    if (model == KKModel::Impedance) addTerms<L, KKModel::Impedance>(f, count, amp, tau, m, re, im);
-    else addTerms<L, KKModel::Admittance>(f, count, amp, tau, m, re, im);
+    if (model == KKModel::Impedance)
+        addTerms<L, KKModel::Impedance>(f, count, amp, tau, m, re, im);
+    else
+        addTerms<L, KKModel::Admittance>(f, count, amp, tau, m, re, im);
 }
 
 void addPortable(KKModel model, const double* f, int count, const double* amp, const double* tau, int m, double* re,

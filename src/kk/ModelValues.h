@@ -1,8 +1,8 @@
 // The RC terms' share of the KK models' values at the points of a selection.
 #pragma once
 
-#include "solvers/KernelPath.h"
 #include "kk/ModelTerms.h"
+#include "solvers/KernelPath.h"
 
 namespace norvane {
 

@@ -179,9 +179,8 @@ void accumulatePortable(KKModel model, const SharedState& s, int first, int last
 
 #if NORVANE_KK_HAVE_AVX2_PATH
 // One row of a wide tile at one point: acc += wu * u + wv * v in each of its two halves.
-NORVANE_KK_INLINE void wideTileRow(lanes::Four::D& lo, lanes::Four::D& hi, double x, double y,
-                                   const lanes::Four::D& u0, const lanes::Four::D& u1, const lanes::Four::D& v0,
-                                   const lanes::Four::D& v1)
+NORVANE_KK_INLINE void wideTileRow(lanes::Four::D& lo, lanes::Four::D& hi, double x, double y, const lanes::Four::D& u0,
+                                   const lanes::Four::D& u1, const lanes::Four::D& v0, const lanes::Four::D& v1)
 {
     const lanes::Four::D wu = {x, x, x, x}, wv = {y, y, y, y};
     lo += wu * u0 + wv * v0;
@@ -340,8 +339,10 @@ WeightedProblem BuildKKDesign(KKModel model, const SharedState& s, std::uint16_t
     auto column = [&](int j) { return d.a.col(j).data(); };
     for (int k = 0; rcTerms && k < m; ++k) {
         double* c = column(k);
-        if (model == KKModel::Impedance) rcColumn<KKModel::Impedance>(f, count, tau[k + 1], c, c + count);
-        else rcColumn<KKModel::Admittance>(f, count, tau[k + 1], c, c + count);
+        if (model == KKModel::Impedance)
+            rcColumn<KKModel::Impedance>(f, count, tau[k + 1], c, c + count);
+        else
+            rcColumn<KKModel::Admittance>(f, count, tau[k + 1], c, c + count);
     }
     // The resistive term, then the reactive ones in use.
     d.a.rightCols(cols - m).setZero();

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/SharedState.h"
+#include "kk/ModelTerms.h"
 #include "solvers/FitTypes.h"
 #include "solvers/KernelPath.h"
 #include "solvers/LeastSquares.h"
-#include "kk/ModelTerms.h"
 
 namespace norvane {
 
@@ -56,8 +56,8 @@ void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_
 /// solution after RemoveAbsentTerms). With `rcTerms` false the RC columns are left for the
 /// accumulation to fill (see its `terms`).
 [[nodiscard]] WeightedProblem BuildKKDesign(KKModel model, const SharedState& s, std::uint16_t first,
-                                            std::uint16_t last, const TFitVector& tau, int m, bool addCap,
-                                            bool addInd, bool rcTerms = true);
+                                            std::uint16_t last, const TFitVector& tau, int m, bool addCap, bool addInd,
+                                            bool rcTerms = true);
 
 /// Copies the upper triangle of the leading count x count block onto the lower one.
 void MirrorNormalEquations(TFitMatrix& a, int count);

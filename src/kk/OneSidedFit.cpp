@@ -45,8 +45,10 @@ WeightedProblem OneSidedMainProblem(const SharedState& s, const KKFitSpec& r, co
         const KKPointWeights w = KKWeightsAt(r.model, s, p);
         auto row = main.a.row(q);
         for (int k = 0; k < m; ++k) row(k) = rcPart(r.model, f * tau[k + 1], !real);
-        if (real) row(m) = ResistiveTerm(1.0);
-        else reactiveValues(r, f, row, m);
+        if (real)
+            row(m) = ResistiveTerm(1.0);
+        else
+            reactiveValues(r, f, row, m);
         main.weight[q] = real ? w.wRe : w.wIm;
         main.target[q] = real ? w.targetRe : w.targetIm;
     }

@@ -33,12 +33,16 @@ ValueRange fileRange(const TimeResponse& r)
     double t = 0.0;
     do {
         const double y = r.valueAt(t);
-        if (y > range.max) range.max = y;
-        else if (y < range.min) range.min = y;
+        if (y > range.max)
+            range.max = y;
+        else if (y < range.min)
+            range.min = y;
         t += step;
     } while (t < r.tEnd);
-    if (range.min > 0) range.min = 0;
-    else if (range.max < 0) range.max = 0;
+    if (range.min > 0)
+        range.min = 0;
+    else if (range.max < 0)
+        range.max = 0;
     return range;
 }
 
@@ -61,7 +65,6 @@ TimeResponse TimeResponseOf(const SharedState& s)
     r.tEnd = 0.2 / s.DataFreqMin;
     return r;
 }
-
 
 std::string TimeResponseFileText(const TimeResponse& response)
 {

@@ -45,8 +45,8 @@ struct TimeTransformResult {
 /// The command: fits FitFirst..FitLast with NumTau branches of the admittance model without
 /// capacitance and inductance (replacing FitRe/FitIm, ChiSq, FitParam, FitTau, FitParamCount;
 /// KKDone and the status bar are not touched), writes the file at `path` and draws the curve.
-/// A failed fit leaves everything as it was (and so does a missing time scale); a file that cannot be written is reported and
-/// nothing is drawn.
+/// A failed fit leaves everything as it was (and so does a missing time scale); a file that cannot be written is
+/// reported and nothing is drawn.
 [[nodiscard]] TimeTransformResult Timetransform1Click(SharedState& s, Canvas& canvas, const std::string& path);
 
 /// The command's work without its picture: the fit and the file as Timetransform1Click does

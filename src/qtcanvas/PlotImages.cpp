@@ -40,12 +40,14 @@ public:
     void setPanelText(int, std::string_view) override {}
 };
 
-bool haveGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+bool haveGuiApplication()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
 
 void setError(RenderError* out, RenderError e)
 {
-    if (out)
-        *out = e;
+    if (out) *out = e;
 }
 
 using Painting = std::function<RenderError(QPaintDevice&)>;
@@ -106,15 +108,13 @@ RenderError encode(QSize size, ImageFormat format, const Painting& paint, QByteA
         QImage image = render(size, paint, &e, scale);
         // The file records plain pixels; the drawing units served only the painting.
         image.setDevicePixelRatio(1.0);
-        if (e == RenderError::noGuiApplication)
-            return e;
+        if (e == RenderError::noGuiApplication) return e;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         return image.save(&buffer, "PNG") ? e : RenderError::writeFailed;
     }
 #ifdef NORVANE_HAVE_SVG
-    if (!haveGuiApplication())
-        return RenderError::noGuiApplication;
+    if (!haveGuiApplication()) return RenderError::noGuiApplication;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QSvgGenerator svg;
@@ -127,8 +127,8 @@ RenderError encode(QSize size, ImageFormat format, const Painting& paint, QByteA
 #endif
 }
 
-RenderError writeImage(QSize size, ImageFormat format, const Painting& paint, const std::string& path,
-                       double scale, std::string* reason)
+RenderError writeImage(QSize size, ImageFormat format, const Painting& paint, const std::string& path, double scale,
+                       std::string* reason)
 {
     QByteArray bytes;
     const RenderError e = encode(size, format, paint, bytes, scale);
@@ -147,8 +147,7 @@ RenderError writeImage(QSize size, ImageFormat format, const Painting& paint, co
 
 void PreferOffscreenPlatform()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 bool SvgAvailable()
@@ -162,51 +161,58 @@ bool SvgAvailable()
 
 QImage RenderComplexPlane(const SharedState& s, QSize size, RenderError* error)
 {
-    return render(withoutEmptyRows(s, size), [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, error);
+    return render(
+        withoutEmptyRows(s, size), [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, error);
 }
 
 QImage RenderDifferenceGraph(const SharedState& s, RenderError* error)
 {
-    return render(QSize(DifferenceGraphWidth, DifferenceGraphHeight),
-                  [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, error);
+    return render(
+        QSize(DifferenceGraphWidth, DifferenceGraphHeight), [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); },
+        error);
 }
 
 RenderError WriteComplexPlaneImage(const SharedState& s, QSize size, ImageFormat format, const std::string& path,
                                    std::string* reason)
 {
-    return writeImage(withoutEmptyRows(s, size), format, [&](QPaintDevice& d) { return paintComplexPlane(s, d); },
-                      path, 1.0, reason);
+    return writeImage(
+        withoutEmptyRows(s, size), format, [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, path, 1.0, reason);
 }
 
 RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format, const std::string& path,
                                       std::string* reason)
 {
-    return writeImage(QSize(DifferenceGraphWidth, DifferenceGraphHeight), format,
-                      [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, path, 1.0, reason);
+    return writeImage(
+        QSize(DifferenceGraphWidth, DifferenceGraphHeight), format,
+        [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, path, 1.0, reason);
 }
 
 QSize ScaledPixels(QSize size, double scale)
 {
-    return QSize(static_cast<int>(std::lround(size.width() * scale)), static_cast<int>(std::lround(size.height() * scale)));
+    return QSize(static_cast<int>(std::lround(size.width() * scale)),
+                 static_cast<int>(std::lround(size.height() * scale)));
 }
 
 QImage RenderPlotView(const SharedState& s, QSize size, double scale, RenderError* error)
 {
-    return render(withoutEmptyRows(s, size), [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, error, scale);
+    return render(
+        withoutEmptyRows(s, size), [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, error, scale);
 }
 
 RenderError WritePlotViewImage(const SharedState& s, QSize size, ImageFormat format, const std::string& path,
                                double scale, std::string* reason)
 {
-    return writeImage(withoutEmptyRows(s, size), format, [&](QPaintDevice& d) { return paintComplexPlane(s, d); },
-                      path, scale, reason);
+    return writeImage(
+        withoutEmptyRows(s, size), format, [&](QPaintDevice& d) { return paintComplexPlane(s, d); }, path, scale,
+        reason);
 }
 
 RenderError WriteDifferenceGraphImage(const SharedState& s, ImageFormat format, const std::string& path, double scale,
                                       std::string* reason)
 {
-    return writeImage(QSize(DifferenceGraphWidth, DifferenceGraphHeight), format,
-                      [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, path, scale, reason);
+    return writeImage(
+        QSize(DifferenceGraphWidth, DifferenceGraphHeight), format,
+        [&](QPaintDevice& d) { return paintDifferenceGraph(s, d); }, path, scale, reason);
 }
 
 }  // namespace norvane

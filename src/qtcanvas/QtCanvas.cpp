@@ -18,7 +18,10 @@ namespace norvane {
 
 namespace {
 
-QColor toQColor(Color c) { return QColor(c.r, c.g, c.b); }
+QColor toQColor(Color c)
+{
+    return QColor(c.r, c.g, c.b);
+}
 
 QString toQString(std::string_view text)
 {
@@ -69,8 +72,7 @@ std::vector<QPoint> dottedBorder(const TRect& r)
 {
     std::set<std::pair<int, int>> pixels;
     auto dot = [&](int x, int y) {
-        if ((x + y) % 2 == 0)
-            pixels.insert({x, y});
+        if ((x + y) % 2 == 0) pixels.insert({x, y});
     };
     for (int x = r.Left; x < r.Right; ++x) {
         dot(x, r.Top);
@@ -82,8 +84,7 @@ std::vector<QPoint> dottedBorder(const TRect& r)
     }
     std::vector<QPoint> points;
     points.reserve(pixels.size());
-    for (const auto& [x, y] : pixels)
-        points.emplace_back(x, y);
+    for (const auto& [x, y] : pixels) points.emplace_back(x, y);
     return points;
 }
 
@@ -108,18 +109,29 @@ QtCanvas::QtCanvas(QPaintDevice& device, const QFont& font)
 
 QtCanvas::~QtCanvas()
 {
-    if (m_painter.isActive())
-        m_painter.end();
+    if (m_painter.isActive()) m_painter.end();
 }
 
 // In drawing units: a device with a pixel ratio of 2 has half as many units as pixels.
-int QtCanvas::width() const { return static_cast<int>(std::lround(m_device.width() / m_device.devicePixelRatioF())); }
+int QtCanvas::width() const
+{
+    return static_cast<int>(std::lround(m_device.width() / m_device.devicePixelRatioF()));
+}
 
-int QtCanvas::height() const { return static_cast<int>(std::lround(m_device.height() / m_device.devicePixelRatioF())); }
+int QtCanvas::height() const
+{
+    return static_cast<int>(std::lround(m_device.height() / m_device.devicePixelRatioF()));
+}
 
-int QtCanvas::textWidth(std::string_view text) const { return m_metrics.horizontalAdvance(toQString(text)); }
+int QtCanvas::textWidth(std::string_view text) const
+{
+    return m_metrics.horizontalAdvance(toQString(text));
+}
 
-int QtCanvas::textHeight(std::string_view) const { return m_metrics.height(); }
+int QtCanvas::textHeight(std::string_view) const
+{
+    return m_metrics.height();
+}
 
 void QtCanvas::fillRect(Rect r, Color brush)
 {
@@ -128,8 +140,7 @@ void QtCanvas::fillRect(Rect r, Color brush)
 
 void QtCanvas::line(Point from, Point to, Color pen)
 {
-    if (from == to)
-        return;
+    if (from == to) return;
     m_painter.setPen(onePixelPen(pen, m_ratio));
     const QPoint last = lastDrawnPixel(from, to);
     if (m_ratio > 1.0) {
@@ -144,13 +155,11 @@ void QtCanvas::ellipse(Rect bounds, Color pen, Color brush)
 {
     const int w = bounds.right - bounds.left;
     const int h = bounds.bottom - bounds.top;
-    if (w <= 0 || h <= 0)
-        return;
+    if (w <= 0 || h <= 0) return;
     m_painter.setPen(onePixelPen(pen, m_ratio));
     m_painter.setBrush(toQColor(brush));
     // With several pixels per unit the circles are smoothed; a plain device keeps exact pixels.
-    if (m_ratio > 1.0)
-        m_painter.setRenderHint(QPainter::Antialiasing, true);
+    if (m_ratio > 1.0) m_painter.setRenderHint(QPainter::Antialiasing, true);
     // An outlined QRect covers one pixel more than its size; the canvas bounds exclude right and bottom.
     if (m_ratio > 1.0)
         m_painter.drawEllipse(QRectF(bounds.left + 0.5, bounds.top + 0.5, w - 1, h - 1));
@@ -160,7 +169,10 @@ void QtCanvas::ellipse(Rect bounds, Color pen, Color brush)
     m_painter.setBrush(Qt::NoBrush);
 }
 
-void QtCanvas::setPixel(Point p, Color c) { m_painter.fillRect(QRect(p.x, p.y, 1, 1), toQColor(c)); }
+void QtCanvas::setPixel(Point p, Color c)
+{
+    m_painter.fillRect(QRect(p.x, p.y, 1, 1), toQColor(c));
+}
 
 void QtCanvas::text(Point topLeft, std::string_view text)
 {
@@ -182,8 +194,7 @@ void QtCanvas::verticalText(Point bottomLeft, std::string_view text)
 void QtCanvas::focusRect(TRect r)
 {
     QPaintEngine* engine = m_painter.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || r.Right <= r.Left || r.Bottom <= r.Top)
-        return;
+    if (!engine || engine->type() != QPaintEngine::Raster || r.Right <= r.Left || r.Bottom <= r.Top) return;
     const std::vector<QPoint> points = dottedBorder(r);
     m_painter.save();
     // Inverting each pixel once makes a second drawing of the same rectangle restore the picture.

@@ -17,8 +17,14 @@ inline constexpr int DifferenceGraphFontPixels = 11;
 /// The sans-serif font of the given pixel height that the plots write with.
 [[nodiscard]] QFont PlotFont(int pixelHeight);
 /// The main plot's font (13 pixels high) and the difference graph's font (11 pixels high).
-[[nodiscard]] inline QFont MainPlotFont() { return PlotFont(MainPlotFontPixels); }
-[[nodiscard]] inline QFont DifferenceGraphFont() { return PlotFont(DifferenceGraphFontPixels); }
+[[nodiscard]] inline QFont MainPlotFont()
+{
+    return PlotFont(MainPlotFontPixels);
+}
+[[nodiscard]] inline QFont DifferenceGraphFont()
+{
+    return PlotFont(DifferenceGraphFontPixels);
+}
 
 /// Paints on a device for as long as it lives (its QPainter is active from construction to
 /// destruction) in drawing units: one device pixel per unit without antialiasing on a plain

@@ -20,14 +20,11 @@ bool dividesByZero(const SharedState& s, TRepresentation format, std::size_t i)
     const double a = s.ZReData[i];
     const double b = s.ZImData[i];
     switch (format) {
-    case TRepresentation::repAdmittance:
-        return divisor(a, b, 1.0L) == 0.0;
-    case TRepresentation::repCapacitance:
-        return divisor(a, b, s.FreqData[i]) == 0.0;
+    case TRepresentation::repAdmittance: return divisor(a, b, 1.0L) == 0.0;
+    case TRepresentation::repCapacitance: return divisor(a, b, s.FreqData[i]) == 0.0;
     case TRepresentation::repDielectric:
         return divisor(a, b, static_cast<long double>(s.FreqData[i]) * s.SystemSettings.GeomCap) == 0.0;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -40,11 +37,8 @@ void convertPoint(SharedState& s, TRepresentation format, std::size_t i)
     double re = a;
     double im = b;
     switch (format) {
-    case TRepresentation::repImpedance:
-        break;
-    case TRepresentation::repNegImpedance:
-        im = -b;
-        break;
+    case TRepresentation::repImpedance: break;
+    case TRepresentation::repNegImpedance: im = -b; break;
     case TRepresentation::repAdmittance: {
         const double m = divisor(a, b, 1.0L);
         re = a / m;
@@ -81,10 +75,8 @@ std::uint16_t ConvertToImpedance(SharedState& s, TRepresentation format)
     // A point that would divide by zero refuses the whole file before anything is changed, so
     // the caller never sees a half-converted data set.
     for (std::size_t i = 1; i <= count; ++i)
-        if (dividesByZero(s, format, i))
-            return static_cast<std::uint16_t>(i);
-    for (std::size_t i = 1; i <= count; ++i)
-        convertPoint(s, format, i);
+        if (dividesByZero(s, format, i)) return static_cast<std::uint16_t>(i);
+    for (std::size_t i = 1; i <= count; ++i) convertPoint(s, format, i);
     return 0;
 }
 

@@ -6,8 +6,8 @@
 
 namespace norvane {
 
-void InvertImmittance(const PointArray& inRe, const PointArray& inIm, std::size_t first, std::size_t last,
-                      bool scaled, double factor, const PointArray& freq, PointArray& outRe, PointArray& outIm)
+void InvertImmittance(const PointArray& inRe, const PointArray& inIm, std::size_t first, std::size_t last, bool scaled,
+                      double factor, const PointArray& freq, PointArray& outRe, PointArray& outIm)
 {
     // Copies first, so that an output may be the same array as an input.
     const PointArray re = inRe;
@@ -35,8 +35,7 @@ ValueRange ArrayMinMax(const PointArray& values, std::size_t first, std::size_t 
     last = std::min<std::size_t>(last, MaxPoints);
     // Entries that are not numbers (a point that divided by zero) take no part in the extent.
     std::size_t start = first;
-    while (start <= last && !std::isfinite(values[start]))
-        ++start;
+    while (start <= last && !std::isfinite(values[start])) ++start;
     if (start > last) {
         const double only = std::isfinite(values[first]) ? values[first] : 0.0;
         return {only, only};
@@ -44,8 +43,7 @@ ValueRange ArrayMinMax(const PointArray& values, std::size_t first, std::size_t 
     ValueRange r{values[start], values[start]};
     for (std::size_t i = start + 1; i <= last; ++i) {
         const double v = values[i];
-        if (!std::isfinite(v))
-            continue;
+        if (!std::isfinite(v)) continue;
         if (v < r.min)
             r.min = v;
         else if (v > r.max)
@@ -62,8 +60,7 @@ void PlotRanges(SharedState& s, bool withFit, std::size_t first, std::size_t las
     s.PlotXMax = x.max;
     s.PlotYMin = y.min;
     s.PlotYMax = y.max;
-    if (!withFit)
-        return;
+    if (!withFit) return;
     const ValueRange fx = ArrayMinMax(s.PlotFitX, first, last);
     const ValueRange fy = ArrayMinMax(s.PlotFitY, first, last);
     s.PlotXMin = std::min(s.PlotXMin, fx.min);

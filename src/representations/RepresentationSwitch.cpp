@@ -25,7 +25,10 @@ struct PointSpan {
     std::size_t last;
 };
 
-PointSpan dataSpan(const SharedState& s) { return {1, std::min<std::size_t>(s.NumPoints, MaxPoints)}; }
+PointSpan dataSpan(const SharedState& s)
+{
+    return {1, std::min<std::size_t>(s.NumPoints, MaxPoints)};
+}
 PointSpan fitSpan(const SharedState& s)
 {
     return {std::max<std::size_t>(s.FitFirst, 1), std::min<std::size_t>(s.FitLast, MaxPoints)};
@@ -35,8 +38,7 @@ PointSpan fitSpan(const SharedState& s)
 void impedanceOf(const PointArray& re, const PointArray& im, PointSpan span, PointArray& x, PointArray& y)
 {
     x = re;
-    for (std::size_t i = span.first; i <= span.last; ++i)
-        y[i] = -im[i];
+    for (std::size_t i = span.first; i <= span.last; ++i) y[i] = -im[i];
 }
 
 void modulusOf(const SharedState& s, const PointArray& re, const PointArray& im, PointSpan span, PointArray& x,
@@ -55,9 +57,7 @@ void convert(const SharedState& s, TRepresentation rep, const PointArray& re, co
              PointArray& x, PointArray& y)
 {
     switch (rep) {
-    case TRepresentation::repImpedance:
-        impedanceOf(re, im, span, x, y);
-        break;
+    case TRepresentation::repImpedance: impedanceOf(re, im, span, x, y); break;
     case TRepresentation::repAdmittance:
         InvertImmittance(re, im, span.first, span.last, false, 1.0, s.FreqData, x, y);
         break;
@@ -67,11 +67,8 @@ void convert(const SharedState& s, TRepresentation rep, const PointArray& re, co
     case TRepresentation::repDielectric:
         InvertImmittance(re, im, span.first, span.last, true, s.SystemSettings.GeomCap, s.FreqData, x, y);
         break;
-    case TRepresentation::repModulus:
-        modulusOf(s, re, im, span, x, y);
-        break;
-    case TRepresentation::repNegImpedance:
-        break;  // a file format only: the arrays stay as they are
+    case TRepresentation::repModulus: modulusOf(s, re, im, span, x, y); break;
+    case TRepresentation::repNegImpedance: break;  // a file format only: the arrays stay as they are
     }
 }
 
@@ -114,17 +111,13 @@ void applyGraphMode(SharedState& s, Platform& p, TGraphMode mode)
         break;
     case TGraphMode::gmBodeRealImag:
         toBodeRealImag(s.PlotDataX, s.PlotDataY, dataSpan(s));
-        if (s.KKDone)
-            toBodeRealImag(s.PlotFitX, s.PlotFitY, fitSpan(s));
+        if (s.KKDone) toBodeRealImag(s.PlotFitX, s.PlotFitY, fitSpan(s));
         break;
     case TGraphMode::gmBodeModAlpha:
         toBodeModAlpha(s.PlotDataX, s.PlotDataY, dataSpan(s));
-        if (s.KKDone)
-            toBodeModAlpha(s.PlotFitX, s.PlotFitY, fitSpan(s));
+        if (s.KKDone) toBodeModAlpha(s.PlotFitX, s.PlotFitY, fitSpan(s));
         break;
-    case TGraphMode::gmDifferences:
-        toDifferences(s);
-        break;
+    case TGraphMode::gmDifferences: toDifferences(s); break;
     }
     // The other views draw from the arrays just filled; the ranges stay those of the
     // untransformed values, as the complex plane would use them.
@@ -151,28 +144,23 @@ void ShowRepresentation(SharedState& s, Platform& p, TRepresentation rep, TGraph
 {
     // Whatever changed the data or the test range, no model of other data is drawn.
     DropStaleResult(s, p.status);
-    for (UiItem item : RepresentationItems)
-        p.commands.setChecked(item, false);
-    if (rep != TRepresentation::repNegImpedance)
-        p.commands.setChecked(checkItemOf(rep), true);
+    for (UiItem item : RepresentationItems) p.commands.setChecked(item, false);
+    if (rep != TRepresentation::repNegImpedance) p.commands.setChecked(checkItemOf(rep), true);
     // Always from the stored impedance, never from the previous plot arrays.
     convert(s, rep, s.ZReData, s.ZImData, dataSpan(s), s.PlotDataX, s.PlotDataY);
-    if (s.KKDone)
-        convert(s, rep, s.FitRe, s.FitIm, fitSpan(s), s.PlotFitX, s.PlotFitY);
+    if (s.KKDone) convert(s, rep, s.FitRe, s.FitIm, fitSpan(s), s.PlotFitX, s.PlotFitY);
     PlotRanges(s, s.KKDone, s.FitFirst, s.FitLast);
     s.Representation = rep;
     p.status.setPanelText(1, RepresentationNames[static_cast<std::size_t>(rep)]);
     // The differences are the impedance's residuals whatever the representation, so its items
     // offer no choice while they are shown.
-    for (UiItem item : RepresentationItems)
-        p.commands.setEnabled(item, mode != TGraphMode::gmDifferences);
+    for (UiItem item : RepresentationItems) p.commands.setEnabled(item, mode != TGraphMode::gmDifferences);
     applyGraphMode(s, p, mode);
 }
 
 void SetGraphMode(SharedState& s, Platform& p, TGraphMode mode)
 {
-    for (UiItem item : GraphModeItems)
-        p.commands.setChecked(item, false);
+    for (UiItem item : GraphModeItems) p.commands.setChecked(item, false);
     p.commands.setChecked(GraphModeItems[static_cast<std::size_t>(mode)], true);
     s.GraphMode = mode;
     p.status.setPanelText(0, GraphModeNames[static_cast<std::size_t>(mode)]);

@@ -25,8 +25,8 @@ void SetGraphMode(SharedState& s, Platform& p, TGraphMode mode);
 /// or, when scaled, divided by freq[i] * factor and turned by a quarter: (-b, a)/(|.|^2 f factor).
 /// The outputs may be the inputs. A point with a = b = 0 or a zero frequency gives values that are
 /// not numbers; the ranges and the plot leave such points out.
-void InvertImmittance(const PointArray& inRe, const PointArray& inIm, std::size_t first, std::size_t last,
-                      bool scaled, double factor, const PointArray& freq, PointArray& outRe, PointArray& outIm);
+void InvertImmittance(const PointArray& inRe, const PointArray& inIm, std::size_t first, std::size_t last, bool scaled,
+                      double factor, const PointArray& freq, PointArray& outRe, PointArray& outIm);
 
 struct ValueRange {
     double min = 0.0;

@@ -84,8 +84,14 @@ NORVANE_KK_INLINE DDT<D> mul(const DDT<D>& a, const D& b)
     return quickTwoSum(p.hi, p.lo);
 }
 
-DD neg(DD a) { return {-a.hi, -a.lo}; }
-DD sub(DD a, DD b) { return add(a, neg(b)); }
+DD neg(DD a)
+{
+    return {-a.hi, -a.lo};
+}
+DD sub(DD a, DD b)
+{
+    return add(a, neg(b));
+}
 
 DD div(DD a, DD b)
 {
@@ -191,7 +197,10 @@ void subPortable(const Column& x, const Column& v, DD s, int f, int t)
 {
     subtractScaled<lanes::Portable>(x, v, s, f, t);
 }
-void scalePortable(const Column& x, DD s, int f, int t) { scaleRows<lanes::Portable>(x, s, f, t); }
+void scalePortable(const Column& x, DD s, int f, int t)
+{
+    scaleRows<lanes::Portable>(x, s, f, t);
+}
 
 #if NORVANE_KK_HAVE_AVX2_PATH
 NORVANE_KK_AVX2_TARGET DD dotAvx2(const Column& a, const Column& b, int f, int t)
@@ -202,7 +211,10 @@ NORVANE_KK_AVX2_TARGET void subAvx2(const Column& x, const Column& v, DD s, int 
 {
     subtractScaled<lanes::Four>(x, v, s, f, t);
 }
-NORVANE_KK_AVX2_TARGET void scaleAvx2(const Column& x, DD s, int f, int t) { scaleRows<lanes::Four>(x, s, f, t); }
+NORVANE_KK_AVX2_TARGET void scaleAvx2(const Column& x, DD s, int f, int t)
+{
+    scaleRows<lanes::Four>(x, s, f, t);
+}
 #endif
 
 Kernels kernelsFor(KernelPath path)
@@ -246,7 +258,7 @@ bool validInput(const DesignMatrix& d, std::span<const double> target, std::span
 // Rows times the square roots of their weights; columns scaled by a power of two to a norm
 // near 1, which is exact and keeps the pivot choice independent of the units of the unknowns.
 Work weightedDesign(const DesignMatrix& d, std::span<const double> target, std::span<const double> weight,
-                   KernelPath path)
+                    KernelPath path)
 {
     Work w;
     w.k = kernelsFor(path);

@@ -17,8 +17,7 @@ class DesignMatrix {
 public:
     DesignMatrix(int rows, int cols)
         : m_rows(rows), m_cols(cols), m_values(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols))
-    {
-    }
+    {}
 
     int rows() const { return m_rows; }
     int cols() const { return m_cols; }

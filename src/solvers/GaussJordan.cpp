@@ -2,8 +2,8 @@
 #include "solvers/GaussJordan.h"
 
 #include <array>
-#include <cassert>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -290,8 +290,10 @@ NORVANE_KK_INLINE void eliminate(TFitMatrix& a, TFitVector& b, Passes& ps, int n
         if (ll == pc) continue;
         double* row = a[ll].data();
         const double d = row[pc - 1];
-        if (ps.pivotUses[ll] == 0) ps.rowMax[ll] = subtractRow<L, true>(row, prow, mask, n, d);
-        else subtractRow<L, false>(row, prow, mask, n, d);
+        if (ps.pivotUses[ll] == 0)
+            ps.rowMax[ll] = subtractRow<L, true>(row, prow, mask, n, d);
+        else
+            subtractRow<L, false>(row, prow, mask, n, d);
         row[pc - 1] = 0.0 - pivotEntry * d;
         b[ll] -= bp * d;
     }
@@ -358,7 +360,7 @@ struct Compacted {
     IndexArray used{};  // rows pivoted on, in the order of their passes
     int usedCount = 0;
     std::array<int, MaxFitParams> orig{};  // position (0-based) -> column (1-based)
-    IndexArray position{};                  // column -> position
+    IndexArray position{};                 // column -> position
     std::array<double, MaxFitParams + 1> rowMax{};
 };
 
@@ -436,14 +438,18 @@ NORVANE_KK_INLINE void eliminateCompacted(TFitMatrix& a, TFitVector& b, Compacte
         for (; r + 2 <= rowCount; r += 2) {
             const int x = rows[r], y = rows[r + 1];
             const double dx = multiple(x), dy = multiple(y);
-            if (free) subtractRowPair<L, true>(a[x].data(), a[y].data(), prow, count, dx, dy, cs.rowMax[x], cs.rowMax[y]);
-            else subtractRowPair<L, false>(a[x].data(), a[y].data(), prow, count, dx, dy, unused, unused);
+            if (free)
+                subtractRowPair<L, true>(a[x].data(), a[y].data(), prow, count, dx, dy, cs.rowMax[x], cs.rowMax[y]);
+            else
+                subtractRowPair<L, false>(a[x].data(), a[y].data(), prow, count, dx, dy, unused, unused);
         }
         if (r < rowCount) {
             const int x = rows[r];
             const double dx = multiple(x);
-            if (free) cs.rowMax[x] = subtractRow<L, true>(a[x].data(), prow, MagnitudeMasks.data(), count, dx);
-            else subtractRow<L, false>(a[x].data(), prow, nullptr, count, dx);
+            if (free)
+                cs.rowMax[x] = subtractRow<L, true>(a[x].data(), prow, MagnitudeMasks.data(), count, dx);
+            else
+                subtractRow<L, false>(a[x].data(), prow, nullptr, count, dx);
         }
     }
     cs.used[cs.usedCount++] = pc;
@@ -554,8 +560,8 @@ GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, double& condi
 {
     ConditionWatch watch;
 #if NORVANE_KK_HAVE_AVX2_PATH
-    const GaussJResult result = BestKernelPath() == KernelPath::Avx2 ? solveOnlyAvx2(a, n, b, watch)
-                                                                     : solveOnlyPortable(a, n, b, watch);
+    const GaussJResult result =
+        BestKernelPath() == KernelPath::Avx2 ? solveOnlyAvx2(a, n, b, watch) : solveOnlyPortable(a, n, b, watch);
 #else
     const GaussJResult result = solveOnlyPortable(a, n, b, watch);
 #endif

@@ -25,7 +25,6 @@ namespace {
 // long double.
 constexpr double ExtendedPrecisionRatio = 1e-6;
 
-
 bool validInput(const WeightedProblem& p)
 {
     if (p.target.size() != p.a.rows() || p.weight.size() != p.a.rows()) return false;
@@ -76,10 +75,10 @@ LeastSquaresSolution SolveExactLeastSquares(const WeightedProblem& problem)
     out.fitted.resize(rows);
     const int r = static_cast<int>(rows), c = static_cast<int>(cols);
     const double ratio = HouseholderAvx2Available()
-        ? SolveScaledWeightedAvx2(weighted.data(), r, c, y.data(), root.data(), z.data(), out.fitted.data(),
-                                  out.rank, out.pivoted)
-        : portable::SolveScaledWeighted(weighted.data(), r, c, y.data(), root.data(), z.data(),
-                                                out.fitted.data(), out.rank, out.pivoted);
+        ? SolveScaledWeightedAvx2(weighted.data(), r, c, y.data(), root.data(), z.data(), out.fitted.data(), out.rank,
+                                  out.pivoted)
+        : portable::SolveScaledWeighted(weighted.data(), r, c, y.data(), root.data(), z.data(), out.fitted.data(),
+                                        out.rank, out.pivoted);
     // Columns this close to dependent leave double precision (and long double) too few digits:
     // solved again in double-double.
     if (ratio < ExtendedPrecisionRatio) return solveDoubleDouble(problem);

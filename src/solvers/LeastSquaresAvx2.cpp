@@ -33,7 +33,7 @@ bool HouseholderAvx2Available()
 }
 
 double SolveScaledWeightedAvx2(const double* a, int rows, int cols, const double* y, const double* root, double* z,
-                             double* fitted, int& rank, bool& pivoted)
+                               double* fitted, int& rank, bool& pivoted)
 {
 #if defined(NORVANE_QR_AVX2_BUILD)
     return avx2::SolveScaledWeighted(a, rows, cols, y, root, z, fitted, rank, pivoted);

@@ -9,6 +9,6 @@ namespace norvane {
 /// The double-precision solve of HouseholderSolve.inl compiled for AVX2 and FMA; only where
 /// HouseholderAvx2Available(). Returns the factor's diagonal ratio.
 double SolveScaledWeightedAvx2(const double* a, int rows, int cols, const double* y, const double* root, double* z,
-                             double* fitted, int& rank, bool& pivoted);
+                               double* fitted, int& rank, bool& pivoted);
 
 }  // namespace norvane

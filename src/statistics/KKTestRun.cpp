@@ -42,8 +42,8 @@ CountChoice chooseCount(const SharedState& s, const KKTestRequest& request)
 KKTestRequest RequestFromSettings(const SharedState& s)
 {
     KKTestRequest r;
-    r.spec = {ModelOf(s.TransformMode), s.KKTransformKind, s.FitFirst, s.FitLast, s.NumTau, s.AddCapacitance,
-              s.AddInductance};
+    r.spec = {ModelOf(s.TransformMode), s.KKTransformKind, s.FitFirst, s.FitLast, s.NumTau,
+              s.AddCapacitance,         s.AddInductance};
     r.automatic = s.AutoNumTau;
     r.limit = static_cast<std::uint16_t>(MaxTauCount(s));
     r.muCrit = s.MuCrit;
@@ -73,8 +73,8 @@ KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KK
     // The verdict judges the spectrum, whichever test was asked for: a one-sided test's own
     // residuals carry what its part cannot tell (the high-frequency resistance, for one), which
     // the prediction ratio shows on its own.
-    JudgeResiduals({complex, complex, realToImag, imagToReal, spec.parameters(), spec.numTau},
-                   VerdictLimitsFor(points), summary);
+    JudgeResiduals({complex, complex, realToImag, imagToReal, spec.parameters(), spec.numTau}, VerdictLimitsFor(points),
+                   summary);
     if (!predictions) summary.predictionRatio.value = 0.0;
     return summary;
 }

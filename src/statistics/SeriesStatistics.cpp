@@ -120,8 +120,8 @@ double fittedSlope(const std::vector<double>& x, const std::vector<double>& y)
 }
 
 // Flags the drift of one stretch (the places of its tested spectra, in order): see FlagSeries.
-void flagDrift(const std::vector<std::size_t>& stretch, const std::vector<const SpectrumPoints*>& spectra,
-               double limit, std::vector<SeriesFlag>& flags)
+void flagDrift(const std::vector<std::size_t>& stretch, const std::vector<const SpectrumPoints*>& spectra, double limit,
+               std::vector<SeriesFlag>& flags)
 {
     if (stretch.size() < DriftMinSpectra) return;
     const SpectrumPoints& start = *spectra[stretch.front()];

@@ -35,7 +35,7 @@ std::string verdictName(const KKTestSummary& s)
 std::string criterionRow(const char* name, const TCriterion& c)
 {
     return std::string(name) + format("%.2f", c.value) + " (limit " + format("%.2f", c.limit) + ")" +
-           (c.passes() ? "" : " !");
+        (c.passes() ? "" : " !");
 }
 
 }  // namespace
@@ -56,8 +56,8 @@ std::string SummaryLine(const KKTestSummary& s)
 {
     if (s.verdict == TVerdict::vdNone) return {};
     const std::string judged = VerdictCountText(s);
-    return kindName(s) + ", " + tauText(s) + (judged.empty() ? "" : "; " + judged) + ": mu = " +
-           ReadableText(s.mu, 2) + ", noise = " + ReadableText(s.noisePct, 2) + " %, " + VerdictLine(s);
+    return kindName(s) + ", " + tauText(s) + (judged.empty() ? "" : "; " + judged) + ": mu = " + ReadableText(s.mu, 2) +
+        ", noise = " + ReadableText(s.noisePct, 2) + " %, " + VerdictLine(s);
 }
 
 std::vector<std::string> SummaryRows(const KKTestSummary& s)

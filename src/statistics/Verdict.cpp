@@ -25,7 +25,10 @@ std::string twoDigits(double value)
     return text;
 }
 
-std::string percentText(double pct) { return twoDigits(pct) + " %"; }
+std::string percentText(double pct)
+{
+    return twoDigits(pct) + " %";
+}
 
 // Where the residuals run to one side: the stretch of running means of one sign around the
 // largest one, as indices of its first and last point, and the size of the running means there
@@ -116,13 +119,13 @@ void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTest
     if (points < limits.minimumPoints) {
         summary.verdict = TVerdict::vdUndetermined;
         summary.reason = std::to_string(points) + " points are too few to judge (at least " +
-                         std::to_string(limits.minimumPoints) + " are needed)";
+            std::to_string(limits.minimumPoints) + " are needed)";
         return;
     }
     if (in.parameters >= points) {
         summary.verdict = TVerdict::vdUndetermined;
-        summary.reason = std::to_string(points) + " points cannot carry " + std::to_string(in.timeConstants) +
-                         " time constants";
+        summary.reason =
+            std::to_string(points) + " points cannot carry " + std::to_string(in.timeConstants) + " time constants";
         return;
     }
     if (allZero(r)) {
@@ -131,8 +134,8 @@ void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTest
         return;
     }
 
-    const double variance = RootMeanSquare(r.re) * RootMeanSquare(r.re) / 2.0 +
-                            RootMeanSquare(r.im) * RootMeanSquare(r.im) / 2.0;
+    const double variance =
+        RootMeanSquare(r.re) * RootMeanSquare(r.re) / 2.0 + RootMeanSquare(r.im) * RootMeanSquare(r.im) / 2.0;
     const std::size_t window = std::min<std::size_t>(RunningMeanWindow, r.re.size());
     const Stretch stretch = strayingStretch(r, window, variance);
     summary.systematicPct = 100.0 * stretch.systematic;
@@ -143,14 +146,14 @@ void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTest
     std::string reason;
     if (!summary.runningMean.passes() && summary.systematicPct >= limits.systematicFloorPct)
         reason = "residuals run to one side " + whereText(r, stretch) + " (systematic " +
-                 percentText(summary.systematicPct) + ", noise " + percentText(summary.noisePct) + ")";
+            percentText(summary.systematicPct) + ", noise " + percentText(summary.noisePct) + ")";
     const std::size_t at = largest.index;
     const double size = at < r.re.size() ? std::max(std::abs(r.re[at]), std::abs(r.im[at])) : 0.0;
     // A point counts as far out only when it is also off by the floor: less does not matter.
     if (!summary.largestResidual.passes() && 100.0 * size >= limits.systematicFloorPct) {
         if (!reason.empty()) reason += "; ";
         reason += "one point far out at " + ReasonFrequencyText(r.freq[at]) + " (" + percentText(100.0 * size) + ", " +
-                  twoDigits(summary.largestResidual.value) + " times the residuals around it)";
+            twoDigits(summary.largestResidual.value) + " times the residuals around it)";
     }
     summary.verdict = reason.empty() ? TVerdict::vdPass : TVerdict::vdFail;
     summary.reason = std::move(reason);

@@ -29,9 +29,15 @@ constexpr const char* NotARegularFile = "Not a regular file";
 // As many links in a row as the system itself follows before it gives up.
 constexpr int MaxLinkHops = 40;
 
-std::string reasonOf(int error) { return std::error_code(error, std::generic_category()).message(); }
+std::string reasonOf(int error)
+{
+    return std::error_code(error, std::generic_category()).message();
+}
 
-FileWriteResult failure(std::string reason) { return {false, std::move(reason)}; }
+FileWriteResult failure(std::string reason)
+{
+    return {false, std::move(reason)};
+}
 
 // Follows the chain of symbolic links that starts at `path`; the error text when it cannot.
 std::optional<std::string> resolveLinks(const std::string& path, std::string& target)

@@ -23,8 +23,7 @@ public:
     explicit OneBasedArray(UnsetEntries) requires std::is_arithmetic_v<T> {}
     explicit OneBasedArray(UnsetEntries unset) requires std::is_constructible_v<T, UnsetEntries>
         : OneBasedArray(unset, std::make_index_sequence<N>{})
-    {
-    }
+    {}
 
     T& operator[](std::size_t i)
     {
@@ -46,8 +45,7 @@ public:
 private:
     template <std::size_t... I>
     OneBasedArray(UnsetEntries unset, std::index_sequence<I...>) : m_items{{((void)I, T(unset))...}}
-    {
-    }
+    {}
 
     std::array<T, N> m_items;
 };

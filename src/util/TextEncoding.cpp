@@ -22,10 +22,20 @@ std::size_t sequenceLength(std::string_view text, std::size_t i)
     std::size_t length = 0;
     unsigned minimum = 0;
     unsigned code = 0;
-    if ((lead & 0xE0) == 0xC0) { length = 2; minimum = 0x80; code = lead & 0x1Fu; }
-    else if ((lead & 0xF0) == 0xE0) { length = 3; minimum = 0x800; code = lead & 0x0Fu; }
-    else if ((lead & 0xF8) == 0xF0) { length = 4; minimum = 0x10000; code = lead & 0x07u; }
-    else return 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        minimum = 0x80;
+        code = lead & 0x1Fu;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        minimum = 0x800;
+        code = lead & 0x0Fu;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        minimum = 0x10000;
+        code = lead & 0x07u;
+    } else
+        return 0;
     if (i + length > text.size()) return 0;
     for (std::size_t k = 1; k < length; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80) return 0;
@@ -96,8 +106,10 @@ std::string Windows1252ToUtf8(std::string_view text)
     if (!cd.ok()) {
         // Without the code page every byte above 127 is at least shown as something.
         for (char c : text) {
-            if (static_cast<unsigned char>(c) < 0x80) out += c;
-            else out += ReplacementChar;
+            if (static_cast<unsigned char>(c) < 0x80)
+                out += c;
+            else
+                out += ReplacementChar;
         }
         return out;
     }
@@ -151,6 +163,9 @@ std::string FirstCharacters(std::string_view text, std::size_t count)
     return std::string(text.substr(0, end));
 }
 
-std::size_t CharacterCount(std::string_view text) { return CharacterStarts(text).size(); }
+std::size_t CharacterCount(std::string_view text)
+{
+    return CharacterStarts(text).size();
+}
 
 }  // namespace norvane

@@ -22,12 +22,9 @@ std::string padLeft(std::string text, int width)
 
 std::string ExpText(int n, double x)
 {
-    if (n < 8)
-        n = 8;
-    if (std::isnan(x) || std::isinf(x))
-        return padLeft(std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF"), n);
-    if (std::fabs(x) < 1e-99)
-        x = 0.0;
+    if (n < 8) n = 8;
+    if (std::isnan(x) || std::isinf(x)) return padLeft(std::isnan(x) ? "NAN" : (x < 0 ? "-INF" : "INF"), n);
+    if (std::fabs(x) < 1e-99) x = 0.0;
     const int decimals = n - 7;
     // to_chars rounds the binary value to nearest at the last digit and carries into the exponent.
     std::string buffer(static_cast<std::size_t>(n) + 16, '\0');
@@ -52,12 +49,9 @@ std::string ExpText(int n, double x)
 
 std::string FixText(int w, int d, double x)
 {
-    if (d < 0)
-        d = 0;
-    if (d > 60)
-        d = 60;  // beyond any double's precision; keeps the text within the buffer
-    if (x == 0.0)
-        x = 0.0;  // a negative zero is written without its sign
+    if (d < 0) d = 0;
+    if (d > 60) d = 60;              // beyond any double's precision; keeps the text within the buffer
+    if (x == 0.0) x = 0.0;           // a negative zero is written without its sign
     std::array<char, 400> buffer{};  // 309 integer digits, the point and 60 decimals fit
     const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed, d);
     return padLeft(std::string(buffer.data(), result.ptr), w);

@@ -18,8 +18,7 @@ namespace {
 
 bool isSeparator(char c, PathStyle style)
 {
-    if (style == PathStyle::Windows)
-        return c == ':' || c == '\\';
+    if (style == PathStyle::Windows) return c == ':' || c == '\\';
     return c == '/';
 }
 
@@ -27,8 +26,7 @@ bool isSeparator(char c, PathStyle style)
 std::size_t lastSeparator(std::string_view path, PathStyle style)
 {
     for (std::size_t i = path.size(); i > 0; --i) {
-        if (isSeparator(path[i - 1], style))
-            return i - 1;
+        if (isSeparator(path[i - 1], style)) return i - 1;
     }
     return std::string_view::npos;
 }
@@ -38,8 +36,7 @@ std::size_t lastSeparator(std::string_view path, PathStyle style)
 bool TextFileExists(const std::string& name)
 {
     std::error_code error;
-    if (name.empty() || !std::filesystem::is_regular_file(name, error))
-        return false;
+    if (name.empty() || !std::filesystem::is_regular_file(name, error)) return false;
     std::ifstream file(name, std::ios::in);
     return file.is_open();
 }
@@ -47,8 +44,7 @@ bool TextFileExists(const std::string& name)
 std::string PathDir(std::string_view path, PathStyle style)
 {
     const std::size_t at = lastSeparator(path, style);
-    if (at == std::string_view::npos)
-        return {};
+    if (at == std::string_view::npos) return {};
     return std::string(path.substr(0, at + 1));
 }
 
@@ -57,8 +53,7 @@ NameExt PathNameExt(std::string_view path, PathStyle style)
     const std::size_t at = lastSeparator(path, style);
     const std::string_view rest = at == std::string_view::npos ? path : path.substr(at + 1);
     const std::size_t dot = rest.rfind('.');
-    if (dot == std::string_view::npos)
-        return {std::string(rest), {}};
+    if (dot == std::string_view::npos) return {std::string(rest), {}};
     return {std::string(rest.substr(0, dot)), std::string(rest.substr(dot + 1))};
 }
 
@@ -73,13 +68,12 @@ std::string ShortenPath(std::string_view path, unsigned width, PathStyle style)
     starts.push_back(path.size());
     const std::size_t limit = width / 2 + 2;
     std::size_t from = length;  // 1-based character position
-    while (from > limit && path[starts[from - 1]] != folderSeparator)
-        --from;
+    while (from > limit && path[starts[from - 1]] != folderSeparator) --from;
     const std::string_view tail = from == 0 ? std::string_view{} : path.substr(starts[from - 1]);
-    const long long k = static_cast<long long>(width) - 2 - static_cast<long long>(length - (from == 0 ? length : from - 1));
+    const long long k =
+        static_cast<long long>(width) - 2 - static_cast<long long>(length - (from == 0 ? length : from - 1));
     std::string result;
-    if (k > 0)
-        result = std::string(path.substr(0, starts[std::min(static_cast<std::size_t>(k), length)]));
+    if (k > 0) result = std::string(path.substr(0, starts[std::min(static_cast<std::size_t>(k), length)]));
     result += "..";
     result += tail;
     return result;
@@ -109,21 +103,17 @@ std::string FitPath(std::string_view path, unsigned width, PathStyle style)
 int IntAt(std::string_view text, int pos)
 {
     std::size_t i = pos < 1 ? 0 : static_cast<std::size_t>(pos - 1);
-    while (i < text.size() && text[i] == ' ')
-        ++i;
+    while (i < text.size() && text[i] == ' ') ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     long long value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         // Saturate rather than overflow on an absurdly long run of digits.
-        if (value <= std::numeric_limits<int>::max())
-            value = value * 10 + (text[i] - '0');
+        if (value <= std::numeric_limits<int>::max()) value = value * 10 + (text[i] - '0');
     }
-    if (negative)
-        value = -value;
-    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
+    if (negative) value = -value;
+    return static_cast<int>(
+        std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace norvane

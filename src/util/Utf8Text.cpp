@@ -11,10 +11,20 @@ std::size_t Utf8SequenceLength(std::string_view s, std::size_t i)
     unsigned minimum = 0;
     unsigned code = 0;
     if (lead < 0x80) return 1;
-    if ((lead & 0xE0) == 0xC0) { length = 2; minimum = 0x80; code = lead & 0x1F; }
-    else if ((lead & 0xF0) == 0xE0) { length = 3; minimum = 0x800; code = lead & 0x0F; }
-    else if ((lead & 0xF8) == 0xF0) { length = 4; minimum = 0x10000; code = lead & 0x07; }
-    else return 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        minimum = 0x80;
+        code = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        minimum = 0x800;
+        code = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        minimum = 0x10000;
+        code = lead & 0x07;
+    } else
+        return 0;
     if (i + length > s.size()) return 0;
     for (std::size_t k = 1; k < length; ++k) {
         if ((byte(i + k) & 0xC0) != 0x80) return 0;
@@ -45,8 +55,10 @@ std::string EscapeMarkup(std::string_view text)
         case '\'': out += "&#39;"; break;
         default:
             // XML 1.0 allows no other control characters, not even as references.
-            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) out += replacement;
-            else out.append(text.substr(i, length));
+            if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F)
+                out += replacement;
+            else
+                out.append(text.substr(i, length));
         }
         i += length;
     }

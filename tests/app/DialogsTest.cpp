@@ -266,14 +266,14 @@ void DialogsTest::transformReturnAfterARejectedEntryKeepsTheDialogOpen_data()
     QTest::addColumn<int>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("Tau /decade out of bounds") << 1 << QStringLiteral("3")
-                                               << QString::fromLatin1(msg::ValueOutOfBounds.data());
-    QTest::newRow("Freq.-min. not a number") << 2 << QStringLiteral("abc")
-                                             << QString::fromLatin1(msg::InputError.data());
-    QTest::newRow("Freq.-min. at the maximum") << 2 << QStringLiteral("1E4")
-                                               << QString::fromLatin1(msg::FrequencyTooHigh.data());
-    QTest::newRow("Freq.-max. below the minimum") << 3 << QStringLiteral("0.01")
-                                                  << QString::fromLatin1(msg::FrequencyTooLow.data());
+    QTest::newRow("Tau /decade out of bounds")
+        << 1 << QStringLiteral("3") << QString::fromLatin1(msg::ValueOutOfBounds.data());
+    QTest::newRow("Freq.-min. not a number")
+        << 2 << QStringLiteral("abc") << QString::fromLatin1(msg::InputError.data());
+    QTest::newRow("Freq.-min. at the maximum")
+        << 2 << QStringLiteral("1E4") << QString::fromLatin1(msg::FrequencyTooHigh.data());
+    QTest::newRow("Freq.-max. below the minimum")
+        << 3 << QStringLiteral("0.01") << QString::fromLatin1(msg::FrequencyTooLow.data());
 }
 
 void DialogsTest::transformReturnAfterARejectedEntryKeepsTheDialogOpen()
@@ -450,7 +450,8 @@ void DialogsTest::aboutBoxShowsNameAndVersion()
     QCOMPARE(box.windowTitle(), QStringLiteral("About"));
     QCOMPARE(box.findChild<QLabel*>(QStringLiteral("ProductName"))->text(), QStringLiteral("Norvane"));
     QCOMPARE(box.findChild<QLabel*>(QStringLiteral("Version"))->text(), QStringLiteral("V 1.01"));
-    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("Comments"))->text(), QStringLiteral(" Under construction, May 1999"));
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("Comments"))->text(),
+             QStringLiteral(" Under construction, May 1999"));
     QCOMPARE(box.findChild<QLabel*>(QStringLiteral("ProgramIcon"))->pixmap().size(), QSize(105, 57));
     auto* ok = box.findChild<QPushButton*>(QStringLiteral("OKButton"));
     QVERIFY(ok->isDefault());

@@ -3,6 +3,7 @@
 // widths, and the export dialog's start.
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 
@@ -188,12 +188,13 @@ void KeyboardAndStatusTest::modesAndRepresentationsAreExclusiveChoices()
         for (UiItem item : items) n += m_window->action(item)->isChecked() ? 1 : 0;
         return n;
     };
-    for (const auto* group : {m_window->action(UiItem::Complex1)->actionGroup(),
-                              m_window->action(UiItem::ImpedanceZZ1)->actionGroup()}) {
+    for (const auto* group :
+         {m_window->action(UiItem::Complex1)->actionGroup(), m_window->action(UiItem::ImpedanceZZ1)->actionGroup()}) {
         QVERIFY(group);
         QCOMPARE(group->exclusionPolicy(), QActionGroup::ExclusionPolicy::Exclusive);
     }
-    for (UiItem item : modes) QCOMPARE(m_window->action(item)->actionGroup(), m_window->action(modes[0])->actionGroup());
+    for (UiItem item : modes)
+        QCOMPARE(m_window->action(item)->actionGroup(), m_window->action(modes[0])->actionGroup());
     for (UiItem item : reps) QCOMPARE(m_window->action(item)->actionGroup(), m_window->action(reps[0])->actionGroup());
     // Nothing marked before the first read.
     QCOMPARE(countChecked(modes), 0);
@@ -263,7 +264,8 @@ void KeyboardAndStatusTest::arrowsPickAPointThatSpaceAndDeleteActOn()
     for (int i = 0; i < 60; ++i) QTest::keyClick(m_window.get(), Qt::Key_Left);
     QCOMPARE(m_window->pointPopup().picked(), std::optional<std::uint16_t>(1));
     // The menu key opens the pop-up beside the picked point, with its point items on.
-    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0), m_window->plotArea()->mapToGlobal(QPoint(0, 0)));
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(0, 0),
+                              m_window->plotArea()->mapToGlobal(QPoint(0, 0)));
     QApplication::sendEvent(m_window->plotArea(), &menuKey);
     QTRY_VERIFY(m_window->popupMenu()->isVisible());
     m_window->popupMenu()->hide();
@@ -280,7 +282,8 @@ void KeyboardAndStatusTest::windowCommandsLeaveNoResultOfOtherData_data()
     QTest::addColumn<bool>("changesData");
     for (const char* name : {"Delete", "Space", "Select First", "Select Last", "-Zre", "-Zim", "Open", "Default"})
         QTest::newRow(name) << QString::fromLatin1(name) << true;
-    for (const char* name : {"Ctrl+A", "F5", "Ctrl+F4", "Cancel"}) QTest::newRow(name) << QString::fromLatin1(name) << false;
+    for (const char* name : {"Ctrl+A", "F5", "Ctrl+F4", "Cancel"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
 }
 
 void KeyboardAndStatusTest::windowCommandsLeaveNoResultOfOtherData()
@@ -315,18 +318,30 @@ void KeyboardAndStatusTest::windowCommandsLeaveNoResultOfOtherData()
         activate();
     };
     for (int i = 0; i < 4; ++i) QTest::keyClick(m_window.get(), Qt::Key_Right);
-    if (command == QStringLiteral("Delete")) QTest::keyClick(m_window.get(), Qt::Key_Delete);
-    else if (command == QStringLiteral("Space")) QTest::keyClick(m_window.get(), Qt::Key_Space);
-    else if (command == QStringLiteral("Select First")) m_window->action(UiItem::Select1)->trigger();
-    else if (command == QStringLiteral("Select Last")) m_window->action(UiItem::SelectLast1)->trigger();
-    else if (command == QStringLiteral("-Zre")) m_window->toolButton(UiItem::SpeedButton3)->click();
-    else if (command == QStringLiteral("-Zim")) m_window->toolButton(UiItem::SpeedButton4)->click();
-    else if (command == QStringLiteral("Open")) open(QStringLiteral("two-arc.dat"));
-    else if (command == QStringLiteral("Default")) transformSettings(true);
-    else if (command == QStringLiteral("Cancel")) transformSettings(false);
-    else if (command == QStringLiteral("Ctrl+A")) QTest::keyClick(m_window.get(), Qt::Key_A, Qt::ControlModifier);
-    else if (command == QStringLiteral("F5")) QTest::keyClick(m_window.get(), Qt::Key_F5);
-    else if (command == QStringLiteral("Ctrl+F4")) QTest::keyClick(m_window.get(), Qt::Key_F4, Qt::ControlModifier);
+    if (command == QStringLiteral("Delete"))
+        QTest::keyClick(m_window.get(), Qt::Key_Delete);
+    else if (command == QStringLiteral("Space"))
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+    else if (command == QStringLiteral("Select First"))
+        m_window->action(UiItem::Select1)->trigger();
+    else if (command == QStringLiteral("Select Last"))
+        m_window->action(UiItem::SelectLast1)->trigger();
+    else if (command == QStringLiteral("-Zre"))
+        m_window->toolButton(UiItem::SpeedButton3)->click();
+    else if (command == QStringLiteral("-Zim"))
+        m_window->toolButton(UiItem::SpeedButton4)->click();
+    else if (command == QStringLiteral("Open"))
+        open(QStringLiteral("two-arc.dat"));
+    else if (command == QStringLiteral("Default"))
+        transformSettings(true);
+    else if (command == QStringLiteral("Cancel"))
+        transformSettings(false);
+    else if (command == QStringLiteral("Ctrl+A"))
+        QTest::keyClick(m_window.get(), Qt::Key_A, Qt::ControlModifier);
+    else if (command == QStringLiteral("F5"))
+        QTest::keyClick(m_window.get(), Qt::Key_F5);
+    else if (command == QStringLiteral("Ctrl+F4"))
+        QTest::keyClick(m_window.get(), Qt::Key_F4, Qt::ControlModifier);
 
     const QStringList rows = dataInfoRows(*m_window);
     m_messages->warnings.clear();
@@ -375,7 +390,8 @@ void KeyboardAndStatusTest::theVerdictStandsColouredBesideTheChiSquare()
     QTest::keyClick(m_window.get(), Qt::Key_Right);
     QTest::keyClick(m_window.get(), Qt::Key_Delete);
     QCOMPARE(panel(3), QStringLiteral("ChiSq="));
-    QCOMPARE(label->palette().color(QPalette::WindowText), m_window->statusBar()->palette().color(QPalette::WindowText));
+    QCOMPARE(label->palette().color(QPalette::WindowText),
+             m_window->statusBar()->palette().color(QPalette::WindowText));
 }
 
 void KeyboardAndStatusTest::statusPanelWidthsGiveWayInTurn_data()

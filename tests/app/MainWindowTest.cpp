@@ -14,12 +14,12 @@
 #include "RecordingPlatform.h"
 #include "app/DataInfoWindow.h"
 #include "app/DifferenceGraphWindow.h"
-#include "dialogs/TransformSettingsForm.h"
-#include "statistics/StatusVerdict.h"
-#include "statistics/SummaryText.h"
 #include "app/MainWindow.h"
 #include "app/PlotArea.h"
 #include "core/Messages.h"
+#include "dialogs/TransformSettingsForm.h"
+#include "statistics/StatusVerdict.h"
+#include "statistics/SummaryText.h"
 #include "util/TextForms.h"
 #include "util/TextHelpers.h"
 
@@ -163,8 +163,8 @@ void MainWindowTest::openingAGenericFileEnablesTheDataCommands()
     QVERIFY(norvane::testing::CountPixels(image, qRgb(255, 255, 255)) > image.width() * image.height() / 2);
     QVERIFY(norvane::testing::CountPixels(image, qRgb(0, 0, 0)) > 200);
     // The settings file now names the folder of the file read.
-    QVERIFY(readAll(QString::fromStdString(m_state->SettingsFile)).startsWith(
-        QByteArray::fromStdString(m_state->SystemSettings.DataDir) + "\r\n"));
+    QVERIFY(readAll(QString::fromStdString(m_state->SettingsFile))
+                .startsWith(QByteArray::fromStdString(m_state->SystemSettings.DataDir) + "\r\n"));
 }
 
 void MainWindowTest::ctrlAShowsTheAdmittance()
@@ -326,8 +326,9 @@ void MainWindowTest::aFailedReadDisablesTheMenusAgain()
     const QString bad = norvane::testing::WriteFile(*m_dir, QStringLiteral("bad.dat"), "not\na data\nfile\n");
     m_files->openAnswers.push_back(bad.toStdString());
     m_window->toolButton(UiItem::OpenBtn)->click();
-    QCOMPARE(m_messages->warnings, std::vector<std::string>{std::string(msg::FileNotRecognized) +
-                                                            ": no data line fits the layout of File properties"});
+    QCOMPARE(m_messages->warnings,
+             std::vector<std::string>{std::string(msg::FileNotRecognized) +
+                                      ": no data line fits the layout of File properties"});
     QVERIFY(!enabled(UiItem::Graphics1));
     QVERIFY(!enabled(UiItem::KKTransform1));
     QVERIFY(!m_window->availability().autoPopup());
@@ -345,8 +346,9 @@ void MainWindowTest::dataInfoPicksAnotherSpectrumOfAFile()
     for (int cycle = 1; cycle <= 2; ++cycle)
         for (int k = 0; k < 6; ++k)
             text += std::to_string(1000.0 / (1 << k)) + "\t" + std::to_string(100 + 10 * k + cycle) + "\t" +
-                    std::to_string(5 + k) + "\t" + std::to_string(cycle) + "\n";
-    const QString path = norvane::testing::WriteFile(*m_dir, QStringLiteral("cycles.mpt"), QByteArray::fromStdString(text));
+                std::to_string(5 + k) + "\t" + std::to_string(cycle) + "\n";
+    const QString path =
+        norvane::testing::WriteFile(*m_dir, QStringLiteral("cycles.mpt"), QByteArray::fromStdString(text));
     m_files->openAnswers.push_back(path.toStdString());
     m_window->toolButton(UiItem::OpenBtn)->click();
     QCOMPARE(m_state->NumPoints, std::uint16_t(6));

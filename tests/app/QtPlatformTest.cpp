@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include "AppTestSupport.h"
 #include "RecordingPlatform.h"
@@ -182,7 +182,8 @@ void QtPlatformTest::statusPanelsHaveTheirWidths()
     bar.resize(613, 20);
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
-    for (int i = 0; i < 3; ++i) QCOMPARE(panels.panel(i)->width(), QtStatusBar::PanelWidths[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(panels.panel(i)->width(), QtStatusBar::PanelWidths[static_cast<std::size_t>(i)]);
     // The last panel takes what the others leave.
     QVERIFY(panels.panel(3)->width() > QtStatusBar::PanelWidths[3]);
     for (int i = 0; i < 4; ++i) QVERIFY(panels.panelText(i).isEmpty());

@@ -155,7 +155,8 @@ void ViewsTest::graphModeKeysShowTheirViews()
     QVERIFY(view != complex);
     // The model over the data: red and black (or, for the differences, red and blue) markers.
     QVERIFY(norvane::testing::CountPixels(view, qRgb(255, 0, 0)) > 100);
-    QVERIFY(norvane::testing::CountPixels(view, qRgb(0, 0, 0)) + norvane::testing::CountPixels(view, qRgb(0, 0, 255)) > 200);
+    QVERIFY(norvane::testing::CountPixels(view, qRgb(0, 0, 0)) + norvane::testing::CountPixels(view, qRgb(0, 0, 255)) >
+            200);
     QVERIFY(!m_state->DrawnPoints.empty());
     // A resize draws the same view again, and Ctrl+F1 goes back to the complex plane.
     m_window->resize(700, 500);
@@ -204,11 +205,13 @@ void ViewsTest::excludingTheHighestPointChangesTheChiSquare()
     {
         ModalCloser info([&](QWidget* w) {
             auto* window = qobject_cast<DataInfoWindow*>(w);
-            QVERIFY2(window, qPrintable(w->windowTitle() + QLatin1Char(' ') + QLatin1String(w->metaObject()->className())));
+            QVERIFY2(window,
+                     qPrintable(w->windowTitle() + QLatin1Char(' ') + QLatin1String(w->metaObject()->className())));
             // After the file's five lines and the two of the spectrum and the test range.
             QVERIFY(window->list()->item(5)->text().startsWith(QStringLiteral("Spectrum: ")));
-            QCOMPARE(window->list()->item(7)->text(), QString::fromLatin1(msg::ExcludedPointsHeading.data(),
-                                                                            qsizetype(msg::ExcludedPointsHeading.size())));
+            QCOMPARE(
+                window->list()->item(7)->text(),
+                QString::fromLatin1(msg::ExcludedPointsHeading.data(), qsizetype(msg::ExcludedPointsHeading.size())));
             QVERIFY(window->list()->item(8)->text().endsWith(QStringLiteral(" Hz")));
         });
         m_window->toolButton(UiItem::SpeedButton5)->click();
@@ -305,7 +308,8 @@ void ViewsTest::exportWritesTheViewAndTheResiduals_data()
     QTest::addColumn<QString>("residuals");
     QTest::addColumn<QByteArray>("signature");
     QTest::newRow("png") << QStringLiteral("bode.png") << QStringLiteral("bode-residuals.png") << QByteArray("\x89PNG");
-    QTest::newRow("no extension") << QStringLiteral("bode") << QStringLiteral("bode-residuals.png") << QByteArray("\x89PNG");
+    QTest::newRow("no extension") << QStringLiteral("bode") << QStringLiteral("bode-residuals.png")
+                                  << QByteArray("\x89PNG");
     QTest::newRow("svg") << QStringLiteral("bode.svg") << QStringLiteral("bode-residuals.svg") << QByteArray("<svg");
 }
 
@@ -368,7 +372,8 @@ void ViewsTest::plotIsDrawnAtTheScreensPixelRatio()
     openExample();
     PlotArea* area = m_window->plotArea();
     const double ratio = area->devicePixelRatioF();
-    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
     QCOMPARE(area->image().size(), area->size() * ratio);
     QCOMPARE(area->image().devicePixelRatio(), ratio);
     QVERIFY(norvane::testing::CountPixels(area->image(), qRgb(0, 0, 0)) > 200 * ratio * ratio);
@@ -405,7 +410,8 @@ void ViewsTest::anExportedComplexPlaneHasNoWhiteBandAbove()
     QVERIFY(m_messages->warnings.empty());
     const QImage picture = QImage(m_dir->filePath(QStringLiteral("arcs.png"))).convertToFormat(QImage::Format_RGB32);
     const QImage screen = m_window->plotArea()->image().convertToFormat(QImage::Format_RGB32);
-    if (!qFuzzyCompare(m_window->plotArea()->devicePixelRatioF(), 1.0)) QSKIP("the comparison needs one pixel per unit");
+    if (!qFuzzyCompare(m_window->plotArea()->devicePixelRatioF(), 1.0))
+        QSKIP("the comparison needs one pixel per unit");
     // The two arcs are flat: the picture is the screen's plot without the white rows above it.
     QCOMPARE(picture.width(), screen.width());
     QVERIFY(picture.height() < screen.height() - 50);

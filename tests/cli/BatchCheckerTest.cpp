@@ -71,7 +71,8 @@ struct ExitCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const ExitCase& c, std::ostream* os)
 {
-    *os << "{" << static_cast<long long>(c.status) << ", " << ::testing::PrintToString(std::string(c.inOut)) << ", " << ::testing::PrintToString(std::string(c.inErr)) << "}";
+    *os << "{" << static_cast<long long>(c.status) << ", " << ::testing::PrintToString(std::string(c.inOut)) << ", "
+        << ::testing::PrintToString(std::string(c.inErr)) << "}";
 }
 
 class ExitStatus : public BatchChecker, public ::testing::WithParamInterface<ExitCase> {};
@@ -90,22 +91,21 @@ TEST_P(ExitStatus, MatchesWhatHappened)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ExitStatus,
-    ::testing::ValuesIn(std::vector<ExitCase>{
-        {{"good.dat"}, 0, kHeader, ""},
-        {{"--help"}, 0, "Usage: norvane-kk [options] FILE...", ""},
-        {{"--version"}, 0, "norvane-kk " + std::string(VersionNumber()) + "\n", ""},
-        {{"missing.dat"}, 1, kHeader, "missing.dat: File not recognized: no such file"},
-        {{"good.dat", "missing.dat"}, 1, "good.dat\tgeneric", "missing.dat: File not recognized"},
-        {{}, 2, "", "Try 'norvane-kk --help'"},
-        {{"--bogus", "good.dat"}, 2, "", "unknown option '--bogus'"},
-        {{"--tau-per-decade", "10", "good.dat", "--result", "out.nrv"}, 2, "", "4 to 9"},
-        {{"--jobs", "0", "good.dat"}, 2, "", "--jobs"},
-        {{"--settings", "nowhere.dat", "good.dat", "--result", "out.nrv"}, 2, "", "nowhere.dat"},
-        {{"--settings", "/dev/zero", "good.dat", "--result", "out.nrv"}, 2, "", "/dev/zero"},
-        {{"--fmin", "10", "--fmax", "1", "good.dat"}, 2, "", "--fmin must be below --fmax"},
-    }));
+INSTANTIATE_TEST_SUITE_P(Cases, ExitStatus,
+                         ::testing::ValuesIn(std::vector<ExitCase>{
+                             {{"good.dat"}, 0, kHeader, ""},
+                             {{"--help"}, 0, "Usage: norvane-kk [options] FILE...", ""},
+                             {{"--version"}, 0, "norvane-kk " + std::string(VersionNumber()) + "\n", ""},
+                             {{"missing.dat"}, 1, kHeader, "missing.dat: File not recognized: no such file"},
+                             {{"good.dat", "missing.dat"}, 1, "good.dat\tgeneric", "missing.dat: File not recognized"},
+                             {{}, 2, "", "Try 'norvane-kk --help'"},
+                             {{"--bogus", "good.dat"}, 2, "", "unknown option '--bogus'"},
+                             {{"--tau-per-decade", "10", "good.dat", "--result", "out.nrv"}, 2, "", "4 to 9"},
+                             {{"--jobs", "0", "good.dat"}, 2, "", "--jobs"},
+                             {{"--settings", "nowhere.dat", "good.dat", "--result", "out.nrv"}, 2, "", "nowhere.dat"},
+                             {{"--settings", "/dev/zero", "good.dat", "--result", "out.nrv"}, 2, "", "/dev/zero"},
+                             {{"--fmin", "10", "--fmax", "1", "good.dat"}, 2, "", "--fmin must be below --fmax"},
+                         }));
 
 TEST_F(BatchChecker, BadFilesInsideABatchAreReportedAndTheBatchGoesOn)
 {
@@ -119,13 +119,17 @@ TEST_F(BatchChecker, BadFilesInsideABatchAreReportedAndTheBatchGoesOn)
     EXPECT_EQ(lines[0], kHeader);
     EXPECT_EQ(split(lines[1], '\t')[0], "a.dat");
     EXPECT_EQ(split(lines[2], '\t')[0], "b.dat");
-    EXPECT_EQ(r.err, "four.dat: File not recognized: only 4 data lines fit the layout of File properties, at least 5 are needed\nzero.dat: Data Error, Zero Freq.\n");
+    EXPECT_EQ(r.err,
+              "four.dat: File not recognized: only 4 data lines fit the layout of File properties, at least 5 are "
+              "needed\nzero.dat: Data Error, Zero Freq.\n");
 
     const ToolResult j = dir.run({"--json", "a.dat", "four.dat", "zero.dat", "b.dat"});
     EXPECT_EQ(j.exitStatus, 1);
     const auto objects = j.outLines();
     ASSERT_EQ(objects.size(), 4u) << j.out;
-    EXPECT_EQ(objects[1], R"({"file":"four.dat","error":"File not recognized: only 4 data lines fit the layout of File properties, at least 5 are needed"})");
+    EXPECT_EQ(
+        objects[1],
+        R"({"file":"four.dat","error":"File not recognized: only 4 data lines fit the layout of File properties, at least 5 are needed"})");
     EXPECT_EQ(objects[2], R"({"file":"zero.dat","error":"Data Error, Zero Freq."})");
     EXPECT_EQ(j.err, r.err);
 
@@ -134,7 +138,9 @@ TEST_F(BatchChecker, BadFilesInsideABatchAreReportedAndTheBatchGoesOn)
     const auto merged = m.outLines();
     ASSERT_EQ(merged.size(), 3u) << m.out;
     EXPECT_EQ(merged[0], kHeader);
-    EXPECT_EQ(merged[1], "four.dat: File not recognized: only 4 data lines fit the layout of File properties, at least 5 are needed");
+    EXPECT_EQ(
+        merged[1],
+        "four.dat: File not recognized: only 4 data lines fit the layout of File properties, at least 5 are needed");
     EXPECT_EQ(split(merged[2], '\t')[0], "a.dat");
 }
 
@@ -200,9 +206,11 @@ TEST_F(BatchChecker, TheCountChangesTheFitNeverTheVerdict)
     writeSpectrum("valid.dat", 41);
     for (const char* file : {"drift.dat", "valid.dat"}) {
         std::vector<std::vector<std::string>> lines;
-        for (std::vector<std::string> args :
-             {std::vector<std::string>{"--auto"}, {"--num-tau", "6"}, {"--num-tau", "30"}, {"--tau-per-decade", "4"},
-              {"--tau-per-decade", "9"}}) {
+        for (std::vector<std::string> args : {std::vector<std::string>{"--auto"},
+                                              {"--num-tau", "6"},
+                                              {"--num-tau", "30"},
+                                              {"--tau-per-decade", "4"},
+                                              {"--tau-per-decade", "9"}}) {
             args.push_back(file);
             const ToolResult r = dir.run(args);
             ASSERT_EQ(r.exitStatus, 0) << r.err;
@@ -210,8 +218,8 @@ TEST_F(BatchChecker, TheCountChangesTheFitNeverTheVerdict)
         }
         for (std::size_t k = 1; k < lines.size(); ++k) {
             SCOPED_TRACE(std::string(file) + " setting " + std::to_string(k));
-            EXPECT_NE(lines[k][5], lines[0][5]);  // num_tau
-            EXPECT_NE(lines[k][6], lines[0][6]);  // chi_sq
+            EXPECT_NE(lines[k][5], lines[0][5]);                   // num_tau
+            EXPECT_NE(lines[k][6], lines[0][6]);                   // chi_sq
             for (std::size_t column = 11; column <= 15; ++column)  // mu .. reason
                 EXPECT_EQ(lines[k][column], lines[0][column]) << split(kHeader, '\t')[column];
         }
@@ -266,7 +274,9 @@ struct RangeCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const RangeCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.fitFirst)) << ", " << ::testing::PrintToString(std::string(c.fitLast)) << ", " << ::testing::PrintToString(std::string(c.numTau)) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.fitFirst)) << ", "
+        << ::testing::PrintToString(std::string(c.fitLast)) << ", " << ::testing::PrintToString(std::string(c.numTau))
+        << "}";
 }
 
 class TestRange : public BatchChecker, public ::testing::WithParamInterface<RangeCase> {};
@@ -286,24 +296,23 @@ TEST_P(TestRange, SelectsPointsAndTimeConstantsAsTheDialog)
     EXPECT_EQ(fields[5], GetParam().numTau);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TestRange,
-    ::testing::ValuesIn(std::vector<RangeCase>{
-        {{}, "1", "31", "43"},
-        {{"--mode", "admittance"}, "1", "31", "43"},
-        {{"--tau-per-decade", "4"}, "1", "31", "25"},
-        {{"--num-tau", "10"}, "1", "31", "10"},
-        {{"--num-tau", "0"}, "1", "31", "0"},
-        {{"--num-tau", "500"}, "1", "31", "59"},
-        {{"--num-tau", "500", "--no-capacitance", "--no-inductance"}, "1", "31", "61"},
-        // A one-sided test has one equation per point: 31 less the three other terms.
-        {{"--test", "real"}, "1", "31", "28"},
-        {{"--test", "imag", "--num-tau", "500"}, "1", "31", "28"},
-        {{"--fmin", "1", "--fmax", "1000"}, "6", "21", "22"},
-        {{"--fmin", "3", "--fmax", "300"}, "9", "18", "14"},
-        {{"--fmin", "1", "--fmax", "1000", "--num-tau", "500"}, "6", "21", "29"},
-        {{"--fmin", "0.001", "--fmax", "1e9"}, "1", "31", "43"},
-    }));
+INSTANTIATE_TEST_SUITE_P(Cases, TestRange,
+                         ::testing::ValuesIn(std::vector<RangeCase>{
+                             {{}, "1", "31", "43"},
+                             {{"--mode", "admittance"}, "1", "31", "43"},
+                             {{"--tau-per-decade", "4"}, "1", "31", "25"},
+                             {{"--num-tau", "10"}, "1", "31", "10"},
+                             {{"--num-tau", "0"}, "1", "31", "0"},
+                             {{"--num-tau", "500"}, "1", "31", "59"},
+                             {{"--num-tau", "500", "--no-capacitance", "--no-inductance"}, "1", "31", "61"},
+                             // A one-sided test has one equation per point: 31 less the three other terms.
+                             {{"--test", "real"}, "1", "31", "28"},
+                             {{"--test", "imag", "--num-tau", "500"}, "1", "31", "28"},
+                             {{"--fmin", "1", "--fmax", "1000"}, "6", "21", "22"},
+                             {{"--fmin", "3", "--fmax", "300"}, "9", "18", "14"},
+                             {{"--fmin", "1", "--fmax", "1000", "--num-tau", "500"}, "6", "21", "29"},
+                             {{"--fmin", "0.001", "--fmax", "1e9"}, "1", "31", "43"},
+                         }));
 
 struct RefusalCase {
     std::vector<std::string> options;
@@ -348,8 +357,10 @@ TEST_F(BatchChecker, ParallelJobsKeepTheInputOrder)
     for (int k = 0; k < 25; ++k) {
         const std::string name = "cell" + std::to_string(k) + ".dat";
         // Large files first, so that later, smaller ones finish earlier on other threads.
-        if (k == 12) WriteBytes(dir / name, "not a data file\n");
-        else writeSpectrum(name, 800 - 30 * k);
+        if (k == 12)
+            WriteBytes(dir / name, "not a data file\n");
+        else
+            writeSpectrum(name, 800 - 30 * k);
         files.push_back(name);
     }
     std::vector<std::string> serial = files, parallel = files;
@@ -421,8 +432,8 @@ TEST_F(BatchChecker, AFileWithoutWeightColumnsGetsTheInternalWeightsInEveryWeigh
     const ToolResult internal = dir.run({"cell.txt"});
     ASSERT_EQ(internal.exitStatus, 0) << internal.err;
     for (const char* mode : {"1", "2"}) {
-        WriteBytes(dir / "layout.dat", std::string("C:\\\r\nC:\\\r\n6\r\n1\r\n0\r\n0\r\n") + mode +
-                                           "\r\n1\r\n 6.28319E-11\r\n");
+        WriteBytes(dir / "layout.dat",
+                   std::string("C:\\\r\nC:\\\r\n6\r\n1\r\n0\r\n0\r\n") + mode + "\r\n1\r\n 6.28319E-11\r\n");
         const ToolResult r = dir.run({"--settings", "layout.dat", "cell.txt"});
         EXPECT_EQ(r.exitStatus, 0) << "weight mode " << mode << ": " << r.err;
         EXPECT_EQ(r.out, internal.out) << "weight mode " << mode;
@@ -493,7 +504,8 @@ TEST_F(BatchChecker, EverySpectrumOfAFileIsTestedOnALineOfItsOwn)
 TEST_F(BatchChecker, ReadsTheSettingsFileButNeverWritesIt)
 {
     std::string text = "title\nf;Z';Z''\n";
-    for (const auto& p : TwoArcSpectrum(12, 1.0, 1e4)) text += Real17(p.f) + ";" + Real17(p.re) + ";" + Real17(p.im) + "\n";
+    for (const auto& p : TwoArcSpectrum(12, 1.0, 1e4))
+        text += Real17(p.f) + ";" + Real17(p.re) + ";" + Real17(p.im) + "\n";
     WriteBytes(dir / "semi.csv", text);
     const std::string settings = "C:\\\r\nC:\\\r\n1\r\n0\r\n1\r\n0\r\n0\r\n0\r\n 6.28319E-11\r\n";
 

@@ -12,14 +12,38 @@ namespace {
 
 using Action = ParsedCommandLine::Action;
 
-ParsedCommandLine parse(std::vector<std::string_view> args) { return ParseCommandLine(args); }
+ParsedCommandLine parse(std::vector<std::string_view> args)
+{
+    return ParseCommandLine(args);
+}
 
 TEST(BatchOptions, AcceptsEveryOptionInBothForms)
 {
-    const auto p = parse({"a.dat", "--mode", "admittance", "--tau-per-decade=4.5", "--num-tau", "12",
-                          "--no-capacitance", "--no-inductance", "--fmin", "0.5", "--fmax=2e4", "--settings", "s.dat",
-                          "--result", "out", "--json", "--jobs", "3", "--plot", "pic", "--plot-format", "svg",
-                          "--representation", "modulus", "b.dat"});
+    const auto p = parse({"a.dat",
+                          "--mode",
+                          "admittance",
+                          "--tau-per-decade=4.5",
+                          "--num-tau",
+                          "12",
+                          "--no-capacitance",
+                          "--no-inductance",
+                          "--fmin",
+                          "0.5",
+                          "--fmax=2e4",
+                          "--settings",
+                          "s.dat",
+                          "--result",
+                          "out",
+                          "--json",
+                          "--jobs",
+                          "3",
+                          "--plot",
+                          "pic",
+                          "--plot-format",
+                          "svg",
+                          "--representation",
+                          "modulus",
+                          "b.dat"});
     ASSERT_EQ(p.action, Action::run) << p.problem;
     const BatchOptions& o = p.options;
     EXPECT_EQ(o.files, (std::vector<std::string>{"a.dat", "b.dat"}));
@@ -55,14 +79,15 @@ TEST(BatchOptions, ReadsTheTestKindAndTheAutomaticCount)
 
 TEST(BatchOptions, PlotViewScaleAndExcludedFrequencies)
 {
-    const auto p = parse({"a.dat", "--graph", "bode-mod-alpha", "--plot-scale=2.5", "--exclude", "1e5,0.01",
-                          "--exclude=300"});
+    const auto p =
+        parse({"a.dat", "--graph", "bode-mod-alpha", "--plot-scale=2.5", "--exclude", "1e5,0.01", "--exclude=300"});
     ASSERT_EQ(p.action, Action::run) << p.problem;
     EXPECT_EQ(p.options.graph, TGraphMode::gmBodeModAlpha);
     EXPECT_EQ(p.options.plotScale, 2.5);
     EXPECT_EQ(p.options.exclude, (std::vector<double>{1e5, 0.01, 300}));
-    for (auto [name, mode] : {std::pair{"complex", TGraphMode::gmComplex}, std::pair{"bode-real-imag", TGraphMode::gmBodeRealImag},
-                              std::pair{"differences", TGraphMode::gmDifferences}})
+    for (auto [name, mode] :
+         {std::pair{"complex", TGraphMode::gmComplex}, std::pair{"bode-real-imag", TGraphMode::gmBodeRealImag},
+          std::pair{"differences", TGraphMode::gmDifferences}})
         EXPECT_EQ(parse({"a", "--graph", name}).options.graph, mode) << name;
     EXPECT_EQ(parse({"a"}).options.graph, TGraphMode::gmComplex);
     EXPECT_EQ(parse({"a"}).options.plotScale, 1.0);
@@ -119,40 +144,39 @@ TEST_P(BatchOptionsBad, IsAUsageErrorNamingTheProblem)
     EXPECT_EQ(p.problem.find('\n'), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BatchOptionsBad,
-    ::testing::ValuesIn(std::vector<BadCase>{
-        {{}, "no data file"},
-        {{"--json"}, "no data file"},
-        {{"a", "--frobnicate"}, "--frobnicate"},
-        {{"a", "--mode", "dielectric"}, "--mode"},
-        {{"a", "--mode"}, "needs a value"},
-        {{"a", "--tau-per-decade", "3.99"}, "4 to 9"},
-        {{"a", "--tau-per-decade", "9.01"}, "4 to 9"},
-        {{"a", "--tau-per-decade", "7,5"}, "--tau-per-decade"},
-        {{"a", "--num-tau", "-1"}, "--num-tau"},
-        {{"a", "--num-tau", "2.5"}, "--num-tau"},
-        {{"a", "--jobs", "0"}, "--jobs"},
-        {{"a", "--jobs", "-3"}, "--jobs"},
-        {{"a", "--fmin", "0"}, "--fmin"},
-        {{"a", "--fmax", "abc"}, "--fmax"},
-        {{"a", "--fmin", "100", "--fmax", "100"}, "below --fmax"},
-        {{"a", "--plot-format", "jpg"}, "png or svg"},
-        {{"a", "--representation", "bode"}, "--representation"},
-        {{"a", "--json=yes"}, "takes no value"},
-        {{"a", "--result="}, "--result"},
-        {{"a", "--test", "dielectric"}, "complex, real or imag"},
-        {{"a", "--mu-crit", "0"}, "--mu-crit"},
-        {{"a", "--mu-crit", "1.5"}, "--mu-crit"},
-        {{"a", "--auto", "--num-tau", "10"}, "exclude each other"},
-        {{"a", "--auto=yes"}, "takes no value"},
-        {{"a", "--graph", "nyquist"}, "bode-mod-alpha"},
-        {{"a", "--plot-scale", "0.5"}, "1 to 8"},
-        {{"a", "--plot-scale", "9"}, "1 to 8"},
-        {{"a", "--exclude", "1e5,"}, "--exclude"},
-        {{"a", "--exclude", "1e5,-3"}, "--exclude"},
-        {{"a", "--exclude", ""}, "--exclude"},
-    }));
+INSTANTIATE_TEST_SUITE_P(Cases, BatchOptionsBad,
+                         ::testing::ValuesIn(std::vector<BadCase>{
+                             {{}, "no data file"},
+                             {{"--json"}, "no data file"},
+                             {{"a", "--frobnicate"}, "--frobnicate"},
+                             {{"a", "--mode", "dielectric"}, "--mode"},
+                             {{"a", "--mode"}, "needs a value"},
+                             {{"a", "--tau-per-decade", "3.99"}, "4 to 9"},
+                             {{"a", "--tau-per-decade", "9.01"}, "4 to 9"},
+                             {{"a", "--tau-per-decade", "7,5"}, "--tau-per-decade"},
+                             {{"a", "--num-tau", "-1"}, "--num-tau"},
+                             {{"a", "--num-tau", "2.5"}, "--num-tau"},
+                             {{"a", "--jobs", "0"}, "--jobs"},
+                             {{"a", "--jobs", "-3"}, "--jobs"},
+                             {{"a", "--fmin", "0"}, "--fmin"},
+                             {{"a", "--fmax", "abc"}, "--fmax"},
+                             {{"a", "--fmin", "100", "--fmax", "100"}, "below --fmax"},
+                             {{"a", "--plot-format", "jpg"}, "png or svg"},
+                             {{"a", "--representation", "bode"}, "--representation"},
+                             {{"a", "--json=yes"}, "takes no value"},
+                             {{"a", "--result="}, "--result"},
+                             {{"a", "--test", "dielectric"}, "complex, real or imag"},
+                             {{"a", "--mu-crit", "0"}, "--mu-crit"},
+                             {{"a", "--mu-crit", "1.5"}, "--mu-crit"},
+                             {{"a", "--auto", "--num-tau", "10"}, "exclude each other"},
+                             {{"a", "--auto=yes"}, "takes no value"},
+                             {{"a", "--graph", "nyquist"}, "bode-mod-alpha"},
+                             {{"a", "--plot-scale", "0.5"}, "1 to 8"},
+                             {{"a", "--plot-scale", "9"}, "1 to 8"},
+                             {{"a", "--exclude", "1e5,"}, "--exclude"},
+                             {{"a", "--exclude", "1e5,-3"}, "--exclude"},
+                             {{"a", "--exclude", ""}, "--exclude"},
+                         }));
 
 }  // namespace
 }  // namespace norvane::cli

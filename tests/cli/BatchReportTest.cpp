@@ -9,10 +9,10 @@
 #include <ostream>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <complex>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 #include <optional>
 #include <random>
@@ -85,9 +85,9 @@ TEST_F(BatchReport, SeriesFlagsTheSpectrumWhereTheResistanceRose)
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     const auto rows = CsvRows(ReadBytes(dir / "series.csv"));
     ASSERT_EQ(rows.size(), 21u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"index", "file", "spectrum", "time", "tested", "chi_sq", "noise_pct",
-                                                 "verdict", "r0", "sum_rc", "change_first_pct",
-                                                 "change_previous_pct", "flagged", "flag"}));
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"index", "file", "spectrum", "time", "tested", "chi_sq", "noise_pct", "verdict",
+                                        "r0", "sum_rc", "change_first_pct", "change_previous_pct", "flagged", "flag"}));
     for (std::size_t i = 1; i <= 20; ++i) {
         SCOPED_TRACE(rows[i][1]);
         ASSERT_EQ(rows[i].size(), 14u);
@@ -105,8 +105,10 @@ TEST_F(BatchReport, SeriesFlagsTheSpectrumWhereTheResistanceRose)
             continue;
         }
         const double againstFirst = std::stod(rows[i][10]);
-        if (i <= 10) EXPECT_LT(againstFirst, 1.0);
-        else EXPECT_GT(againstFirst, 5.0);
+        if (i <= 10)
+            EXPECT_LT(againstFirst, 1.0);
+        else
+            EXPECT_GT(againstFirst, 5.0);
     }
     const std::string page = ReadBytes(dir / "series.html");
     EXPECT_THAT(page, HasSubstr("<h2>Series</h2>"));
@@ -125,7 +127,8 @@ struct GeneratedSeriesCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const GeneratedSeriesCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.last ? c.last : "")) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << ::testing::PrintToString(std::string(c.last ? c.last : "")) << "}";
 }
 
 const GeneratedSeriesCase kGenerated[] = {
@@ -215,10 +218,10 @@ TEST_F(BatchReport, EachSpectrumOfAFileOfSeveralHasItsRowAndPlots)
     const ToolResult r = dir.run({"--series", "--report", "page.html", "--series-csv", "s.csv", "cycles.mpt"});
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     const std::string page = ReadBytes(dir / "page.html");
-    for (const char* expected : {"<a href=\"#s1\">cycles.mpt, spectrum 1 of 2</a>",
-                                 "<a href=\"#s2\">cycles.mpt, spectrum 2 of 2</a>",
-                                 "<title>Complex plane: cycles.mpt, spectrum 2 of 2</title>",
-                                 "<title>Relative residuals: cycles.mpt, spectrum 1 of 2</title>"})
+    for (const char* expected :
+         {"<a href=\"#s1\">cycles.mpt, spectrum 1 of 2</a>", "<a href=\"#s2\">cycles.mpt, spectrum 2 of 2</a>",
+          "<title>Complex plane: cycles.mpt, spectrum 2 of 2</title>",
+          "<title>Relative residuals: cycles.mpt, spectrum 1 of 2</title>"})
         EXPECT_THAT(page, HasSubstr(expected));
     const auto rows = CsvRows(ReadBytes(dir / "s.csv"));
     ASSERT_EQ(rows.size(), 3u);
@@ -276,7 +279,8 @@ TEST(ReportPage, EscapesEveryTextThatComesFromAFile)
     tested.file = "cell<1>.dat";
     tested.warnings = {"<u>dropped</u> line 9"};
     auto detail = std::make_shared<cli::SpectrumDetail>();
-    detail->description = {"<i>cell</i> 10 \xB5" "F"};
+    detail->description = {"<i>cell</i> 10 \xB5"
+                           "F"};
     tested.detail = detail;
     const std::string page = cli::HtmlReportPage({refused, tested}, nullptr, cli::BatchOptions{});
     EXPECT_THAT(page, Not(HasSubstr("<script>")));
@@ -284,7 +288,9 @@ TEST(ReportPage, EscapesEveryTextThatComesFromAFile)
     EXPECT_THAT(page, Not(HasSubstr("<i>")));
     EXPECT_THAT(page, Not(HasSubstr("<u>")));
     EXPECT_THAT(page, HasSubstr("<h3>2. cell&lt;1&gt;.dat</h3>"));
-    EXPECT_THAT(page, HasSubstr("&lt;i&gt;cell&lt;/i&gt; 10 \xEF\xBF\xBD" "F"));
+    EXPECT_THAT(page,
+                HasSubstr("&lt;i&gt;cell&lt;/i&gt; 10 \xEF\xBF\xBD"
+                          "F"));
     EXPECT_THAT(page, HasSubstr("warning: &lt;u&gt;dropped&lt;/u&gt; line 9"));
     EXPECT_THAT(page, HasSubstr("&lt;script&gt;alert(1)&lt;/script&gt;&amp;&quot;x\xEF\xBF\xBD.dat"));
     EXPECT_THAT(page, HasSubstr("refused: File not recognized: &lt;b&gt;line 3&lt;/b&gt; second line"));
@@ -323,7 +329,8 @@ std::vector<std::size_t> SummaryRowWidths(const std::string& page)
         const std::string tr = table.substr(row, table.find("</tr>", row) - row);
         std::size_t width = 0;
         for (std::size_t c = tr.find("<t"); c != std::string::npos; c = tr.find("<t", c + 1)) {
-            if (tr.compare(c, 4, "<td>") != 0 && tr.compare(c, 4, "<td ") != 0 && tr.compare(c, 4, "<th>") != 0) continue;
+            if (tr.compare(c, 4, "<td>") != 0 && tr.compare(c, 4, "<td ") != 0 && tr.compare(c, 4, "<th>") != 0)
+                continue;
             const std::size_t close = tr.find('>', c);
             const std::string open = tr.substr(c, close - c);
             const std::size_t span = open.find("colspan=\"");
@@ -338,17 +345,19 @@ TEST(ReportPage, HeadStatesDateCommandSettingsAndCountsWithRefusedFilesApart)
 {
     cli::BatchOptions o;
     o.commandLine = {"norvane-kk", "--report", "lab page.html", "it's.dat", "README.md", "b.dat"};
-    const std::string page = cli::HtmlReportPage(
-        {TestedReport("it's.dat", TVerdict::vdPass), RefusedReport("README.md"), TestedReport("b.dat", TVerdict::vdFail)},
-        nullptr, o, 86400);
+    const std::string page = cli::HtmlReportPage({TestedReport("it's.dat", TVerdict::vdPass),
+                                                  RefusedReport("README.md"), TestedReport("b.dat", TVerdict::vdFail)},
+                                                 nullptr, o, 86400);
     EXPECT_THAT(page, HasSubstr("<tr><th>Date</th><td>1970-01-02T00:00:00Z</td></tr>"));
-    EXPECT_THAT(page, HasSubstr("<tr><th>Command</th><td>norvane-kk --report &#39;lab page.html&#39; "
-                                "&#39;it&#39;\\&#39;&#39;s.dat&#39; README.md b.dat</td></tr>"));
+    EXPECT_THAT(page,
+                HasSubstr("<tr><th>Command</th><td>norvane-kk --report &#39;lab page.html&#39; "
+                          "&#39;it&#39;\\&#39;&#39;s.dat&#39; README.md b.dat</td></tr>"));
     EXPECT_THAT(page, HasSubstr("<tr><th>Settings</th><td>Test complex, impedance model"));
     EXPECT_THAT(page, HasSubstr("<tr><th>Counts</th><td>2 spectra tested: 1 pass, 1 fail; 1 refused"));
     // A refused file shows no format: the reader did not take it for any.
-    EXPECT_THAT(page, HasSubstr("<tr class=\"refused\"><td>2</td><td class=\"name\">README.md</td><td colspan=\"9\" "
-                                "class=\"name\">refused: File not recognized"));
+    EXPECT_THAT(page,
+                HasSubstr("<tr class=\"refused\"><td>2</td><td class=\"name\">README.md</td><td colspan=\"9\" "
+                          "class=\"name\">refused: File not recognized"));
 }
 
 TEST(ReportPage, EveryRowOfTheTableSpansItsColumnsExactly)
@@ -356,9 +365,9 @@ TEST(ReportPage, EveryRowOfTheTableSpansItsColumnsExactly)
     cli::FileReport multi = RefusedReport("cycles.mpt");
     multi.spectrum = 2;
     multi.spectrumCount = 3;
-    const std::string page = cli::HtmlReportPage(
-        {TestedReport("a.dat", TVerdict::vdPass), RefusedReport("README"), multi, TestedReport("c.dat", TVerdict::vdFail)},
-        nullptr, cli::BatchOptions{});
+    const std::string page = cli::HtmlReportPage({TestedReport("a.dat", TVerdict::vdPass), RefusedReport("README"),
+                                                  multi, TestedReport("c.dat", TVerdict::vdFail)},
+                                                 nullptr, cli::BatchOptions{});
     const std::vector<std::size_t> widths = SummaryRowWidths(page);
     ASSERT_EQ(widths.size(), 5u);
     for (std::size_t width : widths) EXPECT_EQ(width, cli::SummaryColumns);
@@ -377,7 +386,9 @@ struct PlotsCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const PlotsCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.passing) << ", " << (c.passingDrawn ? "true" : "false") << ", " << (c.failingDrawn ? "true" : "false") << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << static_cast<long long>(c.passing) << ", " << (c.passingDrawn ? "true" : "false") << ", "
+        << (c.failingDrawn ? "true" : "false") << "}";
 }
 
 const PlotsCase kPlotsCases[] = {
@@ -452,16 +463,18 @@ TEST_F(BatchReport, SeriesChartsComeBeforeTheTables)
 TEST(ReportPage, StatesTheTestSettings)
 {
     cli::BatchOptions o;
-    EXPECT_EQ(cli::TestSettingsText(o), "Test complex, impedance model, 7 time constants per decade, their number set "
-                                        "by the data, capacitance term on, inductance term on, frequencies all.");
+    EXPECT_EQ(cli::TestSettingsText(o),
+              "Test complex, impedance model, 7 time constants per decade, their number set "
+              "by the data, capacitance term on, inductance term on, frequencies all.");
     o.mode = TTransformMode::tmAdmittance;
     o.tauPerDecade = 4.5;
     o.numTau = 12;
     o.addInductance = false;
     o.fmin = 0.1;
-    EXPECT_EQ(cli::TestSettingsText(o), "Test complex, admittance model, 4.5 time constants per decade, 12 time "
-                                        "constants at most, capacitance term on, inductance term off, frequencies "
-                                        "from 0.1 to the highest Hz.");
+    EXPECT_EQ(cli::TestSettingsText(o),
+              "Test complex, admittance model, 4.5 time constants per decade, 12 time "
+              "constants at most, capacitance term on, inductance term off, frequencies "
+              "from 0.1 to the highest Hz.");
     o.numTau.reset();
     o.automatic = true;
     o.test = TKKTransformKind::kkRealToImag;
@@ -478,7 +491,8 @@ struct OptionCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const OptionCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.problem ? c.problem : "")) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << ::testing::PrintToString(std::string(c.problem ? c.problem : "")) << "}";
 }
 
 const OptionCase kOptionCases[] = {

@@ -63,9 +63,9 @@ TEST(FileReport, TableLineHasItsFieldsInHeaderOrder)
     EXPECT_EQ(TableHeader(),
               "file\tformat\tpoints\tfit_first\tfit_last\tnum_tau\tchi_sq\tmax_abs_rel_re\tmax_abs_rel_im\tspectrum"
               "\ttest\tmu\tnoise_pct\tverdict\tverdict_tau\treason");
-    EXPECT_EQ(TableLine(tested()), "cells/a.dat\tgeneric\t50\t2\t49\t36\t" + FormatReal(1.0 / 3.0 * 1e-7) +
-                                       "\t0.10000000000000001\t" + FormatReal(-2.5e-20) +
-                                       "\t1\timag\t0.5\t0.25\tfail\t14\tone point far out at 12 kHz\\t(0.5 %)");
+    EXPECT_EQ(TableLine(tested()),
+              "cells/a.dat\tgeneric\t50\t2\t49\t36\t" + FormatReal(1.0 / 3.0 * 1e-7) + "\t0.10000000000000001\t" +
+                  FormatReal(-2.5e-20) + "\t1\timag\t0.5\t0.25\tfail\t14\tone point far out at 12 kHz\\t(0.5 %)");
     FileReport odd = tested();
     odd.file = "a\tb\nc";
     const std::string line = TableLine(odd);
@@ -76,14 +76,15 @@ TEST(FileReport, TableLineHasItsFieldsInHeaderOrder)
 
 TEST(FileReport, JsonLineOfTestedAndRefusedFile)
 {
-    EXPECT_EQ(JsonLine(tested()), "{\"file\":\"cells/a.dat\",\"format\":\"generic\",\"points\":50,\"fit_first\":2,"
-                                  "\"fit_last\":49,\"num_tau\":36,\"chi_sq\":" +
-                                      FormatReal(1.0 / 3.0 * 1e-7) +
-                                      ",\"max_abs_rel_re\":0.10000000000000001,"
-                                      "\"max_abs_rel_im\":" +
-                                      FormatReal(-2.5e-20) +
-                                      ",\"spectrum\":1,\"test\":\"imag\",\"mu\":0.5,\"noise_pct\":0.25,\"verdict\":\"fail\","
-                                      "\"verdict_tau\":14,\"reason\":\"one point far out at 12 kHz\\u0009(0.5 %)\"}");
+    EXPECT_EQ(JsonLine(tested()),
+              "{\"file\":\"cells/a.dat\",\"format\":\"generic\",\"points\":50,\"fit_first\":2,"
+              "\"fit_last\":49,\"num_tau\":36,\"chi_sq\":" +
+                  FormatReal(1.0 / 3.0 * 1e-7) +
+                  ",\"max_abs_rel_re\":0.10000000000000001,"
+                  "\"max_abs_rel_im\":" +
+                  FormatReal(-2.5e-20) +
+                  ",\"spectrum\":1,\"test\":\"imag\",\"mu\":0.5,\"noise_pct\":0.25,\"verdict\":\"fail\","
+                  "\"verdict_tau\":14,\"reason\":\"one point far out at 12 kHz\\u0009(0.5 %)\"}");
     FileReport bad;
     bad.file = "x.dat";
     bad.error = "File not recognized";
@@ -106,25 +107,34 @@ struct EscapeCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const EscapeCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.in)) << ", " << ::testing::PrintToString(std::string(c.out)) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.in)) << ", " << ::testing::PrintToString(std::string(c.out))
+        << "}";
 }
 
 class JsonStringTest : public ::testing::TestWithParam<EscapeCase> {};
 
-TEST_P(JsonStringTest, EscapesAndRepairs) { EXPECT_EQ(JsonString(GetParam().in), GetParam().out); }
+TEST_P(JsonStringTest, EscapesAndRepairs)
+{
+    EXPECT_EQ(JsonString(GetParam().in), GetParam().out);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JsonStringTest,
-    ::testing::ValuesIn(std::vector<EscapeCase>{
-        {"plain", "\"plain\""},
-        {"C:\\meas\\\"x\".dat", R"("C:\\meas\\\"x\".dat")"},
-        {"cr\rlf\ntab\t\x01", R"("cr\u000dlf\u000atab\u0009\u0001")"},
-        {"Me\xC3\x9F" "daten", "\"Me\xC3\x9F" "daten\""},   // valid UTF-8 kept
-        {"Me\xDF" "daten", "\"Me\xEF\xBF\xBD" "daten\""},     // Latin-1 byte replaced
-        {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},        // overlong form
-        {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // surrogate
-        {"end\xE2\x82", "\"end\xEF\xBF\xBD\xEF\xBF\xBD\""},  // cut-off sequence
-    }));
+INSTANTIATE_TEST_SUITE_P(Cases, JsonStringTest,
+                         ::testing::ValuesIn(std::vector<EscapeCase>{
+                             {"plain", "\"plain\""},
+                             {"C:\\meas\\\"x\".dat", R"("C:\\meas\\\"x\".dat")"},
+                             {"cr\rlf\ntab\t\x01", R"("cr\u000dlf\u000atab\u0009\u0001")"},
+                             {"Me\xC3\x9F"
+                              "daten",
+                              "\"Me\xC3\x9F"
+                              "daten\""},  // valid UTF-8 kept
+                             {"Me\xDF"
+                              "daten",
+                              "\"Me\xEF\xBF\xBD"
+                              "daten\""},                                                   // Latin-1 byte replaced
+                             {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // overlong form
+                             {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // surrogate
+                             {"end\xE2\x82", "\"end\xEF\xBF\xBD\xEF\xBF\xBD\""},            // cut-off sequence
+                         }));
 
 TEST(FileReport, ErrorLineKeepsOneLine)
 {
@@ -142,7 +152,9 @@ struct PrintableCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const PrintableCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.raw)) << ", " << ::testing::PrintToString(std::string(c.printed)) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << ::testing::PrintToString(std::string(c.raw)) << ", " << ::testing::PrintToString(std::string(c.printed))
+        << "}";
 }
 
 const PrintableCase kPrintable[] = {
@@ -151,14 +163,20 @@ const PrintableCase kPrintable[] = {
     {"Tab", "a\tb", "a\\tb"},
     {"Escape", "\x1b[31mred", "\\x1b[31mred"},
     {"BellAndDelete", std::string("\x07\x7f\x01", 3), "\\x07\\x7f\\x01"},
-    {"C1ControlInUtf8", "a\xc2\x9b" "31m", "a\\xc2\\x9b31m"},
+    {"C1ControlInUtf8",
+     "a\xc2\x9b"
+     "31m",
+     "a\\xc2\\x9b31m"},
     {"OtherUtf8Kept", "Zelle-\xc3\xa4\xc2\xb5.dat", "Zelle-\xc3\xa4\xc2\xb5.dat"},
     {"Backslash", "C:\\data\\a.dat", "C:\\data\\a.dat"},
 };
 
 class PrintableNameTest : public ::testing::TestWithParam<PrintableCase> {};
 
-TEST_P(PrintableNameTest, ShowsControlsAsEscapes) { EXPECT_EQ(PrintableName(GetParam().raw), GetParam().printed); }
+TEST_P(PrintableNameTest, ShowsControlsAsEscapes)
+{
+    EXPECT_EQ(PrintableName(GetParam().raw), GetParam().printed);
+}
 
 INSTANTIATE_TEST_SUITE_P(Names, PrintableNameTest, ::testing::ValuesIn(kPrintable),
                          [](const auto& info) { return std::string(info.param.name); });

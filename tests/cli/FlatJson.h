@@ -50,7 +50,8 @@ inline std::optional<std::vector<std::pair<std::string, std::string>>> ParseFlat
             if (!readString(value)) return std::nullopt;
         } else {
             while (i < line.size() && line[i] != ',' && line[i] != '}') value += line[i++];
-            if (value.empty() || value.find_first_not_of("0123456789+-.eEnul") != std::string::npos) return std::nullopt;
+            if (value.empty() || value.find_first_not_of("0123456789+-.eEnul") != std::string::npos)
+                return std::nullopt;
         }
         pairs.emplace_back(std::move(key), std::move(value));
     }

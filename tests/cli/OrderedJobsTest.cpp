@@ -3,8 +3,8 @@
 
 #include <ostream>
 
-#include <atomic>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Threads, OrderedJobsTest, ::testing::Values(1u, 2u, 8u,
 TEST(OrderedJobs, NoJobsDeliversNothing)
 {
     int calls = 0;
-    RunOrdered(0, 4, [&](std::size_t) { ++calls; }, [&](std::size_t) { ++calls; });
+    RunOrdered(
+        0, 4, [&](std::size_t) { ++calls; }, [&](std::size_t) { ++calls; });
     EXPECT_EQ(calls, 0);
 }
 
@@ -69,7 +70,8 @@ struct BudgetCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const BudgetCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.limit) << ", " << static_cast<long long>(c.mostAtOnce) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.limit)
+        << ", " << static_cast<long long>(c.mostAtOnce) << "}";
 }
 
 class OrderedJobsBudgetTest : public ::testing::TestWithParam<BudgetCase> {};

@@ -99,7 +99,9 @@ TEST_F(OutputFiles, InputsThatWouldShareAResultAreRefusedBeforeAnythingIsWritten
     writeSpectrum("x/a.dat");
     const auto r = dir.run({"--result", "out", "a.dat", "x/a.dat"});
     EXPECT_EQ(r.exitStatus, 2);
-    EXPECT_THAT(r.err, HasSubstr("--result out/a.nrv (from a.dat) and --result out/a.nrv (from x/a.dat) would write the same file"));
+    EXPECT_THAT(
+        r.err,
+        HasSubstr("--result out/a.nrv (from a.dat) and --result out/a.nrv (from x/a.dat) would write the same file"));
     EXPECT_FALSE(std::filesystem::exists(dir / "out"));
 
     WriteBytes(dir / "plain", "a file\n");
@@ -171,7 +173,8 @@ struct ClashCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const ClashCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.message ? c.message : "")) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << ::testing::PrintToString(std::string(c.message ? c.message : "")) << "}";
 }
 
 const ClashCase kClashes[] = {
@@ -183,13 +186,16 @@ const ClashCase kClashes[] = {
      {"--result", "res", "cycles.mpt", "res/cycles-2.nrv"},
      "--result res/cycles-2.nrv (from spectrum 2 of cycles.mpt) would replace the input res/cycles-2.nrv"},
     {"ReportThroughAHardLink", {"--report", "hard.html", "a.dat"}, "--report hard.html would replace the input a.dat"},
-    {"ReportThroughAFolderLink", {"--report", "linkdir/a.dat", "a.dat"}, "--report linkdir/a.dat would replace the input a.dat"},
+    {"ReportThroughAFolderLink",
+     {"--report", "linkdir/a.dat", "a.dat"},
+     "--report linkdir/a.dat would replace the input a.dat"},
     {"ResultAndSeriesCsv",
      {"--result", "out.nrv", "--series", "--series-csv", "./out.nrv", "a.dat"},
      "--result out.nrv and --series-csv ./out.nrv would write the same file"},
     {"ReportAndLaterSpectrumsResult",
      {"--result", "out", "--report", "out/cycles-2.nrv", "a.dat", "cycles.mpt"},
-     "--result out/cycles-2.nrv (from spectrum 2 of cycles.mpt) and --report out/cycles-2.nrv would write the same file"},
+     "--result out/cycles-2.nrv (from spectrum 2 of cycles.mpt) and --report out/cycles-2.nrv would write the same "
+     "file"},
     {"ResultThroughADanglingLinkOntoAnotherResult",
      {"--result", "out", "--report", "dangling.html", "a.dat", "cycles.mpt"},
      "--result out/a.nrv (from a.dat) and --report dangling.html would write the same file"},
@@ -200,10 +206,13 @@ const ClashCase kClashes[] = {
      {"--result", "/dev/stdout", "a.dat"},
      "standard output (redirected to that file) and --result /dev/stdout would write the same file"},
 #if NORVANE_KK_HAS_PLOT
-    {"PictureOntoAnInput", {"--plot", "p", "p-residuals.png"}, "--plot picture p-residuals.png would replace the input p-residuals.png"},
+    {"PictureOntoAnInput",
+     {"--plot", "p", "p-residuals.png"},
+     "--plot picture p-residuals.png would replace the input p-residuals.png"},
     {"PictureOfALaterSpectrumOntoAnInput",
      {"--plot", "p", "cycles.mpt", "p-cycles-2-complex.png"},
-     "--plot picture p-cycles-2-complex.png (from spectrum 2 of cycles.mpt) would replace the input p-cycles-2-complex.png"},
+     "--plot picture p-cycles-2-complex.png (from spectrum 2 of cycles.mpt) would replace the input "
+     "p-cycles-2-complex.png"},
     {"ResultOntoAPicture",
      {"--plot", "p", "--result", "p-complex.png", "a.dat"},
      "--result p-complex.png and --plot picture p-complex.png would write the same file"},
@@ -271,8 +280,9 @@ TEST_F(OutputFiles, ResultOntoAPipeIsWrittenInPlace)
     WriteBytes(dir / "cycles.mpt", twoCycles());
     const auto two = dir.run({"--result", "result.fifo", "cycles.mpt"});
     EXPECT_EQ(two.exitStatus, 2);
-    EXPECT_THAT(two.err, HasSubstr("--result result.fifo is no regular file and cannot take the results of the 2 "
-                                   "spectra of cycles.mpt"));
+    EXPECT_THAT(two.err,
+                HasSubstr("--result result.fifo is no regular file and cannot take the results of the 2 "
+                          "spectra of cycles.mpt"));
     EXPECT_FALSE(std::filesystem::exists(dir / "result-2.fifo"));
 }
 
@@ -330,17 +340,20 @@ TEST_F(OutputFiles, PlotWritesBothImagesPerFile)
     EXPECT_EQ(pngSize(ReadBytes(dir / "pic-residuals.png")), std::make_pair(561, 351));
 
     writeSpectrum("other.dat", 25);
-    const auto two = dir.run({"--plot", "img/kk", "--representation", "admittance", "--jobs", "2", "cell.dat", "other.dat"});
+    const auto two =
+        dir.run({"--plot", "img/kk", "--representation", "admittance", "--jobs", "2", "cell.dat", "other.dat"});
     // The folder of a prefix is not created: each file fails to write its images.
     EXPECT_EQ(two.exitStatus, 1);
     EXPECT_THAT(two.err, HasSubstr("cell.dat: cannot write"));
     EXPECT_THAT(two.err, HasSubstr("-complex.png: " + std::error_code(ENOENT, std::generic_category()).message()));
     std::filesystem::create_directories(dir / "img");
-    const auto again = dir.run({"--plot", "img/kk", "--representation", "admittance", "--jobs", "2", "cell.dat", "other.dat"});
+    const auto again =
+        dir.run({"--plot", "img/kk", "--representation", "admittance", "--jobs", "2", "cell.dat", "other.dat"});
     ASSERT_EQ(again.exitStatus, 0) << again.err;
     for (const char* name : {"cell", "other"}) {
         EXPECT_EQ(pngSize(ReadBytes(dir / (std::string("img/kk-") + name + "-complex.png"))).first, 605);
-        EXPECT_EQ(pngSize(ReadBytes(dir / (std::string("img/kk-") + name + "-residuals.png"))), std::make_pair(561, 351));
+        EXPECT_EQ(pngSize(ReadBytes(dir / (std::string("img/kk-") + name + "-residuals.png"))),
+                  std::make_pair(561, 351));
     }
     // The admittance plot of the same data is a different picture.
     EXPECT_NE(ReadBytes(dir / "img/kk-cell-complex.png"), ReadBytes(dir / "pic-complex.png"));
@@ -389,7 +402,8 @@ TEST_F(OutputFiles, PlotFormatSvgWritesSvgWhereTheBuildHasIt)
     const auto r = dir.run({"--plot", "vec", "--plot-format", "svg", "cell.dat"});
 #if NORVANE_KK_HAS_SVG
     ASSERT_EQ(r.exitStatus, 0) << r.err;
-    for (const char* name : {"vec-complex.svg", "vec-residuals.svg"}) EXPECT_THAT(ReadBytes(dir / name), HasSubstr("<svg"));
+    for (const char* name : {"vec-complex.svg", "vec-residuals.svg"})
+        EXPECT_THAT(ReadBytes(dir / name), HasSubstr("<svg"));
 #else
     EXPECT_EQ(r.exitStatus, 2);
     EXPECT_THAT(r.err, HasSubstr("SVG output is not available"));

@@ -41,8 +41,7 @@ FileReport Refused(const std::string& file)
 
 TEST(SeriesTable, ComparesEachTestedSpectrumWithTheFirstAndThePreviousTestedOne)
 {
-    const std::vector<FileReport> reports = {Tested("a", 100.0), Refused("b"), Tested("c", 110.0),
-                                             Tested("d", 99.0)};
+    const std::vector<FileReport> reports = {Tested("a", 100.0), Refused("b"), Tested("c", 110.0), Tested("d", 99.0)};
     const auto rows = BuildSeries(reports, {}, SeriesOrder::given);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_TRUE(std::isnan(rows[0].changeFirstPct) && std::isnan(rows[0].changePreviousPct));
@@ -103,7 +102,9 @@ struct CsvCellCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const CsvCellCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.file)) << ", " << ::testing::PrintToString(std::string(c.cell)) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << ::testing::PrintToString(std::string(c.file)) << ", " << ::testing::PrintToString(std::string(c.cell))
+        << "}";
 }
 
 // Text cells a spreadsheet would evaluate are written as text; the CSV stays valid UTF-8.

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "SyntheticSpectra.h"
-#include "core/CurrentResult.h"
 #include "cli/SvgPlots.h"
+#include "core/CurrentResult.h"
 
 namespace norvane::cli {
 namespace {

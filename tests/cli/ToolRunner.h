@@ -78,8 +78,10 @@ public:
         const auto out = m_root / "stdout";
         const auto err = m_root / "stderr";
         command.append(" >").append(quote(out.string()));
-        if (merged) command.append(" 2>&1");
-        else command.append(" 2>").append(quote(err.string()));
+        if (merged)
+            command.append(" 2>&1");
+        else
+            command.append(" 2>").append(quote(err.string()));
         command.append(" </dev/null");
         ToolResult result;
         const int status = std::system(command.c_str());

@@ -36,7 +36,10 @@ struct ChangeCase {
     std::function<void(SharedState&)> change;
 };
 
-void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DropStaleResultTest : public ::testing::TestWithParam<ChangeCase> {};
 
@@ -56,26 +59,42 @@ TEST_P(DropStaleResultTest, DropsTheResultExactlyWhenItsInputsChanged)
     EXPECT_FALSE(DropStaleResult(*s, status));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, DropStaleResultTest,
-    ::testing::ValuesIn(std::vector<ChangeCase>{
-        {"Nothing", false, [](SharedState&) {}},
-        {"ModelArraysOnly", false, [](SharedState& s) { s.FitRe[3] = 1.0; s.ChiSq = 2.0; }},
-        {"ViewOnly", false, [](SharedState& s) { s.Representation = TRepresentation::repModulus; s.PlotXMax = 9.0; }},
-        {"BeyondTheLastPoint", false, [](SharedState& s) { s.ZReData[9] = 1.0; s.Excluded[9] = 1; }},
-        {"ValueSetToItself", false, [](SharedState& s) { s.ZImData[4] = -20.0; }},
-        {"Frequency", true, [](SharedState& s) { s.FreqData[5] *= 1.0000001; }},
-        {"RealPartNegated", true, [](SharedState& s) { s.ZReData[1] = -s.ZReData[1]; }},
-        {"ImaginaryPartOutsideTheRange", true, [](SharedState& s) { s.ZImData[8] = 0.0; }},
-        {"WeightRe", true, [](SharedState& s) { s.WeightRe[2] = 1.0; }},
-        {"WeightIm", true, [](SharedState& s) { s.WeightIm[7] = 1.0; }},
-        {"PointExcluded", true, [](SharedState& s) { s.Excluded[3] = 1; }},
-        {"FirstOfTheRange", true, [](SharedState& s) { s.FitFirst = 3; }},
-        {"LastOfTheRange", true, [](SharedState& s) { s.FitLast = 8; }},
-        {"PointCount", true, [](SharedState& s) { s.NumPoints = 7; }},
-        {"ZeroTurnedNegative", true, [](SharedState& s) { s.ZImData[2] = 0.0; MarkResultCurrent(s); s.ZImData[2] = -0.0; }},
-    }),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Changes, DropStaleResultTest,
+                         ::testing::ValuesIn(std::vector<ChangeCase>{
+                             {"Nothing", false, [](SharedState&) {}},
+                             {"ModelArraysOnly", false,
+                              [](SharedState& s) {
+                                  s.FitRe[3] = 1.0;
+                                  s.ChiSq = 2.0;
+                              }},
+                             {"ViewOnly", false,
+                              [](SharedState& s) {
+                                  s.Representation = TRepresentation::repModulus;
+                                  s.PlotXMax = 9.0;
+                              }},
+                             {"BeyondTheLastPoint", false,
+                              [](SharedState& s) {
+                                  s.ZReData[9] = 1.0;
+                                  s.Excluded[9] = 1;
+                              }},
+                             {"ValueSetToItself", false, [](SharedState& s) { s.ZImData[4] = -20.0; }},
+                             {"Frequency", true, [](SharedState& s) { s.FreqData[5] *= 1.0000001; }},
+                             {"RealPartNegated", true, [](SharedState& s) { s.ZReData[1] = -s.ZReData[1]; }},
+                             {"ImaginaryPartOutsideTheRange", true, [](SharedState& s) { s.ZImData[8] = 0.0; }},
+                             {"WeightRe", true, [](SharedState& s) { s.WeightRe[2] = 1.0; }},
+                             {"WeightIm", true, [](SharedState& s) { s.WeightIm[7] = 1.0; }},
+                             {"PointExcluded", true, [](SharedState& s) { s.Excluded[3] = 1; }},
+                             {"FirstOfTheRange", true, [](SharedState& s) { s.FitFirst = 3; }},
+                             {"LastOfTheRange", true, [](SharedState& s) { s.FitLast = 8; }},
+                             {"PointCount", true, [](SharedState& s) { s.NumPoints = 7; }},
+                             {"ZeroTurnedNegative", true,
+                              [](SharedState& s) {
+                                  s.ZImData[2] = 0.0;
+                                  MarkResultCurrent(s);
+                                  s.ZImData[2] = -0.0;
+                              }},
+                         }),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DropStaleResult, ASummaryWithoutTheModelIsDroppedAsWell)
 {

@@ -24,7 +24,8 @@ struct EntryCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const EntryCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << c.result << ", " << (c.warned ? "true" : "false") << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << c.result << ", "
+        << (c.warned ? "true" : "false") << "}";
 }
 
 const EntryCase kEntryCases[] = {
@@ -59,8 +60,7 @@ WantedFields wantedOf(std::initializer_list<int> fields)
 {
     WantedFields wanted{};
     std::size_t i = 0;
-    for (int f : fields)
-        wanted[i++] = f;
+    for (int f : fields) wanted[i++] = f;
     return wanted;
 }
 
@@ -75,7 +75,8 @@ struct FieldsCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const FieldsCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.line ? c.line : "")) << ", " << (c.ok ? "true" : "false") << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << ::testing::PrintToString(std::string(c.line ? c.line : "")) << ", " << (c.ok ? "true" : "false") << "}";
 }
 
 constexpr double kUntouched = -999.0;
@@ -106,8 +107,7 @@ TEST_P(ParseFieldsTest, ConvertsTheWantedFields)
     values.fill(kUntouched);
     RecordingMessages messages;
     EXPECT_EQ(ParseFields(c.line, wantedOf(c.wanted), values, messages), c.ok);
-    for (std::size_t k = 1; k <= c.values.size(); ++k)
-        EXPECT_EQ(values[k], c.values[k - 1]) << "values[" << k << "]";
+    for (std::size_t k = 1; k <= c.values.size(); ++k) EXPECT_EQ(values[k], c.values[k - 1]) << "values[" << k << "]";
     if (c.ok) {
         EXPECT_TRUE(messages.warnings.empty());
     } else {

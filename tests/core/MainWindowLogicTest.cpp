@@ -22,8 +22,8 @@ TEST(CommandAvailability, StartStateDisablesTheDataCommandsAndTheUnofferedOnes)
     // The graph modes and the time transform are reachable once their menus are; the point items
     // wait for a right click near a point.
     const UiItem disabled[] = {
-        UiItem::Graphics1,      UiItem::KKTransform1,      UiItem::SpeedButton2,   UiItem::DataModification1,
-        UiItem::Select1,        UiItem::SelectLast1,       UiItem::DeselectPoint1, UiItem::DeletePoint1,
+        UiItem::Graphics1, UiItem::KKTransform1, UiItem::SpeedButton2,   UiItem::DataModification1,
+        UiItem::Select1,   UiItem::SelectLast1,  UiItem::DeselectPoint1, UiItem::DeletePoint1,
     };
     for (UiItem item : AllUiItems) {
         const bool expectDisabled = std::find(std::begin(disabled), std::end(disabled), item) != std::end(disabled);

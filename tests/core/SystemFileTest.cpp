@@ -31,8 +31,7 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : m_name(name)
     {
-        if (const char* old = std::getenv(name))
-            m_old = old;
+        if (const char* old = std::getenv(name)) m_old = old;
         if (value)
             ::setenv(name, value, 1);
         else
@@ -56,7 +55,7 @@ protected:
     void SetUp() override
     {
         m_folder = fs::path(::testing::TempDir()) /
-                   ("norvane-settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("norvane-settings-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
         m_state = std::make_unique<SharedState>();
@@ -179,7 +178,10 @@ struct UserFileCase {
     std::string file;
 };
 
-void PrintTo(const UserFileCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const UserFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const UserFileCase kUserFiles[] = {
     {"ConfigHome", "/cfg", "/home/u", "/cfg/norvane/KKsystem.dat"},
@@ -302,12 +304,22 @@ struct BadLineCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const BadLineCase& c, std::ostream* os)
 {
-    *os << "{" << static_cast<long long>(c.line) << ", " << ::testing::PrintToString(std::string(c.text ? c.text : "")) << "}";
+    *os << "{" << static_cast<long long>(c.line) << ", " << ::testing::PrintToString(std::string(c.text ? c.text : ""))
+        << "}";
 }
 
 const BadLineCase kBadLines[] = {
-    {3, "six"}, {3, "6.0"}, {3, "99999999999"}, {4, "yes"}, {5, "1,"}, {6, "x2"}, {7, "--1"}, {8, "1e0"},
-    {9, "6,28E-11"}, {9, "abc"}, {9, "123456789012345678901234567890123456789012345678901234567890123456789"},
+    {3, "six"},
+    {3, "6.0"},
+    {3, "99999999999"},
+    {4, "yes"},
+    {5, "1,"},
+    {6, "x2"},
+    {7, "--1"},
+    {8, "1e0"},
+    {9, "6,28E-11"},
+    {9, "abc"},
+    {9, "123456789012345678901234567890123456789012345678901234567890123456789"},
 };
 
 class BadLineTest : public SystemFileTest, public ::testing::WithParamInterface<BadLineCase> {};
@@ -318,8 +330,7 @@ TEST_P(BadLineTest, StopsTheReadAtThatLine)
     std::vector<std::string> lines = {"/new/data/", "/new/save/", "3", "0", "1", "2", "1", "0", "1.5E-10"};
     lines[static_cast<std::size_t>(c.line - 1)] = c.text;
     std::string contents;
-    for (const auto& line : lines)
-        contents += line + "\r\n";
+    for (const auto& line : lines) contents += line + "\r\n";
     TSystemSettings before;
     before.DataDir = "old";
     before.SaveDir = "old";
@@ -367,7 +378,8 @@ TEST_F(SystemFileTest, AFolderLineEndsAtItsFirstCarriageReturn)
 {
     // Saved by an editor with CR CR LF ends, and a lone CR inside the second line.
     SetInitialValues(*m_state);
-    m_state->SettingsFile = write("KKsystem.dat", "/a/\r\r\n/b/\rjunk\r\n6\r\r\n1\r\r\n0\r\r\n0\r\r\n0\r\r\n1\r\r\n1E-11\r\r\n");
+    m_state->SettingsFile =
+        write("KKsystem.dat", "/a/\r\r\n/b/\rjunk\r\n6\r\r\n1\r\r\n0\r\r\n0\r\r\n0\r\r\n1\r\r\n1E-11\r\r\n");
     ASSERT_TRUE(ReadSystemFile(m_state->SettingsFile, m_state->SystemSettings));
     EXPECT_EQ(m_state->SystemSettings.DataDir, "/a/");
     EXPECT_EQ(m_state->SystemSettings.SaveDir, "/b/");

@@ -53,11 +53,21 @@ std::string bigEndian(std::uint64_t v, int width)
     return out;
 }
 
-std::string f4(double v) { return littleEndian(std::bit_cast<std::uint32_t>(static_cast<float>(v)), 4); }
-std::string f8(double v) { return littleEndian(std::bit_cast<std::uint64_t>(v), 8); }
-std::string u16(std::uint64_t v) { return littleEndian(v, 2); }
+std::string f4(double v)
+{
+    return littleEndian(std::bit_cast<std::uint32_t>(static_cast<float>(v)), 4);
+}
+std::string f8(double v)
+{
+    return littleEndian(std::bit_cast<std::uint64_t>(v), 8);
+}
+std::string u16(std::uint64_t v)
+{
+    return littleEndian(v, 2);
+}
 
-const std::string kMprSignature = std::string("BIO-LOGIC MODULAR FILE\x1A") + std::string(25, ' ') + std::string(4, '\0');
+const std::string kMprSignature =
+    std::string("BIO-LOGIC MODULAR FILE\x1A") + std::string(25, ' ') + std::string(4, '\0');
 
 std::string padded(std::string_view text, std::size_t width)
 {
@@ -74,8 +84,10 @@ std::string mprModule(std::string_view name, const std::string& content, Header 
 {
     const std::uint64_t length = statedLength >= 0 ? static_cast<std::uint64_t>(statedLength) : content.size();
     std::string m = "MODULE" + padded(name, 10) + padded(name == "VMP Set" ? "VMP settings" : name, 25);
-    if (form == Header::modern) m += std::string(4, '\xFF') + littleEndian(length, 4) + littleEndian(version, 4) + littleEndian(11, 4);
-    else m += littleEndian(length, 4) + littleEndian(version, 4);
+    if (form == Header::modern)
+        m += std::string(4, '\xFF') + littleEndian(length, 4) + littleEndian(version, 4) + littleEndian(11, 4);
+    else
+        m += littleEndian(length, 4) + littleEndian(version, 4);
     return m + "02/04/18" + content;
 }
 
@@ -114,8 +126,9 @@ std::string eisRows(const std::vector<EisRow>& rows)
 {
     std::string out;
     for (const EisRow& r : rows)
-        out += f4(r.f) + f4(r.re) + f4(-r.im) + f4(std::hypot(r.re, r.im)) + f4(std::atan2(r.im, r.re) * 180 / std::numbers::pi) +
-               f8(r.cycle) + u16(static_cast<std::uint64_t>(r.sequence));
+        out += f4(r.f) + f4(r.re) + f4(-r.im) + f4(std::hypot(r.re, r.im)) +
+            f4(std::atan2(r.im, r.re) * 180 / std::numbers::pi) + f8(r.cycle) +
+            u16(static_cast<std::uint64_t>(r.sequence));
     return out;
 }
 
@@ -134,8 +147,9 @@ std::string mprFile(Header form, std::uint32_t version, const std::vector<std::u
                     const std::string& rows, std::uint8_t technique = 29, const std::string& more = {})
 {
     return kMprSignature + mprModule("VMP Set", settingsContent(technique, "cell 7"), form, 0) +
-           mprModule("VMP data", dataContent(form, version, ids, points, rows), form, form == Header::modern ? 0 : version) +
-           more;
+        mprModule("VMP data", dataContent(form, version, ids, points, rows), form,
+                  form == Header::modern ? 0 : version) +
+        more;
 }
 
 std::string eisFile(Header form, std::uint32_t version, const std::vector<EisRow>& rows, const std::string& more = {})
@@ -147,7 +161,10 @@ struct IsmPoint {
     double f, modulus, phase;
 };
 
-std::string be8(double v) { return bigEndian(std::bit_cast<std::uint64_t>(v), 8); }
+std::string be8(double v)
+{
+    return bigEndian(std::bit_cast<std::uint64_t>(v), 8);
+}
 
 std::string ismStrings(const std::vector<std::string>& strings)
 {
@@ -170,8 +187,9 @@ std::string ismFile(const std::vector<IsmPoint>& points, const std::string& tail
     return out + tail;
 }
 
-const std::vector<std::string> kIsmStrings = {"020725", "mea13", "1.4430v", "99.916Ma, aMPL: 5Ma", "0.1+-0.9c",
-                                              "15:05:00 - 15:06:55", "fIRST lINE", "", "", "lAST lINE", "", ""};
+const std::vector<std::string> kIsmStrings = {
+    "020725",     "mea13", "1.4430v", "99.916Ma, aMPL: 5Ma", "0.1+-0.9c", "15:05:00 - 15:06:55",
+    "fIRST lINE", "",      "",        "lAST lINE",           "",          ""};
 
 /// A sweep of `n` points from 100 kHz down by a factor 10^0.25, an RC-like response.
 std::vector<IsmPoint> ismSweep(int n)
@@ -181,7 +199,10 @@ std::vector<IsmPoint> ismSweep(int n)
     return points;
 }
 
-Point cartesian(const IsmPoint& p) { return {p.f, p.modulus * std::cos(p.phase), p.modulus * std::sin(p.phase)}; }
+Point cartesian(const IsmPoint& p)
+{
+    return {p.f, p.modulus * std::cos(p.phase), p.modulus * std::sin(p.phase)};
+}
 
 // ---- Made-up files that read ----
 
@@ -197,7 +218,10 @@ struct BuiltCase {
     std::string note = {};  // said once when the file is opened
 };
 
-void PrintTo(const BuiltCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BuiltCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class BuiltBinaryFileTest : public ReadTest, public ::testing::WithParamInterface<BuiltCase> {};
 
@@ -272,39 +296,97 @@ const std::vector<IsmPoint> kLeadIn = [] {
 }();
 
 const BuiltCase kBuilt[] = {
-    {"OldVersion2", eisFile(Header::old, 2, twoSweeps(2, 0)), DataFormat::mpr, 2, 5, {0.125, 104.5, -6.25}, {1000, 100.5, -2.25}},
-    {"CycleSplitsOldVersion3", eisFile(Header::old, 3, twoSweeps(2, 0)), DataFormat::mpr, 2, 5, {0.125, 104.5, -6.25}, {1000, 100.5, -2.25}},
-    {"SecondCycleNewHeader", eisFile(Header::modern, 0, twoSweeps(2, 0)), DataFormat::mpr, 2, 5, {0.125, 204.5, -8.5}, {1000, 200.5, -4.5}, 2},
+    {"OldVersion2",
+     eisFile(Header::old, 2, twoSweeps(2, 0)),
+     DataFormat::mpr,
+     2,
+     5,
+     {0.125, 104.5, -6.25},
+     {1000, 100.5, -2.25}},
+    {"CycleSplitsOldVersion3",
+     eisFile(Header::old, 3, twoSweeps(2, 0)),
+     DataFormat::mpr,
+     2,
+     5,
+     {0.125, 104.5, -6.25},
+     {1000, 100.5, -2.25}},
+    {"SecondCycleNewHeader",
+     eisFile(Header::modern, 0, twoSweeps(2, 0)),
+     DataFormat::mpr,
+     2,
+     5,
+     {0.125, 204.5, -8.5},
+     {1000, 200.5, -4.5},
+     2},
     // The cycle number does not advance when the sequence does: the sequence splits too.
-    {"SequenceSplitsOneCycle", eisFile(Header::modern, 0, twoSweeps(1, 1)), DataFormat::mpr, 2, 5, {0.125, 204.5, -8.5}, {1000, 200.5, -4.5}, 2},
-    {"DcStepsBeforeTheSweepDropped", eisFile(Header::old, 3, withDcSteps(twoSweeps(2, 0), 3)), DataFormat::mpr, 2, 5,
-     {0.125, 104.5, -6.25}, {1000, 100.5, -2.25}, 1, "File holds 3 rows without a frequency (no impedance), left out"},
+    {"SequenceSplitsOneCycle",
+     eisFile(Header::modern, 0, twoSweeps(1, 1)),
+     DataFormat::mpr,
+     2,
+     5,
+     {0.125, 204.5, -8.5},
+     {1000, 200.5, -4.5},
+     2},
+    {"DcStepsBeforeTheSweepDropped",
+     eisFile(Header::old, 3, withDcSteps(twoSweeps(2, 0), 3)),
+     DataFormat::mpr,
+     2,
+     5,
+     {0.125, 104.5, -6.25},
+     {1000, 100.5, -2.25},
+     1,
+     "File holds 3 rows without a frequency (no impedance), left out"},
     // Columns of IDs above 255 and one not known after every column the impedance needs.
     {"IdsAbove255AndUnknownAfterward",
      mprFile(Header::modern, 0, {32, 37, 38, 24, 471, 431, 999}, 5,
              [] {
                  std::string rows;
-                 for (int k = 0; k < 5; ++k) rows += f4(1000.0 / (1 << k)) + f4(10.5) + f4(1.5 + k) + f8(1) + f4(0.5) + f4(7) + "xyz";
+                 for (int k = 0; k < 5; ++k)
+                     rows += f4(1000.0 / (1 << k)) + f4(10.5) + f4(1.5 + k) + f8(1) + f4(0.5) + f4(7) + "xyz";
                  return rows;
              }()),
-     DataFormat::mpr, 1, 5, {62.5, 10.5, -5.5}, {1000, 10.5, -1.5}},
-    {"PolarRunsBetweenDcSteps", polarFile(), DataFormat::mpr, 2, 6,
-     {1000.0 / 1024, 65 * std::cos(-60 * kRad), 65 * std::sin(-60 * kRad)}, {1000, 60 * std::cos(-60 * kRad), 60 * std::sin(-60 * kRad)}, 2,
+     DataFormat::mpr,
+     1,
+     5,
+     {62.5, 10.5, -5.5},
+     {1000, 10.5, -1.5}},
+    {"PolarRunsBetweenDcSteps",
+     polarFile(),
+     DataFormat::mpr,
+     2,
+     6,
+     {1000.0 / 1024, 65 * std::cos(-60 * kRad), 65 * std::sin(-60 * kRad)},
+     {1000, 60 * std::cos(-60 * kRad), 60 * std::sin(-60 * kRad)},
+     2,
      "File holds 3 rows without a frequency (no impedance), left out"},
-    {"LoopModuleSplitsWithoutCycles", loopFile({0, 5, 10}), DataFormat::mpr, 2, 5, {0.125, 204.5, -8.5}, {1000, 200.5, -4.5}, 2},
+    {"LoopModuleSplitsWithoutCycles",
+     loopFile({0, 5, 10}),
+     DataFormat::mpr,
+     2,
+     5,
+     {0.125, 204.5, -8.5},
+     {1000, 200.5, -4.5},
+     2},
     {"IsmDescending", ismFile(ismSweep(8), ismStrings(kIsmStrings)), DataFormat::ism, 1, 8, cartesian(ismSweep(8)[7]),
      cartesian(ismSweep(8)[0])},
     {"IsmTagOfTheAnalysisSoftware", ismFile(ismSweep(6), ismStrings(kIsmStrings), '\xFF'), DataFormat::ism, 1, 6,
      cartesian(ismSweep(6)[5]), cartesian(ismSweep(6)[0])},
-    {"IsmLeadInLeftOut", ismFile(kLeadIn, ismStrings(kIsmStrings)), DataFormat::ism, 1, 8, cartesian(kLeadIn[9]), cartesian(kLeadIn[2]), 1,
+    {"IsmLeadInLeftOut", ismFile(kLeadIn, ismStrings(kIsmStrings)), DataFormat::ism, 1, 8, cartesian(kLeadIn[9]),
+     cartesian(kLeadIn[2]), 1,
      "File holds 10 points; the 2 measured before the sweep reached its highest frequency are left out"},
     // Edited files end in the middle of their description.
-    {"IsmMetadataCutShort", ismFile(ismSweep(5), ismStrings({"020725", "mea13"}) + std::string("\x00\x30" "ab", 4)), DataFormat::ism, 1, 5,
-     cartesian(ismSweep(5)[4]), cartesian(ismSweep(5)[0])},
-    {"IsmInductivePointsKept", ismFile({{1e5, 2, 1.5}, {1e4, 3, 0.5}, {1e3, 4, -0.5}, {100, 5, -1}, {10, 6, -1.2}}, ""), DataFormat::ism, 1, 5,
-     cartesian({10, 6, -1.2}), cartesian({1e5, 2, 1.5})},
+    {"IsmMetadataCutShort",
+     ismFile(ismSweep(5),
+             ismStrings({"020725", "mea13"}) +
+                 std::string("\x00\x30"
+                             "ab",
+                             4)),
+     DataFormat::ism, 1, 5, cartesian(ismSweep(5)[4]), cartesian(ismSweep(5)[0])},
+    {"IsmInductivePointsKept", ismFile({{1e5, 2, 1.5}, {1e4, 3, 0.5}, {1e3, 4, -0.5}, {100, 5, -1}, {10, 6, -1.2}}, ""),
+     DataFormat::ism, 1, 5, cartesian({10, 6, -1.2}), cartesian({1e5, 2, 1.5})},
 };
-INSTANTIATE_TEST_SUITE_P(Files, BuiltBinaryFileTest, ::testing::ValuesIn(kBuilt), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, BuiltBinaryFileTest, ::testing::ValuesIn(kBuilt),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Made-up files that are refused ----
 
@@ -314,7 +396,10 @@ struct RefusedCase {
     std::string reason;
 };
 
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RefusedBinaryFileTest : public ReadTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -343,7 +428,10 @@ std::string voltammetryFile()
     return mprFile(Header::old, 3, {1, 4, 6, 8}, 4, rows, 6);
 }
 
-std::size_t dataModuleAt(const std::string& file) { return file.find("MODULEVMP data"); }
+std::size_t dataModuleAt(const std::string& file)
+{
+    return file.find("MODULEVMP data");
+}
 
 const RefusedCase kRefused[] = {
     {"SignatureCutShort", kMprSignature.substr(0, 30),
@@ -352,18 +440,18 @@ const RefusedCase kRefused[] = {
     {"FileCutInTheRows", kGood.substr(0, kGood.size() - 7),
      "EC-Lab file is cut short (module \"VMP data\" states " + std::to_string(406 + 10 * 30) + " bytes, " +
          std::to_string(406 + 10 * 30 - 7) + " remain)"},
-    {"LengthBeyondTheFile",
-     kMprSignature + mprModule("VMP Set", settingsContent(29, ""), Header::modern, 0, 1u << 31),
+    {"LengthBeyondTheFile", kMprSignature + mprModule("VMP Set", settingsContent(29, ""), Header::modern, 0, 1u << 31),
      "EC-Lab file is cut short (module \"VMP Set\" states 2147483648 bytes, 40 remain)"},
     {"HeaderCutShort", kGoodModern.substr(0, dataModuleAt(kGoodModern) + 6 + 55),
      "EC-Lab file is cut short (the header of module \"VMP data\" states 59 bytes, 55 remain)"},
     {"BytesAfterTheLastModule", kGood + std::string(3, '\0'),
-     "EC-Lab file is cut short or damaged: the 3 bytes from offset " + std::to_string(kGood.size()) + " are not a module"},
+     "EC-Lab file is cut short or damaged: the 3 bytes from offset " + std::to_string(kGood.size()) +
+         " are not a module"},
     {"NoDataModule", kMprSignature + mprModule("VMP Set", settingsContent(29, ""), Header::old, 0),
      std::string(msg::EcLabNoDataModule)},
-    {"TwoDataModules", kGood + mprModule("VMP data", dataContent(Header::old, 3, kEisIds, 0, ""), Header::old, 3), "EC-Lab file holds more than one data module"},
-    {"OldestDataLayout", mprFile(Header::old, 0, {32, 37, 38}, 0, ""),
-     "EC-Lab data module version 0 is not supported"},
+    {"TwoDataModules", kGood + mprModule("VMP data", dataContent(Header::old, 3, kEisIds, 0, ""), Header::old, 3),
+     "EC-Lab file holds more than one data module"},
+    {"OldestDataLayout", mprFile(Header::old, 0, {32, 37, 38}, 0, ""), "EC-Lab data module version 0 is not supported"},
     {"NoImpedanceColumns", voltammetryFile(),
      "EC-Lab file holds no impedance data (technique CV); open the file of its impedance technique"},
     {"ZeroPoints", mprFile(Header::old, 3, kEisIds, 0, ""), std::string(msg::EcLabNoPoints)},
@@ -373,10 +461,11 @@ const RefusedCase kRefused[] = {
      std::string(msg::EcLabDataMismatch)},
     {"ColumnListRunsIntoTheRows", mprFile(Header::old, 3, std::vector<std::uint16_t>(201, 32), 0, ""),
      std::string(msg::EcLabDataMismatch)},
-    {"UnknownIdBeforeTheImpedance", mprFile(Header::modern, 0, {32, 999, 37, 38}, 5, std::string(5 * 14, '\0')), "EC-Lab column ID 999 is not known, so the impedance columns cannot be located"},
-    {"UnknownIdBeforeTheCycle", mprFile(Header::modern, 0, {32, 37, 38, 999, 24}, 5, std::string(5 * 25, '\0')), "EC-Lab column ID 999 is not known, so the impedance columns cannot be located"},
-    {"OnlyRowsAtZeroHertz", eisFile(Header::old, 3, withDcSteps({}, 6)),
-     std::string(msg::EcLabNoImpedancePoints)},
+    {"UnknownIdBeforeTheImpedance", mprFile(Header::modern, 0, {32, 999, 37, 38}, 5, std::string(5 * 14, '\0')),
+     "EC-Lab column ID 999 is not known, so the impedance columns cannot be located"},
+    {"UnknownIdBeforeTheCycle", mprFile(Header::modern, 0, {32, 37, 38, 999, 24}, 5, std::string(5 * 25, '\0')),
+     "EC-Lab column ID 999 is not known, so the impedance columns cannot be located"},
+    {"OnlyRowsAtZeroHertz", eisFile(Header::old, 3, withDcSteps({}, 6)), std::string(msg::EcLabNoImpedancePoints)},
     {"LoopBeyondTheRows", loopFile({0, 5, 11}),
      "EC-Lab loop module does not match the data (loop 3 starts at row 11 of 10)"},
     // A single impedance point (technique ZIR) is refused like too short a spectrum of any format.
@@ -394,9 +483,11 @@ const RefusedCase kRefused[] = {
      "Zahner file is not an impedance spectrum (point 2: phase -45 rad)"},
     {"IsmNegativeModulus", ismFile({{1e3, -1, -0.5}}, ""),
      "Zahner file is not an impedance spectrum (point 1: |Z| -1 Ohm)"},
-    {"IsmTooFewPoints", ismFile(ismSweep(4), ismStrings(kIsmStrings)), "the spectrum holds only 4 of the 5 points needed"},
+    {"IsmTooFewPoints", ismFile(ismSweep(4), ismStrings(kIsmStrings)),
+     "the spectrum holds only 4 of the 5 points needed"},
 };
-INSTANTIATE_TEST_SUITE_P(Files, RefusedBinaryFileTest, ::testing::ValuesIn(kRefused), [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, RefusedBinaryFileTest, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Fixture files ----
 
@@ -409,7 +500,10 @@ struct FixtureCase {
     int points;  // of the first spectrum
 };
 
-void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const FixtureCase& c, std::ostream* os)
+{
+    *os << c.file;
+}
 
 class BinaryFixtureTest : public ReadTest, public ::testing::WithParamInterface<FixtureCase> {};
 
@@ -431,7 +525,8 @@ const FixtureCase kFixtures[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Fixtures, BinaryFixtureTest, ::testing::ValuesIn(kFixtures), [](const auto& info) {
     std::string name = info.param.file;
-    std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
     return name;
 });
 
@@ -448,19 +543,23 @@ struct SampleCase {
     const char* file;
     DataFormat format;
     int spectra;
-    int points;  // in each spectrum
+    int points;         // in each spectrum
     Point first, last;  // of the first spectrum, lowest and highest frequency
     // Of the last spectrum, when there are several.
     Point lastFirst = {}, lastLast = {};
 };
 
-void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const SampleCase& c, std::ostream* os)
+{
+    *os << c.file;
+}
 
 class CorpusSampleTest : public ReadTest, public ::testing::WithParamInterface<SampleCase> {
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(corpusDir() / GetParam().file)) GTEST_SKIP() << GetParam().file << " not in " << corpusDir();
+        if (!std::filesystem::exists(corpusDir() / GetParam().file))
+            GTEST_SKIP() << GetParam().file << " not in " << corpusDir();
     }
     ReadOutcome readSample(const std::string& name, int spectrum = 1)
     {
@@ -487,30 +586,61 @@ TEST_P(CorpusSampleTest, ReadsEverySweep)
 }
 
 const SampleCase kSamples[] = {
-    {"ECSHackWeek_impedance.py__data_exampleDataBioLogic.mpr", DataFormat::mpr, 1, 43,
-     {0.016895540058612823, 110.97003173828125, -2.3458566665649414}, {1000.320068359375, 65.47088623046875, -0.38998979330062866}},
-    {"dgbowl_yadg__tests_test_x_eclab_peis.issue_225.with_ece.mpr", DataFormat::mpr, 1, 32,
-     {1.0016024112701416, 25.24165153503418, -13.083142280578613}, {199998.140625, 1.227384328842163, -0.11151811480522156}},
+    {"ECSHackWeek_impedance.py__data_exampleDataBioLogic.mpr",
+     DataFormat::mpr,
+     1,
+     43,
+     {0.016895540058612823, 110.97003173828125, -2.3458566665649414},
+     {1000.320068359375, 65.47088623046875, -0.38998979330062866}},
+    {"dgbowl_yadg__tests_test_x_eclab_peis.issue_225.with_ece.mpr",
+     DataFormat::mpr,
+     1,
+     32,
+     {1.0016024112701416, 25.24165153503418, -13.083142280578613},
+     {199998.140625, 1.227384328842163, -0.11151811480522156}},
     // Three potentials of four sweeps each; the cycle number alone would merge two pairs.
-    {"nomad-hzb_nomad-chemical-energy__tests_data_GEIS_nesd.mpr", DataFormat::mpr, 12, 19,
-     {1.0000638961791992, 5055.8388671875, -173.33328247070312}, {1000.3201904296875, 1488.2364501953125, -131.77322387695312},
-     {1.0000638961791992, 5056.3662109375, -173.03236389160156}, {1000.3201904296875, 1488.113525390625, -131.7822265625}},
-    {"nomad-hzb_nomad-chemical-energy__tests_data_PEIS_nesd.mpr", DataFormat::mpr, 12, 19,
-     {1.0000638961791992, 5060.13427734375, -171.603515625}, {1000.3201904296875, 1489.2513427734375, -134.5564422607422},
-     {1.0000638961791992, 5075.62109375, -178.03810119628906}, {1000.3201904296875, 1488.14892578125, -129.18446350097656}},
+    {"nomad-hzb_nomad-chemical-energy__tests_data_GEIS_nesd.mpr",
+     DataFormat::mpr,
+     12,
+     19,
+     {1.0000638961791992, 5055.8388671875, -173.33328247070312},
+     {1000.3201904296875, 1488.2364501953125, -131.77322387695312},
+     {1.0000638961791992, 5056.3662109375, -173.03236389160156},
+     {1000.3201904296875, 1488.113525390625, -131.7822265625}},
+    {"nomad-hzb_nomad-chemical-energy__tests_data_PEIS_nesd.mpr",
+     DataFormat::mpr,
+     12,
+     19,
+     {1.0000638961791992, 5060.13427734375, -171.603515625},
+     {1000.3201904296875, 1489.2513427734375, -134.5564422607422},
+     {1.0000638961791992, 5075.62109375, -178.03810119628906},
+     {1000.3201904296875, 1488.14892578125, -129.18446350097656}},
     // 75 points, of which the 20 of the lead-in up to 100 kHz are left out.
-    {"Zahner-elektrik_Zahner-Analysis-Python__Examples_BasicIntroduction_rc-data.ism", DataFormat::ism, 1, 55,
-     {0.2, 99513834.0720253, -1933631.4253542447}, {100000.0, 165.60710138014684, -10868.178381324426}},
+    {"Zahner-elektrik_Zahner-Analysis-Python__Examples_BasicIntroduction_rc-data.ism",
+     DataFormat::ism,
+     1,
+     55,
+     {0.2, 99513834.0720253, -1933631.4253542447},
+     {100000.0, 165.60710138014684, -10868.178381324426}},
     // Inductive at the top: Z'' positive there.
-    {"nomad-hzb_nomad-chemical-energy__tests_data_02_peis_ocv.ism", DataFormat::ism, 1, 66,
-     {0.1, 314.4164171089141, -446.2396447559387}, {200000.0, 0.05258189351746107, 0.07239652985805593}},
-    {"nomad-hzb_nomad-chemical-energy__tests_data_geis-100ma.ism", DataFormat::ism, 1, 33,
-     {1.0, 0.13304193501524397, -0.05213972527549032}, {200000.0, -0.0462085913176959, -0.020702514273259646}},
+    {"nomad-hzb_nomad-chemical-energy__tests_data_02_peis_ocv.ism",
+     DataFormat::ism,
+     1,
+     66,
+     {0.1, 314.4164171089141, -446.2396447559387},
+     {200000.0, 0.05258189351746107, 0.07239652985805593}},
+    {"nomad-hzb_nomad-chemical-energy__tests_data_geis-100ma.ism",
+     DataFormat::ism,
+     1,
+     33,
+     {1.0, 0.13304193501524397, -0.05213972527549032},
+     {200000.0, -0.0462085913176959, -0.020702514273259646}},
 };
 INSTANTIATE_TEST_SUITE_P(Samples, CorpusSampleTest, ::testing::ValuesIn(kSamples), [](const auto& info) {
     std::string name = std::filesystem::path(info.param.file).stem().string();
     name = name.substr(name.rfind("__") + 2);
-    std::replace_if(name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
     return name;
 });
 
@@ -582,7 +712,8 @@ TEST_F(BinarySampleTest, EverySampleCutShortIsRefusedWithItsReason)
         const bool mpr = name.ends_with(".mpr");
         for (std::size_t size = 0; size < bytes.size(); size += 97) {
             const ReadOutcome out = read(bytes.substr(0, size), "/data/cut.bin");
-            EXPECT_FALSE(out.ok && out.format != (mpr ? DataFormat::mpr : DataFormat::ism)) << name << " cut at " << size;
+            EXPECT_FALSE(out.ok && out.format != (mpr ? DataFormat::mpr : DataFormat::ism))
+                << name << " cut at " << size;
             if (out.ok) continue;
             if (size < 6) continue;
             EXPECT_TRUE(out.error.find(mpr ? "EC-Lab" : "Zahner") != std::string::npos ||

@@ -25,7 +25,8 @@ struct LinesCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const LinesCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.text)) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << ::testing::PrintToString(std::string(c.text)) << "}";
 }
 
 class ReadLineTest : public ::testing::TestWithParam<LinesCase> {};
@@ -81,7 +82,8 @@ struct BadWordCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const BadWordCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << (c.integer ? "true" : "false") << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << (c.integer ? "true" : "false")
+        << "}";
 }
 
 class BadWordTest : public ::testing::TestWithParam<BadWordCase> {};
@@ -95,7 +97,7 @@ TEST_P(BadWordTest, SetsTheReadErrorAndGivesZero)
 }
 
 const BadWordCase kBadWords[] = {
-    {"1,5", false}, {"abc", false}, {"1.5x 2", false}, {"1e999", false}, {"-1e400", false},
+    {"1,5", false}, {"abc", false}, {"1.5x 2", false},     {"1e999", false}, {"-1e400", false},
     {"2.5", true},  {"12a", true},  {"99999999999", true}, {"+", true},
 };
 INSTANTIATE_TEST_SUITE_P(Words, BadWordTest, ::testing::ValuesIn(kBadWords));

@@ -20,7 +20,10 @@ struct DataNumberCase {
     std::optional<double> value;
 };
 
-void PrintTo(const DataNumberCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DataNumberCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DataNumberTest : public ::testing::TestWithParam<DataNumberCase> {};
 

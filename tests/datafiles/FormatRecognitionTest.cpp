@@ -59,10 +59,10 @@ INSTANTIATE_TEST_SUITE_P(Lines, RecognizeFormatTest, ::testing::ValuesIn(kFirstL
 TEST(FormatNameTest, NamesEveryFormatDistinctly)
 {
     const std::pair<DataFormat, const char*> names[] = {
-        {DataFormat::generic, "generic"},   {DataFormat::zplotw, "zplotw"},     {DataFormat::zplot2, "zplot2"},
-        {DataFormat::autolab, "autolab"},   {DataFormat::ninecolumn, "ninecolumn"},
-        {DataFormat::version6, "version6"}, {DataFormat::version8, "version8"}, {DataFormat::resaved, "resaved"},
-        {DataFormat::numbered, "numbered"}, {DataFormat::acm, "acm"},
+        {DataFormat::generic, "generic"},   {DataFormat::zplotw, "zplotw"},         {DataFormat::zplot2, "zplot2"},
+        {DataFormat::autolab, "autolab"},   {DataFormat::ninecolumn, "ninecolumn"}, {DataFormat::version6, "version6"},
+        {DataFormat::version8, "version8"}, {DataFormat::resaved, "resaved"},       {DataFormat::numbered, "numbered"},
+        {DataFormat::acm, "acm"},
     };
     for (const auto& [format, name] : names) EXPECT_EQ(FormatName(format), name);
 }

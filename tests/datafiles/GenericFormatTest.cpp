@@ -61,7 +61,8 @@ TEST_F(ReadTest, CountAbove800IsRefused)
 {
     const std::vector<std::string> points = logSpacedPoints(801, 1.0, 1e5);
     // The generic layout refuses the count; read as plain columns the rows are still too many.
-    EXPECT_EQ(read(genericText(points)).error, NotRecognized("the spectrum holds more than 800 points, at most 800 can be read"));
+    EXPECT_EQ(read(genericText(points)).error,
+              NotRecognized("the spectrum holds more than 800 points, at most 800 can be read"));
     EXPECT_LE(s.NumPoints, MaxPoints);
     ASSERT_TRUE(read(genericText({points.begin(), points.end() - 1})).ok);
     EXPECT_EQ(s.NumPoints, 800);
@@ -98,7 +99,8 @@ TEST_F(ReadTest, DelimitedLinesThatFailAreDroppedWithAWarning)
     s.SystemSettings.SpaceDelimited = false;
     s.SystemSettings.HasPointCount = false;
     s.SystemSettings.HeaderLines = 0;
-    const std::string text = CrLfLines({"1e3;5;-7", "1e3 5 -7", "2e3,5,-6", "3e3\t5\t-5", "x;1;1", "4e3;5;-4", "5e3;5;-3"});
+    const std::string text =
+        CrLfLines({"1e3;5;-7", "1e3 5 -7", "2e3,5,-6", "3e3\t5\t-5", "x;1;1", "4e3;5;-4", "5e3;5;-3"});
     ASSERT_TRUE(read(text).ok);
     EXPECT_EQ(s.NumPoints, 5);
     EXPECT_EQ(tp.messages.warnings, std::vector<std::string>(2, std::string(msg::ValueSetToZero)));
@@ -115,7 +117,8 @@ struct ZeroFrequencyCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const ZeroFrequencyCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.zeroLine) << ", " << (c.accepted ? "true" : "false") << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << static_cast<long long>(c.zeroLine) << ", " << (c.accepted ? "true" : "false") << "}";
 }
 
 class ZeroFrequencyTest : public ReadTest, public ::testing::WithParamInterface<ZeroFrequencyCase> {};
@@ -237,7 +240,8 @@ struct WeightCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const WeightCase& c, std::ostream* os)
 {
-    *os << "{" << static_cast<int>(c.mode) << ", " << ::testing::PrintToString(std::string(c.line ? c.line : "")) << ", " << c.weightRe << ", " << c.weightIm << "}";
+    *os << "{" << static_cast<int>(c.mode) << ", " << ::testing::PrintToString(std::string(c.line ? c.line : ""))
+        << ", " << c.weightRe << ", " << c.weightIm << "}";
 }
 
 class GenericWeightTest : public ReadTest, public ::testing::WithParamInterface<WeightCase> {};
@@ -281,7 +285,8 @@ struct DivisionCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const DivisionCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.format) << ", " << ::testing::PrintToString(std::string(c.badPoint ? c.badPoint : "")) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.format)
+        << ", " << ::testing::PrintToString(std::string(c.badPoint ? c.badPoint : "")) << "}";
 }
 
 class DivisionByZeroTest : public ReadTest, public ::testing::WithParamInterface<DivisionCase> {};

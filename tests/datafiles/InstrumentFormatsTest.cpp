@@ -21,8 +21,12 @@ using testing::ReadTest;
 // Every fixture holds the same six points, written from 100 kHz down to 1 Hz; files that hold
 // -Z'' write the imaginary parts with the opposite sign.
 constexpr std::array<std::array<double, 3>, 6> kPointsAscending = {{
-    {1e0, 520.3, -10.6}, {1e1, 480.1, -60.2}, {1e2, 300.7, -120.3},
-    {1e3, 150.2, -80.4}, {1e4, 104.0, -20.1}, {1e5, 100.5, -2.5},
+    {1e0, 520.3, -10.6},
+    {1e1, 480.1, -60.2},
+    {1e2, 300.7, -120.3},
+    {1e3, 150.2, -80.4},
+    {1e4, 104.0, -20.1},
+    {1e5, 100.5, -2.5},
 }};
 constexpr const char* kUntouched = "(from the file read before)";
 /// A line the format does not write: emptied, never the previous file's.
@@ -38,7 +42,8 @@ struct FormatCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const FormatCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.fixture ? c.fixture : "")) << ", " << static_cast<int>(c.weightMode) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.fixture ? c.fixture : "")) << ", "
+        << static_cast<int>(c.weightMode) << "}";
 }
 
 class FixtureFormatTest : public ReadTest, public ::testing::WithParamInterface<FormatCase> {};
@@ -74,33 +79,39 @@ TEST_P(FixtureFormatTest, StoresImpedanceAscendingWithItsInfoLines)
 }
 
 const FormatCase kFixtures[] = {
-    {"zplotw.z", DataFormat::zplotw,
-     {"Info line 4", "Info line 5", "Info line 7", "Info line 9", "Zplot file"}, TWeightMode::wfInternal},
-    {"zplot2.z", DataFormat::zplot2, {"Info line 4", "Info line 5", kCleared, kCleared, "Zplot file"},
+    {"zplotw.z",
+     DataFormat::zplotw,
+     {"Info line 4", "Info line 5", "Info line 7", "Info line 9", "Zplot file"},
      TWeightMode::wfInternal},
-    {"autolab.P01", DataFormat::autolab,
+    {"zplot2.z",
+     DataFormat::zplot2,
+     {"Info line 4", "Info line 5", kCleared, kCleared, "Zplot file"},
+     TWeightMode::wfInternal},
+    {"autolab.P01",
+     DataFormat::autolab,
      {"Line 2 is longer than forty characters a", "Info line 3", "Info line 4", " f/Hz \t Z'/Ohm \t -Z''/Ohm \t time/s",
       "Autolab file"},
      TWeightMode::wfInternal},
-    {"ninecolumn.dat", DataFormat::ninecolumn,
-     {"Info line 4", "Info line 5", "Info line 6", "Info line 7", "Info line 8"}, TWeightMode::wfInternal},
-    {"version6.dfr", DataFormat::version6, {kCleared, kCleared, kCleared, kCleared, kCleared},
-     TWeightMode::wfSingle},
-    {"version8.dfr", DataFormat::version8, {kCleared, kCleared, kCleared, kCleared, kCleared},
-     TWeightMode::wfSingle},
-    {"numbered.txt", DataFormat::numbered,
+    {"ninecolumn.dat",
+     DataFormat::ninecolumn,
+     {"Info line 4", "Info line 5", "Info line 6", "Info line 7", "Info line 8"},
+     TWeightMode::wfInternal},
+    {"version6.dfr", DataFormat::version6, {kCleared, kCleared, kCleared, kCleared, kCleared}, TWeightMode::wfSingle},
+    {"version8.dfr", DataFormat::version8, {kCleared, kCleared, kCleared, kCleared, kCleared}, TWeightMode::wfSingle},
+    {"numbered.txt",
+     DataFormat::numbered,
      {"File.. made up for the Norvane reader tests, not from an instrument", "Info line 3", "Info line 4",
       "Info line 5", "Info line 6"},
      TWeightMode::wfSingle},
     {"acm.txt", DataFormat::acm, {kCleared, kCleared, kCleared, kCleared, kCleared}, TWeightMode::wfSingle},
-    {"resaved.dat", DataFormat::resaved,
+    {"resaved.dat",
+     DataFormat::resaved,
      {"made up for the Norvane reader tests, not from an instrument", "Info line 2", "Info line 3", "Info line 4",
       "Info line 5"},
      TWeightMode::wfInternal},
 };
-INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureFormatTest, ::testing::ValuesIn(kFixtures), [](const auto& info) {
-    return std::string(FormatName(info.param.format));
-});
+INSTANTIATE_TEST_SUITE_P(Fixtures, FixtureFormatTest, ::testing::ValuesIn(kFixtures),
+                         [](const auto& info) { return std::string(FormatName(info.param.format)); });
 
 TEST_F(ReadTest, ResavedFileWithWeightsKeepsBothWeightColumns)
 {
@@ -127,9 +138,9 @@ TEST_F(ReadTest, ZplotFieldThatFailsIsStoredAsZeroAfterAWarning)
 {
     // Seven comma-separated columns; the third line's Z' is no number, so its Z' is 0 and its Z''
     // is the previous line's.
-    const std::string text = CrLfLines({"\"ZPlotW Data File", "", "", "", "", "", "", "", "", "6", "heading",
-                                        "1,a,b,c,10,-1,x", "2,a,b,c,20,-2,x", "3,a,b,c,bad,-3,x",
-                                        "4,a,b,c,40,-4,x", "5,a,b,c,50,-5,x", "6,a,b,c,60,-6,x"});
+    const std::string text =
+        CrLfLines({"\"ZPlotW Data File", "", "", "", "", "", "", "", "", "6", "heading", "1,a,b,c,10,-1,x",
+                   "2,a,b,c,20,-2,x", "3,a,b,c,bad,-3,x", "4,a,b,c,40,-4,x", "5,a,b,c,50,-5,x", "6,a,b,c,60,-6,x"});
     ASSERT_TRUE(read(text).ok);
     EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::ValueSetToZero)});
     EXPECT_EQ(s.ZReData[3], 0.0);
@@ -153,9 +164,9 @@ TEST_F(ReadTest, Zplot2FileEndingBeforeItsCountReadsThePointsItHoldsAndSaysSoOnc
     // States 40 points, holds 6: the six are read, and one note says so (not a box per missing line).
     std::string line = "  Data Points:";
     line.resize(29, ' ');
-    const std::string text = CrLfLines({"ZPLOT2 ASCII", "", "", "i4", "i5", line + "40", "", "",
-                                        "1\t0\t0\t0\t1\t-1", "2\t0\t0\t0\t1\t-1", "3\t0\t0\t0\t1\t-1",
-                                        "4\t0\t0\t0\t1\t-1", "5\t0\t0\t0\t1\t-1", "6\t0\t0\t0\t1\t-1"});
+    const std::string text =
+        CrLfLines({"ZPLOT2 ASCII", "", "", "i4", "i5", line + "40", "", "", "1\t0\t0\t0\t1\t-1", "2\t0\t0\t0\t1\t-1",
+                   "3\t0\t0\t0\t1\t-1", "4\t0\t0\t0\t1\t-1", "5\t0\t0\t0\t1\t-1", "6\t0\t0\t0\t1\t-1"});
     const ReadOutcome outcome = read(text);
     ASSERT_TRUE(outcome.ok) << outcome.error;
     EXPECT_EQ(outcome.format, DataFormat::zplot2);
@@ -207,7 +218,9 @@ struct RefusedCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const RefusedCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.text)) << ", " << ::testing::PrintToString(std::string(c.message)) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << ::testing::PrintToString(std::string(c.text)) << ", " << ::testing::PrintToString(std::string(c.message))
+        << "}";
 }
 
 class RefusedFileTest : public ReadTest, public ::testing::WithParamInterface<RefusedCase> {};
@@ -238,7 +251,8 @@ const RefusedCase kRefused[] = {
      NotRecognized("the point count 1000 is not 0 to 800")},
     {"ResavedCountAbove800", CrLfLines({"RESAVED-ZZ", "", "", "", "", "", "65536", "1 1 1"}),
      NotRecognized("the point count 65536 is not 0 to 800")},
-    {"Version8CountNotANumber", CrLfLines({"VERSION8.0", "six", "1"}), NotRecognized("line 2, field 1 is not a number")},
+    {"Version8CountNotANumber", CrLfLines({"VERSION8.0", "six", "1"}),
+     NotRecognized("line 2, field 1 is not a number")},
     {"Zplot2CountAbove800", CrLfLines({"ZPLOT2 ASCII", "", "", "", "", "  Data Points:                999"}),
      NotRecognized("the point count 999 is not 0 to 800")},
     // Neither a count nor the end of the comments, after which the rows would stand.
@@ -248,8 +262,8 @@ const RefusedCase kRefused[] = {
      NotRecognized("line 8, field 3 is not a number")},
     {"FourPoints", acmText("4", 4), NotRecognized("only 4 points read, at least 5 are needed")},
     {"ValueOverflowsToInfinity",
-     CrLfLines({"ACM Instruments", "5", "1", "1", "-1", "2", "1e999", "-1", "3", "1", "-1", "4", "1", "-1", "5", "1",
-                "-1"}),
+     CrLfLines(
+         {"ACM Instruments", "5", "1", "1", "-1", "2", "1e999", "-1", "3", "1", "-1", "4", "1", "-1", "5", "1", "-1"}),
      NotRecognized("line 7, field 1 is not a number")},
     // A file shorter than its count gives frequency 0 for the missing points.
     {"Version6EndsEarly", CrLfLines({"VERSION6.0", "5", "p", "1", "2", "3", "", ""}), std::string(msg::ZeroFreq)},

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "DataFileTestSupport.h"
-#include "datafiles/DataFileReader.h"
 #include "core/Messages.h"
+#include "datafiles/DataFileReader.h"
 #include "util/TextHelpers.h"
 
 namespace norvane {
@@ -91,7 +91,9 @@ struct FailedReadCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const FailedReadCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.text)) << ", " << ::testing::PrintToString(std::string(c.message)) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << ::testing::PrintToString(std::string(c.text)) << ", " << ::testing::PrintToString(std::string(c.message))
+        << "}";
 }
 
 class FailedReadTest : public OpenCommandTest, public ::testing::WithParamInterface<FailedReadCase> {};
@@ -117,15 +119,16 @@ TEST_P(FailedReadTest, DisablesWhatAnEarlierReadEnabled)
 const FailedReadCase kFailedReads[] = {
     {"NotRecognized", CrLfLines({"ACM Instruments", "3", "1", "1", "1"}),
      testing::NotRecognized("only 3 points read, at least 5 are needed")},
-    {"ZeroFrequency", CrLfLines({"ACM Instruments", "5", "0", "1", "1", "1", "1", "1", "2", "1", "1", "3", "1", "1",
-                                 "4", "1", "1"}),
+    {"ZeroFrequency",
+     CrLfLines({"ACM Instruments", "5", "0", "1", "1", "1", "1", "1", "2", "1", "1", "3", "1", "1", "4", "1", "1"}),
      std::string(msg::ZeroFreq)},
     // A negative frequency anywhere sorts to the front.
-    {"NegativeFrequency", CrLfLines({"ACM Instruments", "5", "1", "1", "1", "2", "1", "1", "-3", "1", "1", "4", "1",
-                                     "1", "5", "1", "1"}),
+    {"NegativeFrequency",
+     CrLfLines({"ACM Instruments", "5", "1", "1", "1", "2", "1", "1", "-3", "1", "1", "4", "1", "1", "5", "1", "1"}),
      std::string(msg::NegativeFreq)},
-    {"AllNegative", CrLfLines({"ACM Instruments", "5", "-1", "1", "1", "-2", "1", "1", "-3", "1", "1", "-4", "1", "1",
-                               "-5", "1", "1"}),
+    {"AllNegative",
+     CrLfLines(
+         {"ACM Instruments", "5", "-1", "1", "1", "-2", "1", "1", "-3", "1", "1", "-4", "1", "1", "-5", "1", "1"}),
      std::string(msg::NegativeFreq)},
 };
 INSTANTIATE_TEST_SUITE_P(Reads, FailedReadTest, ::testing::ValuesIn(kFailedReads),
@@ -183,9 +186,9 @@ TEST_F(OpenCommandTest, SettingsAreWrittenAlsoWhenTheZeroFrequencyCheckFails)
 {
     ScratchDir dir;
     s.SettingsFile = dir.file("KKsystem.dat");
-    const ReadOutcome out = OpenDataText(s, tp.platform, form1, "/meas/zero.txt",
-                                         CrLfLines({"ACM Instruments", "5", "0", "1", "1", "1", "1", "1", "2", "1",
-                                                    "1", "3", "1", "1", "4", "1", "1"}));
+    const ReadOutcome out = OpenDataText(
+        s, tp.platform, form1, "/meas/zero.txt",
+        CrLfLines({"ACM Instruments", "5", "0", "1", "1", "1", "1", "1", "2", "1", "1", "3", "1", "1", "4", "1", "1"}));
     EXPECT_EQ(out.error, msg::ZeroFreq);
     TSystemSettings stored;
     ASSERT_TRUE(ReadSystemFile(s.SettingsFile, stored));

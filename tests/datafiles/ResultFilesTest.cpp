@@ -117,7 +117,8 @@ struct StaleSaveCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const StaleSaveCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << (c.tested ? "true" : "false") << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << (c.tested ? "true" : "false")
+        << "}";
 }
 
 class StaleResultSaveTest : public ResultFileTest, public ::testing::WithParamInterface<StaleSaveCase> {};
@@ -152,7 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                       StaleSaveCase{"RealPartsNegated", true, [](SharedState& x) { x.ZReData[3] = -x.ZReData[3]; }},
                       StaleSaveCase{"PointExcluded", true, [](SharedState& x) { x.Excluded[2] = 1; }},
                       StaleSaveCase{"RangeShortened", true, [](SharedState& x) { x.FitLast = 5; }},
-                      StaleSaveCase{"PointDeleted", true, [](SharedState& x) { x.NumPoints = 5; x.FitLast = 5; }}),
+                      StaleSaveCase{"PointDeleted", true,
+                                    [](SharedState& x) {
+                                        x.NumPoints = 5;
+                                        x.FitLast = 5;
+                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResultFileTest, CancelledSaveWritesNothing)
@@ -214,9 +219,10 @@ TEST_F(ResultFileTest, ResavedTextUsesFourteenCharacterNumbers)
     s.ZImData[2] = -9.99999999e10;
     for (std::size_t r = 1; r <= 5; ++r) s.FileInfo[r] = "line " + std::to_string(r);
     s.FileInfo[0] = "not written";
-    EXPECT_EQ(ResavedFileText(s), CrLfLines({"RESAVED-ZZ", "line 1", "line 2", "line 3", "line 4", "line 5", "2",
-                                             " 0.0000000E+00  1.2345000E+03 -2.5000000E-07",
-                                             " 1.0000000E+05  0.0000000E+00 -1.0000000E+11"}));
+    EXPECT_EQ(
+        ResavedFileText(s),
+        CrLfLines({"RESAVED-ZZ", "line 1", "line 2", "line 3", "line 4", "line 5", "2",
+                   " 0.0000000E+00  1.2345000E+03 -2.5000000E-07", " 1.0000000E+05  0.0000000E+00 -1.0000000E+11"}));
 }
 
 TEST_F(ResultFileTest, ResavedFileReadsBackToEightSignificantDigits)
@@ -258,7 +264,8 @@ struct TargetCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const TargetCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.dataFile ? c.dataFile : "")) << ", " << ::testing::PrintToString(std::string(c.target ? c.target : "")) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.dataFile ? c.dataFile : "")) << ", "
+        << ::testing::PrintToString(std::string(c.target ? c.target : "")) << "}";
 }
 
 class ResavedTargetTest : public ::testing::TestWithParam<TargetCase> {};
@@ -354,7 +361,7 @@ TEST_F(SaveDefaultTest, NothingReadYetIsRefused)
 
 struct OverwriteCase {
     const char* name;
-    const char* fixture;   // copied to the source name
+    const char* fixture;  // copied to the source name
     const char* source;
     const char* existing;  // fixture already at the target, or nullptr
     const char* target;
@@ -365,7 +372,10 @@ struct OverwriteCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const OverwriteCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.fixture ? c.fixture : "")) << ", " << ::testing::PrintToString(std::string(c.source ? c.source : "")) << ", " << ::testing::PrintToString(std::string(c.existing ? c.existing : "")) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << ::testing::PrintToString(std::string(c.fixture ? c.fixture : "")) << ", "
+        << ::testing::PrintToString(std::string(c.source ? c.source : "")) << ", "
+        << ::testing::PrintToString(std::string(c.existing ? c.existing : "")) << "}";
 }
 
 // Only a file that is not a re-saved file is worth a question; No keeps it byte for byte.

@@ -18,9 +18,9 @@
 #include "dialogs/DataInfoForm.h"
 #include "dialogs/KKTestCommand.h"
 #include "dialogs/PointCommands.h"
-#include "statistics/StatusVerdict.h"
 #include "dialogs/TransformSettingsForm.h"
 #include "representations/Representations.h"
+#include "statistics/StatusVerdict.h"
 
 namespace norvane {
 namespace {
@@ -44,13 +44,18 @@ std::string TwoArcFile()
 struct Desk {
     Desk() : form(*s, tp.messages), popup(*s, tp.platform, form)
     {
-        s->SystemSettings = {"/data/", "/save/", 6, true, false, TRepresentation::repImpedance,
-                             TWeightMode::wfInternal, true, DefGeomCap};
+        s->SystemSettings = {
+            "/data/", "/save/",  6, true, false, TRepresentation::repImpedance, TWeightMode::wfInternal,
+            true,     DefGeomCap};
         s->TauPerDecade = DefTauPerDecade;
         s->AddCapacitance = s->AddInductance = true;
         s->MuCrit = DefMuCrit;
     }
-    void open() { ASSERT_TRUE(OpenDataText(*s, tp.platform, form, "/data/two-arc.dat", TwoArcFile(), {.writeSettings = false}).ok); }
+    void open()
+    {
+        ASSERT_TRUE(
+            OpenDataText(*s, tp.platform, form, "/data/two-arc.dat", TwoArcFile(), {.writeSettings = false}).ok);
+    }
     /// The Transform Settings dialog opened, a Freq.-min. typed, then closed with OK or Cancel.
     void enterFreqMin(const char* text, bool ok)
     {
@@ -58,8 +63,10 @@ struct Desk {
         form.FormActivate();
         form.setEdit2Text(text);
         form.Edit2Exit();
-        if (ok) form.BitBtn3Click();
-        else form.BitBtn2Click();
+        if (ok)
+            form.BitBtn3Click();
+        else
+            form.BitBtn2Click();
         form.FormClose();
     }
 
@@ -78,7 +85,10 @@ struct CommandCase {
     std::function<void(Desk&)> before = {};
 };
 
-void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CommandCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StaleResultTest : public ::testing::TestWithParam<CommandCase> {};
 
@@ -123,10 +133,26 @@ TEST_P(StaleResultTest, NoResultOfOtherDataStaysInView)
 }
 
 const CommandCase Commands[] = {
-    {"DeletePoint", true, [](Desk& d) { d.popup.MovePick(1); d.popup.DeletePoint1Click(); }},
-    {"DeselectPoint", true, [](Desk& d) { d.popup.MovePick(4); d.popup.DeselectPoint1Click(); }},
-    {"SelectFirst", true, [](Desk& d) { d.popup.MovePick(3); d.popup.Select1Click(); }},
-    {"SelectLast", true, [](Desk& d) { d.popup.MovePick(-3); d.popup.SelectLast1Click(); }},
+    {"DeletePoint", true,
+     [](Desk& d) {
+         d.popup.MovePick(1);
+         d.popup.DeletePoint1Click();
+     }},
+    {"DeselectPoint", true,
+     [](Desk& d) {
+         d.popup.MovePick(4);
+         d.popup.DeselectPoint1Click();
+     }},
+    {"SelectFirst", true,
+     [](Desk& d) {
+         d.popup.MovePick(3);
+         d.popup.Select1Click();
+     }},
+    {"SelectLast", true,
+     [](Desk& d) {
+         d.popup.MovePick(-3);
+         d.popup.SelectLast1Click();
+     }},
     {"FreqMinTypedAndOk", true, [](Desk& d) { d.enterFreqMin("1", true); }},
     {"TransformDefault", true,
      [](Desk& d) {

@@ -18,7 +18,10 @@ struct SplitCase {
     std::vector<std::vector<double>> sweeps;
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SweepSplitTest : public ::testing::TestWithParam<SplitCase> {};
 
@@ -27,7 +30,8 @@ TEST_P(SweepSplitTest, StartsASweepWhereTheFrequencyStepsBack)
     const SplitCase& c = GetParam();
     SpectrumFile file;
     file.spectra.emplace_back();
-    for (std::size_t i = 0; i < c.freq.size(); ++i) file.spectra.back().add(c.freq[i], 100.0 + static_cast<double>(i), -1.0);
+    for (std::size_t i = 0; i < c.freq.size(); ++i)
+        file.spectra.back().add(c.freq[i], 100.0 + static_cast<double>(i), -1.0);
     SplitSweeps(file);
     ASSERT_EQ(file.spectra.size(), c.sweeps.size());
     double re = 100.0;
@@ -42,10 +46,13 @@ const SplitCase kSplits[] = {
     {"OneDownwardSweep", {1000, 100, 10, 1}, {{1000, 100, 10, 1}}},
     {"DownwardSweepsRepeated", {1000, 100, 10, 1000, 100, 10}, {{1000, 100, 10}, {1000, 100, 10}}},
     {"UpwardSweepsRepeated", {1, 10, 100, 1, 10, 100, 1, 10}, {{1, 10, 100}, {1, 10, 100}, {1, 10}}},
-    {"ARunOfEqualFrequenciesStaysInItsSweep", {1000, 100, 100, 100, 10, 1000, 1000, 100},
+    {"ARunOfEqualFrequenciesStaysInItsSweep",
+     {1000, 100, 100, 100, 10, 1000, 1000, 100},
      {{1000, 100, 100, 100, 10}, {1000, 1000, 100}}},
     // Measured frequencies of a point taken again differ in their last digits: still one run.
-    {"NearlyEqualFrequenciesAreOneRun", {1000, 100.01, 99.995, 100.003, 10, 1}, {{1000, 100.01, 99.995, 100.003, 10, 1}}},
+    {"NearlyEqualFrequenciesAreOneRun",
+     {1000, 100.01, 99.995, 100.003, 10, 1},
+     {{1000, 100.01, 99.995, 100.003, 10, 1}}},
     // A sweep up to the top and then down again turns back once: two sweeps.
     {"UpThenDown", {100, 1000, 10000, 5000, 500, 50}, {{100, 1000, 10000}, {5000, 500, 50}}},
     // A point at 0 Hz stays where it is and steers no direction (the completion refuses it).

@@ -42,8 +42,9 @@ TEST(DataInfoFormTest, ExcludedPointsFollowTheFileLines)
     state->Excluded[3] = 1;
     DataInfoForm form(*state);
     form.FormActivate();
-    EXPECT_EQ(form.rows(), (std::vector<std::string>{"a", "b", "c", "d", "e", "Points left out of the fit:",
-                                                    "    3   1.00000E+05 Hz"}));
+    EXPECT_EQ(
+        form.rows(),
+        (std::vector<std::string>{"a", "b", "c", "d", "e", "Points left out of the fit:", "    3   1.00000E+05 Hz"}));
 }
 
 TEST(DataInfoFormTest, ShowsWindowsCodePageLinesAsUtf8AndTheFormatBelow)
@@ -52,12 +53,25 @@ TEST(DataInfoFormTest, ShowsWindowsCodePageLinesAsUtf8AndTheFormatBelow)
     DataInfoForm form(*state);
     EXPECT_EQ(form.formatText(), "");
     // "cm\xB2" and "\xB5A" as single bytes of the Windows code page; a UTF-8 line stays as it is.
-    state->FileInfo = {"KRA-KRO-ZZ", "area 1 cm\xB2", "5 \xB5" "A", "\xCE\xBC-cell \xC2\xB0" "C", "", ""};
+    state->FileInfo = {"KRA-KRO-ZZ",
+                       "area 1 cm\xB2",
+                       "5 \xB5"
+                       "A",
+                       "\xCE\xBC-cell \xC2\xB0"
+                       "C",
+                       "",
+                       ""};
     state->DataFormatName = "gamry";
     state->SpectrumCount = 3;
     state->SpectrumIndex = 2;
     form.FormActivate();
-    EXPECT_EQ(form.rows(), (std::vector<std::string>{"area 1 cm\xC2\xB2", "5 \xC2\xB5" "A", "\xCE\xBC-cell \xC2\xB0" "C", "", ""}));
+    EXPECT_EQ(form.rows(),
+              (std::vector<std::string>{"area 1 cm\xC2\xB2",
+                                        "5 \xC2\xB5"
+                                        "A",
+                                        "\xCE\xBC-cell \xC2\xB0"
+                                        "C",
+                                        "", ""}));
     EXPECT_EQ(form.formatText(), "Format: gamry, spectrum 2 of 3");
     state->SpectrumCount = 1;
     EXPECT_EQ(form.formatText(), "Format: gamry");
@@ -66,7 +80,7 @@ TEST(DataInfoFormTest, ShowsWindowsCodePageLinesAsUtf8AndTheFormatBelow)
 TEST(FrequencyText, FourDigitsWithThePrefixThatKeepsThemReadable)
 {
     const std::pair<double, const char*> cases[] = {
-        {1e5, "100 kHz"}, {0.01, "10 mHz"}, {1.5, "1.5 Hz"}, {999.9, "999.9 Hz"}, {999.96, "1 kHz"},
+        {1e5, "100 kHz"},   {0.01, "10 mHz"},           {1.5, "1.5 Hz"},         {999.9, "999.9 Hz"}, {999.96, "1 kHz"},
         {2.5e6, "2.5 MHz"}, {4.2e-6, "4.2 \xC2\xB5Hz"}, {123456.0, "123.5 kHz"}, {0.0, "0 Hz"},
     };
     for (const auto& [f, text] : cases) EXPECT_EQ(FrequencyText(f), text) << f;
@@ -87,8 +101,9 @@ TEST(DataInfoFormTest, ShowsTheSpectrumAndTheTestRangeOfAReadDataSet)
     EXPECT_EQ(form.rows().size(), 5u);
     state->DataSetIntact = true;
     form.FormActivate();
-    EXPECT_EQ(form.rows(), (std::vector<std::string>{"a", "b", "c", "d", "e", "Spectrum: 4 points, 10 mHz to 100 kHz",
-                                                    "Test range: points 2 to 3, 1 Hz to 100 Hz"}));
+    EXPECT_EQ(form.rows(),
+              (std::vector<std::string>{"a", "b", "c", "d", "e", "Spectrum: 4 points, 10 mHz to 100 kHz",
+                                        "Test range: points 2 to 3, 1 Hz to 100 Hz"}));
 }
 
 }  // namespace

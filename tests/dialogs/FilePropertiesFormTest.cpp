@@ -85,12 +85,13 @@ struct GeomCapCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const GeomCapCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << c.stored << ", " << (c.warned ? "true" : "false") << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << c.stored << ", "
+        << (c.warned ? "true" : "false") << "}";
 }
 
 const GeomCapCase kGeomCapCases[] = {
-    {"1E-40", 1e-30, false}, {"2E+12", 1e10, false}, {"  2.5e-11", 2.5e-11, false},
-    {"abc", 7e-12, true},    {"2,5e-11", 7e-12, true}, {"", 7e-12, true}, {"1e-11 ", 7e-12, true},
+    {"1E-40", 1e-30, false},  {"2E+12", 1e10, false}, {"  2.5e-11", 2.5e-11, false}, {"abc", 7e-12, true},
+    {"2,5e-11", 7e-12, true}, {"", 7e-12, true},      {"1e-11 ", 7e-12, true},
 };
 
 class GeomCapEntryTest : public FilePropertiesFormTest, public ::testing::WithParamInterface<GeomCapCase> {};
@@ -221,7 +222,11 @@ TEST_F(FilePropertiesFormTest, OkChecksABadEntryAgain)
 
 TEST_F(FilePropertiesFormTest, SpinBoxKeepsToItsRange)
 {
-    const struct { const char* typed; int value; const char* settled; } cases[] = {
+    const struct {
+        const char* typed;
+        int value;
+        const char* settled;
+    } cases[] = {
         {"7", 7, "7"}, {"15", 10, "10"}, {"-2", 0, "0"}, {"abc", 0, "0"}, {"", 0, "0"}, {"4.5", 0, "0"},
     };
     for (const auto& c : cases) {

@@ -16,8 +16,8 @@
 
 #include "TestPlatform.h"
 #include "core/Messages.h"
-#include "statistics/StatusVerdict.h"
 #include "kk/TimeTransform.h"
+#include "statistics/StatusVerdict.h"
 #include "util/TextForms.h"
 
 namespace norvane {
@@ -67,7 +67,8 @@ TEST(DoKKtransform1Click, ShowsTheChiSquareAndStoresTheFit)
 
 TEST(DoKKtransform1Click, RunsTheKindAskedForAndSummarisesIt)
 {
-    for (const auto kind : {TKKTransformKind::kkComplex, TKKTransformKind::kkRealToImag, TKKTransformKind::kkImagToReal}) {
+    for (const auto kind :
+         {TKKTransformKind::kkComplex, TKKTransformKind::kkRealToImag, TKKTransformKind::kkImagToReal}) {
         for (const bool automatic : {false, true}) {
             auto s = RcSpectrum();
             s->KKTransformKind = kind;
@@ -121,7 +122,8 @@ struct FailureCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const FailureCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << (c.singular ? "true" : "false") << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << (c.singular ? "true" : "false")
+        << "}";
 }
 
 class FailedTestRun : public ::testing::TestWithParam<FailureCase> {};
@@ -215,7 +217,9 @@ TEST(TimeTransform, CommandWritesTheFileAndDraws)
     s->NumTau = 12;
     s->KKDone = false;
     const std::string path = (std::filesystem::temp_directory_path() / "norvane-kk-recontim-test.dat").string();
-    { std::ofstream(path) << "an older and much longer file that must be replaced entirely\n"; }
+    {
+        std::ofstream(path) << "an older and much longer file that must be replaced entirely\n";
+    }
     RecordingCanvas canvas(300, 200);
     const TimeTransformResult result = Timetransform1Click(*s, canvas, path);
     ASSERT_EQ(result.status, TimeTransformStatus::Done);
@@ -229,7 +233,8 @@ TEST(TimeTransform, CommandWritesTheFileAndDraws)
     std::filesystem::remove(path);
 
     RecordingCanvas untouched(300, 200);
-    const TimeTransformResult failed = Timetransform1Click(*s, untouched, "/nonexistent-folder-for-norvane/ReconTim.dat");
+    const TimeTransformResult failed =
+        Timetransform1Click(*s, untouched, "/nonexistent-folder-for-norvane/ReconTim.dat");
     EXPECT_EQ(failed.status, TimeTransformStatus::FileNotWritten);
     EXPECT_TRUE(untouched.ops.empty());
     EXPECT_NE(TimeResponseFilePath().find("ReconTim.dat"), std::string::npos);

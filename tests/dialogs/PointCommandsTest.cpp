@@ -16,9 +16,9 @@
 #include "TestPlatform.h"
 #include "core/CurrentResult.h"
 #include "core/Messages.h"
+#include "dialogs/TransformSettingsForm.h"
 #include "graphics/TimeResponsePlot.h"
 #include "kk/TimeTransform.h"
-#include "dialogs/TransformSettingsForm.h"
 
 namespace norvane {
 namespace {
@@ -62,7 +62,7 @@ TEST(NearestPointByFrequency, NearestOnTheLogScale)
     auto s = TenPoints();
     EXPECT_EQ(NearestPointByFrequency(*s, 1e9), 10);
     EXPECT_EQ(NearestPointByFrequency(*s, 5e12), 10);
-    EXPECT_EQ(NearestPointByFrequency(*s, 3.0), 1);   // log distance 0.48 to 1 Hz, 0.52 to 10 Hz
+    EXPECT_EQ(NearestPointByFrequency(*s, 3.0), 1);  // log distance 0.48 to 1 Hz, 0.52 to 10 Hz
     EXPECT_EQ(NearestPointByFrequency(*s, 4.0), 2);
     EXPECT_EQ(NearestPointByFrequency(*s, 0.0), 0);
     EXPECT_EQ(NearestPointByFrequency(*s, NAN), 0);
@@ -138,14 +138,12 @@ TEST_P(DeletePointTest, RemovesThePointAndKeepsTheRangeOnItsPoints)
     EXPECT_FALSE(ResultIsCurrent(*s));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DeletePointTest,
-                         ::testing::Values(DeleteCase{"BeforeTheRange", 3, 8, 1, 2, 7},
-                                           DeleteCase{"FirstOfTheRange", 3, 8, 3, 3, 7},
-                                           DeleteCase{"InsideTheRange", 3, 8, 5, 3, 7},
-                                           DeleteCase{"LastOfTheRange", 3, 8, 8, 3, 7},
-                                           DeleteCase{"AfterTheRange", 3, 8, 10, 3, 8},
-                                           DeleteCase{"HighestOfAll", 1, 10, 10, 1, 9}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeletePointTest,
+    ::testing::Values(DeleteCase{"BeforeTheRange", 3, 8, 1, 2, 7}, DeleteCase{"FirstOfTheRange", 3, 8, 3, 3, 7},
+                      DeleteCase{"InsideTheRange", 3, 8, 5, 3, 7}, DeleteCase{"LastOfTheRange", 3, 8, 8, 3, 7},
+                      DeleteCase{"AfterTheRange", 3, 8, 10, 3, 8}, DeleteCase{"HighestOfAll", 1, 10, 10, 1, 9}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DeletePoint, RefusedWhenOnlyFivePointsAreLeft)
 {
@@ -165,9 +163,9 @@ TEST(ExcludedPointRows, AHeadingAndOneRowPerPoint)
     EXPECT_TRUE(ExcludedPointRows(*s).empty());
     s->Excluded[10] = 1;
     s->Excluded[2] = 1;
-    EXPECT_EQ(ExcludedPointRows(*s), (std::vector<std::string>{std::string(msg::ExcludedPointsHeading),
-                                                              "    2   1.00000E+01 Hz",
-                                                              "   10   1.00000E+09 Hz"}));
+    EXPECT_EQ(ExcludedPointRows(*s),
+              (std::vector<std::string>{std::string(msg::ExcludedPointsHeading), "    2   1.00000E+01 Hz",
+                                        "   10   1.00000E+09 Hz"}));
 }
 
 TEST(PlotPopup, PointItemsOnlyNearAPointAndEachActsOnIt)

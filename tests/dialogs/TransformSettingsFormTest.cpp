@@ -28,8 +28,7 @@ std::unique_ptr<SharedState> LogSpacedState(int points, double fMin, double fMax
 {
     auto s = std::make_unique<SharedState>();
     s->NumPoints = static_cast<std::uint16_t>(points);
-    for (int i = 1; i <= points; ++i)
-        s->FreqData[i] = fMin * std::pow(fMax / fMin, (i - 1) / double(points - 1));
+    for (int i = 1; i <= points; ++i) s->FreqData[i] = fMin * std::pow(fMax / fMin, (i - 1) / double(points - 1));
     s->DataFreqMin = s->FreqMin = fMin;
     s->DataFreqMax = s->FreqMax = fMax;
     s->FitFirst = 1;
@@ -54,7 +53,8 @@ struct SizeCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const SizeCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.points) << ", " << c.decades << ", " << c.tauPerDecade << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << static_cast<long long>(c.points) << ", " << c.decades << ", " << c.tauPerDecade << "}";
 }
 
 const SizeCase kSizeCases[] = {
@@ -206,11 +206,15 @@ struct TauEntry {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const TauEntry& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << c.inForce << ", " << (c.warned ? "true" : "false") << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << c.inForce << ", "
+        << (c.warned ? "true" : "false") << "}";
 }
 
 const TauEntry kTauEntries[] = {
-    {"3", 4.0, true}, {"9.5", 9.0, true}, {"5", 5.0, false}, {"abc", DefTauPerDecade, false},
+    {"3", 4.0, true},
+    {"9.5", 9.0, true},
+    {"5", 5.0, false},
+    {"abc", DefTauPerDecade, false},
 };
 
 class TauEntryTest : public ::testing::TestWithParam<TauEntry> {};
@@ -335,8 +339,10 @@ TEST(TransformSettingsForm, AutomaticIsKeptByOkAndTakenBackByCancel)
         EXPECT_FALSE(d.form.checkBox5());
         d.form.setCheckBox5(true);
         EXPECT_TRUE(d.s->AutoNumTau);  // in force while the dialog is open
-        if (ok) d.form.BitBtn3Click();
-        else d.form.BitBtn2Click();
+        if (ok)
+            d.form.BitBtn3Click();
+        else
+            d.form.BitBtn2Click();
         d.form.FormClose();
         EXPECT_EQ(d.s->AutoNumTau, ok);
         d.form.TransformSettings1Click();

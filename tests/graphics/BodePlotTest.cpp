@@ -47,14 +47,20 @@ std::unique_ptr<SharedState> BodeState(bool kkDone)
 std::vector<Op> ellipses(const RecordingCanvas& c, Color pen, Color brush)
 {
     std::vector<Op> found = c.of(Kind::Ellipse);
-    found.erase(std::remove_if(found.begin(), found.end(),
-                               [&](const Op& op) { return !(op.pen == pen && op.brush == brush); }),
-                found.end());
+    found.erase(
+        std::remove_if(found.begin(), found.end(), [&](const Op& op) { return !(op.pen == pen && op.brush == brush); }),
+        found.end());
     return found;
 }
 
-int centreX(const Op& op) { return (op.rect.left + op.rect.right) / 2; }
-int centreY(const Op& op) { return (op.rect.top + op.rect.bottom) / 2; }
+int centreX(const Op& op)
+{
+    return (op.rect.left + op.rect.right) / 2;
+}
+int centreY(const Op& op)
+{
+    return (op.rect.top + op.rect.bottom) / 2;
+}
 
 struct ModeCase {
     const char* name;
@@ -65,7 +71,8 @@ struct ModeCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const ModeCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.mode) << ", " << (c.rightAxis ? "true" : "false") << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.mode)
+        << ", " << (c.rightAxis ? "true" : "false") << "}";
 }
 
 class BodeModeTest : public ::testing::TestWithParam<ModeCase> {};
@@ -92,7 +99,7 @@ TEST_P(BodeModeTest, SeriesAgainstLogFrequencyWithTheirAxes)
     EXPECT_TRUE(ellipses(tp.canvas, Red, White).empty());  // no test, no model
     const bool rightEdge = !LinesWhere(tp.canvas, [&](const Op& op) {
                                 return op.from.x == frame->plotRight && op.to.x == frame->plotRight &&
-                                       op.from.y == frame->plotBottom && op.to.y == frame->plotTop;
+                                    op.from.y == frame->plotBottom && op.to.y == frame->plotTop;
                             }).empty();
     EXPECT_EQ(rightEdge, GetParam().rightAxis);
     EXPECT_EQ(s->DrawnPoints.size(), 10u);
@@ -149,7 +156,8 @@ struct LabelCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const LabelCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.rep) << ", " << static_cast<int>(c.mode) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.rep) << ", "
+        << static_cast<int>(c.mode) << "}";
 }
 
 class BodeLabelTest : public ::testing::TestWithParam<LabelCase> {};
@@ -164,25 +172,37 @@ TEST_P(BodeLabelTest, NamesAndUnitsFollowTheRepresentation)
     EXPECT_EQ(got.axisB, want.axisB);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Representations, BodeLabelTest,
-    ::testing::Values(
-        LabelCase{"ImpedanceRealImag", TRepresentation::repImpedance, TGraphMode::gmBodeRealImag,
-                  {"|Z′|", "|Z″|", "|Z′|, |Z″| / Ω", ""}},
-        // The phase of (Z', -Z''): the axis shows minus the impedance's phase.
-        LabelCase{"ImpedanceModAlpha", TRepresentation::repImpedance, TGraphMode::gmBodeModAlpha,
-                  {"|Z|²", "−φ", "|Z|² / Ω²", "−φ / °"}},
-        LabelCase{"AdmittanceModAlpha", TRepresentation::repAdmittance, TGraphMode::gmBodeModAlpha,
-                  {"|Y|²", "φ", "|Y|² / S²", "φ / °"}},
-        LabelCase{"CapacitanceRealImag", TRepresentation::repCapacitance, TGraphMode::gmBodeRealImag,
-                  {"|C′|", "|C″|", "|C′|, |C″| / F", ""}},
-        LabelCase{"CapacitanceModAlpha", TRepresentation::repCapacitance, TGraphMode::gmBodeModAlpha,
-                  {"|C|²", "−φ", "|C|² / F²", "−φ / °"}},
-        LabelCase{"DielectricIsDimensionless", TRepresentation::repDielectric, TGraphMode::gmBodeRealImag,
-                  {"|ε′|", "|ε″|", "|ε′|, |ε″|", ""}},
-        LabelCase{"ModulusIsDimensionless", TRepresentation::repModulus, TGraphMode::gmBodeModAlpha,
-                  {"|M|²", "φ", "|M|²", "φ / °"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Representations, BodeLabelTest,
+                         ::testing::Values(LabelCase{"ImpedanceRealImag",
+                                                     TRepresentation::repImpedance,
+                                                     TGraphMode::gmBodeRealImag,
+                                                     {"|Z′|", "|Z″|", "|Z′|, |Z″| / Ω", ""}},
+                                           // The phase of (Z', -Z''): the axis shows minus the impedance's phase.
+                                           LabelCase{"ImpedanceModAlpha",
+                                                     TRepresentation::repImpedance,
+                                                     TGraphMode::gmBodeModAlpha,
+                                                     {"|Z|²", "−φ", "|Z|² / Ω²", "−φ / °"}},
+                                           LabelCase{"AdmittanceModAlpha",
+                                                     TRepresentation::repAdmittance,
+                                                     TGraphMode::gmBodeModAlpha,
+                                                     {"|Y|²", "φ", "|Y|² / S²", "φ / °"}},
+                                           LabelCase{"CapacitanceRealImag",
+                                                     TRepresentation::repCapacitance,
+                                                     TGraphMode::gmBodeRealImag,
+                                                     {"|C′|", "|C″|", "|C′|, |C″| / F", ""}},
+                                           LabelCase{"CapacitanceModAlpha",
+                                                     TRepresentation::repCapacitance,
+                                                     TGraphMode::gmBodeModAlpha,
+                                                     {"|C|²", "−φ", "|C|² / F²", "−φ / °"}},
+                                           LabelCase{"DielectricIsDimensionless",
+                                                     TRepresentation::repDielectric,
+                                                     TGraphMode::gmBodeRealImag,
+                                                     {"|ε′|", "|ε″|", "|ε′|, |ε″|", ""}},
+                                           LabelCase{"ModulusIsDimensionless",
+                                                     TRepresentation::repModulus,
+                                                     TGraphMode::gmBodeModAlpha,
+                                                     {"|M|²", "φ", "|M|²", "φ / °"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BodeTickLabel, AsManyDecimalsAsTheStepNeeds)
 {
@@ -252,9 +272,8 @@ TEST(MainDifferences, NoteWithoutATestResidualDotsWithOne)
     EXPECT_EQ(ellipses(tp.canvas, Grey, White).size(), 1u + 2u);
     EXPECT_EQ(s->DrawnPoints.size(), 6u);
     const auto lines = tp.canvas.of(Kind::Line);
-    const int widest = std::max_element(lines.begin(), lines.end(), [](const Op& a, const Op& b) {
-                           return a.to.x < b.to.x;
-                       })->to.x;
+    const int widest =
+        std::max_element(lines.begin(), lines.end(), [](const Op& a, const Op& b) { return a.to.x < b.to.x; })->to.x;
     EXPECT_GT(widest, DifferenceGraphWidth);  // laid out on 605 pixels, not on the window's 561
 }
 

@@ -55,9 +55,8 @@ TEST_F(ExamplePlot, ClearsThenDrawsTheLeftAndBottomEdges)
 TEST_F(ExamplePlot, HorizontalTicksEveryMinorStepWithLabelsAtMajorOnes)
 {
     draw(*s, tp, false);
-    const auto ticks = LinesWhere(tp.canvas, [](const Op& op) {
-        return op.from.y == 324 && op.from.x == op.to.x && op.to.y >= 318;
-    });
+    const auto ticks =
+        LinesWhere(tp.canvas, [](const Op& op) { return op.from.y == 324 && op.from.x == op.to.x && op.to.y >= 318; });
     ASSERT_EQ(ticks.size(), 20u);  // 0, 10, ..., 190
     for (std::size_t k = 0; k < ticks.size(); ++k) {
         EXPECT_EQ(ticks[k].from.x, px(10.0 * k));
@@ -65,8 +64,7 @@ TEST_F(ExamplePlot, HorizontalTicksEveryMinorStepWithLabelsAtMajorOnes)
     }
     std::vector<Op> xLabels;
     for (const Op& op : tp.canvas.of(Kind::Text))
-        if (op.from.y == 327)
-            xLabels.push_back(op);
+        if (op.from.y == 327) xLabels.push_back(op);
     ASSERT_EQ(xLabels.size(), 4u);
     const char* want[] = {" 0.0E+00", " 5.0E+01", " 1.0E+02", " 1.5E+02"};
     for (std::size_t k = 0; k < 4; ++k) {
@@ -78,9 +76,8 @@ TEST_F(ExamplePlot, HorizontalTicksEveryMinorStepWithLabelsAtMajorOnes)
 TEST_F(ExamplePlot, VerticalTicksPointRightWithLabelsBeforeTheAxis)
 {
     draw(*s, tp, false);
-    const auto ticks = LinesWhere(tp.canvas, [](const Op& op) {
-        return op.from.x == 76 && op.from.y == op.to.y && op.to.x <= 82;
-    });
+    const auto ticks =
+        LinesWhere(tp.canvas, [](const Op& op) { return op.from.x == 76 && op.from.y == op.to.y && op.to.x <= 82; });
     ASSERT_EQ(ticks.size(), 9u);  // 0, 10, ..., 80
     for (std::size_t k = 0; k < ticks.size(); ++k) {
         EXPECT_EQ(ticks[k].from.y, py(10.0 * k));
@@ -88,8 +85,7 @@ TEST_F(ExamplePlot, VerticalTicksPointRightWithLabelsBeforeTheAxis)
     }
     std::vector<Op> yLabels;
     for (const Op& op : tp.canvas.of(Kind::Text))
-        if (op.from.x == 17)
-            yLabels.push_back(op);
+        if (op.from.x == 17) yLabels.push_back(op);
     ASSERT_EQ(yLabels.size(), 2u);
     EXPECT_EQ(yLabels[0].text, " 0.0E+00");
     EXPECT_EQ(yLabels[0].from.y, py(0) - 6);
@@ -128,9 +124,8 @@ TEST_P(ZeroLineTest, OnlyWhenZeroLiesStrictlyInside)
     const auto vertical = LinesWhere(tp.canvas, [&](const Op& op) {
         return op.from.x == op.to.x && op.from.y - op.to.y == h && op.from.x != s->PlotOriginX;
     });
-    const auto horizontal = LinesWhere(tp.canvas, [&](const Op& op) {
-        return op.from.y == op.to.y && op.to.x - op.from.x == w && op.from.y != 324;
-    });
+    const auto horizontal = LinesWhere(
+        tp.canvas, [&](const Op& op) { return op.from.y == op.to.y && op.to.x - op.from.x == w && op.from.y != 324; });
     EXPECT_EQ(vertical.size(), c.vertical ? 1u : 0u);
     EXPECT_EQ(horizontal.size(), c.horizontal ? 1u : 0u);
 }
@@ -145,8 +140,7 @@ TEST(ComplexPlaneLabels, TheTickAtZeroIsLabelledZeroDespiteAccumulatedSteps)
     draw(*s, tp, false);
     const auto texts = Texts(tp.canvas);
     EXPECT_THAT(texts, ::testing::Contains(" 0.0E+00").Times(2));
-    for (const std::string& t : texts)
-        EXPECT_EQ(t.find("E-1"), std::string::npos) << t;
+    for (const std::string& t : texts) EXPECT_EQ(t.find("E-1"), std::string::npos) << t;
 }
 
 TEST(ComplexPlaneLabels, TheTickOnTheUpperLimitIsDrawnDespiteAccumulatedSteps)
@@ -170,8 +164,8 @@ TEST(ComplexPlanePoints, DataCirclesWithinTheMarginOnly)
 {
     constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
     TestPlatform tp;
-    auto s = PlotState({{50, 25}, {101.9, 10}, {102, 10}, {10, -1.99}, {10, -2}, {NaN, 1}, {1, INFINITY}}, 0, 100,
-                       0, 50, 20, 4);
+    auto s = PlotState({{50, 25}, {101.9, 10}, {102, 10}, {10, -1.99}, {10, -2}, {NaN, 1}, {1, INFINITY}}, 0, 100, 0,
+                       50, 20, 4);
     draw(*s, tp, false);
     const auto circles = PlotCircles(tp.canvas);
     ASSERT_EQ(circles.size(), 3u);

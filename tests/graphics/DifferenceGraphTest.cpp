@@ -99,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Residuals, ResidualAxisTest, ::testing::ValuesIn(kAxes)
 TEST(ResidualAxis, SymmetricAxesGetTheirTickSteps)
 {
     const double limits[][2] = {{0.01, 0.002}, {0.02, 0.005}, {0.05, 0.01}, {0.1, 0.02}};
-    for (const auto& l : limits)
-        EXPECT_NEAR(PercentTickStep(-l[0], l[0]), l[1], 1e-15) << l[0];
+    for (const auto& l : limits) EXPECT_NEAR(PercentTickStep(-l[0], l[0]), l[1], 1e-15) << l[0];
 }
 
 TEST(DifferenceGraph, SmallResidualsGiveAOnePercentAxisWithAZeroLine)
@@ -163,8 +162,8 @@ TEST(DifferenceGraph, LabelsOfTheOneDigitAxes)
         const char* upper;
         const char* lower;
     };
-    const Case cases[] = {{0.12, -0.05, "  20 %", "  -6 %"}, {-0.02, 0.1, "  10 %", " -10 %"},
-                          {0.3, -1.7, "  40 %", "-100 %"}};
+    const Case cases[] = {
+        {0.12, -0.05, "  20 %", "  -6 %"}, {-0.02, 0.1, "  10 %", " -10 %"}, {0.3, -1.7, "  40 %", "-100 %"}};
     for (const Case& c : cases) {
         auto s = ResidualState({{1, c.re, 0.0}, {10, 0.0, c.im}});
         auto d = Draw(*s);
@@ -237,15 +236,15 @@ TEST(DifferenceGraph, FrequencyTicksFromPointFourToTwoThousandHertz)
     auto s = ResidualState({{0.37, 0, 0}, {5, 0, 0}, {2000, 0, 0}});
     auto d = Draw(*s);
     const double xScale = (Right - Left) / (std::log(2000.0) - std::log(0.37));
-    auto px = [&](double f) { return static_cast<int>(std::nearbyint((std::log(f) - std::log(0.37)) * xScale)) + Left; };
+    auto px = [&](double f) {
+        return static_cast<int>(std::nearbyint((std::log(f) - std::log(0.37)) * xScale)) + Left;
+    };
     const auto ticks = LinesWhere(d->canvas, [](const Op& op) { return op.from.y == Bottom && op.from.x == op.to.x; });
     std::set<int> want, wantLong;
     for (double dec : {0.1, 1.0, 10.0, 100.0, 1000.0})
         for (int m = 1; m <= 9; ++m)
-            if (m * dec >= 0.4 - 1e-9 && m * dec <= 2000 + 1e-9)
-                want.insert(px(m * dec));
-    for (double f : {1.0, 10.0, 100.0, 1000.0})
-        wantLong.insert(px(f));
+            if (m * dec >= 0.4 - 1e-9 && m * dec <= 2000 + 1e-9) want.insert(px(m * dec));
+    for (double f : {1.0, 10.0, 100.0, 1000.0}) wantLong.insert(px(f));
     std::set<int> got, gotLong;
     for (const Op& t : ticks) {
         got.insert(t.from.x);
@@ -264,8 +263,8 @@ TEST(DifferenceGraph, NoFrequencyTickBeyondTheLastFrequency)
 {
     auto s = ResidualState({{1.1, 0, 0}, {1.5, 0, 0}});
     auto d = Draw(*s);
-    EXPECT_TRUE(LinesWhere(d->canvas, [](const Op& op) { return op.from.y == Bottom && op.from.x == op.to.x; })
-                    .empty());
+    EXPECT_TRUE(
+        LinesWhere(d->canvas, [](const Op& op) { return op.from.y == Bottom && op.from.x == op.to.x; }).empty());
 }
 
 TEST(DifferenceGraph, RedDotsAreAllDrawnBeforeTheFirstBlueOne)
@@ -295,10 +294,9 @@ TEST(DifferenceGraph, WithoutAFrequencyScaleTheDotsStandAtTheCentre)
         auto d = Draw(*s);
         const auto dots = PlotCircles(d->canvas, 11);
         ASSERT_FALSE(dots.empty());
-        for (const Op& dot : dots)
-            EXPECT_EQ(dot.rect.left + 3, (Left + Right) / 2);
-        EXPECT_TRUE(LinesWhere(d->canvas, [](const Op& op) { return op.from.y == Bottom && op.from.x == op.to.x; })
-                        .empty());
+        for (const Op& dot : dots) EXPECT_EQ(dot.rect.left + 3, (Left + Right) / 2);
+        EXPECT_TRUE(
+            LinesWhere(d->canvas, [](const Op& op) { return op.from.y == Bottom && op.from.x == op.to.x; }).empty());
     }
 }
 

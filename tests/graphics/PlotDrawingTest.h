@@ -15,8 +15,7 @@ using Kind = RecordingCanvas::Kind;
 
 /// A state whose plot arrays hold the given points, with PlotShown and the given ranges.
 inline std::unique_ptr<SharedState> PlotState(const std::vector<std::pair<double, double>>& points, double xMin,
-                                              double xMax, double yMin, double yMax, double tickStep,
-                                              int tickDivisions)
+                                              double xMax, double yMin, double yMax, double tickStep, int tickDivisions)
 {
     auto s = std::make_unique<SharedState>();
     s->NumPoints = static_cast<std::uint16_t>(points.size());
@@ -46,13 +45,15 @@ std::vector<Op> LinesWhere(const RecordingCanvas& c, Pred pred)
 inline std::vector<std::string> Texts(const RecordingCanvas& c, Kind kind = Kind::Text)
 {
     std::vector<std::string> texts;
-    for (const Op& op : c.of(kind))
-        texts.push_back(op.text);
+    for (const Op& op : c.of(kind)) texts.push_back(op.text);
     return texts;
 }
 
 /// The texts written upwards: the vertical axes' titles.
-inline std::vector<std::string> VerticalTexts(const RecordingCanvas& c) { return Texts(c, Kind::VerticalText); }
+inline std::vector<std::string> VerticalTexts(const RecordingCanvas& c)
+{
+    return Texts(c, Kind::VerticalText);
+}
 
 /// The circles of the plot itself, without the legend's symbols: those on the middle row of a
 /// legend's name.
@@ -61,7 +62,8 @@ inline std::vector<Op> PlotCircles(const RecordingCanvas& c, int lineHeight = 13
     const std::vector<std::string> names = {"measured", "K-K model", "excluded", "Z′ residual", "Z″ residual"};
     std::vector<int> legendRows;
     for (const Op& t : c.of(Kind::Text))
-        if (std::find(names.begin(), names.end(), t.text) != names.end()) legendRows.push_back(t.from.y + lineHeight / 2);
+        if (std::find(names.begin(), names.end(), t.text) != names.end())
+            legendRows.push_back(t.from.y + lineHeight / 2);
     std::vector<Op> circles = c.of(Kind::Ellipse);
     circles.erase(std::remove_if(circles.begin(), circles.end(),
                                  [&](const Op& op) {

@@ -23,7 +23,10 @@ struct DecadeCase {
     int exponent, mantissa;
     const char* text;
 };
-void PrintTo(const DecadeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecadeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class DecadeLabelTest : public ::testing::TestWithParam<DecadeCase> {};
 
@@ -47,7 +50,8 @@ struct LogAxis {
     int px(double v) const { return 40 + static_cast<int>(std::lround((v - lo) * 500 / (hi - lo))); }
     LogAxis(double lo, double hi, std::vector<PixelSpan> keepClear = {}) : lo(lo), hi(hi)
     {
-        DrawLogAxisX(canvas, lo, hi, [this](double v) { return px(v); }, 300, true, keepClear);
+        DrawLogAxisX(
+            canvas, lo, hi, [this](double v) { return px(v); }, 300, true, keepClear);
     }
 };
 
@@ -56,10 +60,10 @@ TEST(LogAxis, ATickAtEveryMultipleAndALabelAtEveryDecade)
     const LogAxis axis(-2.0, 5.0);
     const auto ticks = axis.canvas.of(Kind::Line);
     ASSERT_EQ(ticks.size(), 7u * 9u + 1u);  // 0.01, 0.02, ..., 90000, 100000
-    const auto longTicks = std::count_if(ticks.begin(), ticks.end(), [](const Op& t) { return t.from.y - t.to.y == 6; });
+    const auto longTicks =
+        std::count_if(ticks.begin(), ticks.end(), [](const Op& t) { return t.from.y - t.to.y == 6; });
     EXPECT_EQ(longTicks, 8);
-    EXPECT_EQ(Texts(axis.canvas),
-              (std::vector<std::string>{"10⁻²", "10⁻¹", "10⁰", "10¹", "10²", "10³", "10⁴", "10⁵"}));
+    EXPECT_EQ(Texts(axis.canvas), (std::vector<std::string>{"10⁻²", "10⁻¹", "10⁰", "10¹", "10²", "10³", "10⁴", "10⁵"}));
     for (const Op& t : axis.canvas.of(Kind::Text)) EXPECT_EQ(t.from.y, 303);
     // Centred on its tick: "10³" is three characters of 7 pixels.
     EXPECT_EQ(axis.canvas.of(Kind::Text)[5].from.x, axis.px(3.0) - 10);

@@ -27,7 +27,8 @@ struct ScaleCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const ScaleCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << c.wantStep << ", " << static_cast<long long>(c.wantDivisions) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << c.wantStep << ", "
+        << static_cast<long long>(c.wantDivisions) << "}";
 }
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "solvers/GaussJordan.h"
+#include "WideLeastSquares.h"
 #include "kk/KKFit.h"
 #include "kk/NormalEquations.h"
-#include "WideLeastSquares.h"
+#include "solvers/GaussJordan.h"
 
 namespace norvane {
 namespace {
@@ -130,14 +130,15 @@ struct AccuracyCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const AccuracyCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << (c.unitWeights ? "true" : "false") << ", " << c.noise << ", " << static_cast<long long>(c.points) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << (c.unitWeights ? "true" : "false") << ", " << c.noise << ", " << static_cast<long long>(c.points) << "}";
 }
 
 // Densities from the default 7 per decade to the most the spin field admits (77, or all the
 // equations less the other terms), on noisy and on nearly noise-free spectra. Each case failed
 // by far more than 1e-6 when the normal equations alone were solved, except where noted.
 const AccuracyCase kAccuracyCases[] = {
-    {"ImpSevenPerDecade", KKModel::Impedance, false, 5e-4, 71, 7, 1, 71, 50},  // NE accurate
+    {"ImpSevenPerDecade", KKModel::Impedance, false, 5e-4, 71, 7, 1, 71, 50},         // NE accurate
     {"ImpSevenPerDecadeNoisy", KKModel::Impedance, false, 1e-2, 200, 5, 1, 200, 36},  // NE within 1e-6
     {"ImpNinePerDecade", KKModel::Impedance, false, 5e-4, 71, 7, 1, 71, 64},
     {"ImpNinePerDecadeUnitWeights", KKModel::Impedance, true, 5e-4, 71, 7, 1, 71, 64},

@@ -72,12 +72,9 @@ struct ExactCase {
 }
 
 const ExactCase kExactCases[] = {
-    {"ImpedanceBoth", KKModel::Impedance, true, true},
-    {"ImpedanceNoCap", KKModel::Impedance, false, true},
-    {"ImpedanceNoInd", KKModel::Impedance, true, false},
-    {"ImpedanceNeither", KKModel::Impedance, false, false},
-    {"AdmittanceBoth", KKModel::Admittance, true, true},
-    {"AdmittanceNoCap", KKModel::Admittance, false, true},
+    {"ImpedanceBoth", KKModel::Impedance, true, true},        {"ImpedanceNoCap", KKModel::Impedance, false, true},
+    {"ImpedanceNoInd", KKModel::Impedance, true, false},      {"ImpedanceNeither", KKModel::Impedance, false, false},
+    {"AdmittanceBoth", KKModel::Admittance, true, true},      {"AdmittanceNoCap", KKModel::Admittance, false, true},
     {"AdmittanceNeither", KKModel::Admittance, false, false},
 };
 
@@ -98,7 +95,8 @@ TEST_P(ExactModelTest, ReproducesTheSpectrumAndItsParameters)
     TFitVector tau;
     SetTauValues(s->FreqData, 1, 40, m, tau);
     const bool imp = c.model == KKModel::Impedance;
-    ModelParams mp{imp ? std::vector<double>{5, 40, 120, 30, 8, 2} : std::vector<double>{1e-3, 4e-2, 1e-2, 5e-3, 2e-2, 1e-3},
+    ModelParams mp{imp ? std::vector<double>{5, 40, 120, 30, 8, 2}
+                       : std::vector<double>{1e-3, 4e-2, 1e-2, 5e-3, 2e-2, 1e-3},
                    imp ? 10.0 : 1e-4, c.addCap ? (imp ? 50.0 : 1e-7) : 0.0, c.addInd ? (imp ? 1e-5 : 2e-4) : 0.0};
     for (int p = 1; p <= 40; ++p) SetImpedance(*s, p, ModelValue(c.model, mp, tau, s->FreqData[p]));
 
@@ -135,8 +133,8 @@ TEST_P(ExactModelTest, WithoutTimeConstantsFitsTheOtherTerms)
     const ExactCase& c = GetParam();
     auto s = LogSweep(12, 1.0, 1e5);
     const bool imp = c.model == KKModel::Impedance;
-    const ModelParams mp{{}, imp ? 10.0 : 1e-2, c.addCap ? (imp ? 50.0 : 1e-7) : 0.0,
-                         c.addInd ? (imp ? 1e-5 : 2e-4) : 0.0};
+    const ModelParams mp{
+        {}, imp ? 10.0 : 1e-2, c.addCap ? (imp ? 50.0 : 1e-7) : 0.0, c.addInd ? (imp ? 1e-5 : 2e-4) : 0.0};
     TFitVector unused;
     for (int p = 1; p <= 12; ++p) SetImpedance(*s, p, ModelValue(c.model, mp, unused, s->FreqData[p]));
     s->FitParamCount = 9;
@@ -271,8 +269,8 @@ TEST(KKFit, DriftIsFlaggedByOrdersOfMagnitude)
             double worst = 0;
             for (int p = 1; p <= 61; ++p) {
                 const double mag = std::hypot(s.ZReData[p], s.ZImData[p]);
-                worst = std::max({worst, std::abs(s.ZReData[p] - s.FitRe[p]) / mag,
-                                  std::abs(s.ZImData[p] - s.FitIm[p]) / mag});
+                worst = std::max(
+                    {worst, std::abs(s.ZReData[p] - s.FitRe[p]) / mag, std::abs(s.ZImData[p] - s.FitIm[p]) / mag});
             }
             return worst;
         };
@@ -294,7 +292,8 @@ struct DomainCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const DomainCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.spoilPoint) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << static_cast<long long>(c.spoilPoint) << "}";
 }
 
 const DomainCase kDomainCases[] = {
@@ -379,7 +378,8 @@ struct ExclusionCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const ExclusionCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.excluded) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << static_cast<long long>(c.excluded) << "}";
 }
 
 const ExclusionCase kExclusionCases[] = {

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "solvers/GaussJordan.h"
 #include "kk/KKFit.h"
-#include "solvers/KernelPath.h"
 #include "kk/ModelValues.h"
 #include "kk/NormalEquations.h"
+#include "solvers/GaussJordan.h"
+#include "solvers/KernelPath.h"
 
 namespace norvane {
 namespace {
@@ -116,8 +116,8 @@ void PlainNormalEquations(KKModel model, const SharedState& s, int first, int la
 struct Numbers {
     std::mt19937_64 rng;
     explicit Numbers(std::uint64_t seed) : rng(seed) {}
-    double unit() { return std::ldexp(double(rng() >> 11), -53); }   // [0, 1)
-    int small() { return int(rng() % 7) - 3; }                        // -3..3, many ties
+    double unit() { return std::ldexp(double(rng() >> 11), -53); }  // [0, 1)
+    int small() { return int(rng() % 7) - 3; }                      // -3..3, many ties
 };
 
 /// A spectrum with irregular values and weights over `points` frequencies spanning six decades.
@@ -145,13 +145,14 @@ struct MatrixCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const MatrixCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.n) << ", " << static_cast<long long>(c.kind) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.n)
+        << ", " << static_cast<long long>(c.kind) << "}";
 }
 
 const MatrixCase kMatrixCases[] = {
-    {"OneUnknown", 1, 1},     {"ThreeTies", 3, 0},      {"FiveTies", 5, 0},        {"SevenTies", 7, 0},
-    {"ThirteenTies", 13, 0},  {"MixedReals18", 18, 1}, {"MixedReals41", 41, 1},   {"FullSizeTies", 80, 0},
-    {"KKSystem39", 39, 2},    {"KKSystem80", 80, 2},
+    {"OneUnknown", 1, 1},    {"ThreeTies", 3, 0},     {"FiveTies", 5, 0},      {"SevenTies", 7, 0},
+    {"ThirteenTies", 13, 0}, {"MixedReals18", 18, 1}, {"MixedReals41", 41, 1}, {"FullSizeTies", 80, 0},
+    {"KKSystem39", 39, 2},   {"KKSystem80", 80, 2},
 };
 
 /// The leading n x n block and right-hand side of a case; entries outside it hold a sentinel.
@@ -200,7 +201,8 @@ TEST_P(KernelPathSolveTest, EveryPathGivesThePlainSolversBits)
         FillCase(c, *a, b);
         ASSERT_EQ(GAUSSJ(*a, c.n, b, path), GaussJResult::Solved);
         for (int i = 1; i <= MaxFitParams; ++i) {
-            for (int j = 1; j <= MaxFitParams; ++j) ASSERT_TRUE(SameBits((*a)[i][j], (*expected)[i][j])) << i << "," << j;
+            for (int j = 1; j <= MaxFitParams; ++j)
+                ASSERT_TRUE(SameBits((*a)[i][j], (*expected)[i][j])) << i << "," << j;
             ASSERT_TRUE(SameBits(b[i], expectedB[i])) << i;
         }
         // The solve without the inverse: the same solution bits.
@@ -248,7 +250,8 @@ TEST(KernelPath, SolveWithoutInverseReportsNoNumberToPivotOn)
             a->data()[i - 1].fill(std::nan(""));
             b[i] = 1.0;
         }
-        for (KernelPath path : AvailablePaths()) EXPECT_EQ(GaussJordanSolve(*a, n, b, path), GaussJResult::SingularPause1) << n;
+        for (KernelPath path : AvailablePaths())
+            EXPECT_EQ(GaussJordanSolve(*a, n, b, path), GaussJResult::SingularPause1) << n;
     }
 }
 
@@ -260,13 +263,15 @@ struct SumsCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const SumsCase& c, std::ostream* os)
 {
-    *os << "{" << static_cast<long long>(c.points) << ", " << static_cast<long long>(c.first) << ", " << static_cast<long long>(c.last) << ", " << static_cast<long long>(c.numTau) << "}";
+    *os << "{" << static_cast<long long>(c.points) << ", " << static_cast<long long>(c.first) << ", "
+        << static_cast<long long>(c.last) << ", " << static_cast<long long>(c.numTau) << "}";
 }
 
 // Point counts not a multiple of the block, term counts on and off the tile sizes.
 const SumsCase kSumsCases[] = {
-    {KKModel::Impedance, 50, 1, 50, 36},  {KKModel::Admittance, 50, 1, 50, 36}, {KKModel::Impedance, 37, 4, 33, 1},
-    {KKModel::Admittance, 37, 2, 37, 9},  {KKModel::Impedance, 120, 7, 113, 41}, {KKModel::Admittance, 200, 1, 200, 77},
+    {KKModel::Impedance, 50, 1, 50, 36},   {KKModel::Admittance, 50, 1, 50, 36},
+    {KKModel::Impedance, 37, 4, 33, 1},    {KKModel::Admittance, 37, 2, 37, 9},
+    {KKModel::Impedance, 120, 7, 113, 41}, {KKModel::Admittance, 200, 1, 200, 77},
     {KKModel::Impedance, 200, 1, 200, 77}, {KKModel::Impedance, 12, 3, 9, 0},
 };
 
@@ -337,8 +342,10 @@ TEST_P(KernelPathSumsTest, EveryPathGivesThePlainModelValuesBits)
             const double x = f[p] * tau[k + 1];
             const double d = 1.0 + x * x;
             expectedRe[p] += imp ? amp[k] / d : amp[k] * x * x / d;
-            if (imp) expectedIm[p] -= amp[k] * x / d;
-            else expectedIm[p] += amp[k] * x / d;
+            if (imp)
+                expectedIm[p] -= amp[k] * x / d;
+            else
+                expectedIm[p] += amp[k] * x / d;
         }
     }
     for (KernelPath path : AvailablePaths()) {

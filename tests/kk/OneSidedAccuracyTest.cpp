@@ -155,11 +155,14 @@ class OneSidedAccuracyTest : public ::testing::TestWithParam<OneSidedAccuracyCas
 TEST_P(OneSidedAccuracyTest, AgreesWithTheExactSolve)
 {
     const OneSidedAccuracyCase& c = GetParam();
-    auto s = testing::MakeSpectrum(
-        {.circuit = testing::Circuit::ConstantPhase, .points = c.points, .fMin = c.fMin, .fMax = c.fMax,
-         .noisePct = c.noisePct});
-    const KKFitSpec spec{c.model, c.kind, 1, static_cast<std::uint16_t>(c.points),
-                         static_cast<std::uint16_t>(c.numTau), c.addCap, c.addInd};
+    auto s = testing::MakeSpectrum({.circuit = testing::Circuit::ConstantPhase,
+                                    .points = c.points,
+                                    .fMin = c.fMin,
+                                    .fMax = c.fMax,
+                                    .noisePct = c.noisePct});
+    const KKFitSpec spec{
+        c.model,  c.kind,  1, static_cast<std::uint16_t>(c.points), static_cast<std::uint16_t>(c.numTau),
+        c.addCap, c.addInd};
     const KKFitOutcome out = ComputeKKFit(*s, spec);
     ASSERT_EQ(out.status, FitStatus::Fitted);
     TFitVector tau;
@@ -180,8 +183,11 @@ TEST(OneSidedAccuracy, SeededRandomSettingsAgreeWithTheExactSolve)
         SCOPED_TRACE(trial);
         const int points = 12 + static_cast<int>(u(rng) * 120);
         const double decades = 2 + u(rng) * 6;
-        auto s = testing::MakeSpectrum({.circuit = testing::AllCircuits[trial % 3], .points = points, .fMin = 0.01,
-                                        .fMax = 0.01 * std::pow(10.0, decades), .noisePct = std::pow(10.0, -3 + 3 * u(rng)),
+        auto s = testing::MakeSpectrum({.circuit = testing::AllCircuits[trial % 3],
+                                        .points = points,
+                                        .fMin = 0.01,
+                                        .fMax = 0.01 * std::pow(10.0, decades),
+                                        .noisePct = std::pow(10.0, -3 + 3 * u(rng)),
                                         .seed = static_cast<std::uint64_t>(trial + 1)});
         const auto first = static_cast<std::uint16_t>(1 + u(rng) * points * 0.2);
         const auto last = static_cast<std::uint16_t>(points - static_cast<int>(u(rng) * points * 0.2));
@@ -197,8 +203,8 @@ TEST(OneSidedAccuracy, SeededRandomSettingsAgreeWithTheExactSolve)
         const KKFitSpec spec{u(rng) < 0.5 ? Adm : Imp, kind, first, last, numTau, addCap, addInd};
         SCOPED_TRACE(::testing::Message() << (spec.model == Imp ? "impedance " : "admittance ")
                                           << (kind == RealToImag ? "real->imag " : "imag->real ") << first << ".."
-                                          << last << " of " << points << " over " << decades << " decades, "
-                                          << numTau << " tau, C " << addCap << " L " << addInd);
+                                          << last << " of " << points << " over " << decades << " decades, " << numTau
+                                          << " tau, C " << addCap << " L " << addInd);
         const KKFitOutcome out = ComputeKKFit(*s, spec);
         ASSERT_EQ(out.status, FitStatus::Fitted);
         TFitVector tau;

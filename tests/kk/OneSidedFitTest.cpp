@@ -27,7 +27,8 @@ struct OneSidedCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const OneSidedCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.kind) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.kind)
+        << "}";
 }
 
 const OneSidedCase kCases[] = {
@@ -52,8 +53,8 @@ TEST_P(OneSidedFitTest, RecoversTheModelOfItsOwnSpectrum)
     TFitVector tau;
     SetTauValues(s->FreqData, 1, points, m, tau);
     const bool imp = c.model == KKModel::Impedance;
-    const std::vector<double> amp = imp ? std::vector<double>{5, 40, 120, 30, 8, 2}
-                                        : std::vector<double>{1e-3, 4e-2, 1e-2, 5e-3, 2e-2, 1e-3};
+    const std::vector<double> amp =
+        imp ? std::vector<double>{5, 40, 120, 30, 8, 2} : std::vector<double>{1e-3, 4e-2, 1e-2, 5e-3, 2e-2, 1e-3};
     const double base = imp ? 10.0 : 1e-4;
     const double cap = c.addCap ? (imp ? 50.0 : 1e-7) : 0.0;
     const double ind = c.addInd ? (imp ? 1e-5 : 2e-4) : 0.0;

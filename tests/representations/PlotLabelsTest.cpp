@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "SyntheticSpectra.h"
-#include "core/CurrentResult.h"
 #include "TestPlatform.h"
+#include "core/CurrentResult.h"
 #include "representations/Representations.h"
 
 namespace norvane {
@@ -60,7 +60,10 @@ struct ViewCase {
     std::vector<std::string> decades;  ///< frequency labels that must be written
 };
 
-void PrintTo(const ViewCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ViewCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const std::vector<std::string> kAllDecades = {"10⁻²", "10⁻¹", "10⁰", "10¹", "10²", "10³", "10⁴", "10⁵"};
 // Between the written end frequencies 1.00E-02 Hz and 1.00E+05 Hz.
@@ -68,27 +71,79 @@ const std::vector<std::string> kInnerDecades = {"10⁻¹", "10⁰", "10¹", "10�
 const std::vector<std::string> kComplexLegend = {"measured", "K-K model", "excluded"};
 
 const ViewCase kViews[] = {
-    {"ComplexImpedance", TRepresentation::repImpedance, TGraphMode::gmComplex, "Z′ / Ω", {"−Z″ / Ω"}, kComplexLegend, {}},
-    {"ComplexAdmittance", TRepresentation::repAdmittance, TGraphMode::gmComplex, "Y′ / S", {"Y″ / S"}, kComplexLegend, {}},
-    {"ComplexCapacitance", TRepresentation::repCapacitance, TGraphMode::gmComplex, "C′ / F", {"−C″ / F"},
-     kComplexLegend, {}},
+    {"ComplexImpedance",
+     TRepresentation::repImpedance,
+     TGraphMode::gmComplex,
+     "Z′ / Ω",
+     {"−Z″ / Ω"},
+     kComplexLegend,
+     {}},
+    {"ComplexAdmittance",
+     TRepresentation::repAdmittance,
+     TGraphMode::gmComplex,
+     "Y′ / S",
+     {"Y″ / S"},
+     kComplexLegend,
+     {}},
+    {"ComplexCapacitance",
+     TRepresentation::repCapacitance,
+     TGraphMode::gmComplex,
+     "C′ / F",
+     {"−C″ / F"},
+     kComplexLegend,
+     {}},
     {"ComplexDielectric", TRepresentation::repDielectric, TGraphMode::gmComplex, "ε′", {"−ε″"}, kComplexLegend, {}},
     {"ComplexModulus", TRepresentation::repModulus, TGraphMode::gmComplex, "M′", {"M″"}, kComplexLegend, {}},
-    {"BodeRealImagImpedance", TRepresentation::repImpedance, TGraphMode::gmBodeRealImag, "frequency / Hz",
-     {"|Z′|, |Z″| / Ω"}, {"|Z′|", "|Z″|", "K-K model", "excluded"}, kAllDecades},
-    {"BodeRealImagCapacitance", TRepresentation::repCapacitance, TGraphMode::gmBodeRealImag, "frequency / Hz",
-     {"|C′|, |C″| / F"}, {"|C′|", "|C″|", "K-K model", "excluded"}, kAllDecades},
-    {"BodeModAlphaImpedance", TRepresentation::repImpedance, TGraphMode::gmBodeModAlpha, "frequency / Hz",
-     {"|Z|² / Ω²", "−φ / °"}, {"|Z|²", "−φ", "K-K model", "excluded"}, kAllDecades},
-    {"BodeModAlphaAdmittance", TRepresentation::repAdmittance, TGraphMode::gmBodeModAlpha, "frequency / Hz",
-     {"|Y|² / S²", "φ / °"}, {"|Y|²", "φ", "K-K model", "excluded"}, kAllDecades},
-    {"BodeModAlphaDielectric", TRepresentation::repDielectric, TGraphMode::gmBodeModAlpha, "frequency / Hz",
-     {"|ε|²", "−φ / °"}, {"|ε|²", "−φ", "K-K model", "excluded"}, kAllDecades},
+    {"BodeRealImagImpedance",
+     TRepresentation::repImpedance,
+     TGraphMode::gmBodeRealImag,
+     "frequency / Hz",
+     {"|Z′|, |Z″| / Ω"},
+     {"|Z′|", "|Z″|", "K-K model", "excluded"},
+     kAllDecades},
+    {"BodeRealImagCapacitance",
+     TRepresentation::repCapacitance,
+     TGraphMode::gmBodeRealImag,
+     "frequency / Hz",
+     {"|C′|, |C″| / F"},
+     {"|C′|", "|C″|", "K-K model", "excluded"},
+     kAllDecades},
+    {"BodeModAlphaImpedance",
+     TRepresentation::repImpedance,
+     TGraphMode::gmBodeModAlpha,
+     "frequency / Hz",
+     {"|Z|² / Ω²", "−φ / °"},
+     {"|Z|²", "−φ", "K-K model", "excluded"},
+     kAllDecades},
+    {"BodeModAlphaAdmittance",
+     TRepresentation::repAdmittance,
+     TGraphMode::gmBodeModAlpha,
+     "frequency / Hz",
+     {"|Y|² / S²", "φ / °"},
+     {"|Y|²", "φ", "K-K model", "excluded"},
+     kAllDecades},
+    {"BodeModAlphaDielectric",
+     TRepresentation::repDielectric,
+     TGraphMode::gmBodeModAlpha,
+     "frequency / Hz",
+     {"|ε|²", "−φ / °"},
+     {"|ε|²", "−φ", "K-K model", "excluded"},
+     kAllDecades},
     // The residuals are the impedance's, whichever representation was chosen.
-    {"DifferencesImpedance", TRepresentation::repImpedance, TGraphMode::gmDifferences, "frequency / Hz",
-     {"relative residual / %"}, {"Z′ residual", "Z″ residual", "excluded"}, kInnerDecades},
-    {"DifferencesModulus", TRepresentation::repModulus, TGraphMode::gmDifferences, "frequency / Hz",
-     {"relative residual / %"}, {"Z′ residual", "Z″ residual", "excluded"}, kInnerDecades},
+    {"DifferencesImpedance",
+     TRepresentation::repImpedance,
+     TGraphMode::gmDifferences,
+     "frequency / Hz",
+     {"relative residual / %"},
+     {"Z′ residual", "Z″ residual", "excluded"},
+     kInnerDecades},
+    {"DifferencesModulus",
+     TRepresentation::repModulus,
+     TGraphMode::gmDifferences,
+     "frequency / Hz",
+     {"relative residual / %"},
+     {"Z′ residual", "Z″ residual", "excluded"},
+     kInnerDecades},
 };
 
 class ViewLabelsTest : public ::testing::TestWithParam<ViewCase> {};

@@ -43,7 +43,8 @@ struct RepCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const RepCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.rep) << ", " << c.f << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.rep) << ", "
+        << c.f << "}";
 }
 const RepCase kReps[] = {
     {"Impedance", TRepresentation::repImpedance, 1, 3, 4, UiItem::ImpedanceZZ1},
@@ -65,8 +66,8 @@ TEST_P(ShowRepresentationTest, ConvertsTheStoredImpedance)
     EXPECT_NEAR(s->PlotDataY[1], c.y, 1e-14 * std::fabs(c.y));
     EXPECT_EQ(s->Representation, c.rep);
     EXPECT_EQ(tp.status.panels[1], RepresentationNames[static_cast<std::size_t>(c.rep)]);
-    for (UiItem item : {UiItem::ImpedanceZZ1, UiItem::AdmittanceYY1, UiItem::CapacitanceCC1,
-                        UiItem::DielectricEpsEps1, UiItem::ModulusMM1})
+    for (UiItem item : {UiItem::ImpedanceZZ1, UiItem::AdmittanceYY1, UiItem::CapacitanceCC1, UiItem::DielectricEpsEps1,
+                        UiItem::ModulusMM1})
         EXPECT_EQ(tp.commands.isChecked(item), item == c.checked);
     EXPECT_TRUE(s->PlotShown);
     EXPECT_FALSE(tp.canvas.of(RecordingCanvas::Kind::Ellipse).empty());
@@ -145,9 +146,9 @@ TEST(ShowRepresentation, OtherGraphModesTransformTheArraysAndDrawTheirView)
     s->KKDone = true;
     MarkResultCurrent(*s);
     ShowRepresentation(*s, tp.platform, TRepresentation::repImpedance, TGraphMode::gmBodeRealImag);
-    EXPECT_DOUBLE_EQ(s->PlotDataX[1], 1.0);                // log10(10)
+    EXPECT_DOUBLE_EQ(s->PlotDataX[1], 1.0);  // log10(10)
     EXPECT_NEAR(s->PlotFitY[3], std::log10(90.0), 1e-15);
-    EXPECT_DOUBLE_EQ(s->PlotXMax, 60);                     // ranges of the untransformed values
+    EXPECT_DOUBLE_EQ(s->PlotXMax, 60);  // ranges of the untransformed values
     ShowRepresentation(*s, tp.platform, TRepresentation::repImpedance, TGraphMode::gmBodeModAlpha);
     EXPECT_NEAR(s->PlotDataY[2], std::atan(4.0 / 6.0) * RadToDeg, 1e-12);
     EXPECT_NEAR(s->PlotDataX[2], std::log10(52.0), 1e-15);  // the squared modulus
@@ -197,8 +198,8 @@ TEST(SetGraphMode, SetsTheModeItsCheckMarkAndPanelThenShows)
     EXPECT_EQ(tp.status.panels[0], "Differences");
     // The differences are always those of the impedance: no representation can be chosen there,
     // and the mark stays where it was.
-    for (UiItem item : {UiItem::ImpedanceZZ1, UiItem::AdmittanceYY1, UiItem::CapacitanceCC1,
-                        UiItem::DielectricEpsEps1, UiItem::ModulusMM1})
+    for (UiItem item : {UiItem::ImpedanceZZ1, UiItem::AdmittanceYY1, UiItem::CapacitanceCC1, UiItem::DielectricEpsEps1,
+                        UiItem::ModulusMM1})
         EXPECT_FALSE(tp.commands.isEnabled(item, true)) << static_cast<int>(item);
     EXPECT_TRUE(tp.commands.isChecked(UiItem::AdmittanceYY1));
     SetGraphMode(*s, tp.platform, TGraphMode::gmComplex);
@@ -222,8 +223,7 @@ TEST(ArrayMinMax, SmallestAndLargestSkippingValuesThatAreNotNumbers)
 {
     PointArray a;
     const double v[] = {NAN, 3, -2, INFINITY, 8, 1};
-    for (std::size_t i = 0; i < 6; ++i)
-        a[i + 1] = v[i];
+    for (std::size_t i = 0; i < 6; ++i) a[i + 1] = v[i];
     const ValueRange r = ArrayMinMax(a, 1, 6);
     EXPECT_EQ(r.min, -2);
     EXPECT_EQ(r.max, 8);
@@ -244,7 +244,8 @@ struct InputCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const InputCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.format) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.format)
+        << "}";
 }
 const InputCase kInputs[] = {
     {"Impedance", TRepresentation::repImpedance, 3, -4, 10, 1e-11, 3, -4},

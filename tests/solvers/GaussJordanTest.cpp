@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <string>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "core/Messages.h"
 

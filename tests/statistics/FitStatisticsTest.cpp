@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "SyntheticSpectra.h"
-#include "statistics/AutoCount.h"
 #include "kk/TauCount.h"
+#include "statistics/AutoCount.h"
 
 namespace norvane {
 namespace {
@@ -54,7 +54,12 @@ INSTANTIATE_TEST_SUITE_P(Amplitudes, MuCriterionTest, ::testing::ValuesIn(kMuCas
 
 KKFitSpec ComplexSpec(const SharedState& s, int numTau)
 {
-    return {KKModel::Impedance, TKKTransformKind::kkComplex, 1, s.NumPoints, static_cast<std::uint16_t>(numTau), true,
+    return {KKModel::Impedance,
+            TKKTransformKind::kkComplex,
+            1,
+            s.NumPoints,
+            static_cast<std::uint16_t>(numTau),
+            true,
             true};
 }
 
@@ -103,8 +108,8 @@ TEST_P(NoiseEstimateTest, FindsTheTrueNoiseWithTheAutomaticCount)
     const NoiseCase& c = GetParam();
     // Several seeds, each within a quarter of the truth.
     for (std::uint64_t seed = 1; seed <= 5; ++seed) {
-        const auto s = testing::MakeSpectrum(
-            {.circuit = c.circuit, .points = c.points, .noisePct = c.noisePct, .seed = seed});
+        const auto s =
+            testing::MakeSpectrum({.circuit = c.circuit, .points = c.points, .noisePct = c.noisePct, .seed = seed});
         s->AddCapacitance = s->AddInductance = true;
         const KKFitSpec spec = ComplexSpec(*s, 0);
         const CountChoice choice =
@@ -115,7 +120,7 @@ TEST_P(NoiseEstimateTest, FindsTheTrueNoiseWithTheAutomaticCount)
         const auto fit = std::make_unique<KKFitOutcome>(ComputeKKFit(*s, at));
         // Corrected for the share of the noise the fit's parameters take up.
         const double estimate = NoiseEstimatePercent(ResidualsOf(*s, 1, s->NumPoints, *fit)) *
-                                FreedomCorrection(s->NumPoints, at.parameters());
+            FreedomCorrection(s->NumPoints, at.parameters());
         EXPECT_NEAR(estimate / c.noisePct, 1.0, 0.25) << "seed " << seed << ", count " << choice.count;
     }
 }
@@ -123,7 +128,7 @@ TEST_P(NoiseEstimateTest, FindsTheTrueNoiseWithTheAutomaticCount)
 INSTANTIATE_TEST_SUITE_P(Spectra, NoiseEstimateTest, ::testing::ValuesIn(NoiseCases()), [](const auto& info) {
     const NoiseCase& c = info.param;
     return std::string(testing::CircuitName(c.circuit)) + std::to_string(c.points) + "Points" +
-           std::to_string(static_cast<int>(c.noisePct * 10)) + "PerMille";
+        std::to_string(static_cast<int>(c.noisePct * 10)) + "PerMille";
 });
 
 TEST(NoiseEstimate, IsTheStatedFormulaOfTheResiduals)

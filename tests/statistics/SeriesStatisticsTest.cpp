@@ -28,7 +28,10 @@ namespace {
 using Complex = std::complex<double>;
 
 /// 20 ohm in series with rct || 1 mF (time constant in the fit's own units, f without 2 pi).
-Complex Cell(double f, double rct) { return 20.0 + rct / Complex(1.0, f * rct * 1e-3); }
+Complex Cell(double f, double rct)
+{
+    return 20.0 + rct / Complex(1.0, f * rct * 1e-3);
+}
 
 /// n points, log-spaced from fLow to fHigh, of Cell with relative Gaussian noise (seeded).
 SpectrumPoints CellSpectrum(int n, double fLow, double fHigh, double rct, double noise, unsigned seed)
@@ -144,10 +147,14 @@ struct SeriesCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const SeriesCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << c.step << ", " << c.drift << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << c.step << ", " << c.drift
+        << "}";
 }
 
-std::vector<SeriesFlag> nothing() { return std::vector<SeriesFlag>(20, SeriesFlag::none); }
+std::vector<SeriesFlag> nothing()
+{
+    return std::vector<SeriesFlag>(20, SeriesFlag::none);
+}
 std::vector<SeriesFlag> stepAtEleven()
 {
     auto flags = nothing();

@@ -18,7 +18,10 @@ struct VerdictCase {
     PanelTone tone;
 };
 
-void PrintTo(const VerdictCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const VerdictCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class StatusVerdictTest : public ::testing::TestWithParam<VerdictCase> {};
 
@@ -53,10 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The test's own words take the place of the criteria's names.
         VerdictCase{"ReasonInWords", TVerdict::vdFail, false, true, true, "one point far out at 12 kHz",
                     "ChiSq= 1.2E-05 \xC2\xB7 fail: one point far out at 12 kHz", PanelTone::bad},
-        VerdictCase{"Undetermined", TVerdict::vdUndetermined, true, true, true,
-                    "29 points cannot carry 26 time constants",
-                    "ChiSq= 1.2E-05 \xC2\xB7 undetermined: 29 points cannot carry 26 time constants",
-                    PanelTone::plain}),
+        VerdictCase{
+            "Undetermined", TVerdict::vdUndetermined, true, true, true, "29 points cannot carry 26 time constants",
+            "ChiSq= 1.2E-05 \xC2\xB7 undetermined: 29 points cannot carry 26 time constants", PanelTone::plain}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VerdictReason, ACriterionThatIsNotANumberCountsAsFailed)

@@ -14,10 +14,10 @@
 #include <string>
 
 #include "SyntheticSpectra.h"
+#include "kk/TauCount.h"
 #include "statistics/AutoCount.h"
 #include "statistics/KKTestRun.h"
 #include "statistics/SummaryText.h"
-#include "kk/TauCount.h"
 
 namespace norvane {
 namespace {
@@ -34,29 +34,87 @@ struct VerdictCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const VerdictCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.kind) << ", " << static_cast<int>(c.verdict) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.kind)
+        << ", " << static_cast<int>(c.verdict) << "}";
 }
 
 const VerdictCase kVerdictCases[] = {
-    {"TwoArcsValid", {.circuit = Circuit::TwoArcs, .points = 71, .noisePct = 0.3, .seed = 11}, TKKTransformKind::kkComplex, TVerdict::vdPass},
-    {"ConstantPhaseValid", {.circuit = Circuit::ConstantPhase, .points = 120, .noisePct = 0.1, .seed = 12}, TKKTransformKind::kkComplex, TVerdict::vdPass},
-    {"DiffusionValid", {.circuit = Circuit::Diffusion, .points = 50, .noisePct = 1.0, .seed = 13}, TKKTransformKind::kkComplex, TVerdict::vdPass},
-    {"InductiveLoopValid", {.circuit = Circuit::InductiveLoop, .points = 71, .noisePct = 0.3, .seed = 14}, TKKTransformKind::kkComplex, TVerdict::vdPass},
-    {"NoiseFreeValid", {.circuit = Circuit::ConstantPhase, .points = 71}, TKKTransformKind::kkComplex, TVerdict::vdPass},
-    {"TwoArcsDrifting", {.circuit = Circuit::TwoArcs, .points = 71, .noisePct = 0.1, .driftPct = 10.0, .seed = 11}, TKKTransformKind::kkComplex, TVerdict::vdFail},
-    {"ConstantPhaseDrifting", {.circuit = Circuit::ConstantPhase, .points = 120, .noisePct = 0.3, .driftPct = 30.0, .seed = 12}, TKKTransformKind::kkComplex, TVerdict::vdFail},
-    {"DiffusionDrifting", {.circuit = Circuit::Diffusion, .points = 50, .noisePct = 0.1, .driftPct = 10.0, .seed = 13}, TKKTransformKind::kkComplex, TVerdict::vdFail},
-    {"InductiveLoopDrifting", {.circuit = Circuit::InductiveLoop, .points = 71, .noisePct = 0.3, .driftPct = 30.0, .seed = 14}, TKKTransformKind::kkComplex, TVerdict::vdFail},
-    {"DriftingByImagToReal", {.circuit = Circuit::ConstantPhase, .points = 71, .noisePct = 0.1, .driftPct = 10.0, .seed = 15}, TKKTransformKind::kkImagToReal, TVerdict::vdFail},
-    {"DriftingByRealToImag", {.circuit = Circuit::ConstantPhase, .points = 71, .noisePct = 0.1, .driftPct = 10.0, .seed = 15}, TKKTransformKind::kkRealToImag, TVerdict::vdFail},
-    {"SmallTwoArcsValid", {.circuit = Circuit::TwoArcs, .points = 20, .noisePct = 0.3, .seed = 16}, TKKTransformKind::kkComplex, TVerdict::vdPass},
-    {"SmallDiffusionValid", {.circuit = Circuit::Diffusion, .points = 20, .noisePct = 0.1, .seed = 17}, TKKTransformKind::kkComplex, TVerdict::vdPass},
-    {"SmallDiffusionDrifting", {.circuit = Circuit::Diffusion, .points = 57, .noisePct = 0.1, .driftPct = 3.0, .seed = 17}, TKKTransformKind::kkComplex, TVerdict::vdFail},
-    {"LargeConstantPhaseValid", {.circuit = Circuit::ConstantPhase, .points = 800, .noisePct = 0.1, .seed = 18}, TKKTransformKind::kkComplex, TVerdict::vdPass},
-    {"LargeTwoArcsValid", {.circuit = Circuit::TwoArcs, .points = 800, .noisePct = 0.2, .seed = 19}, TKKTransformKind::kkComplex, TVerdict::vdPass},
-    {"LargeInductiveLoopValid", {.circuit = Circuit::InductiveLoop, .points = 400, .noisePct = 1.0, .seed = 20}, TKKTransformKind::kkComplex, TVerdict::vdPass},
-    {"LargeDiffusionDrifting", {.circuit = Circuit::Diffusion, .points = 800, .noisePct = 0.3, .driftPct = 10.0, .seed = 21}, TKKTransformKind::kkComplex, TVerdict::vdFail},
-    {"LargeTwoArcsDrifting", {.circuit = Circuit::TwoArcs, .points = 400, .noisePct = 0.1, .driftPct = 3.0, .seed = 22}, TKKTransformKind::kkComplex, TVerdict::vdFail},
+    {"TwoArcsValid",
+     {.circuit = Circuit::TwoArcs, .points = 71, .noisePct = 0.3, .seed = 11},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdPass},
+    {"ConstantPhaseValid",
+     {.circuit = Circuit::ConstantPhase, .points = 120, .noisePct = 0.1, .seed = 12},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdPass},
+    {"DiffusionValid",
+     {.circuit = Circuit::Diffusion, .points = 50, .noisePct = 1.0, .seed = 13},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdPass},
+    {"InductiveLoopValid",
+     {.circuit = Circuit::InductiveLoop, .points = 71, .noisePct = 0.3, .seed = 14},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdPass},
+    {"NoiseFreeValid",
+     {.circuit = Circuit::ConstantPhase, .points = 71},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdPass},
+    {"TwoArcsDrifting",
+     {.circuit = Circuit::TwoArcs, .points = 71, .noisePct = 0.1, .driftPct = 10.0, .seed = 11},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdFail},
+    {"ConstantPhaseDrifting",
+     {.circuit = Circuit::ConstantPhase, .points = 120, .noisePct = 0.3, .driftPct = 30.0, .seed = 12},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdFail},
+    {"DiffusionDrifting",
+     {.circuit = Circuit::Diffusion, .points = 50, .noisePct = 0.1, .driftPct = 10.0, .seed = 13},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdFail},
+    {"InductiveLoopDrifting",
+     {.circuit = Circuit::InductiveLoop, .points = 71, .noisePct = 0.3, .driftPct = 30.0, .seed = 14},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdFail},
+    {"DriftingByImagToReal",
+     {.circuit = Circuit::ConstantPhase, .points = 71, .noisePct = 0.1, .driftPct = 10.0, .seed = 15},
+     TKKTransformKind::kkImagToReal,
+     TVerdict::vdFail},
+    {"DriftingByRealToImag",
+     {.circuit = Circuit::ConstantPhase, .points = 71, .noisePct = 0.1, .driftPct = 10.0, .seed = 15},
+     TKKTransformKind::kkRealToImag,
+     TVerdict::vdFail},
+    {"SmallTwoArcsValid",
+     {.circuit = Circuit::TwoArcs, .points = 20, .noisePct = 0.3, .seed = 16},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdPass},
+    {"SmallDiffusionValid",
+     {.circuit = Circuit::Diffusion, .points = 20, .noisePct = 0.1, .seed = 17},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdPass},
+    {"SmallDiffusionDrifting",
+     {.circuit = Circuit::Diffusion, .points = 57, .noisePct = 0.1, .driftPct = 3.0, .seed = 17},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdFail},
+    {"LargeConstantPhaseValid",
+     {.circuit = Circuit::ConstantPhase, .points = 800, .noisePct = 0.1, .seed = 18},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdPass},
+    {"LargeTwoArcsValid",
+     {.circuit = Circuit::TwoArcs, .points = 800, .noisePct = 0.2, .seed = 19},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdPass},
+    {"LargeInductiveLoopValid",
+     {.circuit = Circuit::InductiveLoop, .points = 400, .noisePct = 1.0, .seed = 20},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdPass},
+    {"LargeDiffusionDrifting",
+     {.circuit = Circuit::Diffusion, .points = 800, .noisePct = 0.3, .driftPct = 10.0, .seed = 21},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdFail},
+    {"LargeTwoArcsDrifting",
+     {.circuit = Circuit::TwoArcs, .points = 400, .noisePct = 0.1, .driftPct = 3.0, .seed = 22},
+     TKKTransformKind::kkComplex,
+     TVerdict::vdFail},
 };
 
 class VerdictTest : public ::testing::TestWithParam<VerdictCase> {};
@@ -70,9 +128,9 @@ TEST_P(VerdictTest, TellsValidFromDriftingSpectra)
     s->AutoNumTau = true;
     ASSERT_EQ(RunKKTest(*s, RequestFromSettings(*s)), FitStatus::Fitted);
     const KKTestSummary& summary = s->KKSummary;
-    EXPECT_EQ(summary.verdict, c.verdict) << "running means " << summary.runningMean.value << ", largest "
-                                          << summary.largestResidual.value << ", prediction "
-                                          << summary.predictionRatio.value << ", noise " << summary.noisePct;
+    EXPECT_EQ(summary.verdict, c.verdict)
+        << "running means " << summary.runningMean.value << ", largest " << summary.largestResidual.value
+        << ", prediction " << summary.predictionRatio.value << ", noise " << summary.noisePct;
     EXPECT_EQ(summary.kind, c.kind);
     EXPECT_TRUE(summary.automatic);
     EXPECT_EQ(summary.numTau, s->NumTau);
@@ -132,7 +190,8 @@ TEST(Verdict, ABadPointFailsByTheLargestResidual)
     EXPECT_EQ(s->KKSummary.verdict, TVerdict::vdFail);
     EXPECT_FALSE(s->KKSummary.largestResidual.passes());
     // Where it lies, in the words of the reason: point 30 of 71 from 0.01 Hz to 100 kHz.
-    EXPECT_NE(s->KKSummary.reason.find("one point far out at " + ReasonFrequencyText(s->FreqData[30])), std::string::npos)
+    EXPECT_NE(s->KKSummary.reason.find("one point far out at " + ReasonFrequencyText(s->FreqData[30])),
+              std::string::npos)
         << s->KKSummary.reason;
 }
 
@@ -190,7 +249,9 @@ struct UndeterminedCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const UndeterminedCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.points) << ", " << static_cast<long long>(c.parameters) << ", " << static_cast<long long>(c.timeConstants) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << static_cast<long long>(c.points) << ", " << static_cast<long long>(c.parameters) << ", "
+        << static_cast<long long>(c.timeConstants) << "}";
 }
 
 const UndeterminedCase kUndeterminedCases[] = {
@@ -264,7 +325,8 @@ TEST(NoiseEstimate, IsCorrectedForTheParametersOfTheFit)
     EXPECT_EQ(FreedomCorrection(10, 20), 1.0);
     // White noise of 0.3 % on 20 points, judged with the parameters the automatic count takes:
     // the estimate reads the noise, not the part of it the fit leaves.
-    const auto s = testing::MakeSpectrum({.circuit = Circuit::ConstantPhase, .points = 20, .noisePct = 0.3, .seed = 24});
+    const auto s =
+        testing::MakeSpectrum({.circuit = Circuit::ConstantPhase, .points = 20, .noisePct = 0.3, .seed = 24});
     s->AutoNumTau = s->AddCapacitance = s->AddInductance = true;
     ASSERT_EQ(RunKKTest(*s, RequestFromSettings(*s)), FitStatus::Fitted);
     EXPECT_NEAR(s->KKSummary.noisePct, 0.3, 0.075);
@@ -356,7 +418,8 @@ TEST(AutomaticCount, MuLimitMovesOnlyToANearbyCountWithoutAlternatingResistances
         }
     }
 
-    const auto loop = testing::MakeSpectrum({.circuit = Circuit::InductiveLoop, .points = 71, .noisePct = 0.1, .seed = 1});
+    const auto loop =
+        testing::MakeSpectrum({.circuit = Circuit::InductiveLoop, .points = 71, .noisePct = 0.1, .seed = 1});
     const CountChoice loopPlain = ChooseNumTau(*loop, spec, ceiling, 0.0);
     const CountChoice loopLimited = ChooseNumTau(*loop, spec, ceiling, DefMuCrit);
     EXPECT_LT(loopLimited.mu, 0.5);
@@ -391,7 +454,9 @@ struct LineCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const LineCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.verdict) << ", " << ::testing::PrintToString(std::string(c.reason ? c.reason : "")) << ", " << static_cast<long long>(c.verdictTau) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<int>(c.verdict)
+        << ", " << ::testing::PrintToString(std::string(c.reason ? c.reason : "")) << ", "
+        << static_cast<long long>(c.verdictTau) << "}";
 }
 
 const LineCase kLineCases[] = {

@@ -14,8 +14,7 @@ public:
     /// Every character is charWidth pixels wide and every text lineHeight pixels high.
     RecordingCanvas(int width, int height, int charWidth = 7, int lineHeight = 13)
         : m_width(width), m_height(height), m_charWidth(charWidth), m_lineHeight(lineHeight)
-    {
-    }
+    {}
 
     enum class Kind { FillRect, Line, Ellipse, Pixel, Text, VerticalText, FocusRect };
     struct Op {

@@ -70,8 +70,7 @@ inline Complex CircuitImpedance(Circuit c, double f, double scale = 1.0)
 {
     const Complex jw(0.0, 2.0 * std::numbers::pi * f);
     switch (c) {
-    case Circuit::TwoArcs:
-        return 10.0 + 100.0 / (1.0 + jw * 1e-3) + 300.0 * scale / (1.0 + jw * 0.1 * scale);
+    case Circuit::TwoArcs: return 10.0 + 100.0 / (1.0 + jw * 1e-3) + 300.0 * scale / (1.0 + jw * 0.1 * scale);
     case Circuit::ConstantPhase: {
         const double r = 250.0 * scale;
         return 20.0 + r / (1.0 + r * 2e-5 * std::pow(jw, 0.8));
@@ -81,8 +80,7 @@ inline Complex CircuitImpedance(Circuit c, double f, double scale = 1.0)
         const Complex faradaic = 120.0 * scale + 80.0 * std::tanh(root) / root;
         return 15.0 + 1.0 / (jw * 2e-5 + 1.0 / faradaic);
     }
-    case Circuit::InductiveLoop:
-        return 5.0 + 1.0 / (jw * 1e-5 + 1.0 / (200.0 * scale) + 1.0 / (400.0 + jw * 2.0));
+    case Circuit::InductiveLoop: return 5.0 + 1.0 / (jw * 1e-5 + 1.0 / (200.0 * scale) + 1.0 / (400.0 + jw * 2.0));
     }
     return 0.0;
 }

@@ -28,7 +28,7 @@ protected:
     void SetUp() override
     {
         m_folder = fs::path(::testing::TempDir()) /
-                   ("norvane-atomic-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("norvane-atomic-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
     }
@@ -47,8 +47,7 @@ protected:
     std::size_t othersThan(const fs::path& file) const
     {
         std::size_t count = 0;
-        for (const auto& entry : fs::directory_iterator(m_folder))
-            count += entry.path() != file;
+        for (const auto& entry : fs::directory_iterator(m_folder)) count += entry.path() != file;
         return count;
     }
     fs::path m_folder;
@@ -111,7 +110,8 @@ struct FailureCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const FailureCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.error) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << static_cast<long long>(c.error)
+        << "}";
 }
 
 // A failed write says why, in the system's words.
@@ -149,16 +149,19 @@ TEST_F(AtomicFileTest, SucceedsWithoutAReason)
 #ifndef _WIN32
 struct LinkCase {
     const char* name;
-    const char* link;     // the path written to
-    const char* points;   // what the link holds
-    const char* target;   // the file that must receive the contents
+    const char* link;    // the path written to
+    const char* points;  // what the link holds
+    const char* target;  // the file that must receive the contents
     bool targetExists;
 };
 
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const LinkCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.link ? c.link : "")) << ", " << ::testing::PrintToString(std::string(c.points ? c.points : "")) << ", " << ::testing::PrintToString(std::string(c.target ? c.target : "")) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << ::testing::PrintToString(std::string(c.link ? c.link : "")) << ", "
+        << ::testing::PrintToString(std::string(c.points ? c.points : "")) << ", "
+        << ::testing::PrintToString(std::string(c.target ? c.target : "")) << "}";
 }
 
 // The link stays a link; the file at the end of its chain gets the new contents.
@@ -202,8 +205,7 @@ TEST_F(AtomicFileTest, ALinkToItselfIsRefusedWithItsReason)
 #ifndef _WIN32
 TEST_F(AtomicFileTest, KeepsTheOldFileWhenTheFolderIsReadOnly)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     const fs::path file = m_folder / "kept.dat";
     std::ofstream(file, std::ios::binary) << "old contents";
     fs::permissions(m_folder, fs::perms::owner_write, fs::perm_options::remove);

@@ -24,7 +24,8 @@ struct RealCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const RealCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << (c.accepted ? "true" : "false") << ", " << c.value << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << (c.accepted ? "true" : "false")
+        << ", " << c.value << "}";
 }
 
 const RealCase kRealCases[] = {
@@ -95,16 +96,26 @@ struct IntegerCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const IntegerCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << (c.accepted ? "true" : "false") << ", " << static_cast<long long>(c.value) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.text ? c.text : "")) << ", " << (c.accepted ? "true" : "false")
+        << ", " << static_cast<long long>(c.value) << "}";
 }
 
 const IntegerCase kIntegerCases[] = {
-    {"6", true, 6},           {"  6", true, 6},          {"+3", true, 3},
-    {"-12", true, -12},       {"007", true, 7},          {"2147483647", true, 2147483647},
+    {"6", true, 6},
+    {"  6", true, 6},
+    {"+3", true, 3},
+    {"-12", true, -12},
+    {"007", true, 7},
+    {"2147483647", true, 2147483647},
     {"-2147483648", true, std::numeric_limits<std::int32_t>::min()},
-    {"2147483648", false, 0}, {"99999999999999999999", false, 0},
-    {"", false, 0},           {"-", false, 0},           {"6 ", false, 0},
-    {"6.0", false, 0},        {"1e3", false, 0},         {"x", false, 0},
+    {"2147483648", false, 0},
+    {"99999999999999999999", false, 0},
+    {"", false, 0},
+    {"-", false, 0},
+    {"6 ", false, 0},
+    {"6.0", false, 0},
+    {"1e3", false, 0},
+    {"x", false, 0},
 };
 
 class ParseIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
@@ -147,8 +158,7 @@ TEST(NumberSyntaxLocaleTest, IgnoresADecimalCommaCLocale)
             break;
         }
     }
-    if (!switched)
-        GTEST_SKIP() << "no decimal-comma locale installed";
+    if (!switched) GTEST_SKIP() << "no decimal-comma locale installed";
     const auto point = ParseReal("2.5e-11");
     const auto comma = ParseReal("2,5e-11");
     std::setlocale(LC_ALL, previous.c_str());

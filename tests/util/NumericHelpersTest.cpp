@@ -11,9 +11,10 @@ namespace {
 
 TEST(NumericHelpersTest, FloorMinMaxAndClamp)
 {
-    const struct { double x, floor; } floors[] = {{2.7, 2}, {-2.3, -3}, {-2.0, -2}, {0.0, 0}, {1e300, 1e300}};
-    for (const auto& c : floors)
-        EXPECT_EQ(FloorReal(c.x), c.floor) << c.x;
+    const struct {
+        double x, floor;
+    } floors[] = {{2.7, 2}, {-2.3, -3}, {-2.0, -2}, {0.0, 0}, {1e300, 1e300}};
+    for (const auto& c : floors) EXPECT_EQ(FloorReal(c.x), c.floor) << c.x;
 
     EXPECT_EQ(MinReal(3, 3), 3);
     EXPECT_EQ(MaxReal(3, 3), 3);
@@ -50,11 +51,13 @@ TEST(NumericHelpersTest, ClampVarReportsAChange)
 
 TEST(NumericHelpersTest, RoundHalfEvenGoesToTheEvenNeighbour)
 {
-    const struct { double x; long long r; } cases[] = {
+    const struct {
+        double x;
+        long long r;
+    } cases[] = {
         {0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0}, {-1.5, -2}, {2.4999, 2}, {2.5001, 3}, {-2.6, -3},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(RoundHalfEven(c.x), c.r) << c.x;
+    for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.x), c.r) << c.x;
     EXPECT_EQ(RoundHalfEven(1e300), std::numeric_limits<long long>::max());
     EXPECT_EQ(RoundHalfEven(std::nan("")), 0);
 }
@@ -73,11 +76,12 @@ TEST(NumericHelpersTest, LogarithmAndPowerOfTen)
 
 TEST(NumericHelpersTest, DecadeFactorScalesIntoOneDecade)
 {
-    const struct { double x, factor; } cases[] = {
+    const struct {
+        double x, factor;
+    } cases[] = {
         {250, 0.01}, {-250, -0.01}, {0.5, 10}, {1e-101, 0}, {0, 0}, {-1e-101, 0}, {7, 1}, {0.037, 100},
     };
-    for (const auto& c : cases)
-        EXPECT_NEAR(DecadeFactor(c.x), c.factor, std::fabs(c.factor) * 1e-14) << c.x;
+    for (const auto& c : cases) EXPECT_NEAR(DecadeFactor(c.x), c.factor, std::fabs(c.factor) * 1e-14) << c.x;
     // At an exact power of ten either neighbouring decade is acceptable.
     const double f = DecadeFactor(1000);
     EXPECT_TRUE(std::fabs(f - 0.001) < 1e-17 || std::fabs(f - 0.01) < 1e-16) << f;
@@ -92,19 +96,25 @@ TEST(NumericHelpersTest, RatioAbove)
 
 TEST(NumericHelpersTest, NextMultiple)
 {
-    const struct { double x, s, r; } cases[] = {
+    const struct {
+        double x, s, r;
+    } cases[] = {
         {0, 0.5, 0.5}, {2, 0.5, 2.5}, {-0.7, 0.5, -0.5}, {-1.5, 1, -1}, {-2, 1, -2}, {2.2, 1, 3}, {0.3, 0.4, 0.4},
     };
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(NextMultiple(c.x, c.s), c.r) << c.x << " step " << c.s;
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(NextMultiple(c.x, c.s), c.r) << c.x << " step " << c.s;
 }
 
 TEST(NumericHelpersTest, SnapToStepToleratesTwoPercentOfAStep)
 {
-    const struct { double v; bool up; double s, r; } cases[] = {
-        {3.01, true, 1, 3}, {3.03, true, 1, 4}, {2.5, true, 1, 3}, {3, true, 1, 3},
-        {2.99, false, 1, 3}, {2.97, false, 1, 2}, {0, false, 1, 0},
-        {0.251, true, 0.25, 0.25}, {0.26, true, 0.25, 0.5}, {-0.004, false, 0.25, 0}, {-0.01, false, 0.25, -0.25},
+    const struct {
+        double v;
+        bool up;
+        double s, r;
+    } cases[] = {
+        {3.01, true, 1, 3},       {3.03, true, 1, 4},          {2.5, true, 1, 3},
+        {3, true, 1, 3},          {2.99, false, 1, 3},         {2.97, false, 1, 2},
+        {0, false, 1, 0},         {0.251, true, 0.25, 0.25},   {0.26, true, 0.25, 0.5},
+        {-0.004, false, 0.25, 0}, {-0.01, false, 0.25, -0.25},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(SnapToStep(c.v, c.up, c.s), c.r) << c.v << (c.up ? " up" : " down") << " step " << c.s;
@@ -112,9 +122,13 @@ TEST(NumericHelpersTest, SnapToStepToleratesTwoPercentOfAStep)
 
 TEST(NumericHelpersTest, DigitAndDecade)
 {
-    const struct { double x; int m; double dec; } cases[] = {
-        {0, 0, 1.0}, {3.7, 4, 1}, {1, 2, 1}, {0.1, 2, 0.1}, {9.5, 10, 1}, {-0.037, -4, 0.01},
-        {250, 3, 100}, {0.0316, 4, 0.01},
+    const struct {
+        double x;
+        int m;
+        double dec;
+    } cases[] = {
+        {0, 0, 1.0},  {3.7, 4, 1},        {1, 2, 1},     {0.1, 2, 0.1},
+        {9.5, 10, 1}, {-0.037, -4, 0.01}, {250, 3, 100}, {0.0316, 4, 0.01},
     };
     for (const auto& c : cases) {
         const DigitDecade r = DigitAndDecade(c.x);
@@ -125,7 +139,11 @@ TEST(NumericHelpersTest, DigitAndDecade)
 
 TEST(NumericHelpersTest, FirstTick)
 {
-    const struct { int pix, ndiv; double min, max, step, first; int phase; } cases[] = {
+    const struct {
+        int pix, ndiv;
+        double min, max, step, first;
+        int phase;
+    } cases[] = {
         {400, 5, 0.3, 10, 2, 0.4, 1},
         {400, 5, 0, 10, 2, 0, 0},
         {400, 4, -3.3, 5, 2, -3.0, 2},

@@ -32,7 +32,8 @@ struct OwnerCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const OwnerCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.fileName ? c.fileName : "")) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << ::testing::PrintToString(std::string(c.fileName ? c.fileName : "")) << "}";
 }
 
 // Only the exact form of a temporary name has an owner; nothing else is ever taken for one.

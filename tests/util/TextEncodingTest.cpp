@@ -21,7 +21,8 @@ struct LineCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const LineCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.in)) << ", " << ::testing::PrintToString(std::string(c.out)) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << ::testing::PrintToString(std::string(c.in)) << ", " << ::testing::PrintToString(std::string(c.out)) << "}";
 }
 
 class LineToUtf8Test : public ::testing::TestWithParam<LineCase> {};
@@ -34,10 +35,20 @@ TEST_P(LineToUtf8Test, KeepsUtf8AndConvertsTheWindowsCodePage)
 const LineCase kLines[] = {
     {"Ascii", "Electrode surface area : 1 cm2", "Electrode surface area : 1 cm2"},
     {"SquareAsOneByte", "0.000 cm\xB2", "0.000 cm\xC2\xB2"},
-    {"MicroAsOneByte", "Cs/\xB5" "F", "Cs/\xC2\xB5" "F"},
+    {"MicroAsOneByte",
+     "Cs/\xB5"
+     "F",
+     "Cs/\xC2\xB5"
+     "F"},
     {"EuroAndQuotes", "\x80 \x93x\x94", "\xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D"},
     {"UndefinedByteIsReplaced", "a\x81z", "a\xEF\xBF\xBDz"},
-    {"Utf8Stays", "\xCE\xBC" "A \xC2\xB0" "C \xE3\x82\xB3", "\xCE\xBC" "A \xC2\xB0" "C \xE3\x82\xB3"},
+    {"Utf8Stays",
+     "\xCE\xBC"
+     "A \xC2\xB0"
+     "C \xE3\x82\xB3",
+     "\xCE\xBC"
+     "A \xC2\xB0"
+     "C \xE3\x82\xB3"},
     {"OverlongFormIsNoUtf8", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
 };
 INSTANTIATE_TEST_SUITE_P(Lines, LineToUtf8Test, ::testing::ValuesIn(kLines),

@@ -23,7 +23,8 @@ struct ExpTextCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const ExpTextCase& c, std::ostream* os)
 {
-    *os << "{" << static_cast<long long>(c.width) << ", " << c.value << ", " << ::testing::PrintToString(std::string(c.text ? c.text : "")) << "}";
+    *os << "{" << static_cast<long long>(c.width) << ", " << c.value << ", "
+        << ::testing::PrintToString(std::string(c.text ? c.text : "")) << "}";
 }
 
 const ExpTextCase kExpText[] = {
@@ -92,14 +93,14 @@ struct FixTextCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const FixTextCase& c, std::ostream* os)
 {
-    *os << "{" << static_cast<long long>(c.width) << ", " << static_cast<long long>(c.decimals) << ", " << c.value << ", " << ::testing::PrintToString(std::string(c.text ? c.text : "")) << "}";
+    *os << "{" << static_cast<long long>(c.width) << ", " << static_cast<long long>(c.decimals) << ", " << c.value
+        << ", " << ::testing::PrintToString(std::string(c.text ? c.text : "")) << "}";
 }
 
 const FixTextCase kFixText[] = {
-    {6, 2, 0.5, "  0.50"},   {6, 2, -123.456, "-123.46"}, {6, 2, 0.0, "  0.00"},
-    {6, 2, -0.0, "  0.00"},  {6, 2, 1.005, "  1.00"},     {6, 2, 12.345678, " 12.35"},
-    {4, 0, 25.0, "  25"},    {4, 0, -12.6, " -13"},       {4, 0, 100.0, " 100"},
-    {4, 0, 12345.0, "12345"}, {0, 3, 3.14159, "3.142"},
+    {6, 2, 0.5, "  0.50"},   {6, 2, -123.456, "-123.46"}, {6, 2, 0.0, "  0.00"},    {6, 2, -0.0, "  0.00"},
+    {6, 2, 1.005, "  1.00"}, {6, 2, 12.345678, " 12.35"}, {4, 0, 25.0, "  25"},     {4, 0, -12.6, " -13"},
+    {4, 0, 100.0, " 100"},   {4, 0, 12345.0, "12345"},    {0, 3, 3.14159, "3.142"},
 };
 
 class FixTextTest : public ::testing::TestWithParam<FixTextCase> {};
@@ -121,7 +122,8 @@ struct IntTextCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const IntTextCase& c, std::ostream* os)
 {
-    *os << "{" << static_cast<long long>(c.width) << ", " << ::testing::PrintToString(std::string(c.text ? c.text : "")) << "}";
+    *os << "{" << static_cast<long long>(c.width) << ", " << ::testing::PrintToString(std::string(c.text ? c.text : ""))
+        << "}";
 }
 
 const IntTextCase kIntText[] = {
@@ -162,7 +164,10 @@ struct ReadableCase {
     int decimals;
     const char* text;
 };
-void PrintTo(const ReadableCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ReadableTextTest : public ::testing::TestWithParam<ReadableCase> {};
 
@@ -175,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
     Values, ReadableTextTest,
     ::testing::Values(ReadableCase{"AsFixedWithTwo", 0.1, 2, "0.10"}, ReadableCase{"Large", 12.345, 2, "12.35"},
                       // A noise of a thousandth of a percent is not written 0.00.
-                      ReadableCase{"Thousandth", 0.001, 2, "0.0010"}, ReadableCase{"TwoSignificant", 0.00123, 2, "0.0012"},
+                      ReadableCase{"Thousandth", 0.001, 2, "0.0010"},
+                      ReadableCase{"TwoSignificant", 0.00123, 2, "0.0012"},
                       ReadableCase{"ThreeDecimalsAtLeast", 0.93, 3, "0.930"},
                       ReadableCase{"SmallWithThreeDecimals", 0.00123, 3, "0.0012"},
                       ReadableCase{"Negative", -0.00456, 2, "-0.0046"}, ReadableCase{"Zero", 0.0, 2, "0.00"},

@@ -24,7 +24,10 @@ struct PathCase {
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const PathCase& c, std::ostream* os)
 {
-    *os << "{" << ::testing::PrintToString(std::string(c.path ? c.path : "")) << ", " << ::testing::PrintToString(std::string(c.dir ? c.dir : "")) << ", " << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", " << ::testing::PrintToString(std::string(c.ext ? c.ext : "")) << "}";
+    *os << "{" << ::testing::PrintToString(std::string(c.path ? c.path : "")) << ", "
+        << ::testing::PrintToString(std::string(c.dir ? c.dir : "")) << ", "
+        << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
+        << ::testing::PrintToString(std::string(c.ext ? c.ext : "")) << "}";
 }
 
 const PathCase kPathCases[] = {
@@ -107,7 +110,10 @@ struct FitPathCase {
     const char* fitted;
 };
 
-void PrintTo(const FitPathCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FitPathCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FitPathTest : public ::testing::TestWithParam<FitPathCase> {};
 
@@ -121,29 +127,40 @@ TEST_P(FitPathTest, StaysWithinTheWidthAndKeepsTheExtension)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, FitPathTest,
-    ::testing::Values(
-        FitPathCase{"ShortAsItIs", "/data/run-0001.dat", PathStyle::Posix, "/data/run-0001.dat"},
-        // Where the last component fits, the shortened path of before.
-        FitPathCase{"LongFolders", "/c/Measurements/Impedance/2024/March/run-0001.dat", PathStyle::Posix,
-                    "/c/Measurements/Impedance../run-0001.dat"},
-        FitPathCase{"LongNamePosix", "/home/lab/cell-seven-after-cycling-at-forty-degrees-celsius.mpt",
-                    PathStyle::Posix, "..cell-seven-after-c..egrees-celsius.mpt"},
-        FitPathCase{"LongNameWindows", "C:\\Data\\cell-seven-after-cycling-at-forty-degrees-celsius.txt",
-                    PathStyle::Windows, "..cell-seven-after-c..egrees-celsius.txt"},
-        // Positions count characters: a two-byte character is never cut in half.
-        FitPathCase{"UnicodeNotCutInACharacter", "/d/""µµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµ.dat", PathStyle::Posix,
-                    "..µµµµµµµµµµµµµµµµµµ..µµµµµµµµµµµµµµ.dat"}),
+    ::testing::Values(FitPathCase{"ShortAsItIs", "/data/run-0001.dat", PathStyle::Posix, "/data/run-0001.dat"},
+                      // Where the last component fits, the shortened path of before.
+                      FitPathCase{"LongFolders", "/c/Measurements/Impedance/2024/March/run-0001.dat", PathStyle::Posix,
+                                  "/c/Measurements/Impedance../run-0001.dat"},
+                      FitPathCase{"LongNamePosix", "/home/lab/cell-seven-after-cycling-at-forty-degrees-celsius.mpt",
+                                  PathStyle::Posix, "..cell-seven-after-c..egrees-celsius.mpt"},
+                      FitPathCase{"LongNameWindows", "C:\\Data\\cell-seven-after-cycling-at-forty-degrees-celsius.txt",
+                                  PathStyle::Windows, "..cell-seven-after-c..egrees-celsius.txt"},
+                      // Positions count characters: a two-byte character is never cut in half.
+                      FitPathCase{
+                          "UnicodeNotCutInACharacter",
+                          "/d/"
+                          "µµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµµ.dat",
+                          PathStyle::Posix, "..µµµµµµµµµµµµµµµµµµ..µµµµµµµµµµµµµµ.dat"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IntAtTest, ReadsTheIntegerAtAPosition)
 {
-    const struct { const char* text; int pos; int value; } cases[] = {
-        {"Points:   57   ", 8, 57}, {"Points:   57   ", 100, 0}, {"x -12y", 2, -12}, {"+8", 1, 8},
-        {"abc", 1, 0},             {"", 1, 0},                   {"  -", 1, 0},      {"42", 0, 42},
+    const struct {
+        const char* text;
+        int pos;
+        int value;
+    } cases[] = {
+        {"Points:   57   ", 8, 57},
+        {"Points:   57   ", 100, 0},
+        {"x -12y", 2, -12},
+        {"+8", 1, 8},
+        {"abc", 1, 0},
+        {"", 1, 0},
+        {"  -", 1, 0},
+        {"42", 0, 42},
         {"99999999999999999999", 1, 2147483647},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(IntAt(c.text, c.pos), c.value) << '"' << c.text << "\" at " << c.pos;
+    for (const auto& c : cases) EXPECT_EQ(IntAt(c.text, c.pos), c.value) << '"' << c.text << "\" at " << c.pos;
 }
 
 TEST(TextFileExistsTest, OnlyReadableFilesCount)

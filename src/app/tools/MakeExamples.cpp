@@ -118,8 +118,12 @@ bool writeGeneric(const std::filesystem::path& path, const std::vector<Sample>& 
                   const std::string& remark)
 {
     Writer w(path);
-    w.line(title).line(SpectrumDescription).line(remark).line("Sweep from 100 kHz down to 10 mHz").line(
-        "Columns: f/Hz  Z'/Ohm  Z''/Ohm").line("Written by norvane-make-examples");
+    w.line(title)
+        .line(SpectrumDescription)
+        .line(remark)
+        .line("Sweep from 100 kHz down to 10 mHz")
+        .line("Columns: f/Hz  Z'/Ohm  Z''/Ohm")
+        .line("Written by norvane-make-examples");
     w.line(std::to_string(points.size()));
     for (const Sample& p : points) w.line(sci(p.f) + "  " + sci(p.re) + "  " + sci(p.im));
     return w.close();
@@ -151,8 +155,7 @@ bool writeZPlot2(const std::filesystem::path& path, const std::vector<Sample>& p
     countLine.resize(29, ' ');
     w.line(countLine + std::to_string(points.size()));
     w.line("Freq(Hz)\tAmpl\tBias\tTime(Sec)\tZ'(a)\tZ''(b)").line("End Comments");
-    for (const Sample& p : points)
-        w.line(sci(p.f) + "\t1.0E-02\t0.0E+00\t0.0E+00\t" + sci(p.re) + "\t" + sci(p.im));
+    for (const Sample& p : points) w.line(sci(p.f) + "\t1.0E-02\t0.0E+00\t0.0E+00\t" + sci(p.re) + "\t" + sci(p.im));
     return w.close();
 }
 
@@ -171,7 +174,10 @@ bool writeNineColumn(const std::filesystem::path& path, const std::vector<Sample
 {
     Writer w(path);
     w.line(std::string("\xFE\xAB\x5A") + " impedance data").line("run 1").line("channel 1");
-    w.line("Example cell, two arcs").line(SpectrumDescription).line("Amplitude 10 mV").line("0 V versus open circuit")
+    w.line("Example cell, two arcs")
+        .line(SpectrumDescription)
+        .line("Amplitude 10 mV")
+        .line("0 V versus open circuit")
         .line("Columns: f, E, I, t, |Z|, phase, Z', -Z'', cycle");
     w.line(std::to_string(points.size()));
     for (const Sample& p : points) {
@@ -188,7 +194,10 @@ bool writeVersion6(const std::filesystem::path& path, const std::vector<Sample>&
     Writer w(path);
     w.line("VERSION6.0").line(std::to_string(points.size()));
     for (std::size_t k = 0; k < points.size(); ++k) {
-        w.line("point " + std::to_string(k + 1)).line(sci(points[k].f)).line(sci(points[k].re)).line(sci(-points[k].im));
+        w.line("point " + std::to_string(k + 1))
+            .line(sci(points[k].f))
+            .line(sci(points[k].re))
+            .line(sci(-points[k].im));
         w.line("0").line("0");
     }
     return w.close();
@@ -209,8 +218,12 @@ bool writeVersion8(const std::filesystem::path& path, const std::vector<Sample>&
 bool writeResaved(const std::filesystem::path& path, const std::vector<Sample>& points)
 {
     Writer w(path);
-    w.line("RESAVED-ZZ").line("Example cell, two arcs").line(SpectrumDescription).line("Written by norvane-make-examples")
-        .line("").line("");
+    w.line("RESAVED-ZZ")
+        .line("Example cell, two arcs")
+        .line(SpectrumDescription)
+        .line("Written by norvane-make-examples")
+        .line("")
+        .line("");
     w.line(std::to_string(points.size()));
     // Built with append: a literal + a temporary string makes GCC 12 warn wrongly (-Wrestrict).
     auto field = [](double x) { return std::string(x < 0 ? "" : " ").append(sci(x, 7)); };
@@ -262,12 +275,18 @@ int main(int argc, char** argv)
 
     using Job = std::function<bool()>;
     const std::vector<Job> jobs = {
-        [&] { return writeGeneric(root / "two-arc.dat", spectrum(full, 0.002, 0.0), "Two-arc cell, stationary",
-                                  "Noise 0.2 % of |Z|, no drift"); },
-        [&] { return writeGeneric(root / "two-arc-drift.dat", spectrum(full, 0.002, 0.3), "Two-arc cell, drifting",
-                                  "Noise 0.2 % of |Z|; R2 grows steadily by 30 % during the sweep"); },
+        [&] {
+            return writeGeneric(root / "two-arc.dat", spectrum(full, 0.002, 0.0), "Two-arc cell, stationary",
+                                "Noise 0.2 % of |Z|, no drift");
+        },
+        [&] {
+            return writeGeneric(root / "two-arc-drift.dat", spectrum(full, 0.002, 0.3), "Two-arc cell, drifting",
+                                "Noise 0.2 % of |Z|; R2 grows steadily by 30 % during the sweep");
+        },
         [&] { return writeZPlotW(root / "formats" / "zplotw.z", formatPoints, "\"ZPlotW Data File"); },
-        [&] { return writeZPlotW(root / "formats" / "zview-calculated.z", formatPoints, "\"ZView Calculated Data File"); },
+        [&] {
+            return writeZPlotW(root / "formats" / "zview-calculated.z", formatPoints, "\"ZView Calculated Data File");
+        },
         [&] { return writeZPlot2(root / "formats" / "zplot2.z", formatPoints); },
         [&] { return writeAutolab(root / "formats" / "autolab.P00", formatPoints); },
         [&] { return writeNineColumn(root / "formats" / "nine-column.dat", formatPoints); },

@@ -31,14 +31,16 @@ QImage WhiteImage(int w, int h)
     return image;
 }
 
-bool IsColour(QRgb p, int r, int g, int b) { return qRed(p) == r && qGreen(p) == g && qBlue(p) == b; }
+bool IsColour(QRgb p, int r, int g, int b)
+{
+    return qRed(p) == r && qGreen(p) == g && qBlue(p) == b;
+}
 
 int CountPixels(const QImage& image, int r, int g, int b)
 {
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            n += IsColour(image.pixel(x, y), r, g, b);
+        for (int x = 0; x < image.width(); ++x) n += IsColour(image.pixel(x, y), r, g, b);
     return n;
 }
 
@@ -51,8 +53,7 @@ TEST(QtCanvas, LinesLeaveTheirEndPixelUndrawn)
         c.line({15, 2}, {15, 12}, Red);
         c.line({3, 3}, {3, 3}, Black);  // no length, nothing drawn
     }
-    for (int x = 2; x < 10; ++x)
-        EXPECT_TRUE(IsColour(image.pixel(x, 5), 0, 0, 0)) << x;
+    for (int x = 2; x < 10; ++x) EXPECT_TRUE(IsColour(image.pixel(x, 5), 0, 0, 0)) << x;
     EXPECT_TRUE(IsColour(image.pixel(10, 5), 255, 255, 255));
     EXPECT_TRUE(IsColour(image.pixel(15, 11), 255, 0, 0));
     EXPECT_TRUE(IsColour(image.pixel(15, 12), 255, 255, 255));
@@ -73,8 +74,7 @@ TEST(QtCanvas, TwoPixelsPerUnitDrawTheSameLinesTwiceAsFine)
         c.fillRect({15, 15, 16, 16}, Red);
     }
     for (int x = 4; x < 20; ++x)
-        for (int y : {10, 11})
-            EXPECT_TRUE(IsColour(image.pixel(x, y), 0, 0, 0)) << x << "," << y;
+        for (int y : {10, 11}) EXPECT_TRUE(IsColour(image.pixel(x, y), 0, 0, 0)) << x << "," << y;
     EXPECT_TRUE(IsColour(image.pixel(20, 10), 255, 255, 255));
     EXPECT_TRUE(IsColour(image.pixel(3, 10), 255, 255, 255));
     EXPECT_TRUE(IsColour(image.pixel(10, 9), 255, 255, 255));
@@ -225,7 +225,7 @@ TEST(PlotImages, ComplexPlaneShowsDataAndModel)
     EXPECT_GT(CountPixels(image.copy(0, 0, 605, 20), 0, 0, 0), 20);
     Keep(image, "two-arcs-complex.png");
     EXPECT_GT(CountPixels(image, 255, 0, 0), 50 * 8);  // 50 red model circles
-    EXPECT_GT(CountPixels(image, 0, 0, 0), 1000);     // axes, labels, data circles
+    EXPECT_GT(CountPixels(image, 0, 0, 0), 1000);      // axes, labels, data circles
     s->KKDone = false;
     EXPECT_EQ(CountPixels(RenderComplexPlane(*s, QSize(605, 358)), 255, 0, 0), 0);
 }
@@ -313,7 +313,10 @@ struct SvgViewCase {
     TGraphMode mode;
     std::vector<const char*> titles;
 };
-void PrintTo(const SvgViewCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SvgViewCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SvgExportTest : public ::testing::TestWithParam<SvgViewCase> {};
 
@@ -350,19 +353,28 @@ TEST_P(SvgExportTest, TheFileHoldsEachAxisTitle)
     EXPECT_TRUE(residualText.contains(QStringLiteral("noise = 0.0012 %: pass")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Views, SvgExportTest,
-    ::testing::Values(SvgViewCase{"ComplexImpedance", TRepresentation::repImpedance, TGraphMode::gmComplex,
-                                  {"Z′ / Ω", "−Z″ / Ω", "measured", "K-K model"}},
-                      SvgViewCase{"ComplexAdmittance", TRepresentation::repAdmittance, TGraphMode::gmComplex,
-                                  {"Y′ / S", "Y″ / S"}},
-                      SvgViewCase{"BodeRealImag", TRepresentation::repImpedance, TGraphMode::gmBodeRealImag,
-                                  {"frequency / Hz", "|Z′|, |Z″| / Ω", "10³"}},
-                      SvgViewCase{"BodeModAlpha", TRepresentation::repImpedance, TGraphMode::gmBodeModAlpha,
-                                  {"frequency / Hz", "|Z|² / Ω²", "−φ / °"}},
-                      SvgViewCase{"Differences", TRepresentation::repImpedance, TGraphMode::gmDifferences,
-                                  {"frequency / Hz", "relative residual / %", "Z′ residual"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Views, SvgExportTest,
+                         ::testing::Values(SvgViewCase{"ComplexImpedance",
+                                                       TRepresentation::repImpedance,
+                                                       TGraphMode::gmComplex,
+                                                       {"Z′ / Ω", "−Z″ / Ω", "measured", "K-K model"}},
+                                           SvgViewCase{"ComplexAdmittance",
+                                                       TRepresentation::repAdmittance,
+                                                       TGraphMode::gmComplex,
+                                                       {"Y′ / S", "Y″ / S"}},
+                                           SvgViewCase{"BodeRealImag",
+                                                       TRepresentation::repImpedance,
+                                                       TGraphMode::gmBodeRealImag,
+                                                       {"frequency / Hz", "|Z′|, |Z″| / Ω", "10³"}},
+                                           SvgViewCase{"BodeModAlpha",
+                                                       TRepresentation::repImpedance,
+                                                       TGraphMode::gmBodeModAlpha,
+                                                       {"frequency / Hz", "|Z|² / Ω²", "−φ / °"}},
+                                           SvgViewCase{"Differences",
+                                                       TRepresentation::repImpedance,
+                                                       TGraphMode::gmDifferences,
+                                                       {"frequency / Hz", "relative residual / %", "Z′ residual"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PlotImages, AFileThatCannotBeWrittenIsReported)
 {
