@@ -41,6 +41,49 @@ struct DiffFrame {
     double yScale = 0.0;
 };
 
+// Words of `text` joined into lines no wider than `room`; a word wider than that stands alone.
+void wrapInto(std::vector<std::string>& lines, const std::string& text, int room, const Canvas& c)
+{
+    std::string current;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(start, end - start);
+        const std::string joined = current.empty() ? word : current + " " + word;
+        if (!current.empty() && c.textWidth(joined) > room) {
+            lines.push_back(current);
+            current = word;
+        } else {
+            current = joined;
+        }
+        start = end + 1;
+    }
+    if (!current.empty()) lines.push_back(current);
+}
+
+// The summary line as the lines it takes at the canvas's width: one where it fits; else the
+// test and its figures, then the verdict with its reason, each broken between words where it is
+// still too wide.
+std::vector<std::string> summaryLines(const std::string& line, const Canvas& c)
+{
+    const int room = c.width() - 6;
+    if (line.empty()) return {};
+    if (c.textWidth(line) <= room) return {line};
+    std::vector<std::string> lines;
+    // The figures end with the noise estimate's " %, "; the verdict follows it.
+    std::size_t verdictAt = std::string::npos;
+    if (const std::size_t noise = line.find("noise = "); noise != std::string::npos)
+        if (const std::size_t cut = line.find(" %, ", noise); cut != std::string::npos) verdictAt = cut + 4;
+    if (verdictAt == std::string::npos) {
+        wrapInto(lines, line, room, c);
+    } else {
+        wrapInto(lines, line.substr(0, verdictAt - 1), room, c);
+        wrapInto(lines, line.substr(verdictAt), room, c);
+    }
+    return lines;
+}
+
 DiffFrame layOut(const SharedState& s, const Canvas& c, double axisMin, double axisMax)
 {
     DiffFrame f;
@@ -51,8 +94,9 @@ DiffFrame layOut(const SharedState& s, const Canvas& c, double axisMin, double a
     f.labelH = c.textHeight("X") + 4;
     f.top = f.labelH;
     f.right = c.width() - labelW - 4;
-    // Below the frequency labels: the axis title and the test's summary line.
-    f.bottom = c.height() - f.top - 4 - 2 * (c.textHeight("X") + 2);
+    // Below the frequency labels: the axis title and the test's summary, on one line or more.
+    const int summaryRows = std::max<int>(1, static_cast<int>(summaryLines(s.KKSummary.line, c).size()));
+    f.bottom = c.height() - f.top - 4 - (1 + summaryRows) * (c.textHeight("X") + 2);
     f.lnF1 = std::log(s.FreqData[s.FitFirst]);
     const double lnSpan = std::log(s.FreqData[s.FitLast]) - f.lnF1;
     f.xScale = (f.right - f.left) / lnSpan;
@@ -125,7 +169,11 @@ void drawTitlesAndLegend(const SharedState& s, Canvas& c, const DiffFrame& f)
         break;
     }
     DrawLegend(c, f.clientWidth - 8, 2, legend);
-    if (!s.KKSummary.line.empty()) c.text({f.labelX, f.bottom + 2 * lineH + 7}, s.KKSummary.line);
+    int y = f.bottom + 2 * lineH + 7;
+    for (const std::string& line : summaryLines(s.KKSummary.line, c)) {
+        c.text({f.labelX, y}, line);
+        y += lineH + 2;
+    }
 }
 
 // A tick at every whole multiple of a power of ten inside the test range, 6 pixels long at the

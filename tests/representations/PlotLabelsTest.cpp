@@ -204,5 +204,37 @@ TEST(DifferencesView, WritesTheSummaryLineOfTheTest)
         EXPECT_EQ(t.find("Complex test"), std::string::npos) << t;
 }
 
+TEST(DifferencesView, ALongSummaryIsBrokenIntoLinesThatFit)
+{
+    // A reason too long for one line: the figures on one line, the verdict with its reason on the
+    // next ones, no line wider than the picture, every word kept.
+    TestPlatform tp;
+    auto s = TestedArc();
+    s->KKSummary.line = "Complex test, 50 Tau; verdict at 38 Tau, chosen automatically: mu = 0.037, noise = 0.57 %, "
+                        "fail: residuals run to one side below 1 Hz (systematic 0.3 %, noise 0.04 %); one point far "
+                        "out at 12 kHz (0.8 %, 6.1 times the residuals around it)";
+    ShowRepresentation(*s, tp.platform, TRepresentation::repImpedance, TGraphMode::gmDifferences);
+    // The summary follows the axis title and the legend in the order of drawing.
+    const std::vector<std::string> texts = textsOf(tp.canvas, RecordingCanvas::Kind::Text);
+    auto at = std::find(texts.begin(), texts.end(), "frequency / Hz");
+    ASSERT_NE(at, texts.end());
+    std::vector<std::string> lines;
+    for (++at; at != texts.end(); ++at) {
+        if (*at == "Z′ residual" || *at == "Z″ residual" || *at == "excluded") continue;
+        if (s->KKSummary.line.find(*at) == std::string::npos) break;
+        lines.push_back(*at);
+    }
+    ASSERT_GE(lines.size(), 2u);
+    const auto verdict =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("fail: ", 0) == 0; });
+    EXPECT_NE(verdict, lines.end()) << "the verdict starts a line of its own";
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_LE(tp.canvas.textWidth(line), tp.canvas.width()) << line;
+        joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, s->KKSummary.line);
+}
+
 }  // namespace
 }  // namespace norvane
