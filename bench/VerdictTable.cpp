@@ -6,7 +6,11 @@
 //   verdict_table [seeds per case, default 10] [seed base, default 0: others give unseen spectra]
 // With VERDICT_DUMP set, every valid spectrum that does not pass, and every one drifting by 30
 // times its noise or more that does not fail, is printed with its reason; with
-// VERDICT_CALIBRATE, white noise alone at sizes from 10 to 800 points is judged instead.
+// VERDICT_CALIBRATE, white noise alone at sizes from 10 to 800 points is judged instead; with
+// VERDICT_NOISE_COUNTS=N, the valid spectra of N points are fitted at every count the equations
+// allow, and how often the noise estimate at that count lies within 25 % of the truth is printed
+// (all spectra, then per circuit and noise level): where even the best count stays far below
+// 90 %, no choice of the count makes the estimate reliable.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +22,7 @@
 #include "SyntheticSpectra.h"
 #include "datafiles/OpenCommand.h"
 #include "kk/TauCount.h"
+#include "statistics/FitStatistics.h"
 #include "statistics/KKTestRun.h"
 #include "statistics/Verdict.h"
 
@@ -145,6 +150,69 @@ void calibrate(int seeds, std::uint64_t base)
     }
 }
 
+// The noise estimate of the valid spectra of `points` points at each count from 1 to the most
+// the equations allow: the share within 25 % of the truth, overall and per circuit and noise.
+void noiseByCount(int points, int seeds, std::uint64_t base)
+{
+    struct Close {
+        int all = 0;
+        std::map<std::string, int> cell;
+    };
+    std::map<int, Close> byCount;
+    std::vector<std::string> cells;
+    int spectra = 0;
+    for (const auto circuit : testing::AllCircuits)
+        for (const double noise : kNoisePct) {
+            // The circuit's capitals and the noise, "TA 0.1" for two arcs at 0.1 %.
+            std::string initials;
+            for (const char ch : testing::CircuitName(circuit))
+                if (ch >= 'A' && ch <= 'Z') initials += ch;
+            char name[32];
+            std::snprintf(name, sizeof name, "%s %.1f", initials.c_str(), noise);
+            cells.emplace_back(name);
+            for (int seed = 1; seed <= seeds; ++seed) {
+                const auto s = testing::MakeSpectrum({circuit, points, 0.01, 1e5, noise, 0.0,
+                                                      (base + static_cast<std::uint64_t>(seed)) * 7919 +
+                                                          static_cast<std::uint64_t>(points) +
+                                                          100000 * static_cast<std::uint64_t>(circuit) +
+                                                          static_cast<std::uint64_t>(noise * 10) * 1000000});
+                s->KKTransformKind = TKKTransformKind::kkComplex;
+                s->AddCapacitance = s->AddInductance = true;
+                ++spectra;
+                for (int n = 1; n <= MaxTauCount(*s); ++n) {
+                    const KKFitSpec spec{KKModel::Impedance,
+                                         TKKTransformKind::kkComplex,
+                                         1,
+                                         static_cast<std::uint16_t>(points),
+                                         static_cast<std::uint16_t>(n),
+                                         true,
+                                         true};
+                    const auto fit = std::make_unique<KKFitOutcome>();
+                    ComputeKKFit(*s, spec, *fit);
+                    if (fit->status != FitStatus::Fitted) continue;
+                    const double ratio = NoiseEstimatePercent(ResidualsOf(*s, 1, spec.last, *fit)) *
+                        FreedomCorrection(points, spec.parameters()) / noise;
+                    const bool close = ratio >= 0.75 && ratio <= 1.25;
+                    byCount[n].all += close;
+                    byCount[n].cell[name] += close;
+                }
+            }
+        }
+    std::printf("%d points, %d valid spectra: noise estimate within 25 %% of the truth, by count (%%; per circuit "
+                "and noise %%: TA two arcs, CP constant phase, D diffusion, IL inductive loop)\n%5s %6s %7s |",
+                points, spectra, "tau", "params", "all");
+    for (const auto& c : cells) std::printf(" %6s", c.c_str());
+    std::printf("\n");
+    for (const auto& [n, close] : byCount) {
+        std::printf("%5d %6d %7.1f |", n, n + 3, percent(close.all, spectra));
+        for (const auto& c : cells) {
+            const auto it = close.cell.find(c);
+            std::printf(" %6.0f", percent(it == close.cell.end() ? 0 : it->second, seeds));
+        }
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 }  // namespace norvane
 
@@ -154,6 +222,10 @@ int main(int argc, char** argv)
     const int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const std::uint64_t base = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0;
     const bool dump = std::getenv("VERDICT_DUMP") != nullptr;
+    if (const char* size = std::getenv("VERDICT_NOISE_COUNTS"); size != nullptr) {
+        noiseByCount(std::clamp(std::atoi(size), 10, 800), seeds, base);
+        return 0;
+    }
     if (std::getenv("VERDICT_CALIBRATE") != nullptr) {
         calibrate(seeds, base);
         return 0;
