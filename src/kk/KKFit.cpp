@@ -374,19 +374,23 @@ FitStatus fitOneSided(const SharedState& s, const FitRequest& r, FitOutcome& out
     auto a = std::make_unique<TFitMatrix>();
     TFitVector b;
     OneSidedNormalEquations(main, *a, b);
-    const NormalFactor factor(*a, n);
+    std::optional<NormalFactor> factor;
+    if (!r.checked) factor.emplace(*a, n);
     Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
     double condition = 1.0;
-    if (!r.checked && factor.ok()) {
-        factor.solve(x);
+    EliminationPivots pivots;
+    if (!r.checked && factor->ok()) {
+        factor->solve(x);
     } else {
-        if (const FitStatus st = solveStatus(GaussJordanSolve(*a, n, b, condition)); st != FitStatus::Fitted) return st;
+        if (const FitStatus st = solveStatus(GaussJordanSolve(*a, n, b, condition, pivots)); st != FitStatus::Fitted)
+            return st;
         x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
     }
     if (const FitStatus st = completeOneSided(s, r, x, out); st != FitStatus::Fitted || !r.checked) return st;
-    condition = std::max(condition, factor.conditionBound());
-    if (!factor.ok() || !(condition <= tol::TrustedCondition)) return exact();
-    const RefinementStep step = ComputeRefinementStep(main, main.a * x, factor);
+    factor.emplace(*a, n, pivots);
+    condition = std::max(condition, factor->conditionBound());
+    if (!factor->ok() || !(condition <= tol::TrustedCondition)) return exact();
+    const RefinementStep step = ComputeRefinementStep(main, main.a * x, *factor);
     auto moved = std::make_unique<FitOutcome>(out);
     if (completeOneSided(s, r, x + step.change, *moved) != FitStatus::Fitted) return exact();
     const Shift shift = shiftBetween(s, r, out, *moved);
