@@ -567,8 +567,7 @@ GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, double& condi
     return GaussJordanSolve(a, n, b, conditionEstimate, pivots);
 }
 
-GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, double& conditionEstimate,
-                              EliminationPivots& pivots)
+GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, double& conditionEstimate, EliminationPivots& pivots)
 {
     ConditionWatch watch;
 #if NORVANE_KK_HAVE_AVX2_PATH

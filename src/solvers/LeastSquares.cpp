@@ -158,7 +158,7 @@ void NormalFactor::solve(Eigen::VectorXd& x) const
 {
     x = m_scale.cwiseProduct(x);
     if (m_permuted) {
-        Eigen::VectorXd y(x.size());
+        Eigen::Matrix<double, Eigen::Dynamic, 1, 0, MaxFitParams, 1> y(x.size());
         for (Eigen::Index k = 0; k < x.size(); ++k) y[k] = x[m_order[k]];
         m_factor.triangularView<Eigen::Lower>().solveInPlace(y);
         m_factor.triangularView<Eigen::Lower>().adjoint().solveInPlace(y);

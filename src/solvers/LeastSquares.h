@@ -64,7 +64,7 @@ public:
     NormalFactor(const TFitMatrix& a, int n);
 
     /// The same factor in the order of the pivots, read from what GaussJordanSolve left in
-    /// `eliminated` of the block and from its `pivots`, at no more than n^2 / 2 divisions: the
+    /// `eliminated` of the block and from its `pivots`, at about n^2 / 2 divisions: the
     /// elimination of a symmetric positive definite block with its pivots on the diagonal forms
     /// its L D L^T factor. Not ok() where a pivot stood off the diagonal or was not positive.
     NormalFactor(const TFitMatrix& eliminated, int n, const EliminationPivots& pivots);
