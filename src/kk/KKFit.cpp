@@ -307,20 +307,25 @@ FitStatus fitComplex(const SharedState& s, const FitRequest& r, FitOutcome& out)
     AccumulateNormalEquations(r.model, s, r.first, r.last, out.tau, m, a, b, design ? design->a.data() : nullptr);
     MirrorNormalEquations(a, m + 3);
     const int n = RemoveAbsentTerms(a, b, m, r.addCap, r.addInd);
-    const NormalFactor factor(a, n);
+    // A checked fit reads the step's factor from what the elimination leaves.
+    std::optional<NormalFactor> factor;
+    if (!r.checked) factor.emplace(a, n);
     double condition = 1.0;
-    if (!r.checked && factor.ok()) {
+    EliminationPivots pivots;
+    if (!r.checked && factor->ok()) {
         Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
-        factor.solve(x);
+        factor->solve(x);
         for (int k = 0; k < n; ++k) b[k + 1] = x[k];
-    } else if (const FitStatus solved = solveStatus(GaussJordanSolve(a, n, b, condition));
+    } else if (const FitStatus solved = solveStatus(GaussJordanSolve(a, n, b, condition, pivots));
                solved != FitStatus::Fitted) {
         return solved;
     }
     evaluate(s, r, out);
     const Eigen::VectorXd model = linearModel(r, out);
     finish(s, r, out);
-    if (!r.checked || oneStepDecides(s, r, *design, factor, condition, model, out)) return FitStatus::Fitted;
+    if (!r.checked) return FitStatus::Fitted;
+    factor.emplace(a, n, pivots);
+    if (oneStepDecides(s, r, *design, *factor, condition, model, out)) return FitStatus::Fitted;
     if (const FitStatus again = solveOrthogonal(r, *design, out); again != FitStatus::Fitted) return again;
     finish(s, r, out);
     return FitStatus::Fitted;
@@ -369,19 +374,23 @@ FitStatus fitOneSided(const SharedState& s, const FitRequest& r, FitOutcome& out
     auto a = std::make_unique<TFitMatrix>();
     TFitVector b;
     OneSidedNormalEquations(main, *a, b);
-    const NormalFactor factor(*a, n);
+    std::optional<NormalFactor> factor;
+    if (!r.checked) factor.emplace(*a, n);
     Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
     double condition = 1.0;
-    if (!r.checked && factor.ok()) {
-        factor.solve(x);
+    EliminationPivots pivots;
+    if (!r.checked && factor->ok()) {
+        factor->solve(x);
     } else {
-        if (const FitStatus st = solveStatus(GaussJordanSolve(*a, n, b, condition)); st != FitStatus::Fitted) return st;
+        if (const FitStatus st = solveStatus(GaussJordanSolve(*a, n, b, condition, pivots)); st != FitStatus::Fitted)
+            return st;
         x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
     }
     if (const FitStatus st = completeOneSided(s, r, x, out); st != FitStatus::Fitted || !r.checked) return st;
-    condition = std::max(condition, factor.conditionBound());
-    if (!factor.ok() || !(condition <= tol::TrustedCondition)) return exact();
-    const RefinementStep step = ComputeRefinementStep(main, main.a * x, factor);
+    factor.emplace(*a, n, pivots);
+    condition = std::max(condition, factor->conditionBound());
+    if (!factor->ok() || !(condition <= tol::TrustedCondition)) return exact();
+    const RefinementStep step = ComputeRefinementStep(main, main.a * x, *factor);
     auto moved = std::make_unique<FitOutcome>(out);
     if (completeOneSided(s, r, x + step.change, *moved) != FitStatus::Fitted) return exact();
     const Shift shift = shiftBetween(s, r, out, *moved);

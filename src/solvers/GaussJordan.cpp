@@ -457,16 +457,20 @@ NORVANE_KK_INLINE void eliminateCompacted(TFitMatrix& a, TFitVector& b, Compacte
 
 // The largest ratio of a pivot column's diagonal entry, as the solve began, to the magnitude of
 // its pivot: a NaN ratio makes the estimate a NaN, which no limit admits.
+// The pivots are noted on the way (EliminationPivots).
 struct ConditionWatch {
-    std::array<double, MaxFitParams + 1> diagonal{};
+    EliminationPivots pivots;
+    int passes = 0;
     double estimate = 1.0;
     void start(const TFitMatrix& a, int n)
     {
-        for (int k = 1; k <= n; ++k) diagonal[k] = std::fabs(a[k][k]);
+        for (int k = 1; k <= n; ++k) pivots.diagonal[k] = a[k][k];
     }
+    void exchanged() { pivots.onDiagonal = false; }
     void pivot(int col, double value)
     {
-        const double ratio = diagonal[col] / std::fabs(value);
+        pivots.order[passes++] = col;
+        const double ratio = std::fabs(pivots.diagonal[col]) / std::fabs(value);
         if (!(ratio <= estimate)) estimate = ratio;
     }
 };
@@ -487,6 +491,7 @@ NORVANE_KK_INLINE GaussJResult solveCompacted(TFitMatrix& a, int n, TFitVector& 
         if (!searchCompacted(a, cs, pivot)) return GaussJResult::SingularPause1;
         const int pc = pivot.col;
         if (pivot.row != pc) {
+            watch.exchanged();
             double* x = a[pivot.row].data();
             double* y = a[pc].data();
             for (int l = 0; l < cs.freeCount; ++l) std::swap(x[l], y[l]);
@@ -558,6 +563,12 @@ GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, KernelPath pa
 
 GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, double& conditionEstimate)
 {
+    EliminationPivots pivots;
+    return GaussJordanSolve(a, n, b, conditionEstimate, pivots);
+}
+
+GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, double& conditionEstimate, EliminationPivots& pivots)
+{
     ConditionWatch watch;
 #if NORVANE_KK_HAVE_AVX2_PATH
     const GaussJResult result =
@@ -566,6 +577,7 @@ GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, double& condi
     const GaussJResult result = solveOnlyPortable(a, n, b, watch);
 #endif
     conditionEstimate = watch.estimate;
+    pivots = watch.pivots;
     return result;
 }
 

@@ -1,6 +1,7 @@
 // Gauss-Jordan elimination with full pivoting, the solver of the KK fit's normal equations.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -40,6 +41,23 @@ enum class GaussJResult : std::uint8_t {
 /// For a symmetric positive definite matrix, whose pivots stay on the diagonal, this is a lower
 /// bound on the condition of the matrix scaled to a unit diagonal.
 [[nodiscard]] GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, double& conditionEstimate);
+
+/// The pivots of a solve by GaussJordanSolve, in the order they were taken: with them, the values
+/// the solve leaves in `a` hold the factor L D L^T of a symmetric matrix whose pivots all stood on
+/// the diagonal (NormalFactor reads it). Entry a[row][n + 1 - i] holds, for every row not pivoted
+/// on before pass i, that row's value in pass i's pivot column as the pass began.
+struct EliminationPivots {
+    /// order[i - 1]: the column pivoted on in pass i.
+    std::array<int, MaxFitParams> order{};
+    /// The diagonal entries of the matrix as the solve began, entries 1..n.
+    std::array<double, MaxFitParams + 1> diagonal{};
+    /// Whether every pivot was taken on the diagonal (no rows exchanged).
+    bool onDiagonal = true;
+};
+
+/// GaussJordanSolve with its condition estimate, also giving its pivots.
+[[nodiscard]] GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, double& conditionEstimate,
+                                            EliminationPivots& pivots);
 
 /// The message of a singular case; empty for Solved.
 [[nodiscard]] std::string_view GaussJResultText(GaussJResult result);

@@ -106,6 +106,43 @@ NormalFactor::NormalFactor(const TFitMatrix& a, int n) : m_scale(n), m_condition
     // on the arithmetic. It returns the first column at which the block is not positive
     // definite, or -1.
     if (Eigen::internal::llt_inplace<double, Eigen::Lower>::unblocked(m_factor) >= 0) return;
+    findCondition();
+}
+
+NormalFactor::NormalFactor(const TFitMatrix& eliminated, int n, const EliminationPivots& pivots)
+    : m_scale(n), m_order(n), m_permuted(true), m_condition(HUGE_VAL)
+{
+    if (!pivots.onDiagonal) return;
+    for (int i = 0; i < n; ++i) {
+        const double d = pivots.diagonal[i + 1];
+        if (!(d > 0.0) || !std::isfinite(d)) return;
+        m_scale[i] = 1.0 / std::sqrt(d);
+    }
+    // Pass i + 1 left its pivot column's values at entry n - i of the rows pivoted on after it:
+    // the column of L D. Scaled to the unit diagonal, C = S L D^(1/2) is the Cholesky factor.
+    m_factor.resize(n, n);
+    double sum = 0.0;  // not finite where an entry is not
+    for (int i = 0; i < n; ++i) {
+        const int column = pivots.order[i];
+        m_order[i] = column - 1;
+        const int at = n - i;
+        const double pivot = eliminated[column][at];
+        if (!(pivot > 0.0) || !std::isfinite(pivot)) return;
+        const double root = std::sqrt(pivot);
+        m_factor(i, i) = m_scale[column - 1] * root;
+        for (int k = i + 1; k < n; ++k) {
+            const int row = pivots.order[k];
+            m_factor(k, i) = m_scale[row - 1] * (eliminated[row][at] / root);
+            sum += m_factor(k, i);
+        }
+    }
+    if (!std::isfinite(sum)) return;
+    findCondition();
+}
+
+void NormalFactor::findCondition()
+{
+    const auto n = m_factor.rows();
     if (n > 0) {
         const Eigen::VectorXd diagonal = m_factor.diagonal().cwiseAbs();
         if (!(diagonal.minCoeff() > 0.0) || !diagonal.allFinite()) return;
@@ -120,8 +157,16 @@ NormalFactor::NormalFactor(const TFitMatrix& a, int n) : m_scale(n), m_condition
 void NormalFactor::solve(Eigen::VectorXd& x) const
 {
     x = m_scale.cwiseProduct(x);
-    m_factor.triangularView<Eigen::Lower>().solveInPlace(x);
-    m_factor.triangularView<Eigen::Lower>().adjoint().solveInPlace(x);
+    if (m_permuted) {
+        Eigen::Matrix<double, Eigen::Dynamic, 1, 0, MaxFitParams, 1> y(x.size());
+        for (Eigen::Index k = 0; k < x.size(); ++k) y[k] = x[m_order[k]];
+        m_factor.triangularView<Eigen::Lower>().solveInPlace(y);
+        m_factor.triangularView<Eigen::Lower>().adjoint().solveInPlace(y);
+        for (Eigen::Index k = 0; k < x.size(); ++k) x[m_order[k]] = y[k];
+    } else {
+        m_factor.triangularView<Eigen::Lower>().solveInPlace(x);
+        m_factor.triangularView<Eigen::Lower>().adjoint().solveInPlace(x);
+    }
     x = m_scale.cwiseProduct(x);
 }
 

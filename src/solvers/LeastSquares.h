@@ -8,6 +8,7 @@
 #include <Eigen/Core>
 
 #include "solvers/FitTypes.h"
+#include "solvers/GaussJordan.h"
 
 namespace norvane {
 
@@ -62,6 +63,12 @@ class NormalFactor {
 public:
     NormalFactor(const TFitMatrix& a, int n);
 
+    /// The same factor in the order of the pivots, read from what GaussJordanSolve left in
+    /// `eliminated` of the block and from its `pivots`, at about n^2 / 2 divisions: the
+    /// elimination of a symmetric positive definite block with its pivots on the diagonal forms
+    /// its L D L^T factor. Not ok() where a pivot stood off the diagonal or was not positive.
+    NormalFactor(const TFitMatrix& eliminated, int n, const EliminationPivots& pivots);
+
     /// False when a diagonal entry is not positive, an entry is not finite, or a pivot is not
     /// positive: solve() must not be called then.
     [[nodiscard]] bool ok() const { return m_ok; }
@@ -74,10 +81,15 @@ public:
     void solve(Eigen::VectorXd& x) const;
 
 private:
+    void findCondition();
+
     // Held in place (at most 80 x 80): no allocation per fit.
     using Square = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, MaxFitParams, MaxFitParams>;
     Square m_factor;
     Eigen::Matrix<double, Eigen::Dynamic, 1, 0, MaxFitParams, 1> m_scale;  // 1 / sqrt(a[i][i])
+    // Where the factor is in the order of the pivots: m_order[k] is the unknown (from 0) of row k.
+    Eigen::Matrix<int, Eigen::Dynamic, 1, 0, MaxFitParams, 1> m_order;
+    bool m_permuted = false;
     bool m_ok = false;
     double m_condition = 0.0;
 };

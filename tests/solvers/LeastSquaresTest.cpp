@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "solvers/GaussJordan.h"
+
 #include <cmath>
 #include <limits>
 #include <ostream>
@@ -149,8 +151,74 @@ TEST_P(NormalFactorConditionTest, BoundIsWithinAFactorOfFourBelowTheScaledCondit
     EXPECT_NEAR(a[2][1] * x[0] + a[2][2] * x[1], 1.0, 1e-6);
 }
 
+TEST_P(NormalFactorConditionTest, FactorLeftByTheEliminationSolvesAndBoundsAlike)
+{
+    const ConditionCase& c = GetParam();
+    TFitMatrix a;
+    a[1][1] = c.d1;
+    a[2][2] = c.d2;
+    a[1][2] = a[2][1] = c.cosine * std::sqrt(c.d1 * c.d2);
+    TFitMatrix eliminated = a;
+    TFitVector b;
+    b[1] = b[2] = 1.0;
+    double estimate = 0.0;
+    EliminationPivots pivots;
+    ASSERT_EQ(GaussJordanSolve(eliminated, 2, b, estimate, pivots), GaussJResult::Solved);
+    const NormalFactor factor(eliminated, 2, pivots);
+    ASSERT_TRUE(factor.ok());
+    const double condition = (1.0 + std::fabs(c.cosine)) / (1.0 - std::fabs(c.cosine));
+    EXPECT_LE(factor.conditionBound(), condition * (1.0 + 1e-6));
+    EXPECT_GE(factor.conditionBound(), condition / 4.0);
+    Eigen::VectorXd x = Eigen::VectorXd::Ones(2);
+    factor.solve(x);
+    EXPECT_NEAR(a[1][1] * x[0] + a[1][2] * x[1], 1.0, 1e-6);
+    EXPECT_NEAR(a[2][1] * x[0] + a[2][2] * x[1], 1.0, 1e-6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Matrices, NormalFactorConditionTest, ::testing::ValuesIn(kConditionCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NormalFactor, FactorLeftByTheEliminationMatchesTheCholeskyFactorsSolve)
+{
+    // The normal matrix of 30 rows of cosines in 9 columns, of units spread over eight decades:
+    // the pivots come in an order of their own, and the two factors solve alike.
+    constexpr int n = 9;
+    Eigen::MatrixXd design(30, n);
+    for (int i = 0; i < 30; ++i)
+        for (int j = 0; j < n; ++j) design(i, j) = std::cos(0.37 * (i + 1) * (j + 1)) * std::pow(10.0, j - 4);
+    const Eigen::MatrixXd normal = design.transpose() * design;
+    TFitMatrix a;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) a[i + 1][j + 1] = normal(i, j);
+    TFitMatrix eliminated = a;
+    TFitVector b;
+    double estimate = 0.0;
+    EliminationPivots pivots;
+    ASSERT_EQ(GaussJordanSolve(eliminated, n, b, estimate, pivots), GaussJResult::Solved);
+    ASSERT_TRUE(pivots.onDiagonal);
+    const NormalFactor left(eliminated, n, pivots), formed(a, n);
+    ASSERT_TRUE(left.ok());
+    ASSERT_TRUE(formed.ok());
+    Eigen::VectorXd x(n), y(n);
+    for (int k = 0; k < n; ++k) x[k] = y[k] = 1.0 + k;
+    left.solve(x);
+    formed.solve(y);
+    for (int k = 0; k < n; ++k) EXPECT_NEAR(x[k], y[k], 1e-9 * y.cwiseAbs().maxCoeff()) << k;
+}
+
+TEST(NormalFactor, FactorLeftByAnEliminationWithPivotsOffTheDiagonalIsNotOk)
+{
+    // [[1, 2], [2, 1]] is not positive definite: the elimination pivots on the 2 off the diagonal.
+    TFitMatrix a;
+    a[1][1] = a[2][2] = 1.0;
+    a[1][2] = a[2][1] = 2.0;
+    TFitVector b;
+    double estimate = 0.0;
+    EliminationPivots pivots;
+    ASSERT_EQ(GaussJordanSolve(a, 2, b, estimate, pivots), GaussJResult::Solved);
+    EXPECT_FALSE(pivots.onDiagonal);
+    EXPECT_FALSE(NormalFactor(a, 2, pivots).ok());
+}
 
 TEST(NormalFactor, FailsOnWhatIsNotPositiveDefinite)
 {
