@@ -57,19 +57,6 @@ void addRedirect(std::map<std::string, std::string>& seen, int fd, const char* w
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) seen.emplace(inodeKey(st), what);
 }
 
-bool writeAll(int fd, std::string_view contents)
-{
-    while (!contents.empty()) {
-        const ssize_t written = ::write(fd, contents.data(), contents.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        contents.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 }  // namespace
 
 OutputPlan PlanOutputs(const std::vector<std::string>& inputs, const std::optional<std::string>& result,
@@ -161,7 +148,7 @@ std::optional<std::string> WriteOutputFile(const std::string& path, std::string_
     // A pipe or a device: what the reader at the other end waits for, written where it is.
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return reasonOf(errno);
-    int error = writeAll(fd, contents) ? 0 : errno;
+    int error = WriteAll(fd, contents) ? 0 : errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) return reasonOf(error);
     return std::nullopt;

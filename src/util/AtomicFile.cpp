@@ -20,6 +20,21 @@
 
 namespace norvane {
 
+#ifndef _WIN32
+bool WriteAll(int fd, std::string_view contents)
+{
+    while (!contents.empty()) {
+        const ssize_t written = ::write(fd, contents.data(), contents.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        contents.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,19 +73,6 @@ std::optional<std::string> resolveLinks(const std::string& path, std::string& ta
 
 #ifndef _WIN32
 
-bool writeAll(int fd, std::string_view contents)
-{
-    while (!contents.empty()) {
-        const ssize_t written = ::write(fd, contents.data(), contents.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        contents.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
-
 // The replacement keeps the permissions of the file it replaces.
 void copyMode(const std::string& path, int fd)
 {
@@ -96,7 +98,7 @@ int writeTemporary(int fd, const std::string& target, std::string_view contents)
 {
     copyMode(target, fd);
     int error = 0;
-    if (!writeAll(fd, contents) || ::fsync(fd) != 0) error = errno;
+    if (!WriteAll(fd, contents) || ::fsync(fd) != 0) error = errno;
     // Do not retry close on EINTR: the descriptor is gone either way.
     if (::close(fd) != 0 && error == 0) error = errno;
     return error;

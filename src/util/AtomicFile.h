@@ -25,4 +25,10 @@ struct FileWriteResult {
 /// (the link's target may not exist yet). Empty when the chain cannot be followed.
 [[nodiscard]] std::string WriteTarget(const std::string& path);
 
+#ifndef _WIN32
+/// Writes all of contents to the open descriptor fd, again after an interrupted write; false with
+/// errno set when a write fails.
+[[nodiscard]] bool WriteAll(int fd, std::string_view contents);
+#endif
+
 }  // namespace norvane

@@ -1,6 +1,8 @@
 // Shared pieces of the desktop program's tests.
 #include "AppTestSupport.h"
 
+#include <QTest>
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -95,6 +97,29 @@ void ModalCloser::poll()
         }
         poll();
     });
+}
+
+bool ShownMainWindow::showMainWindow()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    if (!m_dir->isValid()) return false;
+    m_state = FirstRunState(*m_dir);
+    m_messages = std::make_unique<RecordingMessages>();
+    m_files = std::make_unique<ScriptedFileChooser>();
+    m_window = std::make_unique<MainWindow>(*m_state, MainWindowSeams{m_messages.get(), m_files.get(), nullptr});
+    m_window->show();
+    if (!QTest::qWaitForWindowExposed(m_window.get())) return false;
+    m_window->activateWindow();
+    return QTest::qWaitForWindowActive(m_window.get());
+}
+
+void ShownMainWindow::closeMainWindow()
+{
+    m_window.reset();
+    m_files.reset();
+    m_messages.reset();
+    m_state.reset();
+    m_dir.reset();
 }
 
 }  // namespace norvane::testing

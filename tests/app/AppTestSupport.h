@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+#include "RecordingPlatform.h"
+#include "app/MainWindow.h"
 #include "core/SharedState.h"
 
 class QWidget;
@@ -45,6 +47,22 @@ private:
     void poll();
     std::function<void(QWidget*)> m_inspect;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+/// A main window shown over a first-run state in a temporary folder, with recording message
+/// boxes and a scripted file chooser: the fixture of the window tests, started in their init().
+class ShownMainWindow {
+protected:
+    /// Creates the parts and shows the window until it is active; false when it did not become so.
+    [[nodiscard]] bool showMainWindow();
+    /// Destroys the window first, then what it used.
+    void closeMainWindow();
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<SharedState> m_state;
+    std::unique_ptr<RecordingMessages> m_messages;
+    std::unique_ptr<ScriptedFileChooser> m_files;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 }  // namespace norvane::testing

@@ -41,7 +41,7 @@ int countOf(const std::vector<std::string>& texts, std::string_view text)
 
 }  // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, private norvane::testing::ShownMainWindow {
     Q_OBJECT
 private slots:
     void init();
@@ -71,35 +71,16 @@ private:
     QString panel(int i) { return m_window->statusPanels().panelText(i); }
     bool checked(UiItem item) { return m_window->action(item)->isChecked(); }
     bool enabled(UiItem item) { return m_window->action(item)->isEnabled(); }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<SharedState> m_state;
-    std::unique_ptr<norvane::testing::RecordingMessages> m_messages;
-    std::unique_ptr<norvane::testing::ScriptedFileChooser> m_files;
-    std::unique_ptr<MainWindow> m_window;
 };
 
 void MainWindowTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_state = norvane::testing::FirstRunState(*m_dir);
-    m_messages = std::make_unique<norvane::testing::RecordingMessages>();
-    m_files = std::make_unique<norvane::testing::ScriptedFileChooser>();
-    m_window = std::make_unique<MainWindow>(*m_state, MainWindowSeams{m_messages.get(), m_files.get(), nullptr});
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(showMainWindow());
 }
 
 void MainWindowTest::cleanup()
 {
-    m_window.reset();
-    m_files.reset();
-    m_messages.reset();
-    m_state.reset();
-    m_dir.reset();
+    closeMainWindow();
 }
 
 void MainWindowTest::openExample(const QString& relative)

@@ -33,7 +33,7 @@ QByteArray readAll(const QString& path)
 
 }  // namespace
 
-class ViewsTest : public QObject {
+class ViewsTest : public QObject, private norvane::testing::ShownMainWindow {
     Q_OBJECT
 private slots:
     void init();
@@ -63,35 +63,17 @@ private:
     void rightClickOn(std::uint16_t index);
     void trigger(UiItem item) { m_window->action(item)->trigger(); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<SharedState> m_state;
-    std::unique_ptr<norvane::testing::RecordingMessages> m_messages;
-    std::unique_ptr<norvane::testing::ScriptedFileChooser> m_files;
-    std::unique_ptr<MainWindow> m_window;
     QString m_path;
 };
 
 void ViewsTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_state = norvane::testing::FirstRunState(*m_dir);
-    m_messages = std::make_unique<norvane::testing::RecordingMessages>();
-    m_files = std::make_unique<norvane::testing::ScriptedFileChooser>();
-    m_window = std::make_unique<MainWindow>(*m_state, MainWindowSeams{m_messages.get(), m_files.get(), nullptr});
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(showMainWindow());
 }
 
 void ViewsTest::cleanup()
 {
-    m_window.reset();
-    m_files.reset();
-    m_messages.reset();
-    m_state.reset();
-    m_dir.reset();
+    closeMainWindow();
 }
 
 void ViewsTest::openExample()
