@@ -4,10 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <span>
 
-#include "solvers/DoubleDoubleQR.h"
-#include "solvers/KernelPath.h"
 #include "solvers/LeastSquaresKernels.h"
 
 #define NORVANE_QR_NAMESPACE portable
@@ -19,13 +16,15 @@ namespace norvane {
 namespace {
 
 // The ratio of the smallest to the largest diagonal entry of the double-precision factor below
-// which the solve is repeated in long double. Designs a thousand times above it agree with a
+// which the solve is repeated in double-double. Designs a thousand times above it agree with a
 // solve in 113-bit arithmetic to better than 1e-7 in the KK fits' model values and chi-square;
 // those at the most time constants on a narrow selection fall to 1e-11 and do not, even in
 // long double.
 constexpr double ExtendedPrecisionRatio = 1e-6;
 
-bool validInput(const WeightedProblem& p)
+}  // namespace
+
+bool IsValidProblem(const WeightedProblem& p)
 {
     if (p.target.size() != p.a.rows() || p.weight.size() != p.a.rows()) return false;
     for (Eigen::Index i = 0; i < p.a.rows(); ++i)
@@ -33,31 +32,10 @@ bool validInput(const WeightedProblem& p)
     return p.a.allFinite();
 }
 
-LeastSquaresSolution solveDoubleDouble(const WeightedProblem& problem)
-{
-    const auto rows = static_cast<int>(problem.a.rows()), cols = static_cast<int>(problem.a.cols());
-    DesignMatrix a(rows, cols);
-    for (int j = 0; j < cols; ++j) Eigen::Map<Eigen::VectorXd>(a.column(j), rows) = problem.a.col(j);
-    const std::span<const double> target(problem.target.data(), static_cast<std::size_t>(rows));
-    const std::span<const double> weight(problem.weight.data(), static_cast<std::size_t>(rows));
-    const DoubleDoubleSolution dd = SolveWeightedLeastSquares(a, target, weight);
-    LeastSquaresSolution out;
-    if (dd.status == DoubleDoubleStatus::InvalidInput) return out;
-    out.x = Eigen::Map<const Eigen::VectorXd>(dd.x.data(), cols);
-    out.fitted = Eigen::Map<const Eigen::VectorXd>(dd.fitted.data(), rows);
-    out.rank = dd.rank;
-    out.pivoted = true;
-    out.extended = true;
-    out.status = LeastSquaresStatus::Solved;
-    return out;
-}
-
-}  // namespace
-
 LeastSquaresSolution SolveExactLeastSquares(const WeightedProblem& problem)
 {
     LeastSquaresSolution out;
-    if (!validInput(problem)) return out;
+    if (!IsValidProblem(problem)) return out;
     const Eigen::Index rows = problem.a.rows(), cols = problem.a.cols();
     const Eigen::VectorXd root = problem.weight.cwiseSqrt();
     // Kept per thread, so that a fit repeated at one size allocates nothing.
@@ -81,7 +59,7 @@ LeastSquaresSolution SolveExactLeastSquares(const WeightedProblem& problem)
                                         out.rank, out.pivoted);
     // Columns this close to dependent leave double precision (and long double) too few digits:
     // solved again in double-double.
-    if (ratio < ExtendedPrecisionRatio) return solveDoubleDouble(problem);
+    if (ratio < ExtendedPrecisionRatio) return SolveExtendedLeastSquares(problem);
     out.x = scale.cwiseProduct(z);
     // Rows without weight take no part in the projection: their values are the design's.
     for (Eigen::Index i = 0; i < rows; ++i)
