@@ -3,6 +3,7 @@
 #include "solvers/LeastSquares.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "solvers/LeastSquaresKernels.h"
@@ -99,19 +100,25 @@ NormalFactor::NormalFactor(const TFitMatrix& eliminated, int n, const Eliminatio
     // Pass i + 1 left its pivot column's values at entry n - i of the rows pivoted on after it:
     // the column of L D. Scaled to the unit diagonal, C = S L D^(1/2) is the Cholesky factor.
     m_factor.resize(n, n);
+    // The rows of the eliminated matrix and their scales in the order of the pivots.
+    std::array<const double*, MaxFitParams> rows{};
+    Eigen::Matrix<double, Eigen::Dynamic, 1, 0, MaxFitParams, 1> scale(n);
+    for (int k = 0; k < n; ++k) {
+        m_order[k] = pivots.order[k] - 1;
+        rows[k] = eliminated[pivots.order[k]].data() - 1;  // entry j at rows[k][j]
+        scale[k] = m_scale[m_order[k]];
+    }
     double sum = 0.0;  // not finite where an entry is not
     for (int i = 0; i < n; ++i) {
-        const int column = pivots.order[i];
-        m_order[i] = column - 1;
         const int at = n - i;
-        const double pivot = eliminated[column][at];
+        const double pivot = rows[i][at];
         if (!(pivot > 0.0) || !std::isfinite(pivot)) return;
         const double root = std::sqrt(pivot);
-        m_factor(i, i) = m_scale[column - 1] * root;
+        double* column = m_factor.col(i).data();
+        column[i] = scale[i] * root;
         for (int k = i + 1; k < n; ++k) {
-            const int row = pivots.order[k];
-            m_factor(k, i) = m_scale[row - 1] * (eliminated[row][at] / root);
-            sum += m_factor(k, i);
+            column[k] = scale[k] * (rows[k][at] / root);
+            sum += column[k];
         }
     }
     if (!std::isfinite(sum)) return;
