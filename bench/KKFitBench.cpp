@@ -91,6 +91,33 @@ BENCHMARK(BM_KKFitNoisy)
     ->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", Fastest);
 
+// The most time constants on a narrow selection (points `first`..`last` of a spectrum of
+// `points`), where the columns lie so close to dependent that the exact solve is made in
+// extended precision, in both models.
+template <bool Admittance>
+void BM_KKFitNarrow(benchmark::State& state)
+{
+    const auto first = static_cast<std::uint16_t>(state.range(1));
+    const auto last = static_cast<std::uint16_t>(state.range(2));
+    const auto numTau = static_cast<std::uint16_t>(state.range(3));
+    auto s = CellSpectrum(static_cast<int>(state.range(0)), 5e-4);
+    for (auto _ : state) {
+        const FitStatus status = Admittance ? KKTransformAdmittance(*s, first, last, numTau, true, true)
+                                            : KKTransformImpedance(*s, first, last, numTau, true, true);
+        if (status != FitStatus::Fitted) state.SkipWithError("fit failed");
+        benchmark::DoNotOptimize(s->ChiSq);
+    }
+}
+
+void NarrowSizes(benchmark::internal::Benchmark* b)
+{
+    b->Args({200, 60, 140, 77})->Args({200, 80, 120, 77})->Args({800, 200, 600, 77})->Unit(benchmark::kMicrosecond);
+    b->ComputeStatistics("min", Fastest);
+}
+
+BENCHMARK_TEMPLATE(BM_KKFitNarrow, false)->Name("KKTransformImpedanceNarrow")->Apply(NarrowSizes);
+BENCHMARK_TEMPLATE(BM_KKFitNarrow, true)->Name("KKTransformAdmittanceNarrow")->Apply(NarrowSizes);
+
 // The exact solve alone on a dense design of rows x cols.
 void BM_LeastSquares(benchmark::State& state)
 {

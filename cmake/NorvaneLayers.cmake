@@ -71,8 +71,23 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|amd64" AND CMAKE_CXX_COMPILER_ID
     COMPILE_OPTIONS "-mavx2;-mfma" COMPILE_DEFINITIONS NORVANE_QR_AVX2_BUILD=1)
 endif()
 
+# The exact solve's fallback in double-double through the QD library (Debian libqd-dev). Its
+# error-free transformations need every product and sum rounded on its own: the file that
+# instantiates Eigen on dd_real is compiled without contraction into fused multiply-adds.
+find_path(QD_INCLUDE_DIR qd/dd_real.h REQUIRED)
+find_library(QD_LIBRARY NAMES qd REQUIRED)
+add_library(norvane_qd INTERFACE)
+target_include_directories(norvane_qd SYSTEM INTERFACE ${QD_INCLUDE_DIR})
+target_link_libraries(norvane_qd INTERFACE ${QD_LIBRARY})
+target_link_libraries(norvane_solvers PUBLIC norvane_qd)
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/solvers/DoubleDoubleSolve.cpp PROPERTIES
+    COMPILE_OPTIONS "-ffp-contract=off")
+endif()
+
 add_library(norvane_logic STATIC ${NORVANE_ALL_OBJECTS})
 target_include_directories(norvane_logic PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_features(norvane_logic PUBLIC cxx_std_20)
 find_package(Threads REQUIRED)
-target_link_libraries(norvane_logic PUBLIC Threads::Threads Iconv::Iconv nlohmann_json::nlohmann_json Eigen3::Eigen)
+target_link_libraries(norvane_logic PUBLIC Threads::Threads Iconv::Iconv nlohmann_json::nlohmann_json Eigen3::Eigen
+                      norvane_qd)

@@ -105,7 +105,8 @@ if [[ $deb -eq 1 ]] && command -v dpkg-shlibdeps >/dev/null; then
   out=$(cd "$build" && cpack -G DEB -B "$scratch/package" 2>&1) || fail "$out"
   package=$(ls "$scratch"/package/norvane_*.deb)
   depends=$(dpkg-deb -f "$package" Depends)
-  [[ $depends == *libqt6widgets6* && $depends == *libc6* ]] || fail "package dependencies: $depends"
+  [[ $depends == *libqt6widgets6* && $depends == *libc6* && $depends == *libqd0v5* ]] ||
+    fail "package dependencies: $depends"
   dpkg-deb -x "$package" "$scratch/root"
   "$scratch/root/usr/bin/norvane-kk" --version >/dev/null
   check_tree "$scratch/root/usr"

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
   clang libclang-rt-14-dev clang-format
   xvfb xauth fonts-dejavu-core
-  nlohmann-json3-dev libeigen3-dev
+  nlohmann-json3-dev libeigen3-dev libqd-dev
   desktop-file-utils appstream lintian shared-mime-info libglib2.0-bin man-db dpkg-dev file
 )
 

@@ -287,6 +287,19 @@ double density(const SharedState& s, const FitRequest& r)
 // step, else the orthogonal solve; beyond the density the elimination serves, the orthogonal
 // solve at once. An unchecked fit solves the normal equations by their Cholesky factor (the
 // elimination where that fails) and takes that.
+// The unchecked fit's solve of the leading n x n block: by its Cholesky factor, where the block
+// has one; false, with b as it was, where not. The factor (about 52 kB) is constructed here
+// directly rather than held in an empty std::optional, whose construction clears all of it.
+bool solvedByCholesky(const TFitMatrix& a, int n, TFitVector& b)
+{
+    const NormalFactor factor(a, n);
+    if (!factor.ok()) return false;
+    Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
+    factor.solve(x);
+    for (int k = 0; k < n; ++k) b[k + 1] = x[k];
+    return true;
+}
+
 FitStatus fitComplex(const SharedState& s, const FitRequest& r, FitOutcome& out)
 {
     const int m = r.numTau;
@@ -307,25 +320,20 @@ FitStatus fitComplex(const SharedState& s, const FitRequest& r, FitOutcome& out)
     AccumulateNormalEquations(r.model, s, r.first, r.last, out.tau, m, a, b, design ? design->a.data() : nullptr);
     MirrorNormalEquations(a, m + 3);
     const int n = RemoveAbsentTerms(a, b, m, r.addCap, r.addInd);
-    // A checked fit reads the step's factor from what the elimination leaves.
-    std::optional<NormalFactor> factor;
-    if (!r.checked) factor.emplace(a, n);
     double condition = 1.0;
     EliminationPivots pivots;
-    if (!r.checked && factor->ok()) {
-        Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
-        factor->solve(x);
-        for (int k = 0; k < n; ++k) b[k + 1] = x[k];
-    } else if (const FitStatus solved = solveStatus(GaussJordanSolve(a, n, b, condition, pivots));
-               solved != FitStatus::Fitted) {
-        return solved;
+    if (r.checked || !solvedByCholesky(a, n, b)) {
+        if (const FitStatus solved = solveStatus(GaussJordanSolve(a, n, b, condition, pivots));
+            solved != FitStatus::Fitted)
+            return solved;
     }
     evaluate(s, r, out);
     const Eigen::VectorXd model = linearModel(r, out);
     finish(s, r, out);
     if (!r.checked) return FitStatus::Fitted;
-    factor.emplace(a, n, pivots);
-    if (oneStepDecides(s, r, *design, *factor, condition, model, out)) return FitStatus::Fitted;
+    // A checked fit reads the step's factor from what the elimination leaves.
+    const NormalFactor factor(a, n, pivots);
+    if (oneStepDecides(s, r, *design, factor, condition, model, out)) return FitStatus::Fitted;
     if (const FitStatus again = solveOrthogonal(r, *design, out); again != FitStatus::Fitted) return again;
     finish(s, r, out);
     return FitStatus::Fitted;
@@ -374,23 +382,18 @@ FitStatus fitOneSided(const SharedState& s, const FitRequest& r, FitOutcome& out
     auto a = std::make_unique<TFitMatrix>();
     TFitVector b;
     OneSidedNormalEquations(main, *a, b);
-    std::optional<NormalFactor> factor;
-    if (!r.checked) factor.emplace(*a, n);
-    Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
     double condition = 1.0;
     EliminationPivots pivots;
-    if (!r.checked && factor->ok()) {
-        factor->solve(x);
-    } else {
+    if (r.checked || !solvedByCholesky(*a, n, b)) {
         if (const FitStatus st = solveStatus(GaussJordanSolve(*a, n, b, condition, pivots)); st != FitStatus::Fitted)
             return st;
-        x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
     }
+    const Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
     if (const FitStatus st = completeOneSided(s, r, x, out); st != FitStatus::Fitted || !r.checked) return st;
-    factor.emplace(*a, n, pivots);
-    condition = std::max(condition, factor->conditionBound());
-    if (!factor->ok() || !(condition <= tol::TrustedCondition)) return exact();
-    const RefinementStep step = ComputeRefinementStep(main, main.a * x, *factor);
+    const NormalFactor factor(*a, n, pivots);
+    condition = std::max(condition, factor.conditionBound());
+    if (!factor.ok() || !(condition <= tol::TrustedCondition)) return exact();
+    const RefinementStep step = ComputeRefinementStep(main, main.a * x, factor);
     auto moved = std::make_unique<FitOutcome>(out);
     if (completeOneSided(s, r, x + step.change, *moved) != FitStatus::Fitted) return exact();
     const Shift shift = shiftBetween(s, r, out, *moved);

@@ -65,15 +65,17 @@ NORVANE_KK_INLINE void fillTerms(KKModel model, const SharedState& s, int p, con
     blk.targetIm[row] = w.targetIm;
 }
 
-// Row `row` of the block's RC terms kept for point index `point` (from 0) of the `count` points
-// of the selection, in the design's columns.
-NORVANE_KK_INLINE void keepTerms(const TermBlock& blk, int row, int m, double* terms, int point, int count)
+// The block's RC terms at its `points` points kept for the points from index `point` (from 0)
+// of the `count` points of the selection on, in the design's columns: column by column, so that
+// each column's values of the block are written one after the other.
+NORVANE_KK_INLINE void keepTerms(const TermBlock& blk, int points, int m, double* terms, int point, int count)
 {
     if (terms == nullptr) return;
     const std::size_t rows = 2 * static_cast<std::size_t>(count);
     for (int k = 0; k < m; ++k) {
-        terms[rows * k + point] = blk.u[row][k];
-        terms[rows * k + count + point] = blk.v[row][k];
+        double* re = terms + rows * static_cast<std::size_t>(k) + point;
+        double* im = re + count;
+        for (int r = 0; r < points; ++r) re[r] = blk.u[r][k], im[r] = blk.v[r][k];
     }
 }
 
@@ -170,9 +172,9 @@ void accumulatePortable(KKModel model, const SharedState& s, int first, int last
         const int count = std::min(BlockPoints, last - p0 + 1);
         for (int r = 0; r < count; ++r) {
             fillTerms(model, s, p0 + r, tau.data(), m, padded, blk, r);
-            keepTerms(blk, r, m, terms, p0 + r - first, last - first + 1);
             fillPairs(blk, r, padded);
         }
+        keepTerms(blk, count, m, terms, p0 - first, last - first + 1);
         accumulateBlock(a, b, blk, count, padded);
     }
 }
@@ -254,10 +256,8 @@ NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const SharedState& s, 
     TermBlock blk;
     for (int p0 = first; p0 <= last; p0 += BlockPoints) {
         const int count = std::min(BlockPoints, last - p0 + 1);
-        for (int r = 0; r < count; ++r) {
-            fillTerms(model, s, p0 + r, tau.data(), m, padded, blk, r);
-            keepTerms(blk, r, m, terms, p0 + r - first, last - first + 1);
-        }
+        for (int r = 0; r < count; ++r) fillTerms(model, s, p0 + r, tau.data(), m, padded, blk, r);
+        keepTerms(blk, count, m, terms, p0 - first, last - first + 1);
         // The tiles of a band of rows start at the tile holding its diagonal.
         for (int i0 = 0; i0 < rows; i0 += TileSize) {
             int j0 = i0 / WideTileCols * WideTileCols;

@@ -3,11 +3,9 @@
 #include "solvers/LeastSquares.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <span>
 
-#include "solvers/DoubleDoubleQR.h"
-#include "solvers/KernelPath.h"
 #include "solvers/LeastSquaresKernels.h"
 
 #define NORVANE_QR_NAMESPACE portable
@@ -19,13 +17,15 @@ namespace norvane {
 namespace {
 
 // The ratio of the smallest to the largest diagonal entry of the double-precision factor below
-// which the solve is repeated in long double. Designs a thousand times above it agree with a
+// which the solve is repeated in double-double. Designs a thousand times above it agree with a
 // solve in 113-bit arithmetic to better than 1e-7 in the KK fits' model values and chi-square;
 // those at the most time constants on a narrow selection fall to 1e-11 and do not, even in
 // long double.
 constexpr double ExtendedPrecisionRatio = 1e-6;
 
-bool validInput(const WeightedProblem& p)
+}  // namespace
+
+bool IsValidProblem(const WeightedProblem& p)
 {
     if (p.target.size() != p.a.rows() || p.weight.size() != p.a.rows()) return false;
     for (Eigen::Index i = 0; i < p.a.rows(); ++i)
@@ -33,31 +33,10 @@ bool validInput(const WeightedProblem& p)
     return p.a.allFinite();
 }
 
-LeastSquaresSolution solveDoubleDouble(const WeightedProblem& problem)
-{
-    const auto rows = static_cast<int>(problem.a.rows()), cols = static_cast<int>(problem.a.cols());
-    DesignMatrix a(rows, cols);
-    for (int j = 0; j < cols; ++j) Eigen::Map<Eigen::VectorXd>(a.column(j), rows) = problem.a.col(j);
-    const std::span<const double> target(problem.target.data(), static_cast<std::size_t>(rows));
-    const std::span<const double> weight(problem.weight.data(), static_cast<std::size_t>(rows));
-    const DoubleDoubleSolution dd = SolveWeightedLeastSquares(a, target, weight);
-    LeastSquaresSolution out;
-    if (dd.status == DoubleDoubleStatus::InvalidInput) return out;
-    out.x = Eigen::Map<const Eigen::VectorXd>(dd.x.data(), cols);
-    out.fitted = Eigen::Map<const Eigen::VectorXd>(dd.fitted.data(), rows);
-    out.rank = dd.rank;
-    out.pivoted = true;
-    out.extended = true;
-    out.status = LeastSquaresStatus::Solved;
-    return out;
-}
-
-}  // namespace
-
 LeastSquaresSolution SolveExactLeastSquares(const WeightedProblem& problem)
 {
     LeastSquaresSolution out;
-    if (!validInput(problem)) return out;
+    if (!IsValidProblem(problem)) return out;
     const Eigen::Index rows = problem.a.rows(), cols = problem.a.cols();
     const Eigen::VectorXd root = problem.weight.cwiseSqrt();
     // Kept per thread, so that a fit repeated at one size allocates nothing.
@@ -81,7 +60,7 @@ LeastSquaresSolution SolveExactLeastSquares(const WeightedProblem& problem)
                                         out.rank, out.pivoted);
     // Columns this close to dependent leave double precision (and long double) too few digits:
     // solved again in double-double.
-    if (ratio < ExtendedPrecisionRatio) return solveDoubleDouble(problem);
+    if (ratio < ExtendedPrecisionRatio) return SolveExtendedLeastSquares(problem);
     out.x = scale.cwiseProduct(z);
     // Rows without weight take no part in the projection: their values are the design's.
     for (Eigen::Index i = 0; i < rows; ++i)
@@ -121,19 +100,25 @@ NormalFactor::NormalFactor(const TFitMatrix& eliminated, int n, const Eliminatio
     // Pass i + 1 left its pivot column's values at entry n - i of the rows pivoted on after it:
     // the column of L D. Scaled to the unit diagonal, C = S L D^(1/2) is the Cholesky factor.
     m_factor.resize(n, n);
+    // The rows of the eliminated matrix and their scales in the order of the pivots.
+    std::array<const double*, MaxFitParams> rows{};
+    Eigen::Matrix<double, Eigen::Dynamic, 1, 0, MaxFitParams, 1> scale(n);
+    for (int k = 0; k < n; ++k) {
+        m_order[k] = pivots.order[k] - 1;
+        rows[k] = eliminated[pivots.order[k]].data() - 1;  // entry j at rows[k][j]
+        scale[k] = m_scale[m_order[k]];
+    }
     double sum = 0.0;  // not finite where an entry is not
     for (int i = 0; i < n; ++i) {
-        const int column = pivots.order[i];
-        m_order[i] = column - 1;
         const int at = n - i;
-        const double pivot = eliminated[column][at];
+        const double pivot = rows[i][at];
         if (!(pivot > 0.0) || !std::isfinite(pivot)) return;
         const double root = std::sqrt(pivot);
-        m_factor(i, i) = m_scale[column - 1] * root;
+        double* column = m_factor.col(i).data();
+        column[i] = scale[i] * root;
         for (int k = i + 1; k < n; ++k) {
-            const int row = pivots.order[k];
-            m_factor(k, i) = m_scale[row - 1] * (eliminated[row][at] / root);
-            sum += m_factor(k, i);
+            column[k] = scale[k] * (rows[k][at] / root);
+            sum += column[k];
         }
     }
     if (!std::isfinite(sum)) return;

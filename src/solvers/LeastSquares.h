@@ -45,15 +45,28 @@ struct LeastSquaresSolution {
     bool extended = false;
 };
 
+/// Whether the solves below accept the problem: the sizes of target and weight are the design's
+/// rows, the weights are finite and not negative, and the design and the target are finite.
+[[nodiscard]] bool IsValidProblem(const WeightedProblem& problem);
+
 /// Solves by Householder QR in double precision on the weighted design whose columns are
 /// scaled by powers of two to a norm in [1, 2) (which changes no digit). Columns are pivoted,
 /// and the rank found, only where a diagonal entry of the unpivoted factor falls to rounding
 /// level. Where the factor's diagonal shows columns within 1e-8 of dependent (the most time
 /// constants on a narrow selection), double precision and even long double keep too few digits
-/// and the solve is repeated in double-double (DoubleDoubleQR.h). Model values and chi-square agree
-/// with an exact solve to about the rounding unit times the scaled condition of the design, far
-/// beyond what the normal equations in double give.
+/// and the solve is repeated in double-double (SolveExtendedLeastSquares). Model values and
+/// chi-square agree with an exact solve to about the rounding unit times the scaled condition of
+/// the design, far beyond what the normal equations in double give.
 [[nodiscard]] LeastSquaresSolution SolveExactLeastSquares(const WeightedProblem& problem);
+
+/// The same solve made in double-double (the QD library's dd_real, about 106 bits) by Eigen's
+/// Householder QR with column pivoting, on the weighted design and target formed in double-double
+/// from the values given and its columns scaled by powers of two. A column is set aside (its
+/// unknown 0) only where what is left of it after the columns before it falls to double-double
+/// rounding, as where a combination of columns vanishes exactly. Model values are summed in
+/// double-double from the unknowns and rounded once. Always pivoted and extended. Cost: about
+/// 2 rows cols^2 double-double operations.
+[[nodiscard]] LeastSquaresSolution SolveExtendedLeastSquares(const WeightedProblem& problem);
 
 /// The Cholesky factor (Eigen's LLT) of the symmetric leading n x n block of a normal matrix
 /// scaled to a unit diagonal (D L L^T D, D = sqrt(diag a)). The scaling removes what the units

@@ -51,7 +51,26 @@ TEST(ExactLeastSquares, RecoversAPolynomialTheNormalEquationsCannot)
     for (int i = 0; i < rows; ++i) EXPECT_NEAR(ls.fitted[i], p.target[i], 1e-13 * (1.0 + std::abs(p.target[i]))) << i;
 }
 
-TEST(ExactLeastSquares, WeightsChooseBetweenInconsistentRows)
+/// One of the two solves: the exact solve (in double where that is accurate enough) and the
+/// one that is always made in double-double.
+struct SolverCase {
+    const char* name;
+    LeastSquaresSolution (*solve)(const WeightedProblem&);
+};
+
+void PrintTo(const SolverCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const SolverCase kSolverCases[] = {
+    {"Exact", SolveExactLeastSquares},
+    {"Extended", SolveExtendedLeastSquares},
+};
+
+class LeastSquaresSolverTest : public ::testing::TestWithParam<SolverCase> {};
+
+TEST_P(LeastSquaresSolverTest, WeightsChooseBetweenInconsistentRows)
 {
     // One unknown, two rows asking for 1 and 3: the weighted mean of the targets; a row without
     // weight gets the design's value.
@@ -59,14 +78,14 @@ TEST(ExactLeastSquares, WeightsChooseBetweenInconsistentRows)
     p.target << 1.0, 3.0;
     for (auto [w0, w1, expected] : {std::tuple{1.0, 1.0, 2.0}, {3.0, 1.0, 1.5}, {1.0, 0.0, 1.0}}) {
         p.weight << w0, w1;
-        const LeastSquaresSolution ls = SolveExactLeastSquares(p);
+        const LeastSquaresSolution ls = GetParam().solve(p);
         ASSERT_EQ(ls.status, LeastSquaresStatus::Solved);
         EXPECT_NEAR(ls.x[0], expected, 1e-15) << w0 << " " << w1;
         EXPECT_NEAR(ls.fitted[1], expected, 1e-15) << w0 << " " << w1;
     }
 }
 
-TEST(ExactLeastSquares, AnUndeterminedColumnIsPivotedOutAndTheOthersSolved)
+TEST_P(LeastSquaresSolverTest, AnUndeterminedColumnIsPivotedOutAndTheOthersSolved)
 {
     // The second column is zero on every row of non-zero weight: the columns are pivoted, the
     // rank is 2, the undetermined unknown 0 and the fit that of the other two columns.
@@ -78,7 +97,7 @@ TEST(ExactLeastSquares, AnUndeterminedColumnIsPivotedOutAndTheOthersSolved)
         p.a(i, 1) = i == 3 ? 1.0 : 0.0;
         p.a(i, 2) = i;
     }
-    const LeastSquaresSolution ls = SolveExactLeastSquares(p);
+    const LeastSquaresSolution ls = GetParam().solve(p);
     ASSERT_EQ(ls.status, LeastSquaresStatus::Solved);
     EXPECT_TRUE(ls.pivoted);
     EXPECT_EQ(ls.rank, 2);
@@ -89,25 +108,32 @@ TEST(ExactLeastSquares, AnUndeterminedColumnIsPivotedOutAndTheOthersSolved)
     EXPECT_NEAR(ls.fitted[3], 11.0, 1e-13);
 }
 
-TEST(ExactLeastSquares, RefusesWhatIsNoProblem)
+TEST_P(LeastSquaresSolverTest, RefusesWhatIsNoProblem)
 {
+    const auto solve = GetParam().solve;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     WeightedProblem good = Powers(3, 2);
     good.target << 1.0, 2.0, 3.0;
-    EXPECT_EQ(SolveExactLeastSquares(good).status, LeastSquaresStatus::Solved);
+    EXPECT_EQ(solve(good).status, LeastSquaresStatus::Solved);
     WeightedProblem shortTarget = good;
     shortTarget.target.resize(2);
-    EXPECT_EQ(SolveExactLeastSquares(shortTarget).status, LeastSquaresStatus::InvalidInput);
+    EXPECT_EQ(solve(shortTarget).status, LeastSquaresStatus::InvalidInput);
+    WeightedProblem shortWeight = good;
+    shortWeight.weight.resize(2);
+    EXPECT_EQ(solve(shortWeight).status, LeastSquaresStatus::InvalidInput);
     WeightedProblem negative = good;
     negative.weight[1] = -1.0;
-    EXPECT_EQ(SolveExactLeastSquares(negative).status, LeastSquaresStatus::InvalidInput);
+    EXPECT_EQ(solve(negative).status, LeastSquaresStatus::InvalidInput);
     WeightedProblem notANumber = good;
     notANumber.target[1] = nan;
-    EXPECT_EQ(SolveExactLeastSquares(notANumber).status, LeastSquaresStatus::InvalidInput);
+    EXPECT_EQ(solve(notANumber).status, LeastSquaresStatus::InvalidInput);
     WeightedProblem infinite = good;
     infinite.a(1, 1) = std::numeric_limits<double>::infinity();
-    EXPECT_EQ(SolveExactLeastSquares(infinite).status, LeastSquaresStatus::InvalidInput);
+    EXPECT_EQ(solve(infinite).status, LeastSquaresStatus::InvalidInput);
 }
+
+INSTANTIATE_TEST_SUITE_P(Solvers, LeastSquaresSolverTest, ::testing::ValuesIn(kSolverCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ConditionCase {
     const char* name;
