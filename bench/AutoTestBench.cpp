@@ -77,6 +77,8 @@ void BM_AutomaticTestEveryCount(benchmark::State& state)
 
 BENCHMARK_TEMPLATE(BM_AutomaticTest, true)
     ->Name("AutomaticTest")
+    ->Arg(20)
+    ->Arg(39)
     ->Arg(50)
     ->Arg(200)
     ->Arg(800)

@@ -10,8 +10,11 @@
 // VERDICT_NOISE_COUNTS=N, the valid spectra of N points are fitted at every count the equations
 // allow, and how often the noise estimate at that count lies within 25 % of the truth is printed
 // (all spectra, then per circuit and noise level): where even the best count stays far below
-// 90 %, no choice of the count makes the estimate reliable.
+// 90 %, no choice of the count makes the estimate reliable. VERDICT_SIZES=20,30,40 sets the
+// sizes of the table; with VERDICT_DUMP_NOISE, every valid spectrum whose noise estimate lies
+// more than 25 % from the truth is printed.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -231,7 +234,19 @@ int main(int argc, char** argv)
         return 0;
     }
     std::map<int, std::pair<Goal, Goal>> goals;
-    for (const int points : kPoints) {
+    std::vector<int> sizes(std::begin(kPoints), std::end(kPoints));
+    if (const char* list = std::getenv("VERDICT_SIZES"); list != nullptr) {
+        sizes.clear();
+        for (const char* at = list; *at != '\0';) {
+            char* end = nullptr;
+            const long size = std::strtol(at, &end, 10);
+            if (end == at) break;
+            sizes.push_back(static_cast<int>(std::clamp(size, 10L, 800L)));
+            at = *end == ',' ? end + 1 : end;
+        }
+    }
+    const bool dumpNoise = std::getenv("VERDICT_DUMP_NOISE") != nullptr;
+    for (const int points : sizes) {
         std::map<double, Cell> rows;
         for (const auto circuit : testing::AllCircuits)
             for (const double noise : kNoisePct)
@@ -249,6 +264,10 @@ int main(int argc, char** argv)
                         const KKTestSummary automatic = runAs(*s, true);
                         cell.byDefault.add(byDefault, noise);
                         cell.automatic.add(automatic, noise);
+                        if (dumpNoise && drift == 0.0 && std::abs(automatic.noisePct / noise - 1.0) > 0.25)
+                            std::printf("NOISE %s %d noise %g seed %d: estimate %.3g (%.2f of the truth)\n",
+                                        std::string(testing::CircuitName(circuit)).c_str(), points, noise, seed,
+                                        automatic.noisePct, automatic.noisePct / noise);
                         if (dump &&
                             ((drift == 0.0 && automatic.verdict != TVerdict::vdPass) ||
                              (drift >= 30.0 * noise && automatic.verdict != TVerdict::vdFail)))

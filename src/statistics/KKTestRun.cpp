@@ -9,6 +9,7 @@
 #include "kk/TauCount.h"
 #include "statistics/AutoCount.h"
 #include "statistics/FitStatistics.h"
+#include "statistics/FreeTimeConstants.h"
 #include "statistics/SummaryText.h"
 #include "statistics/Verdict.h"
 
@@ -60,6 +61,11 @@ KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KK
     const RelativeResiduals tested = ResidualsOf(s, spec.first, spec.last, fit);
     const int points = static_cast<int>(tested.re.size());
     summary.noisePct = NoiseEstimatePercent(tested) * FreedomCorrection(points, spec.parameters());
+    // On few points the grid leaves too few degrees of freedom to read the noise from: a few
+    // elements with free time constants leave most of them.
+    if (points < FreeFitPoints)
+        if (const auto free = EstimateFreeFitNoise(s, spec.first, spec.last, spec.addCap, spec.addInd))
+            summary.noisePct = free->noisePct;
     const RelativeResiduals complex =
         spec.kind == TKKTransformKind::kkComplex ? tested : residualsOfKind(s, spec, TKKTransformKind::kkComplex, true);
     // The predictions are compared by their root mean square only: unchecked solves will do.

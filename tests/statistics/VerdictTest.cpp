@@ -143,8 +143,8 @@ TEST_P(VerdictTest, TellsValidFromDriftingSpectra)
     // A spectrum without noise passes below the resolution whatever the shape of its residuals.
     EXPECT_EQ(c.verdict == TVerdict::vdFail, anyBeyond && summary.noisePct >= VerdictLimits{}.resolutionPct);
     EXPECT_EQ(summary.reason.empty(), c.verdict == TVerdict::vdPass) << summary.reason;
-    // The noise estimate reads the noise put in. Twenty points over seven decades cannot carry
-    // the time constants that follow two sharp arcs down to the noise: there it reads more.
+    // The noise estimate reads the noise put in. On twenty points it scatters by about 15 % of
+    // itself, so that single spectra say little: its share within 25 % is tested on many.
     if (c.recipe.noisePct > 0.0 && c.recipe.driftPct == 0.0 && c.recipe.points >= 57) {
         EXPECT_NEAR(summary.noisePct / c.recipe.noisePct, 1.0, 0.25);
     }
