@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include <Eigen/Cholesky>
@@ -166,15 +167,16 @@ public:
                 for (Eigen::Index j = 0; j < damped.rows(); ++j) damped(j, j) += damping * (normal(j, j) + 1e-12);
                 Angles next = theta - damped.ldlt().solve(gradient);
                 for (Eigen::Index j = 0; j < next.size(); ++j) next[j] = std::clamp(next[j], lowest, highest);
-                evaluate(next, false, trial);
+                // Most steps are taken: their derivatives come with the same factorisation.
+                evaluate(next, true, trial);
                 if (trial.squares < at.squares) {
                     const double gain = at.squares - trial.squares;
                     const double step = (next - theta).lpNorm<Eigen::Infinity>();
                     theta = next;
+                    std::swap(at, trial);
                     damping = std::max(damping * 0.3, 1e-12);
                     improved = true;
-                    if (gain <= 1e-6 * trial.squares || step < 1e-6) return trial.squares;
-                    evaluate(theta, true, at);
+                    if (gain <= 1e-6 * at.squares || step < 1e-6) return at.squares;
                     break;
                 }
                 damping *= 4.0;

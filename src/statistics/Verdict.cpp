@@ -144,7 +144,12 @@ void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTest
         return;
     }
     std::string reason;
-    if (!summary.runningMean.passes() && summary.systematicPct >= limits.systematicFloorPct)
+    // The floor beside the noise: on few points a run spans much of the spectrum, where a fit
+    // leaves residuals correlated over such stretches.
+    const double share = limits.systematicNoiseShare *
+        std::min(1.0, std::sqrt(static_cast<double>(limits.systematicSharePoints) / std::max(points, 1)));
+    const double floorPct = std::max(limits.systematicFloorPct, share * summary.noisePct);
+    if (!summary.runningMean.passes() && summary.systematicPct >= floorPct)
         reason = "residuals run to one side " + whereText(r, stretch) + " (systematic " +
             percentText(summary.systematicPct) + ", noise " + percentText(summary.noisePct) + ")";
     const std::size_t at = largest.index;

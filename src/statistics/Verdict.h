@@ -25,6 +25,13 @@ struct VerdictLimits {
     /// percent of |Z| where they are largest: the residuals of real cells are mildly correlated,
     /// and structure below this size is beneath what matters to a measurement.
     double systematicFloorPct = 0.02;
+    /// Nor below this share of the noise estimate on up to systematicSharePoints points, and
+    /// below share * sqrt(systematicSharePoints / points) on more: on few points a run of the
+    /// window spans much of the spectrum, and the fit leaves residuals correlated over such
+    /// stretches; on many, a run is a small part and smaller structure is seen (0.33 of the noise
+    /// at 57 points, 0.09 at 800).
+    double systematicNoiseShare = 0.4;
+    int systematicSharePoints = 40;
     /// Largest residual over the root mean square of the residuals around it (LargestNeighbours
     /// points): a single bad point (which must also be off by at least systematicFloorPct).
     double largestResidual = 5.0;

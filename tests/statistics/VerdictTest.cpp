@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <string>
 
@@ -235,6 +236,35 @@ TEST(Verdict, SmallCorrelatedStructureBelowTheFloorPasses)
     const KKTestSummary large = judge(1e-3);
     EXPECT_EQ(large.verdict, TVerdict::vdFail);
     EXPECT_GT(large.systematicPct, VerdictLimits{}.systematicFloorPct);
+}
+
+TEST(Verdict, StructureSmallBesideTheNoiseFailsOnLongSpectraOnly)
+{
+    // Residuals that run to one side over the whole range by about a third of their scatter
+    // (which alternates in sign, so that its running means vanish): on 40 points, where a run of
+    // 21 spans half the spectrum, that passes; on 800 the same shape fails.
+    const auto judge = [](int points) {
+        RelativeResiduals r;
+        for (int i = 0; i < points; ++i) {
+            const double wave = 1.3e-3 * std::sin(std::numbers::pi * (i + 0.5) / points);
+            const double scatter = i % 2 == 0 ? 3e-3 : -3e-3;
+            r.re.push_back(wave + scatter);
+            r.im.push_back(wave - scatter);
+            r.freq.push_back(std::pow(10.0, 7.0 * i / points));
+        }
+        KKTestSummary summary;
+        summary.noisePct = NoiseEstimatePercent(r);
+        JudgeResiduals({r, r, r, r, 20, 17}, VerdictLimitsFor(points), summary);
+        return summary;
+    };
+    const KKTestSummary short40 = judge(40);
+    EXPECT_FALSE(short40.runningMean.passes()) << short40.runningMean.value;
+    EXPECT_GT(short40.systematicPct, VerdictLimits{}.systematicFloorPct);
+    EXPECT_LT(short40.systematicPct, VerdictLimits{}.systematicNoiseShare * short40.noisePct);
+    EXPECT_EQ(short40.verdict, TVerdict::vdPass) << short40.reason;
+    const KKTestSummary long800 = judge(800);
+    EXPECT_EQ(long800.verdict, TVerdict::vdFail) << long800.systematicPct << " " << long800.noisePct;
+    EXPECT_EQ(long800.reason.rfind("residuals run to one side", 0), 0u) << long800.reason;
 }
 
 struct UndeterminedCase {
