@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -24,13 +25,23 @@ const double MoveMargin = 1.5 * std::numbers::ln10;
 
 // Starts from the previous count's time constants with the new one at this many places, spread
 // evenly over the range.
-constexpr int AddedStarts = 4;
+constexpr int AddedStarts = 3;
 
 // The counts stop once this many in a row have not lowered the squared residuals per degree of
 // freedom below the smallest so far: the floor is behind them.
 constexpr int CountsPastFloor = 2;
 
-constexpr int MostIterations = 100;
+constexpr int MostIterations = 40;
+
+// No further count is begun once a family's fits have taken this many evaluations: the
+// synthetic spectra of the tests take 370-1350, so this cuts off only what does not settle
+// (data that are no spectrum), which would otherwise cost seconds.
+constexpr long MostEvaluations = 5000;
+
+// The exponents of depressed elements lie between this and 1 (an RC element); they start at
+// StartExponent.
+constexpr double LeastExponent = 0.5;
+constexpr double StartExponent = 0.9;
 
 // Relative residuals below this are a fit that follows the data: counts that reach it cannot be
 // told apart by their residuals.
@@ -41,11 +52,12 @@ constexpr double ExactResolution = 1e-7;
 constexpr int MostRows = 2 * (FreeFitPoints - 1);
 constexpr int MostColumns = FreeFitMostElements + 3;
 using Design = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, MostRows, MostColumns>;
-using Slopes = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, MostRows, FreeFitMostElements>;
+constexpr int MostAngles = 2 * FreeFitMostElements;
+using Slopes = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, MostRows, MostAngles>;
 using Column = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, MostRows, 1>;
 using Unknowns = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, MostColumns, 1>;
-using Angles = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, FreeFitMostElements, 1>;
-using Square = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, FreeFitMostElements, FreeFitMostElements>;
+using Angles = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, MostAngles, 1>;
+using Square = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, MostAngles, MostAngles>;
 
 // The fit of one set of time constants: its sum of squared weighted residuals, and the
 // residuals and their derivatives by the logarithms of the time constants when asked for.
@@ -57,8 +69,8 @@ struct Evaluation {
 
 class FreeFit {
 public:
-    FreeFit(const SharedState& s, std::uint16_t first, std::uint16_t last, bool addCap, bool addInd)
-        : m_addCap(addCap), m_addInd(addInd)
+    FreeFit(const SharedState& s, std::uint16_t first, std::uint16_t last, bool addCap, bool addInd, bool depressed)
+        : m_addCap(addCap), m_addInd(addInd), m_depressed(depressed)
     {
         for (int p = first; p <= last; ++p)
             if (s.Excluded[p] == 0) m_points.push_back(p);
@@ -92,7 +104,7 @@ public:
     [[nodiscard]] int points() const { return static_cast<int>(m_points.size()); }
     [[nodiscard]] int parameters(int elements) const
     {
-        return 2 * elements + 1 + (m_addCap ? 1 : 0) + (m_addInd ? 1 : 0);
+        return (m_depressed ? 3 : 2) * elements + 1 + (m_addCap ? 1 : 0) + (m_addInd ? 1 : 0);
     }
     [[nodiscard]] double low() const { return m_low; }
     [[nodiscard]] double high() const { return m_high; }
@@ -101,21 +113,39 @@ public:
     // `derivatives` their derivatives by theta: of the projected residual, the part through the
     // moved column alone (the amplitudes held), which leads the steps as well and costs no
     // second factorisation.
+    [[nodiscard]] int anglesPerElement() const { return m_depressed ? 2 : 1; }
+    [[nodiscard]] bool depressed() const { return m_depressed; }
+
+    [[nodiscard]] long evaluations() const { return m_evaluations; }
+
     void evaluate(const Angles& theta, bool derivatives, Evaluation& e) const
     {
-        const Eigen::Index m = m_omega.size(), k = theta.size();
-        const Eigen::Index cols = parameters(static_cast<int>(k)) - static_cast<int>(k);
+        ++m_evaluations;
+        const Eigen::Index m = m_omega.size(), k = theta.size() / anglesPerElement();
+        const Eigen::Index cols = k + 1 + (m_addCap ? 1 : 0) + (m_addInd ? 1 : 0);
         Design a = Design::Zero(2 * m, cols);
-        Slopes slope(2 * m, k);
+        Slopes slope(2 * m, theta.size());
         for (Eigen::Index j = 0; j < k; ++j) {
+            const double n = m_depressed ? theta[k + j] : 1.0;
+            // (j w tau)^n = (w tau)^n (cos(n pi / 2) + j sin(n pi / 2)); for an RC element j w tau.
+            const std::complex<double> turn =
+                m_depressed ? std::polar(1.0, 0.5 * std::numbers::pi * n) : std::complex<double>(0.0, 1.0);
             const double tau = std::exp(theta[j]);
             for (Eigen::Index i = 0; i < m; ++i) {
-                const double x = m_omega[i] * tau, d = 1.0 + x * x;
-                a(i, j) = m_weight[i] / d;
-                a(m + i, j) = -m_weight[i] * x / d;
-                // d/dtheta = x d/dx.
-                slope(i, j) = -m_weight[i] * 2.0 * x * x / (d * d);
-                slope(m + i, j) = -m_weight[i] * x * (1.0 - x * x) / (d * d);
+                const double x = m_omega[i] * tau;
+                const std::complex<double> u = (m_depressed ? std::pow(x, n) : x) * turn;
+                const std::complex<double> z = 1.0 / (1.0 + u);
+                const std::complex<double> dz = -z * z * u;  // dz/du u
+                a(i, j) = m_weight[i] * z.real();
+                a(m + i, j) = m_weight[i] * z.imag();
+                const std::complex<double> byTheta = n * dz;
+                slope(i, j) = m_weight[i] * byTheta.real();
+                slope(m + i, j) = m_weight[i] * byTheta.imag();
+                if (m_depressed) {
+                    const std::complex<double> byN = dz * std::complex<double>(std::log(x), 0.5 * std::numbers::pi);
+                    slope(i, k + j) = m_weight[i] * byN.real();
+                    slope(m + i, k + j) = m_weight[i] * byN.imag();
+                }
             }
         }
         Eigen::Index c = k;
@@ -147,7 +177,10 @@ public:
             return;
         }
         if (!derivatives) return;
-        for (Eigen::Index j = 0; j < k; ++j) slope.col(j) *= amplitudes[j] / (norms[j] > 0.0 ? norms[j] : 1.0);
+        for (Eigen::Index j = 0; j < theta.size(); ++j) {
+            const Eigen::Index element = j % k;
+            slope.col(j) *= amplitudes[element] / (norms[element] > 0.0 ? norms[element] : 1.0);
+        }
         e.jacobian = independent ? Slopes(a * plain.solve(slope) - slope) : Slopes(a * pivoted.solve(slope) - slope);
     }
 
@@ -166,7 +199,9 @@ public:
                 Square damped = normal;
                 for (Eigen::Index j = 0; j < damped.rows(); ++j) damped(j, j) += damping * (normal(j, j) + 1e-12);
                 Angles next = theta - damped.ldlt().solve(gradient);
-                for (Eigen::Index j = 0; j < next.size(); ++j) next[j] = std::clamp(next[j], lowest, highest);
+                const Eigen::Index k = next.size() / anglesPerElement();
+                for (Eigen::Index j = 0; j < k; ++j) next[j] = std::clamp(next[j], lowest, highest);
+                for (Eigen::Index j = k; j < next.size(); ++j) next[j] = std::clamp(next[j], LeastExponent, 1.0);
                 // Most steps are taken: their derivatives come with the same factorisation.
                 evaluate(next, true, trial);
                 if (trial.squares < at.squares) {
@@ -187,19 +222,13 @@ public:
     }
 
 private:
-    bool m_addCap, m_addInd;
+    bool m_addCap, m_addInd, m_depressed;
+    mutable long m_evaluations = 0;
     bool m_valid = true;
     std::vector<int> m_points;
     Column m_omega, m_target, m_weight;
     double m_low = 0.0, m_high = 0.0;
 };
-
-Angles evenlySpread(int count, double low, double high)
-{
-    Angles theta(count);
-    for (int j = 0; j < count; ++j) theta[j] = low + (high - low) * (j + 1) / (count + 1);
-    return theta;
-}
 
 struct CountFit {
     int elements = 0;
@@ -209,24 +238,40 @@ struct CountFit {
 
 }  // namespace
 
-std::optional<FreeFitNoise> EstimateFreeFitNoise(const SharedState& s, std::uint16_t first, std::uint16_t last,
-                                                 bool addCap, bool addInd)
+// The estimate from elements of one family.
+std::optional<FreeFitNoise> estimateWith(const SharedState& s, std::uint16_t first, std::uint16_t last, bool addCap,
+                                         bool addInd, bool depressedElements)
 {
-    if (first < 1 || last < first || last > MaxPoints) return std::nullopt;
-    const FreeFit fit(s, first, last, addCap, addInd);
+    const FreeFit fit(s, first, last, addCap, addInd, depressedElements);
     if (!fit.valid()) return std::nullopt;
     const int points = fit.points();
+    const int per = fit.anglesPerElement();
+    // The angles of k elements: their log time constants, then (depressed) their exponents.
+    const auto angles = [&](const Eigen::VectorXd& logTau) {
+        const auto k = logTau.size();
+        Angles theta(per * k);
+        theta.head(k) = logTau;
+        if (per == 2) theta.tail(k).setConstant(StartExponent);
+        return theta;
+    };
     std::vector<CountFit> fits;
     Angles previous;
     double lowest = INFINITY;
     int pastFloor = 0;
-    for (int k = 1; k <= FreeFitMostElements && fit.parameters(k) < points; ++k) {
-        Angles best = evenlySpread(k, fit.low(), fit.high());
+    for (int k = 1; k <= FreeFitMostElements && fit.parameters(k) < points && fit.evaluations() < MostEvaluations;
+         ++k) {
+        Eigen::VectorXd spread(k);
+        for (int j = 0; j < k; ++j) spread[j] = fit.low() + (fit.high() - fit.low()) * (j + 1) / (k + 1);
+        Angles best = angles(spread);
         double bestSquares = fit.minimise(best);
-        for (int start = 0; start < AddedStarts && previous.size() == k - 1 && k > 1; ++start) {
-            Angles theta(k);
-            theta.head(k - 1) = previous;
+        for (int start = 0; start < AddedStarts && previous.size() == per * (k - 1) && k > 1; ++start) {
+            Angles theta(per * k);
+            theta.head(k - 1) = previous.head(k - 1);
             theta[k - 1] = fit.low() + (fit.high() - fit.low()) * (start + 0.5) / AddedStarts;
+            if (per == 2) {
+                theta.segment(k, k - 1) = previous.tail(k - 1);
+                theta[2 * k - 1] = StartExponent;
+            }
             const double squares = fit.minimise(theta);
             if (squares < bestSquares) bestSquares = squares, best = theta;
         }
@@ -251,9 +296,22 @@ std::optional<FreeFitNoise> EstimateFreeFitNoise(const SharedState& s, std::uint
         const bool atFloor =
             f.squares / f.freedom <= floorPerDegree * (1.0 + ChiSqSpread * std::sqrt(2.0 * extra) / f.freedom);
         if (!atFloor && f.squares / f.freedom > ExactResolution * ExactResolution) continue;
-        return FreeFitNoise{f.elements, fit.parameters(f.elements), 100.0 * std::sqrt(f.squares / f.freedom)};
+        return FreeFitNoise{f.elements, depressedElements, fit.parameters(f.elements),
+                            100.0 * std::sqrt(f.squares / f.freedom)};
     }
     return std::nullopt;
+}
+
+std::optional<FreeFitNoise> EstimateFreeFitNoise(const SharedState& s, std::uint16_t first, std::uint16_t last,
+                                                 bool addCap, bool addInd)
+{
+    if (first < 1 || last < first || last > MaxPoints) return std::nullopt;
+    // Both families are KK-consistent: the one that follows the spectrum more closely leaves
+    // the residuals nearer the noise alone.
+    const auto rc = estimateWith(s, first, last, addCap, addInd, false);
+    const auto depressed = estimateWith(s, first, last, addCap, addInd, true);
+    if (!rc || !depressed) return rc ? rc : depressed;
+    return depressed->noisePct < rc->noisePct ? depressed : rc;
 }
 
 }  // namespace norvane

@@ -1,11 +1,12 @@
-// The noise of a short spectrum from a fit of a few RC elements whose time constants are free.
+// The noise of a short spectrum from a fit of a few elements whose time constants are free.
 //
 // On few points the fixed grid of the KK fit needs about as many time constants as the points
 // can carry before it follows a spectrum to its noise, and what is left over scatters too much
-// to read the noise from. A handful of RC elements placed where the spectrum needs them follow
-// the same spectra with a third of the parameters, which leaves most of the equations to the
-// noise. The model is KK-consistent like the grid's: what it cannot follow is what the test is
-// about.
+// to read the noise from. A handful of elements placed where the spectrum needs them follow the
+// same spectra with a third of the parameters, which leaves most of the equations to the noise:
+// RC elements, or depressed ones, R / (1 + (j w tau)^n) with 0.5 <= n <= 1, which follow a
+// constant-phase arc with one element where RC elements need eight. Both are KK-consistent like
+// the grid: what they cannot follow is what the test is about.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,10 @@ inline constexpr int FreeFitMostElements = 8;
 
 /// What the free fit found at the number of elements it chose.
 struct FreeFitNoise {
-    /// RC elements of the chosen fit.
+    /// Elements of the chosen fit.
     int elements = 0;
+    /// Whether they are depressed elements (an exponent of their own) rather than RC elements.
+    bool depressed = false;
     /// Parameters solved for: two per element, the series resistance and the reactive terms.
     int parameters = 0;
     /// The noise on each part, in percent of |Z|: the root of the sum of squared relative
@@ -32,15 +35,16 @@ struct FreeFitNoise {
     double noisePct = 0.0;
 };
 
-/// Fits the points first..last of s that are not excluded with K = 1, 2, ... RC elements in
-/// series with a resistance (and the capacitance and inductance when asked for), each
-/// element's time constant free within half a decade beyond the measured range, on the
-/// residuals relative to |Z|. The time constants are found by Levenberg-Marquardt on their
-/// logarithms with the amplitudes solved for at every step (variable projection), from evenly
-/// spread starts and from the previous count's with one element added. The count is the first
-/// whose squared residuals per degree of freedom lie within what noise alone scatters them by
-/// above the smallest of all counts (as the automatic count of the grid chooses), among the
-/// counts with fewer parameters than points. Nothing when no count leaves such a fit (fewer
+/// Fits the points first..last of s that are not excluded with K = 1, 2, ... elements in series
+/// with a resistance (and the capacitance and inductance when asked for), each element's time
+/// constant free within half a decade beyond the measured range, on the residuals relative to
+/// |Z|. The time constants (and exponents) are found by Levenberg-Marquardt on their logarithms
+/// with the amplitudes solved for at every step (variable projection), from evenly spread starts
+/// and from the previous count's with one element added. The count is the first whose squared
+/// residuals per degree of freedom lie within what noise alone scatters them by above the
+/// smallest of all counts (as the automatic count of the grid chooses), among the counts with
+/// fewer parameters than points. This is done with RC elements and with depressed ones; the
+/// family whose fit leaves the smaller estimate gives it. Nothing when no count leaves such a fit (fewer
 /// than 6 points, say), when a point has frequency 0 or impedance 0, or on FreeFitPoints points
 /// or more, which are the grid's.
 [[nodiscard]] std::optional<FreeFitNoise> EstimateFreeFitNoise(const SharedState& s, std::uint16_t first,

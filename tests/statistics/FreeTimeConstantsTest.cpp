@@ -24,7 +24,18 @@ TEST(FreeFitNoise, FollowsTwoArcsWithoutNoiseExactly)
     const auto noise = EstimateFreeFitNoise(*s, 1, 20, true, true);
     ASSERT_TRUE(noise.has_value());
     EXPECT_EQ(noise->elements, 2);
-    EXPECT_EQ(noise->parameters, 7);
+    EXPECT_LT(noise->noisePct, 1e-6);
+}
+
+// A resistance parallel to a constant-phase element is one depressed element: found with its
+// exponent, it leaves nothing, where RC elements would need eight.
+TEST(FreeFitNoise, FollowsAConstantPhaseArcWithOneDepressedElement)
+{
+    const auto s = testing::MakeSpectrum({.circuit = Circuit::ConstantPhase, .points = 20});
+    const auto noise = EstimateFreeFitNoise(*s, 1, 20, true, true);
+    ASSERT_TRUE(noise.has_value());
+    EXPECT_TRUE(noise->depressed);
+    EXPECT_EQ(noise->elements, 1);
     EXPECT_LT(noise->noisePct, 1e-6);
 }
 
