@@ -34,9 +34,9 @@ constexpr int CountsPastFloor = 2;
 constexpr int MostIterations = 40;
 
 // No further count is begun once a family's fits have taken this many evaluations: the
-// synthetic spectra of the tests take 370-1350, so this cuts off only what does not settle
+// synthetic spectra of the tests take 370-1350, so this cuts off what does not settle
 // (data that are no spectrum), which would otherwise cost seconds.
-constexpr long MostEvaluations = 5000;
+constexpr long MostEvaluations = 2500;
 
 // The exponents of depressed elements lie between this and 1 (an RC element); they start at
 // StartExponent.
