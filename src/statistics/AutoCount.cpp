@@ -40,9 +40,7 @@ struct Floor {
 // 1 / sqrt(degrees of freedom)) as the spectrum grows.
 bool atFloor(const CountFit& f, const Floor& floor)
 {
-    if (!f.fitted) return false;
-    const double extra = std::max(f.freedom - floor.freedom, 0);
-    return f.perDegree <= floor.perDegree * (1.0 + ChiSqSpread * std::sqrt(2.0 * extra) / f.freedom);
+    return f.fitted && WithinNoiseOfFloor(f.perDegree, f.freedom, floor.perDegree, floor.freedom);
 }
 
 CountFit fitCount(const SharedState& s, KKFitSpec spec, std::uint16_t count, int& fits)
@@ -87,6 +85,12 @@ void preferPositive(const SharedState& s, const KKFitSpec& spec, std::uint16_t c
 }
 
 }  // namespace
+
+bool WithinNoiseOfFloor(double perDegree, int freedom, double floorPerDegree, int floorFreedom)
+{
+    const double extra = std::max(freedom - floorFreedom, 0);
+    return perDegree <= floorPerDegree * (1.0 + ChiSqSpread * std::sqrt(2.0 * extra) / freedom);
+}
 
 std::uint16_t AutoCountCeiling(const SharedState& s, std::uint16_t first, std::uint16_t last, std::uint16_t limit)
 {

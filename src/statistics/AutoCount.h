@@ -29,6 +29,11 @@ struct CountChoice {
 /// Relative to the sum, the margin shrinks as 1 / sqrt(degrees of freedom) as the spectrum
 /// grows, so a misfit that the residual tests would see is not accepted at any size.
 inline constexpr double ChiSqSpread = 2.0;
+
+/// Whether a fit's squared residuals per degree of freedom, `perDegree` with `freedom` degrees
+/// of freedom, lie within ChiSqSpread of what noise alone scatters them by above the floor's,
+/// `floorPerDegree` with `floorFreedom`.
+[[nodiscard]] bool WithinNoiseOfFloor(double perDegree, int freedom, double floorPerDegree, int floorFreedom);
 /// The relative residual (per part, root mean square) below which the scan stops: the unchecked
 /// solves it compares are accurate to about 2e-5 of |Z|, so smaller residuals tell nothing.
 inline constexpr double ScanResolution = 2e-5;

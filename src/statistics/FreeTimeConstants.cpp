@@ -292,9 +292,7 @@ std::optional<FreeFitNoise> estimateWith(const SharedState& s, std::uint16_t fir
     });
     const double floorPerDegree = floor->squares / floor->freedom;
     for (const CountFit& f : fits) {
-        const double extra = std::max(f.freedom - floor->freedom, 0);
-        const bool atFloor =
-            f.squares / f.freedom <= floorPerDegree * (1.0 + ChiSqSpread * std::sqrt(2.0 * extra) / f.freedom);
+        const bool atFloor = WithinNoiseOfFloor(f.squares / f.freedom, f.freedom, floorPerDegree, floor->freedom);
         if (!atFloor && f.squares / f.freedom > ExactResolution * ExactResolution) continue;
         return FreeFitNoise{f.elements, depressedElements, fit.parameters(f.elements),
                             100.0 * std::sqrt(f.squares / f.freedom)};

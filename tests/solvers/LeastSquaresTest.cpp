@@ -158,47 +158,46 @@ const ConditionCase kConditionCases[] = {
 
 class NormalFactorConditionTest : public ::testing::TestWithParam<ConditionCase> {};
 
-TEST_P(NormalFactorConditionTest, BoundIsWithinAFactorOfFourBelowTheScaledCondition)
+// The 2 x 2 block of the case: d1 and d2 on the diagonal, their columns at the given cosine.
+TFitMatrix blockOf(const ConditionCase& c)
 {
-    const ConditionCase& c = GetParam();
     TFitMatrix a;
     a[1][1] = c.d1;
     a[2][2] = c.d2;
     a[1][2] = a[2][1] = c.cosine * std::sqrt(c.d1 * c.d2);
-    const NormalFactor factor(a, 2);
+    return a;
+}
+
+// The factor's bound lies within a factor of four below the scaled condition, and it solves
+// the block: [d1 x1 + o x2, o x1 + d2 x2] = [1, 1].
+void expectBoundsAndSolves(const NormalFactor& factor, const TFitMatrix& a, const ConditionCase& c)
+{
     ASSERT_TRUE(factor.ok());
     const double condition = (1.0 + std::fabs(c.cosine)) / (1.0 - std::fabs(c.cosine));
     EXPECT_LE(factor.conditionBound(), condition * (1.0 + 1e-6));
     EXPECT_GE(factor.conditionBound(), condition / 4.0);
-    // And it solves the block: [d1 x1 + o x2, o x1 + d2 x2] = [1, 1].
     Eigen::VectorXd x = Eigen::VectorXd::Ones(2);
     factor.solve(x);
     EXPECT_NEAR(a[1][1] * x[0] + a[1][2] * x[1], 1.0, 1e-6);
     EXPECT_NEAR(a[2][1] * x[0] + a[2][2] * x[1], 1.0, 1e-6);
 }
 
+TEST_P(NormalFactorConditionTest, BoundIsWithinAFactorOfFourBelowTheScaledCondition)
+{
+    const TFitMatrix a = blockOf(GetParam());
+    expectBoundsAndSolves(NormalFactor(a, 2), a, GetParam());
+}
+
 TEST_P(NormalFactorConditionTest, FactorLeftByTheEliminationSolvesAndBoundsAlike)
 {
-    const ConditionCase& c = GetParam();
-    TFitMatrix a;
-    a[1][1] = c.d1;
-    a[2][2] = c.d2;
-    a[1][2] = a[2][1] = c.cosine * std::sqrt(c.d1 * c.d2);
+    const TFitMatrix a = blockOf(GetParam());
     TFitMatrix eliminated = a;
     TFitVector b;
     b[1] = b[2] = 1.0;
     double estimate = 0.0;
     EliminationPivots pivots;
     ASSERT_EQ(GaussJordanSolve(eliminated, 2, b, estimate, pivots), GaussJResult::Solved);
-    const NormalFactor factor(eliminated, 2, pivots);
-    ASSERT_TRUE(factor.ok());
-    const double condition = (1.0 + std::fabs(c.cosine)) / (1.0 - std::fabs(c.cosine));
-    EXPECT_LE(factor.conditionBound(), condition * (1.0 + 1e-6));
-    EXPECT_GE(factor.conditionBound(), condition / 4.0);
-    Eigen::VectorXd x = Eigen::VectorXd::Ones(2);
-    factor.solve(x);
-    EXPECT_NEAR(a[1][1] * x[0] + a[1][2] * x[1], 1.0, 1e-6);
-    EXPECT_NEAR(a[2][1] * x[0] + a[2][2] * x[1], 1.0, 1e-6);
+    expectBoundsAndSolves(NormalFactor(eliminated, 2, pivots), a, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrices, NormalFactorConditionTest, ::testing::ValuesIn(kConditionCases),
