@@ -13,6 +13,19 @@
 #   datafiles       the readers, the writers and the Open command
 set(NORVANE_LAYERS util core graphics representations solvers kk statistics dialogs datafiles)
 
+# What each compile really read is checked after it, from the compiler's dependency file, so that
+# an include of a layer above fails the build whatever its spelling ("../cli/X.h", a header that
+# includes another). Compilers that write no such file (MSVC) keep the check of the spelling below.
+function(norvane_check_includes target layer visible)
+  if(MSVC)
+    return()
+  endif()
+  list(JOIN visible ":" _allowed)
+  set(_launcher sh ${PROJECT_SOURCE_DIR}/cmake/layer-includes.sh ${layer} ${_allowed} ${PROJECT_SOURCE_DIR}/src --
+                ${CMAKE_CXX_COMPILER_LAUNCHER})
+  set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER "${_launcher}")
+endfunction()
+
 set(_norvane_below "")
 set(NORVANE_ALL_OBJECTS "")
 foreach(layer IN LISTS NORVANE_LAYERS)
@@ -42,6 +55,8 @@ foreach(layer IN LISTS NORVANE_LAYERS)
     add_library(norvane_${layer} OBJECT ${_sources})
     target_include_directories(norvane_${layer} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_compile_features(norvane_${layer} PUBLIC cxx_std_20)
+    list(SUBLIST NORVANE_LAYERS 0 ${_next} _visible)
+    norvane_check_includes(norvane_${layer} ${layer} "${_visible}")
     list(APPEND NORVANE_ALL_OBJECTS $<TARGET_OBJECTS:norvane_${layer}>)
     list(APPEND _norvane_below norvane_${layer})
   endif()
