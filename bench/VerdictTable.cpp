@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "SyntheticSpectra.h"
-#include "datafiles/OpenCommand.h"
+#include "dialogs/OpenCommand.h"
 #include "kk/TauCount.h"
 #include "statistics/FitStatistics.h"
 #include "statistics/KKTestRun.h"

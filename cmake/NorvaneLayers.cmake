@@ -9,9 +9,10 @@
 #   solvers         linear least squares: the elimination and the exact solve
 #   kk              the KK model, its design, the fits and the time transform
 #   statistics      what the fits say: automatic count, mu, noise, verdict, series, the test run
-#   dialogs         forms and commands without widgets
-#   datafiles       the readers, the writers and the Open command
-set(NORVANE_LAYERS util core graphics representations solvers kk statistics dialogs datafiles)
+#   datafiles       the readers and the writers
+#   engine          spectra, test options and results as values: read, test, series
+#   dialogs         forms and commands without widgets, the Open command
+set(NORVANE_LAYERS util core graphics representations solvers kk statistics datafiles engine dialogs)
 
 # What each compile really read is checked after it, from the compiler's dependency file, so that
 # an include of a layer above fails the build whatever its spelling ("../cli/X.h", a header that

@@ -9,7 +9,7 @@
 #include "TestPlatform.h"
 #include "core/SharedState.h"
 #include "core/SystemFile.h"
-#include "datafiles/OpenCommand.h"
+#include "dialogs/OpenCommand.h"
 #include "datafiles/ResavedFile.h"
 #include "datafiles/ResultFile.h"
 #include "dialogs/TransformSettingsForm.h"

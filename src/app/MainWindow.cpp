@@ -23,7 +23,7 @@
 #include "app/WindowCommands.h"
 #include "app/WindowPlacement.h"
 #include "core/Messages.h"
-#include "datafiles/OpenCommand.h"
+#include "dialogs/OpenCommand.h"
 #include "datafiles/ResavedFile.h"
 #include "datafiles/ResultFile.h"
 #include "dialogs/KKTestCommand.h"

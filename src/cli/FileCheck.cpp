@@ -16,7 +16,7 @@
 #include "core/Messages.h"
 #include "core/SystemFile.h"
 #include "datafiles/FormatDispatch.h"
-#include "datafiles/OpenCommand.h"
+#include "dialogs/OpenCommand.h"
 #include "datafiles/ResultFile.h"
 #include "dialogs/PointCommands.h"
 #include "dialogs/TransformSettingsForm.h"

@@ -9,8 +9,8 @@
 
 namespace norvane {
 
-// Defined with the other enumerations of the state.
-enum class TKKTransformKind : std::uint8_t;
+/// The test kind: the complex test, or a one-sided test that fits one part and predicts the other.
+enum class TKKTransformKind : std::uint8_t { kkComplex = 0, kkRealToImag = 1, kkImagToReal = 2 };
 
 /// Whether the residuals of a test look like noise.
 enum class TVerdict : std::uint8_t {

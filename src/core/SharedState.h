@@ -36,7 +36,6 @@ enum class TRepresentation : std::uint8_t {
 };
 enum class TGraphMode : std::uint8_t { gmComplex = 0, gmBodeRealImag = 1, gmBodeModAlpha = 2, gmDifferences = 3 };
 enum class TWeightMode : std::uint8_t { wfInternal = 0, wfSingle = 1, wfRealImag = 2 };
-enum class TKKTransformKind : std::uint8_t { kkComplex = 0, kkRealToImag = 1, kkImagToReal = 2 };
 enum class TTransformMode : std::uint8_t { tmImpedance = 0, tmAdmittance = 1, tmDielectric = 2 };
 
 /// Status-bar texts of the representations, indexed by `TRepresentation`.

@@ -11,7 +11,7 @@
 
 #include "core/Platform.h"
 #include "core/SharedState.h"
-#include "datafiles/OpenCommand.h"
+#include "datafiles/FormatRecognition.h"
 #include "datafiles/SpectrumFile.h"
 
 namespace norvane {

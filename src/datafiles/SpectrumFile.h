@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "datafiles/OpenCommand.h"
+#include "core/SharedState.h"
+#include "datafiles/FormatRecognition.h"
 
 namespace norvane {
 

@@ -17,7 +17,7 @@
 #include "core/Messages.h"
 #include "core/SharedState.h"
 #include "core/SystemFile.h"
-#include "datafiles/OpenCommand.h"
+#include "dialogs/OpenCommand.h"
 #include "dialogs/TransformSettingsForm.h"
 
 namespace norvane::testing {

@@ -13,7 +13,7 @@
 #include "TestPlatform.h"
 #include "core/CurrentResult.h"
 #include "core/Messages.h"
-#include "datafiles/OpenCommand.h"
+#include "dialogs/OpenCommand.h"
 #include "datafiles/ResultFile.h"
 #include "dialogs/DataInfoForm.h"
 #include "dialogs/KKTestCommand.h"

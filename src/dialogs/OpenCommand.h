@@ -8,38 +8,12 @@
 
 #include "core/Platform.h"
 #include "core/SharedState.h"
+#include "datafiles/FormatRecognition.h"
 
 namespace norvane {
 
 class TransformSettingsForm;
 struct DispatchOutcome;
-
-/// The layout a file was recognised as, by its first line.
-enum class DataFormat {
-    generic,
-    zplotw,
-    zplot2,
-    autolab,
-    ninecolumn,
-    version6,
-    version8,
-    resaved,
-    numbered,
-    acm,
-    // Formats of today's instruments and programs, read beside the layouts above.
-    biologic,
-    gamry,
-    ivium,
-    palmsens,
-    versastudio,
-    delimited,
-    columns,
-    // The instruments' own binary files.
-    mpr,
-    ism,
-};
-/// The lower-case name of a format, as the batch checker prints it.
-[[nodiscard]] std::string_view FormatName(DataFormat format);
 
 struct OpenOptions {
     /// Write the settings file after a read that passes the checks (the batch checker never does).

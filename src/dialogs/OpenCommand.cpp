@@ -1,6 +1,6 @@
 // The Open command: the dialog, the recognition of the format, and the completion that every
 // format goes through (checks, sort, test range, conversion, weights, redraw, commands).
-#include "datafiles/OpenCommand.h"
+#include "dialogs/OpenCommand.h"
 
 #include <algorithm>
 #include <cmath>

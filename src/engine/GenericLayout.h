@@ -1,0 +1,73 @@
+// The layout of the generic data file (the settings file's layout lines) as an input value.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "util/Expected.h"
+
+namespace norvane::engine {
+
+/// What the two value columns of a generic file hold.
+enum class Representation : std::uint8_t {
+    impedance = 0,
+    negImpedance = 1,
+    admittance = 2,
+    capacitance = 3,
+    dielectric = 4,
+    modulus = 5,
+};
+/// Names of the representations, indexed by `Representation`.
+inline constexpr std::array<std::string_view, 6> RepresentationNames = {"impedance",   "neg-impedance", "admittance",
+                                                                        "capacitance", "dielectric",    "modulus"};
+
+/// Which weight factors a generic file carries after its value columns.
+enum class WeightColumns : std::uint8_t {
+    /// None: each point is weighted by 1 / |Z|^2.
+    none = 0,
+    /// One column, for both parts.
+    single = 1,
+    /// One column for each part.
+    realImag = 2,
+};
+/// Names of the weight columns, indexed by `WeightColumns`.
+inline constexpr std::array<std::string_view, 3> WeightColumnsNames = {"none", "single", "real-imag"};
+
+/// The generic layout: how many header lines, whether a point-count line and a column heading
+/// follow, what the columns hold, and how fields are separated. The defaults are the first-run
+/// values of the settings file. Files of every other format are read the same whatever it says.
+struct GenericLayout {
+    int headerLines = 6;
+    bool hasPointCount = true;
+    bool hasColumnHeading = false;
+    Representation columns = Representation::impedance;
+    WeightColumns weights = WeightColumns::none;
+    /// Fields separated by blanks; false: by a tab, comma or semicolon.
+    bool spaceDelimited = true;
+    /// The geometric capacitance factor of the dielectric and modulus columns (2 pi x 1e-11 at
+    /// first run: it already holds the 2 pi).
+    double geomCap = 2.0 * 3.14159265358979323846 * 1e-11;
+    bool operator==(const GenericLayout&) const = default;
+};
+
+/// The layout of a settings file (KKsystem.dat, as the desktop program writes it), which must be
+/// readable to its end; the reason in words when it is not.
+[[nodiscard]] Expected<GenericLayout> ReadGenericLayout(const std::string& settingsFile);
+
+/// The layout the desktop program started in `workingDir` would use.
+struct FoundLayout {
+    GenericLayout layout;
+    /// Set when the desktop's settings file broke off while being read: the values read up to
+    /// there are in force, as in the desktop program.
+    std::optional<std::string> warning;
+    /// The settings file read; empty when there was none and the first-run values stand.
+    std::string file;
+};
+/// Its settings file (KKsystem.dat in `workingDir`, else the user's own) when it exists, else
+/// the first-run values.
+[[nodiscard]] FoundLayout FindGenericLayout(const std::string& workingDir);
+
+}  // namespace norvane::engine
