@@ -6,7 +6,7 @@
 
 namespace norvane {
 
-RelativeResiduals ResidualsOf(const SharedState& s, std::uint16_t first, std::uint16_t last, const KKFitOutcome& fit)
+RelativeResiduals ResidualsOf(const DataView& s, std::uint16_t first, std::uint16_t last, const KKFitOutcome& fit)
 {
     RelativeResiduals r;
     if (first < 1 || last < first) return r;

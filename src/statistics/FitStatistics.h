@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "core/DataView.h"
 #include "core/SharedState.h"
 #include "kk/KKFit.h"
 
@@ -21,7 +22,7 @@ struct RelativeResiduals {
 
 /// The residuals of a fit on the points first..last of s, in frequency order, without the points
 /// marked in s.Excluded.
-[[nodiscard]] RelativeResiduals ResidualsOf(const SharedState& s, std::uint16_t first, std::uint16_t last,
+[[nodiscard]] RelativeResiduals ResidualsOf(const DataView& s, std::uint16_t first, std::uint16_t last,
                                             const KKFitOutcome& fit);
 
 /// mu = 1 - sum |a_k| over the negative amplitudes / sum a_k over the others. 1 when no amplitude

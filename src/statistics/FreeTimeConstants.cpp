@@ -69,7 +69,7 @@ struct Evaluation {
 
 class FreeFit {
 public:
-    FreeFit(const SharedState& s, std::uint16_t first, std::uint16_t last, bool addCap, bool addInd, bool depressed)
+    FreeFit(const DataView& s, std::uint16_t first, std::uint16_t last, bool addCap, bool addInd, bool depressed)
         : m_addCap(addCap), m_addInd(addInd), m_depressed(depressed)
     {
         for (int p = first; p <= last; ++p)
@@ -239,7 +239,7 @@ struct CountFit {
 }  // namespace
 
 // The estimate from elements of one family.
-std::optional<FreeFitNoise> estimateWith(const SharedState& s, std::uint16_t first, std::uint16_t last, bool addCap,
+std::optional<FreeFitNoise> estimateWith(const DataView& s, std::uint16_t first, std::uint16_t last, bool addCap,
                                          bool addInd, bool depressedElements)
 {
     const FreeFit fit(s, first, last, addCap, addInd, depressedElements);
@@ -300,7 +300,7 @@ std::optional<FreeFitNoise> estimateWith(const SharedState& s, std::uint16_t fir
     return std::nullopt;
 }
 
-std::optional<FreeFitNoise> EstimateFreeFitNoise(const SharedState& s, std::uint16_t first, std::uint16_t last,
+std::optional<FreeFitNoise> EstimateFreeFitNoise(const DataView& s, std::uint16_t first, std::uint16_t last,
                                                  bool addCap, bool addInd)
 {
     if (first < 1 || last < first || last > MaxPoints) return std::nullopt;
