@@ -20,6 +20,15 @@ struct RelativeResiduals {
     std::vector<double> freq{};
 };
 
+/// The relative residual of one point, (data - model) / |data| of each part, |data| the
+/// measured modulus: the one definition of a relative residual, for the statistics, the graphs
+/// and every face. A zero impedance has no relative residual; it counts as a perfect point (0).
+struct PointResidual {
+    double re = 0.0;
+    double im = 0.0;
+};
+[[nodiscard]] PointResidual RelativeResidualAt(double zRe, double zIm, double modelRe, double modelIm);
+
 /// The residuals of a fit on the points first..last of s, in frequency order, without the points
 /// marked in s.Excluded.
 [[nodiscard]] RelativeResiduals ResidualsOf(const DataView& s, std::uint16_t first, std::uint16_t last,
