@@ -9,7 +9,9 @@
 #include <new>
 
 #include "core/Messages.h"
+#include "core/RelativeResidual.h"
 #include "engine/OrderedPoints.h"
+#include "graphics/DifferenceGraph.h"
 #include "kk/ModelTerms.h"
 #include "kk/TauCount.h"
 #include "kk/TestRange.h"
@@ -143,17 +145,9 @@ void fillPoints(TestResult& r, const OrderedPoints& p, const TestSelection& sel,
         r.residualRe.push_back(e.re);
         r.residualIm.push_back(e.im);
     }
-    // As the difference graph divides them: by the model's modulus.
-    constexpr double Inf = std::numeric_limits<double>::infinity();
-    for (std::size_t m = 0; m < r.model.size(); ++m) {
-        if (r.excluded[m] != 0) continue;
-        const double mRe = r.model[m].real(), mIm = r.model[m].imag();
-        const double w = 1.0 / std::sqrt(mRe * mRe + mIm * mIm);
-        const double re = (r.measured[m].real() - mRe) * w;
-        const double im = (r.measured[m].imag() - mIm) * w;
-        r.maxAbsResidualRe = std::max(r.maxAbsResidualRe, std::isfinite(re) ? std::fabs(re) : Inf);
-        r.maxAbsResidualIm = std::max(r.maxAbsResidualIm, std::isfinite(im) ? std::fabs(im) : Inf);
-    }
+    const LargestResiduals largest = LargestOf(r.residualRe, r.residualIm, r.excluded);
+    r.maxAbsResidualRe = largest.re;
+    r.maxAbsResidualIm = largest.im;
 }
 
 TestResult resultOf(const OrderedPoints& p, const TestSelection& sel, const KKTestOutcome& out, Model model)

@@ -6,14 +6,6 @@
 
 namespace norvane {
 
-PointResidual RelativeResidualAt(double zRe, double zIm, double modelRe, double modelIm)
-{
-    const double mag = std::hypot(zRe, zIm);
-    // A zero impedance has no relative residual; it counts as a perfect point.
-    const double w = mag > 0.0 ? 1.0 / mag : 0.0;
-    return {(zRe - modelRe) * w, (zIm - modelIm) * w};
-}
-
 RelativeResiduals ResidualsOf(const DataView& s, std::uint16_t first, std::uint16_t last, const KKFitOutcome& fit)
 {
     RelativeResiduals r;

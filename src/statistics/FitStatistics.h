@@ -6,28 +6,20 @@
 #include <vector>
 
 #include "core/DataView.h"
+#include "core/RelativeResidual.h"
 #include "core/SharedState.h"
 #include "kk/KKFit.h"
 
 namespace norvane {
 
-/// The relative residuals (data - model) / |Z| of both parts, |Z| the measured modulus, point by
-/// point in ascending frequency.
+/// The relative residuals (RelativeResidualAt) of both parts, point by point in ascending
+/// frequency.
 struct RelativeResiduals {
     std::vector<double> re;
     std::vector<double> im;
     /// The frequency of each residual, for saying where the residuals stray.
     std::vector<double> freq{};
 };
-
-/// The relative residual of one point, (data - model) / |data| of each part, |data| the
-/// measured modulus: the one definition of a relative residual, for the statistics, the graphs
-/// and every face. A zero impedance has no relative residual; it counts as a perfect point (0).
-struct PointResidual {
-    double re = 0.0;
-    double im = 0.0;
-};
-[[nodiscard]] PointResidual RelativeResidualAt(double zRe, double zIm, double modelRe, double modelIm);
 
 /// The residuals of a fit on the points first..last of s, in frequency order, without the points
 /// marked in s.Excluded.
