@@ -207,7 +207,7 @@ TEST(RunTest, ResultHoldsTheTestRangeWithRelativeResidualsOfTheMeasuredModulus)
     EXPECT_EQ(r->sumRc, sum);
 }
 
-TEST(ReadSpectra, AFileOfTwoCyclesGivesTwoSpectraAndARefusalItsReason)
+TEST(ReadSpectra, AFileOfTwoCyclesGivesTwoLabelledSpectraAndARefusalItsReason)
 {
     std::string text = "EC-Lab ASCII FILE\nNb header lines : 3\nfreq/Hz\tRe(Z)/Ohm\t-Im(Z)/Ohm\tcycle number\n";
     const Spectrum s = TwoArcs(20);
@@ -224,6 +224,7 @@ TEST(ReadSpectra, AFileOfTwoCyclesGivesTwoSpectraAndARefusalItsReason)
         EXPECT_EQ(one.index, k);
         EXPECT_EQ(one.count, 2);
         EXPECT_EQ(one.file, "cycles.mpt");
+        EXPECT_EQ(one.label, "cycle number " + std::to_string(k));
         ASSERT_EQ(one.size(), 20u);
         // Read as measured, stored in ascending frequency.
         EXPECT_NEAR(one.frequency.front(), 0.1, 1e-6);
