@@ -248,8 +248,8 @@ double weightedSquares(const WeightedProblem& design, const Eigen::VectorXd& mod
 // What one refinement step says of the elimination's solution in `out` (whose model on the
 // fit's own scale is `model`): true when it stands, or when the step mends it to within the
 // trusted shift, which then replaces it; false when the orthogonal solve must decide.
-bool oneStepDecides(const DataView& s, const FitRequest& r, const WeightedProblem& design,
-                    const NormalFactor& factor, double condition, const Eigen::VectorXd& model, FitOutcome& out)
+bool oneStepDecides(const DataView& s, const FitRequest& r, const WeightedProblem& design, const NormalFactor& factor,
+                    double condition, const Eigen::VectorXd& model, FitOutcome& out)
 {
     condition = std::max(condition, factor.conditionBound());
     if (!factor.ok() || !(condition <= tol::TrustedCondition)) return false;

@@ -248,8 +248,8 @@ NORVANE_KK_AVX2_TARGET void accumulateNarrowTile(TFitMatrix& a, int i0, int j0, 
     lanes::store<L>(r0, s0), lanes::store<L>(r1, s1), lanes::store<L>(r2, s2), lanes::store<L>(r3, s3);
 }
 
-NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const DataView& s, int first, int last,
-                                           const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, double* terms)
+NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const DataView& s, int first, int last, const TFitVector& tau,
+                                           int m, TFitMatrix& a, TFitVector& b, double* terms)
 {
     const int padded = (m + 3 + WideTileCols - 1) / WideTileCols * WideTileCols;
     const int rows = (m + 3 + TileSize - 1) / TileSize * TileSize;

@@ -71,8 +71,8 @@ bool acceptable(const CountFit& f, const Floor& floor)
 
 // Among the next few counts that also lie at the floor, the first whose fit has not turned to
 // resistances of alternating sign (mu at least muCrit) replaces the one chosen.
-void preferPositive(const DataView& s, const KKFitSpec& spec, std::uint16_t ceiling, double muCrit,
-                    const Floor& floor, CountChoice& choice)
+void preferPositive(const DataView& s, const KKFitSpec& spec, std::uint16_t ceiling, double muCrit, const Floor& floor,
+                    CountChoice& choice)
 {
     const int last = std::min<int>(ceiling, choice.count + MuLookAhead);
     for (int n = choice.count + 1; n <= last; ++n) {
