@@ -10,6 +10,7 @@
 #include "cli/SpectrumDetail.h"
 #include "core/Messages.h"
 #include "engine/Pictures.h"
+#include "engine/ResultColumns.h"
 #include "engine/RunTest.h"
 
 namespace norvane::cli {
@@ -32,17 +33,18 @@ FileReport refused(FileReport report, std::string message)
     return report;
 }
 
-void fillResults(FileReport& report, const engine::TestResult& r)
+void fillResults(FileReport& report, const engine::Spectrum& spectrum, const engine::TestResult& r)
 {
+    const engine::ResultRow row = engine::RowOf(spectrum, r);
     report.ok = true;
-    report.points = static_cast<std::uint16_t>(r.points);
-    report.fitFirst = static_cast<std::uint16_t>(r.first);
-    report.fitLast = static_cast<std::uint16_t>(r.last);
-    report.numTau = r.summary.numTau;
-    report.chiSq = r.chiSq;
-    report.maxAbsRelRe = r.maxAbsResidualRe * 100.0;
-    report.maxAbsRelIm = r.maxAbsResidualIm * 100.0;
-    report.summary = r.summary;
+    report.points = static_cast<std::uint16_t>(row.points);
+    report.fitFirst = static_cast<std::uint16_t>(row.fitFirst);
+    report.fitLast = static_cast<std::uint16_t>(row.fitLast);
+    report.numTau = static_cast<std::uint16_t>(row.numTau);
+    report.chiSq = row.chiSq;
+    report.maxAbsRelRe = row.maxAbsRelRePct;
+    report.maxAbsRelIm = row.maxAbsRelImPct;
+    report.summary = row.summary;
 }
 
 // The plots and figures of the report page and the series.
@@ -94,7 +96,7 @@ FileReport checkSpectrum(const engine::Spectrum& spectrum, const FileJob& job, c
     Expected<engine::TestResult> tested = engine::RunTest(spectrum, options);
     if (!tested) return refused(std::move(report), tested.error());
     auto result = std::make_shared<const engine::TestResult>(std::move(tested).value());
-    fillResults(report, *result);
+    fillResults(report, spectrum, *result);
     if (auto problem = writeOutputs(spectrum, *result, job, context)) return refused(std::move(report), *problem);
     if (context.options.reportFile || context.options.series)
         report.detail = describe(spectrum, std::move(result), PrintableName(SpectrumLabel(report)), context.options,

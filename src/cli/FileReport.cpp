@@ -8,54 +8,27 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ResultColumns.h"
 #include "util/Utf8Text.h"
 
 namespace norvane::cli {
 
 namespace {
 
-/// One column of the table and key of the JSON lines: a text, a name (the table escapes its
-/// control characters), a whole number or a real.
-using ColumnValue = std::variant<std::string, std::int64_t, double>;
-struct Column {
-    std::string_view key;
-    bool printable;
-    ColumnValue (*value)(const FileReport&);
-};
+using engine::ColumnValue;
+using engine::ResultColumn;
 
-std::string testName(const FileReport& r)
+// What the columns show of a tested file.
+engine::ResultRow rowOf(const FileReport& r)
 {
-    return std::string(engine::TestKindNames.at(static_cast<std::size_t>(r.summary.kind)));
-}
-std::string verdictName(const FileReport& r)
-{
-    return std::string(VerdictNames.at(static_cast<std::size_t>(r.summary.verdict)));
+    return {r.file,  r.format,      r.points,      r.fitFirst, r.fitLast, r.numTau,
+            r.chiSq, r.maxAbsRelRe, r.maxAbsRelIm, r.spectrum, r.summary};
 }
 
-// The columns of a tested file, in their order: the one table of the table lines and the JSON.
-const Column kColumns[] = {
-    {"file", true, [](const FileReport& r) -> ColumnValue { return r.file; }},
-    {"format", false, [](const FileReport& r) -> ColumnValue { return r.format; }},
-    {"points", false, [](const FileReport& r) -> ColumnValue { return std::int64_t{r.points}; }},
-    {"fit_first", false, [](const FileReport& r) -> ColumnValue { return std::int64_t{r.fitFirst}; }},
-    {"fit_last", false, [](const FileReport& r) -> ColumnValue { return std::int64_t{r.fitLast}; }},
-    {"num_tau", false, [](const FileReport& r) -> ColumnValue { return std::int64_t{r.numTau}; }},
-    {"chi_sq", false, [](const FileReport& r) -> ColumnValue { return r.chiSq; }},
-    {"max_abs_rel_re", false, [](const FileReport& r) -> ColumnValue { return r.maxAbsRelRe; }},
-    {"max_abs_rel_im", false, [](const FileReport& r) -> ColumnValue { return r.maxAbsRelIm; }},
-    {"spectrum", false, [](const FileReport& r) -> ColumnValue { return std::int64_t{r.spectrum}; }},
-    {"test", false, [](const FileReport& r) -> ColumnValue { return testName(r); }},
-    {"mu", false, [](const FileReport& r) -> ColumnValue { return r.summary.mu; }},
-    {"noise_pct", false, [](const FileReport& r) -> ColumnValue { return r.summary.noisePct; }},
-    {"verdict", false, [](const FileReport& r) -> ColumnValue { return verdictName(r); }},
-    {"verdict_tau", false, [](const FileReport& r) -> ColumnValue { return std::int64_t{r.summary.verdictTau}; }},
-    {"reason", true, [](const FileReport& r) -> ColumnValue { return r.summary.reason; }},
-};
-
-std::string tableField(const Column& column, const FileReport& r)
+std::string tableField(const ResultColumn& column, const engine::ResultRow& r)
 {
     const ColumnValue v = column.value(r);
-    if (const auto* text = std::get_if<std::string>(&v)) return column.printable ? PrintableName(*text) : *text;
+    if (const auto* text = std::get_if<std::string>(&v)) return column.outsideText ? PrintableName(*text) : *text;
     if (const auto* whole = std::get_if<std::int64_t>(&v)) return std::to_string(*whole);
     return FormatReal(std::get<double>(v));
 }
@@ -106,7 +79,7 @@ std::string FormatReal(double x)
 std::string TableHeader()
 {
     std::string line;
-    for (const Column& column : kColumns) {
+    for (const ResultColumn& column : engine::ResultColumns()) {
         if (!line.empty()) line += '\t';
         line += column.key;
     }
@@ -115,10 +88,11 @@ std::string TableHeader()
 
 std::string TableLine(const FileReport& r)
 {
+    const engine::ResultRow row = rowOf(r);
     std::string line;
-    for (const Column& column : kColumns) {
-        if (&column != &kColumns[0]) line += '\t';
-        line += tableField(column, r);
+    for (const ResultColumn& column : engine::ResultColumns()) {
+        if (&column != &engine::ResultColumns().front()) line += '\t';
+        line += tableField(column, row);
     }
     return line;
 }
@@ -132,7 +106,9 @@ std::string JsonLine(const FileReport& r)
         if (r.spectrumCount > 1) object["spectrum"] = r.spectrum;
         return jsonText(object);
     }
-    for (const Column& column : kColumns) object[std::string(column.key)] = jsonValue(column.value(r));
+    const engine::ResultRow row = rowOf(r);
+    for (const ResultColumn& column : engine::ResultColumns())
+        object[std::string(column.key)] = jsonValue(column.value(row));
     return jsonText(object);
 }
 
