@@ -75,4 +75,12 @@ LoadedLayout LoadGenericLayout(const std::optional<std::string>& settingsFile, c
     return loaded;
 }
 
+FoundLayout FindGenericLayout(const std::string& workingDir)
+{
+    const SettingsEnvironment environment = ProcessSettingsEnvironment();
+    const LoadedLayout loaded = LoadGenericLayout(std::nullopt, workingDir, environment);
+    const std::string file = SettingsFileFor(workingDir, environment);
+    return {loaded.layout, loaded.warning, TextFileExists(file) ? file : std::string()};
+}
+
 }  // namespace norvane::engine

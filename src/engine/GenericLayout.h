@@ -78,4 +78,16 @@ struct LoadedLayout {
 [[nodiscard]] LoadedLayout LoadGenericLayout(const std::optional<std::string>& settingsFile,
                                              const std::string& workingDir, const SettingsEnvironment& environment);
 
+/// The layout the desktop program started in `workingDir` would use.
+struct FoundLayout {
+    GenericLayout layout;
+    /// As LoadedLayout::warning.
+    std::optional<std::string> warning;
+    /// The settings file read; empty when there was none and the first-run values stand.
+    std::string file;
+};
+/// Its settings file (KKsystem.dat in `workingDir`, else the user's own) when it exists, else
+/// the first-run values (LoadGenericLayout without a named file).
+[[nodiscard]] FoundLayout FindGenericLayout(const std::string& workingDir);
+
 }  // namespace norvane::engine
