@@ -136,10 +136,11 @@ inline std::string FrequencyOutsideRange(double hertz)
     return "holds " + ShortNumber(hertz) + " Hz, outside the frequencies instruments measure (" +
         std::string(FrequencyRange) + ")";
 }
-/// The same for a reader that has no lines (a binary file or a session): the point in file order.
-inline std::string PointFrequencyOutsideRange(std::size_t point, double hertz)
+/// What is wrong with a point of a file read without lines (a binary file, a session, a layout
+/// read straight into the data set): the point in file order ("point 12 is not a number").
+inline std::string AtPoint(std::size_t point, std::string_view what)
 {
-    return "point " + std::to_string(point) + " " + FrequencyOutsideRange(hertz);
+    return "point " + std::to_string(point) + " " + std::string(what);
 }
 inline std::string NegativeFrequencyCell(double hertz)
 {

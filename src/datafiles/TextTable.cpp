@@ -397,4 +397,45 @@ std::optional<TableLayout> LayoutFromHeading(const TextLines& text, std::size_t 
     return layout;
 }
 
+std::optional<TableLayout> LayoutOverRow(std::string_view heading, std::string_view firstRow)
+{
+    heading = TrimBlanks(heading);
+    if (heading.size() >= 2 && heading.front() == '"' && heading.back() == '"' &&
+        heading.find('"', 1) == heading.size() - 1)
+        heading = heading.substr(1, heading.size() - 2);
+    TableLayout layout;
+    layout.separator = DetectSeparator(firstRow);
+    const std::size_t fields = SplitFields(firstRow, layout.separator, MaxHeadingFields).size();
+    for (const Separator sep : {layout.separator, Separator::blanks}) {
+        const std::vector<std::string_view> names = SplitFields(heading, sep, MaxHeadingFields);
+        if (names.size() != fields) continue;
+        const std::optional<ColumnMap> map = MapColumns(names);
+        if (!map) return std::nullopt;
+        layout.columns = *map;
+        layout.decimalComma = UsesDecimalComma(firstRow, layout.separator);
+        return layout;
+    }
+    return std::nullopt;
+}
+
+std::string HeadingWithoutPairReason(std::string_view heading, std::size_t line)
+{
+    const std::vector<std::string_view> names = SplitFields(heading, DetectSeparator(heading), MaxHeadingFields);
+    std::string list;
+    for (std::string_view n : names) {
+        if (list.size() > 120) {
+            list += ", ...";
+            break;
+        }
+        list.append(list.empty() ? "" : ", ").append(InfoLine(n));
+    }
+    std::string why = msg::HeadingWithoutPair(line, list);
+    // The layout of File properties reads the frequency and the two values that follow it.
+    const ColumnMap m = HeadingColumns(names);
+    const bool layoutFits =
+        m.freq == 0 && names.size() >= 3 && !HasOtherQuantityUnit(names[1]) && !HasOtherQuantityUnit(names[2]);
+    if (layoutFits) why += msg::OwnLayoutHint;
+    return why;
+}
+
 }  // namespace norvane

@@ -70,6 +70,16 @@ struct TableRows {
 [[nodiscard]] TableRows ReadTableRows(const TextLines& text, std::size_t first, std::size_t last,
                                       const TableLayout& layout);
 
+/// The layout of a heading over rows like `firstRow`: the heading (quoted whole, as some writers
+/// put it, or not) split by the rows' separator, or by blanks, into as many names as the row has
+/// fields. Empty when it names no spectrum or cannot be lined up with the row.
+[[nodiscard]] std::optional<TableLayout> LayoutOverRow(std::string_view heading, std::string_view firstRow);
+
+/// Why a heading that names a frequency but no pair of impedance columns is refused: the
+/// headings it holds and the pairs looked for, with the hint of File > Data settings only where
+/// that layout (frequency, then the two values) could read the file.
+[[nodiscard]] std::string HeadingWithoutPairReason(std::string_view heading, std::size_t line);
+
 /// The layout of the table whose heading stands at line index `heading`, judged from the heading
 /// and the first rows below it; empty when the heading names no spectrum.
 [[nodiscard]] std::optional<TableLayout> LayoutFromHeading(const TextLines& text, std::size_t heading);
