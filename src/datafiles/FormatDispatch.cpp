@@ -343,7 +343,9 @@ DispatchOutcome readVariant(SharedState& s, MessageBoxes& messages, std::string_
             restore(s, before);
             return spectraOutcome(std::move(r.file), row.reader->format);
         }
-        if (old.reason.empty() && s.NumPoints < 5) old.reason = ProblemText(*r.problem);
+        // A frequency the layout of old can only name by its point, the variant names by its line.
+        const bool byLine = r.problem->line > 0 && layoutFrequencyProblem(s).has_value();
+        if (byLine || (old.reason.empty() && s.NumPoints < 5)) old.reason = ProblemText(*r.problem);
     }
     held.passOn(messages);
     if (old.reason.empty() && s.NumPoints < 5) old.reason = msg::FewPointsRead(s.NumPoints);
