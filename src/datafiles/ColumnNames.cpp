@@ -286,23 +286,25 @@ bool signOpen(const std::string& key)
 }
 
 // Units of quantities other than an impedance: current, potential, time, charge, temperature.
-constexpr std::string_view kOtherUnits[] = {"a",
-                                            "ma",
+// Compared with their case: "S" is the siemens of an admittance, "s" the second.
+constexpr std::string_view kOtherUnits[] = {"A",
+                                            "mA",
                                             "\xc2\xb5"
-                                            "a",
-                                            "ua",
-                                            "na",
-                                            "v",
-                                            "mv",
+                                            "A",
+                                            "uA",
+                                            "nA",
+                                            "V",
+                                            "mV",
                                             "s",
                                             "ms",
                                             "sec",
                                             "min",
                                             "h",
-                                            "c",
-                                            "mah",
+                                            "C",
+                                            "mAh",
+                                            "Sec",
                                             "\xc2\xb0"
-                                            "c"};
+                                            "C"};
 
 // The prefix of a unit of hertz or ohm: "kHz" is 1000, "mOhm" 0.001, "MΩ" 1e6.
 double unitScale(std::string_view unit)
@@ -346,7 +348,8 @@ ColumnName ClassifyColumn(std::string_view heading)
 
 bool HasOtherQuantityUnit(std::string_view heading)
 {
-    const std::string unit = lowerKey(splitUnit(LineToUtf8(heading)).unit);
+    const Split split = splitUnit(LineToUtf8(heading));
+    const std::string_view unit = trim(split.unit);
     for (std::string_view u : kOtherUnits)
         if (unit == u) return true;
     return false;
