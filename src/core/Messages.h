@@ -193,6 +193,13 @@ inline std::string PhaseDecidesSign(std::string_view column)
     return text.append(column).append(
         "\" leaves the sign of Z'' open; the phase has the opposite sign on every row, so it is read as -Z''");
 }
+/// Z'' and the phase disagree in sign on every row, and the course of Z' backs Z''.
+inline std::string PhaseSignOpposite(std::string_view column)
+{
+    std::string text("the phase has the opposite sign of \"");
+    return text.append(column).append(
+        "\" on every row; Z' and Z'' are read, the sign that the course of Z' over frequency gives");
+}
 inline constexpr std::string_view CartesianPair = "Z' and Z''";
 inline constexpr std::string_view PolarPair = "|Z| and phase";
 

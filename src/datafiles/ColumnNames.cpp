@@ -132,7 +132,7 @@ Split splitUnit(std::string_view heading)
     while (splitBracketUnit(name, unit)) {}
     Split split{lowerKey(name), unit, {}, false};
     const std::size_t underscore = name.rfind('_');
-    if (underscore != std::string_view::npos && underscore > 0 && name.size() - underscore <= 3) {
+    if (underscore != std::string_view::npos && underscore > 0 && name.size() - underscore == 2) {
         const std::string_view label = name.substr(underscore + 1);
         const bool shortLabel = !label.empty() && std::all_of(label.begin(), label.end(), [](char c) {
             return std::isalnum(static_cast<unsigned char>(c)) != 0;

@@ -160,6 +160,25 @@ void comparePairs(const RowValues& r, int line, PairEvidence& e)
     if (e.signLine == 0) e.signLine = line;
 }
 
+/// How far the course of Z' over frequency backs the sign of Z'' as read: for an impedance,
+/// Z'' has the sign of dZ'/d ln f (about pi/2 times it), so each step between neighbouring points
+/// votes for the Z'' column (+1) or against it (-1). The sum; 0 when the steps do not tell.
+int signVotesOfTheCourse(const std::vector<Spectrum>& spectra)
+{
+    int votes = 0;
+    for (const Spectrum& s : spectra)
+        for (std::size_t k = 1; k < s.size(); ++k) {
+            const double step = std::log(s.freq[k] / s.freq[k - 1]);
+            if (!(std::abs(step) > SignificantPart)) continue;
+            const double slope = (s.zre[k] - s.zre[k - 1]) / step;
+            const double im = 0.5 * (s.zim[k] + s.zim[k - 1]);
+            const double scale = std::hypot(s.zre[k], s.zim[k]);
+            if (std::abs(slope) <= SignificantPart * scale || std::abs(im) <= SignificantPart * scale) continue;
+            votes += (slope < 0) == (im < 0) ? 1 : -1;
+        }
+    return votes;
+}
+
 /// Whether a row stands in the table, is passed over, or ends it.
 enum class RowFate { point, passOver, endsTable, refused };
 
@@ -343,26 +362,50 @@ bool UsesDecimalComma(std::string_view line, Separator separator)
     return any;
 }
 
+namespace {
+
+/// Which pair is read where the two pairs disagree, and the notes that say so.
+TableLayout choosePair(const TableLayout& layout, const PairEvidence& e, const std::vector<Spectrum>& read,
+                       std::vector<std::string>& notes)
+{
+    TableLayout chosen = layout;
+    const ColumnMap& m = layout.columns;
+    if (e.signsDisagree > 0 && e.signsAgree == 0) {
+        // The opposite sign on every row: one column holds its part with the other sign. The
+        // course of Z' over frequency tells which; where it does not, the phase decides for a
+        // name that leaves the sign open, and the name for one that says it.
+        const int votes = signVotesOfTheCourse(read);
+        const bool imagWrong = votes < 0 || (votes == 0 && m.imSignOpen);
+        if (!imagWrong) {
+            notes.push_back(msg::PhaseSignOpposite(m.imHeading));
+        } else if (m.imSignOpen) {
+            chosen.columns.negIm = !chosen.columns.negIm;
+            notes.push_back(msg::PhaseDecidesSign(m.imHeading));
+        } else {
+            chosen.columns.re = chosen.columns.im = -1;
+            notes.push_back(msg::PhaseSignDisagrees(e.signLine));
+        }
+    } else if (e.signsDisagree > 0) {
+        // Rows that disagree among rows that agree: the pair whose sign the phase gives is read.
+        chosen.columns.re = chosen.columns.im = -1;
+        notes.push_back(msg::PhaseSignDisagrees(e.signLine));
+    }
+    if (e.magnitudeLine != 0)
+        notes.push_back(
+            msg::MagnitudeDisagrees(e.magnitudeLine, chosen.columns.cartesian() ? msg::CartesianPair : msg::PolarPair));
+    return chosen;
+}
+
+}  // namespace
+
 TableRows ReadTableRows(const TextLines& text, std::size_t first, std::size_t last, const TableLayout& layout)
 {
     last = std::min(last, text.lines.size());
     PairEvidence evidence;
     TableRows out = readRows(text, first, last, layout, evidence);
     if (out.problem || !layout.columns.bothPairs()) return out;
-    TableLayout chosen = layout;
     std::vector<std::string> notes;
-    if (evidence.signsDisagree > 0 && evidence.signsAgree == 0 && layout.columns.imSignOpen) {
-        // The name leaves the sign open and the phase gives the other one on every row.
-        chosen.columns.negIm = !chosen.columns.negIm;
-        notes.push_back(msg::PhaseDecidesSign(layout.columns.imHeading));
-    } else if (evidence.signsDisagree > 0) {
-        chosen.columns.re = chosen.columns.im = -1;
-        notes.push_back(msg::PhaseSignDisagrees(evidence.signLine));
-    }
-    if (evidence.magnitudeLine != 0)
-        notes.push_back(msg::MagnitudeDisagrees(evidence.magnitudeLine,
-                                                chosen.columns.cartesian() ? msg::CartesianPair : msg::PolarPair));
-    if (notes.empty()) return out;
+    const TableLayout chosen = choosePair(layout, evidence, out.spectra, notes);
     if (chosen.columns.cartesian() != layout.columns.cartesian() || chosen.columns.negIm != layout.columns.negIm) {
         PairEvidence again;
         out = readRows(text, first, last, chosen, again);

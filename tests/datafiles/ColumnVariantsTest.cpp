@@ -265,6 +265,26 @@ const VariantCase kVariants[] = {
      DataFormat::delimited,
      {},
      {msg::PhaseSignDisagrees(2)}},
+    // A phase written positive for capacitive behaviour under a plain name: the course of Z'
+    // over frequency backs the Z'' column, which is read as its name says.
+    {"PhaseWrittenPositiveBesideZim",
+     table("Frequency,|Z|,Phase,Zre,Zim",
+           [](double f, double re, double im) {
+               return joined(",", {num(f), num(mag(re, im)), num(-deg(re, im)), num(re), num(im)});
+           }),
+     DataFormat::delimited,
+     {},
+     {msg::PhaseSignOpposite("Zim")}},
+    // Z'' and the phase agree on some rows only: the pair whose sign the phase gives is read.
+    {"SignsDisagreeOnOneRow",
+     "Frequency,|Z|,Phase,Z',Z''\n" +
+         table("",
+               [](double f, double re, double im) {
+                   return joined(",", {num(f), num(mag(re, im)), num(deg(re, im)), num(re), num(f == 10 ? -im : im)});
+               }),
+     DataFormat::delimited,
+     {},
+     {msg::PhaseSignDisagrees(4)}},
     {"MagnitudeTwoPercentOff",
      table("Frequency,|Z|,Phase,Z',Z''",
            [](double f, double re, double im) {
