@@ -41,7 +41,7 @@ std::optional<RowCells> rowValues(std::string_view line, const RowShape& shape, 
     SplitFieldsInto(line, shape.separator, fields, ValueFields);
     RowCells row;
     for (std::size_t k = 0; k < ValueFields; ++k) {
-        row.cells[k] = k < fields.size() ? ReadDataCell(fields[k], shape.decimalComma) : DataCell{};
+        ReadDataCell(k < fields.size() ? fields[k] : std::string_view(), shape.decimalComma, row.cells[k]);
         if (!row.cells[k].value) {
             if (bad) {
                 bad->badField = static_cast<int>(k) + 1;

@@ -1,6 +1,7 @@
 // Cells of data columns with engineering prefixes, and the notation of a column.
 #include "datafiles/DataCells.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <utility>
@@ -57,7 +58,7 @@ std::string_view trailingLetter(std::string_view field)
 
 bool hasExponent(std::string_view field)
 {
-    return field.find_first_of("eE") != std::string_view::npos;
+    return std::any_of(field.begin(), field.end(), [](char c) { return c == 'e' || c == 'E'; });
 }
 
 }  // namespace
@@ -65,28 +66,36 @@ bool hasExponent(std::string_view field)
 DataCell ReadDataCell(std::string_view field, bool decimalComma)
 {
     DataCell cell;
+    ReadDataCell(field, decimalComma, cell);
+    return cell;
+}
+
+void ReadDataCell(std::string_view field, bool decimalComma, DataCell& cell)
+{
+    cell.prefix = {};
+    cell.problem.clear();
+    cell.exponent = false;
     if ((cell.value = ParseDataNumber(field, decimalComma))) {
         cell.exponent = hasExponent(field);
-        return cell;
+        return;
     }
     const std::string_view text = unquoted(field);
     const std::string_view letter = trailingLetter(text);
-    if (letter.empty()) return cell;
+    if (letter.empty()) return;
     const std::string_view mantissa = text.substr(0, text.size() - letter.size());
     const std::optional<double> number = ParseDataNumber(mantissa, decimalComma);
-    if (!number) return cell;
+    if (!number) return;
     if (hasExponent(mantissa)) {
         cell.problem = msg::PrefixWithExponent(text, letter);
-        return cell;
+        return;
     }
     for (const auto& [prefix, factor] : kPrefixes) {
         if (letter != prefix) continue;
         cell.value = *number * factor;
         cell.prefix = letter;
-        return cell;
+        return;
     }
     cell.problem = msg::UnknownPrefix(text, letter);
-    return cell;
 }
 
 bool SpellsBadNumber(std::string_view field, const DataCell& cell)

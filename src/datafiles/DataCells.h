@@ -36,6 +36,8 @@ struct DataCell {
 /// Reads a cell: the number syntax first, then a number followed by one of the prefixes p, n,
 /// µ (or u), m, k, M, G.
 [[nodiscard]] DataCell ReadDataCell(std::string_view field, bool decimalComma);
+/// The same into `cell`, whose text buffer is reused from cell to cell (rows of tables).
+void ReadDataCell(std::string_view field, bool decimalComma, DataCell& cell);
 
 /// The cell is no number, but spells one the program does not read (NaN, inf, 1e309, 0x1A) or
 /// carries a refused prefix: a bad value, not text that ends a table.

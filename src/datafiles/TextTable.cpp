@@ -50,10 +50,17 @@ struct RowValues {
     bool otherNumber = false;
 };
 
-/// Reads the row's cells one by one, noting the first that fails.
+/// A row's values and the cells they came from.
+struct Row {
+    RowValues v;
+    std::array<DataCell, neededColumns> cells{};
+    std::array<std::string_view, neededColumns> texts{};
+};
+
+/// Reads the row's cells one by one into `row`, noting the first that fails.
 class RowReader {
 public:
-    RowReader(const std::vector<std::string_view>& fields, const TableLayout& layout, RowValues& row)
+    RowReader(const std::vector<std::string_view>& fields, const TableLayout& layout, Row& row)
         : m_fields(fields), m_layout(layout), m_row(row)
     {}
     /// The cell at field `at` (0-based), 0 when it fails; a failing polar cell of a table read
@@ -63,31 +70,31 @@ public:
         const std::string_view f = at >= 0 && static_cast<std::size_t>(at) < m_fields.size()
             ? m_fields[static_cast<std::size_t>(at)]
             : std::string_view();
-        const DataCell cell = ReadDataCell(f, m_layout.decimalComma);
-        cells[column] = cell;
-        texts[column] = f;
+        DataCell& cell = m_row.cells[column];
+        ReadDataCell(f, m_layout.decimalComma, cell);
+        m_row.texts[column] = f;
+        RowValues& r = m_row.v;
         if (cell.value) {
-            if (column != freqColumn) m_row.otherNumber = true;
+            if (column != freqColumn) r.otherNumber = true;
             return *cell.value;
         }
         const bool spelled = SpellsBadNumber(f, cell);
-        if (column != freqColumn && spelled) m_row.otherNumber = true;
-        if (optional || m_row.badField != 0) return 0.0;
-        m_row.badField = at + 1;
-        m_row.emptyImpedance = column != freqColumn && f.empty();
-        m_row.freqText = column == freqColumn && !spelled;
-        m_row.badWhat = !cell.problem.empty() ? cell.problem
-            : f.empty()                       ? std::string(msg::FieldMissing)
-                                              : std::string(msg::NotANumber);
+        if (column != freqColumn && spelled) r.otherNumber = true;
+        if (optional || r.badField != 0) return 0.0;
+        r.badField = at + 1;
+        r.emptyImpedance = column != freqColumn && f.empty();
+        r.freqText = column == freqColumn && !spelled;
+        r.badWhat = !cell.problem.empty() ? cell.problem
+            : f.empty()                   ? std::string(msg::FieldMissing)
+                                          : std::string(msg::NotANumber);
         return 0.0;
     }
-    std::array<DataCell, neededColumns> cells{};
-    std::array<std::string_view, neededColumns> texts{};
+    [[nodiscard]] bool read(NeededColumn column) const { return m_row.cells[column].value.has_value(); }
 
 private:
     const std::vector<std::string_view>& m_fields;
     const TableLayout& m_layout;
-    RowValues& m_row;
+    Row& m_row;
 };
 
 void polarValues(RowReader& in, const ColumnMap& m, RowValues& r, bool optional)
@@ -98,22 +105,17 @@ void polarValues(RowReader& in, const ColumnMap& m, RowValues& r, bool optional)
     r.polarRe = r.mag * std::cos(r.phase);
     r.polarIm = r.mag * std::sin(r.phase);
     // Some writers fill the |Z| and phase columns they do not measure with zeros.
-    r.polar = in.cells[magColumn].value && in.cells[phaseColumn].value && r.mag != 0.0;
+    r.polar = in.read(magColumn) && in.read(phaseColumn) && r.mag != 0.0;
 }
-
-/// A row's values and the cells they came from.
-struct Row {
-    RowValues v;
-    std::array<DataCell, neededColumns> cells{};
-    std::array<std::string_view, neededColumns> texts{};
-};
 
 void readRow(const std::vector<std::string_view>& fields, const TableLayout& layout, Row& row)
 {
     const ColumnMap& m = layout.columns;
-    row.v = RowValues{};
     RowValues& r = row.v;
-    RowReader in(fields, layout, r);
+    r.badField = 0;
+    r.badWhat.clear();
+    r.emptyImpedance = r.freqText = r.otherNumber = r.polar = false;
+    RowReader in(fields, layout, row);
     r.f = in.take(m.freq, freqColumn) * m.freqScale;
     if (m.cartesian()) {
         r.re = in.take(m.re, reColumn) * m.reScale * (m.negRe ? -1.0 : 1.0);
@@ -128,8 +130,6 @@ void readRow(const std::vector<std::string_view>& fields, const TableLayout& lay
         const std::size_t at = static_cast<std::size_t>(m.cycles[k]);
         r.cycles[k] = at < fields.size() ? ReadDataCell(fields[at], layout.decimalComma).value.value_or(0.0) : 0.0;
     }
-    row.cells = in.cells;
-    row.texts = in.texts;
 }
 
 /// What the rows say about a table's two pairs: the first row where |Z| and the magnitude of Z'
