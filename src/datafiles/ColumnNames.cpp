@@ -98,6 +98,19 @@ constexpr std::string_view kUnitWords[] = {
     "ohm*cm^2",
     "ohmcm^2",
     "-",
+    // Units of the other quantities beside an impedance: "DCpot(V)", "Time(sec)".
+    "v",
+    "mv",
+    "ma",
+    "\xc2\xb5"
+    "a",
+    "ua",
+    "na",
+    "sec",
+    "ms",
+    "min",
+    "h",
+    "mah",
 };
 
 // A trailing "(...)" or "[...]" is a unit when a blank stands before it or it holds a unit word;
