@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -119,6 +120,89 @@ inline std::string HeadingWithoutImpedance(std::size_t line)
     return "line " + std::to_string(line) +
         " names a frequency column but neither Z' and Z'' nor |Z| and phase columns";
 }
+// What the readers of tables say about a cell, a frequency or the columns they read.
+/// The frequencies a reader accepts, as the README states them.
+inline constexpr std::string_view FrequencyRange = "1 \xC2\xB5Hz to 1 THz";
+/// A value as the messages show it: six significant digits ("1e+308", "0.0001").
+inline std::string ShortNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", value);
+    return text;
+}
+/// After "line 12, field 1": a frequency no instrument measures.
+inline std::string FrequencyOutsideRange(double hertz)
+{
+    return "holds " + ShortNumber(hertz) + " Hz, outside the frequencies instruments measure (" +
+        std::string(FrequencyRange) + ")";
+}
+/// What is wrong with a point of a file read without lines (a binary file, a session, a layout
+/// read straight into the data set): the point in file order ("point 12 is not a number").
+inline std::string AtPoint(std::size_t point, std::string_view what)
+{
+    return "point " + std::to_string(point) + " " + std::string(what);
+}
+inline std::string NegativeFrequencyCell(double hertz)
+{
+    return "holds a negative frequency (" + ShortNumber(hertz) + " Hz)";
+}
+inline constexpr std::string_view KnownPrefixes = "p, n, \xC2\xB5 or u, m, k, M, G";
+/// After "line 12, field 2": a number whose letter after it is no engineering prefix.
+inline std::string UnknownPrefix(std::string_view cell, std::string_view letter)
+{
+    std::string text("\"");
+    text.append(cell).append("\" ends in \"").append(letter).append("\", which is no unit prefix (");
+    return text.append(KnownPrefixes).append(")");
+}
+inline std::string PrefixWithExponent(std::string_view cell, std::string_view prefix)
+{
+    std::string text("\"");
+    return text.append(cell).append("\" has both an exponent and the unit prefix \"").append(prefix).append("\"");
+}
+/// A column whose cells carry unit prefixes holds a number with an exponent, or the other way round.
+inline std::string MixedNotation(std::string_view cell, std::string_view other, int otherLine)
+{
+    std::string text("\"");
+    text.append(cell).append("\" is in another notation than \"").append(other).append("\" on line ");
+    return text.append(std::to_string(otherLine))
+        .append(" of the same column (unit prefixes and exponents do not mix)");
+}
+/// The pairs of columns the readers look for, after the headings a file names.
+inline constexpr std::string_view PairsLookedFor =
+    "looked for Z' with Z'' (Zre/Zim, Re(Z)/Im(Z), Zprime/Zbis, Z_re/Z_img, R/X) or |Z| with phase";
+/// The heading names a frequency but no pair: what it names, and what is looked for.
+inline std::string HeadingWithoutPair(std::size_t line, std::string_view headings)
+{
+    return HeadingWithoutImpedance(line) + " (headings: " + std::string(headings) + "; " + std::string(PairsLookedFor) +
+        ")";
+}
+/// A table with Z', Z'', |Z| and phase columns whose values disagree: which row first, and what was read.
+inline std::string MagnitudeDisagrees(int line, std::string_view readPair)
+{
+    return "line " + std::to_string(line) + ": |Z| differs from the magnitude of Z' and Z'' by more than 1 %; " +
+        std::string(readPair) + " are read";
+}
+inline std::string PhaseSignDisagrees(int line)
+{
+    return "line " + std::to_string(line) +
+        ": Z'' and the phase have opposite signs; |Z| and phase are read, the pair whose sign the phase gives";
+}
+inline std::string PhaseDecidesSign(std::string_view column)
+{
+    std::string text("the name \"");
+    return text.append(column).append(
+        "\" leaves the sign of Z'' open; the phase has the opposite sign on every row, so it is read as -Z''");
+}
+/// Z'' and the phase disagree in sign on every row, and the course of Z' backs Z''.
+inline std::string PhaseSignOpposite(std::string_view column)
+{
+    std::string text("the phase has the opposite sign of \"");
+    return text.append(column).append(
+        "\" on every row; Z' and Z'' are read, the sign that the course of Z' over frequency gives");
+}
+inline constexpr std::string_view CartesianPair = "Z' and Z''";
+inline constexpr std::string_view PolarPair = "|Z| and phase";
+
 // Why a data file could not be opened at all.
 inline constexpr std::string_view FileNotFound = "no such file";
 inline constexpr std::string_view FileIsFolder = "a folder, not a file";

@@ -80,6 +80,7 @@ SpectrumRead read(const TextLines& t)
     SpectrumRead r;
     r.problem = rows.problem;
     r.file.spectra = std::move(rows.spectra);
+    r.file.notes = std::move(rows.notes);
     std::size_t technique = 1;
     while (technique < *heading &&
            (TrimBlanks(t.lines[technique]).empty() || t.lines[technique].starts_with(HeaderCountKey)))

@@ -16,6 +16,9 @@ namespace {
 struct Split {
     std::string name;  // lower case, blanks and separators removed
     std::string unit;  // as written
+    /// The name without a short label after its last underscore ("Z_E" gives "z"), when it has one.
+    std::string base;
+    bool suffixed = false;
 };
 
 std::string_view trim(std::string_view t)
@@ -95,14 +98,29 @@ constexpr std::string_view kUnitWords[] = {
     "ohm*cm^2",
     "ohmcm^2",
     "-",
+    // Units of the other quantities beside an impedance: "DCpot(V)", "Time(sec)".
+    "v",
+    "mv",
+    "ma",
+    "\xc2\xb5"
+    "a",
+    "ua",
+    "na",
+    "sec",
+    "ms",
+    "min",
+    "h",
+    "mah",
 };
 
 // A trailing "(...)" or "[...]" is a unit when a blank stands before it or it holds a unit word;
 // the Z of "Re(Z)" and the Zce of "Re(Zce)" are names, not units.
 bool splitBracketUnit(std::string_view& name, std::string& unit)
 {
-    if (name.empty() || (name.back() != ')' && name.back() != ']')) return false;
-    const char open = name.back() == ')' ? '(' : '[';
+    if (name.empty()) return false;
+    const char close = name.back();
+    const char open = close == ')' ? '(' : close == ']' ? '[' : close == '}' ? '{' : close == '>' ? '<' : '\0';
+    if (open == '\0') return false;
     const std::size_t at = name.rfind(open);
     if (at == std::string_view::npos || at == 0) return false;
     const std::string_view inside = trim(name.substr(at + 1, name.size() - at - 2));
@@ -125,7 +143,19 @@ Split splitUnit(std::string_view heading)
         name = trim(name.substr(0, slash));
     }
     while (splitBracketUnit(name, unit)) {}
-    return {lowerKey(name), unit};
+    Split split{lowerKey(name), unit, {}, false};
+    const std::size_t underscore = name.rfind('_');
+    if (underscore != std::string_view::npos && underscore > 0 && name.size() - underscore == 2) {
+        const std::string_view label = name.substr(underscore + 1);
+        const bool shortLabel = !label.empty() && std::all_of(label.begin(), label.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0;
+        });
+        if (shortLabel) {
+            split.base = lowerKey(name.substr(0, underscore));
+            split.suffixed = true;
+        }
+    }
+    return split;
 }
 
 constexpr std::pair<std::string_view, ColumnRole> kNames[] = {
@@ -154,6 +184,9 @@ constexpr std::pair<std::string_view, ColumnRole> kNames[] = {
     {"z'(ohm)", ColumnRole::real},
     {"realteil", ColumnRole::real},
     {"zreal'", ColumnRole::real},
+    {"zprime", ColumnRole::real},
+    {"r", ColumnRole::real},
+    {"resistance", ColumnRole::real},
     {"z''", ColumnRole::imag},
     {"z\"", ColumnRole::imag},
     {"zim", ColumnRole::imag},
@@ -172,6 +205,9 @@ constexpr std::pair<std::string_view, ColumnRole> kNames[] = {
     {"imagz", ColumnRole::imag},
     {"imaginaryz", ColumnRole::imag},
     {"imaginärteil", ColumnRole::imag},
+    {"zbis", ColumnRole::imag},
+    {"x", ColumnRole::imag},
+    {"reactance", ColumnRole::imag},
     {"|z|", ColumnRole::magnitude},
     {"z", ColumnRole::magnitude},
     {"zmod", ColumnRole::magnitude},
@@ -235,6 +271,54 @@ ColumnRole negated(ColumnRole role)
     return ColumnRole::none;
 }
 
+/// The role of a key, a minus before it negating it; "Im(-Z)" and "Z''(-)" name -Z'' too,
+/// "Re(-Z)" and "Z'(-)" -Z'.
+ColumnRole roleOfKey(const std::string& key)
+{
+    ColumnRole role = roleOf(key);
+    if (role == ColumnRole::none && !key.empty() && key.front() == '-') role = negated(roleOf(key.substr(1)));
+    if (role == ColumnRole::none && (key == "im(-z)" || key == "-im(z)" || key == "z''(-)")) role = ColumnRole::negImag;
+    if (role == ColumnRole::none && (key == "re(-z)" || key == "z'(-)")) role = ColumnRole::negReal;
+    return role;
+}
+
+// The names of an imaginary part that writers use for Z'' and for -Z'' alike; Z'', Im(Z) and
+// Zbis are the signed imaginary part by their notation.
+constexpr std::string_view kSignOpenNames[] = {
+    "zim",      "zimag",     "zimg",       "im",
+    "imag",     "imaginary", "zi",         "zimaginary",
+    "dataimag", "imz",       "imagz",      "imaginarypart",
+    "x",        "reactance", "imaginaryz", "imagin\xc3\xa4rteil",
+};
+
+bool signOpen(const std::string& key)
+{
+    for (std::string_view n : kSignOpenNames)
+        if (key == n) return true;
+    return false;
+}
+
+// Units of quantities other than an impedance: current, potential, time, charge, temperature.
+// Compared with their case: "S" is the siemens of an admittance, "s" the second.
+constexpr std::string_view kOtherUnits[] = {"A",
+                                            "mA",
+                                            "\xc2\xb5"
+                                            "A",
+                                            "uA",
+                                            "nA",
+                                            "V",
+                                            "mV",
+                                            "s",
+                                            "ms",
+                                            "sec",
+                                            "min",
+                                            "h",
+                                            "C",
+                                            "mAh",
+                                            "Sec",
+                                            "\xc2\xb0"
+                                            "C"};
+
 // The prefix of a unit of hertz or ohm: "kHz" is 1000, "mOhm" 0.001, "MΩ" 1e6.
 double unitScale(std::string_view unit)
 {
@@ -260,24 +344,33 @@ ColumnName ClassifyColumn(std::string_view heading)
     // Headings in an 8-bit Windows code page ("Imagin\xE4rteil") compare as UTF-8.
     const std::string utf8 = LineToUtf8(heading);
     const Split split = splitUnit(utf8);
-    std::string key = split.name;
     ColumnName result;
-    if (key.empty()) return result;
-    ColumnRole role = roleOf(key);
-    if (role == ColumnRole::none && key.front() == '-') role = negated(roleOf(key.substr(1)));
-    // "Im(-Z)" and "Z''(-)" name -Z'' too, "Re(-Z)" and "Z'(-)" -Z'.
-    if (role == ColumnRole::none && (key == "im(-z)" || key == "-im(z)" || key == "z''(-)")) role = ColumnRole::negImag;
-    if (role == ColumnRole::none && (key == "re(-z)" || key == "z'(-)")) role = ColumnRole::negReal;
+    if (split.name.empty()) return result;
+    ColumnRole role = roleOfKey(split.name);
+    // "Z_E", "Phase_E": a name with the short label of an electrode or channel after it.
+    if (role == ColumnRole::none && split.suffixed) role = roleOfKey(split.base);
+    const std::string& key =
+        role != ColumnRole::none && roleOfKey(split.name) == ColumnRole::none ? split.base : split.name;
     result.role = role;
+    result.signOpen = role == ColumnRole::imag && signOpen(key);
     result.scale = unitScale(split.unit);
     const std::string unit = lowerKey(split.unit);
     result.radians = unit == "rad" || unit == "radian" || unit == "radians";
     return result;
 }
 
+bool HasOtherQuantityUnit(std::string_view heading)
+{
+    const Split split = splitUnit(LineToUtf8(heading));
+    const std::string_view unit = trim(split.unit);
+    for (std::string_view u : kOtherUnits)
+        if (unit == u) return true;
+    return false;
+}
+
 int ColumnMap::lastField() const
 {
-    return cartesian() ? std::max({freq, re, im}) : std::max({freq, mag, phase});
+    return std::max({freq, re, im, mag, phase});
 }
 
 std::optional<ColumnMap> MapColumns(const std::vector<std::string_view>& headings)
@@ -315,6 +408,8 @@ ColumnMap HeadingColumns(const std::vector<std::string_view>& headings)
                 m.im = at;
                 m.imScale = c.scale;
                 m.negIm = c.role == ColumnRole::negImag;
+                m.imSignOpen = c.signOpen;
+                m.imHeading = std::string(unquote(headings[i]));
             }
             break;
         case ColumnRole::magnitude:

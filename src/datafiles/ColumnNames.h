@@ -15,6 +15,9 @@ enum class ColumnRole { none, frequency, real, negReal, imag, negImag, magnitude
 
 struct ColumnName {
     ColumnRole role = ColumnRole::none;
+    /// An imaginary part whose name does not say its sign: writers put Z'' or -Z'' under "Zim",
+    /// "Z_img", "X" alike.
+    bool signOpen = false;
     /// Factor from the unit's prefix to hertz or ohm (kHz gives 1000).
     double scale = 1.0;
     /// A phase given in radians.
@@ -41,8 +44,13 @@ struct ColumnMap {
     double reScale = 1.0;
     double imScale = 1.0;
     double magScale = 1.0;
+    /// The imaginary column's name leaves its sign open; its heading as written.
+    bool imSignOpen = false;
+    std::string imHeading;
     /// Real and imaginary part (rather than magnitude and phase).
     [[nodiscard]] bool cartesian() const { return re >= 0 && im >= 0; }
+    /// Both pairs: Z' and Z'', and |Z| and phase, which can be checked against each other.
+    [[nodiscard]] bool bothPairs() const { return cartesian() && mag >= 0 && phase >= 0; }
     /// The last field a row needs.
     [[nodiscard]] int lastField() const;
 };
@@ -52,5 +60,9 @@ struct ColumnMap {
 [[nodiscard]] std::optional<ColumnMap> MapColumns(const std::vector<std::string_view>& headings);
 /// The same, whatever it lacks: -1 for each quantity the row does not name.
 [[nodiscard]] ColumnMap HeadingColumns(const std::vector<std::string_view>& headings);
+
+/// The heading has a unit of current, potential or time ("DCcurr(A)", "Ewe/V", "Time(s)"): a
+/// column that holds no impedance values, whatever its name.
+[[nodiscard]] bool HasOtherQuantityUnit(std::string_view heading);
 
 }  // namespace norvane

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Messages.h"
+#include "datafiles/DataCells.h"
 #include "datafiles/SpectrumFormats.h"
 #include "datafiles/TextTable.h"
 #include "util/NumberSyntax.h"
@@ -24,23 +25,33 @@ struct RowShape {
     bool decimalComma = false;
 };
 
-/// The values of a row with at least three numbers in front; empty otherwise. `fields` is a
-/// buffer reused from row to row.
-std::optional<std::array<double, 3>> rowValues(std::string_view line, const RowShape& shape,
-                                               std::vector<std::string_view>& fields, int* badField = nullptr)
+/// A row's first cells as numbers; `bad` names the first that is none, with why.
+struct RowCells {
+    std::array<double, 3> values{};
+    std::array<DataCell, 3> cells{};
+    int badField = 0;
+    std::string badWhat;
+};
+
+/// The values of a row with at least three numbers in front (engineering prefixes allowed); empty
+/// otherwise. `fields` is a buffer reused from row to row.
+std::optional<RowCells> rowValues(std::string_view line, const RowShape& shape, std::vector<std::string_view>& fields,
+                                  RowCells* bad = nullptr)
 {
     SplitFieldsInto(line, shape.separator, fields, ValueFields);
-    std::array<double, 3> v{};
+    RowCells row;
     for (std::size_t k = 0; k < ValueFields; ++k) {
-        const std::optional<double> x =
-            k < fields.size() ? ParseDataNumber(fields[k], shape.decimalComma) : std::nullopt;
-        if (!x) {
-            if (badField) *badField = static_cast<int>(k) + 1;
+        ReadDataCell(k < fields.size() ? fields[k] : std::string_view(), shape.decimalComma, row.cells[k]);
+        if (!row.cells[k].value) {
+            if (bad) {
+                bad->badField = static_cast<int>(k) + 1;
+                bad->badWhat = row.cells[k].problem.empty() ? std::string(msg::NotANumber) : row.cells[k].problem;
+            }
             return std::nullopt;
         }
-        v[k] = *x;
+        row.values[k] = *row.cells[k].value;
     }
-    return v;
+    return row;
 }
 
 RowShape shapeOf(std::string_view line)
@@ -128,8 +139,40 @@ SpectrumRead refuseHeading(const TextLines& t, const NamedHeading& heading)
     if (named.freq < 0 && (named.re >= 0 || named.im >= 0 || named.mag >= 0 || named.phase >= 0))
         why = std::string(msg::NoFrequencyHeading);
     else if (named.freq >= 0)
-        why = msg::HeadingWithoutImpedance(heading.line);
+        return Refusal(0, 0, HeadingWithoutPairReason(line, heading.line));
     return Refusal(0, 0, why + std::string(msg::OwnLayoutHint));
+}
+
+/// Rows of numbers before the run that a bad row cut short: the run must not start after it,
+/// as if the rows above were description lines. The bad row, when there is one.
+std::optional<ReadProblem> rowBeforeRun(const TextLines& t, std::size_t first, const RowShape& shape)
+{
+    std::vector<std::string_view> fields;
+    bool numbersAbove = false;
+    for (std::size_t i = 0; i < first; ++i) {
+        if (TrimBlanks(t.lines[i]).empty()) continue;
+        RowCells bad;
+        if (rowValues(t.lines[i], shape, fields, &bad)) {
+            numbersAbove = true;
+            continue;
+        }
+        if (numbersAbove) return ReadProblem{static_cast<int>(i) + 1, bad.badField, bad.badWhat};
+    }
+    return std::nullopt;
+}
+
+/// A row that reads but cannot be a point: a negative frequency or one outside the range, or a
+/// cell in another notation than its column's.
+std::optional<ReadProblem> rowProblem(const RowCells& row, const std::vector<std::string_view>& fields,
+                                      std::array<ColumnNotation, ValueFields>& notations, int line)
+{
+    const double f = row.values[0];
+    if (f < 0.0) return ReadProblem{line, 1, msg::NegativeFrequencyCell(f)};
+    if (OutsideFrequencyRange(f)) return ReadProblem{line, 1, msg::FrequencyOutsideRange(f)};
+    for (std::size_t k = 0; k < ValueFields; ++k)
+        if (std::optional<std::string> p = notations[k].add(fields[k], row.cells[k], line))
+            return ReadProblem{line, static_cast<int>(k) + 1, *p};
+    return std::nullopt;
 }
 
 SpectrumRead read(const TextLines& t)
@@ -138,15 +181,19 @@ SpectrumRead read(const TextLines& t)
     if (!first) return Refusal(0, 0, std::string(msg::NoNumberRows));
     const RowShape shape = shapeOf(t.lines[*first]);
     if (const std::optional<NamedHeading> heading = headingAbove(t, *first, shape)) return refuseHeading(t, *heading);
+    if (std::optional<ReadProblem> p = rowBeforeRun(t, *first, shape)) return SpectrumRead{{}, p};
     SpectrumRead r;
     Spectrum s;
     std::vector<std::string_view> fields;
+    std::array<ColumnNotation, ValueFields> notations;
     for (std::size_t i = *first; i < t.lines.size(); ++i) {
         if (TrimBlanks(t.lines[i]).empty()) continue;
-        int bad = 0;
-        const std::optional<std::array<double, 3>> v = rowValues(t.lines[i], shape, fields, &bad);
-        if (!v) return Refusal(static_cast<int>(i) + 1, bad, std::string(msg::NotANumber));
-        s.add((*v)[0], (*v)[1], (*v)[2]);
+        const int line1 = static_cast<int>(i) + 1;
+        RowCells bad;
+        const std::optional<RowCells> row = rowValues(t.lines[i], shape, fields, &bad);
+        if (!row) return Refusal(line1, bad.badField, bad.badWhat);
+        if (std::optional<ReadProblem> p = rowProblem(*row, fields, notations, line1)) return SpectrumRead{{}, p};
+        s.add(row->values[0], row->values[1], row->values[2]);
     }
     r.file.spectra.push_back(std::move(s));
     std::size_t k = 0;

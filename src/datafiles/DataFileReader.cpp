@@ -163,6 +163,18 @@ std::int32_t DataFileReader::readInteger()
     return *value;
 }
 
+int DataFileReader::lineNumber() const
+{
+    const auto upTo = m_text.begin() + static_cast<std::ptrdiff_t>(std::min(m_pos, m_text.size()));
+    return 1 + static_cast<int>(std::count(m_text.begin(), upTo, '\n'));
+}
+
+bool DataFileReader::onlyBlanksLeft() const
+{
+    return std::all_of(m_text.begin() + static_cast<std::ptrdiff_t>(std::min(m_pos, m_text.size())), m_text.end(),
+                       isBlankOrControl);
+}
+
 void DataFileReader::setError(std::string what)
 {
     if (!m_error && m_errorText.empty()) m_errorText = std::move(what);

@@ -56,6 +56,10 @@ public:
     void endLine();
     /// No character is left.
     [[nodiscard]] bool atEnd() const { return m_pos >= m_text.size(); }
+    /// The 1-based line of the reading position (counted on each call).
+    [[nodiscard]] int lineNumber() const;
+    /// Only blanks, tabs and line ends are left: reading a number would give the 0 of the end.
+    [[nodiscard]] bool onlyBlanksLeft() const;
     /// Back to the first character; the read error stays.
     void rewind() { m_pos = 0; }
 

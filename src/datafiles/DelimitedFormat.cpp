@@ -39,6 +39,7 @@ SpectrumRead read(const TextLines& t)
         TableRows rows = ReadTableRows(t, *heading + 1, t.lines.size(), layout);
         if (rows.problem) return SpectrumRead{{}, rows.problem};
         for (Spectrum& s : rows.spectra) r.file.spectra.push_back(std::move(s));
+        for (std::string& note : rows.notes) r.file.notes.push_back(std::move(note));
         heading = findHeading(t, std::max(rows.end, *heading + 1), t.lines.size());
     }
     if (r.file.spectra.empty()) return Refusal(static_cast<int>(*first) + 2, 0, std::string(msg::NoRowBelowHeading));

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 
+#include "datafiles/DataCells.h"
 #include "datafiles/DataFileReader.h"
 #include "datafiles/FormatReaders.h"
 #include "datafiles/FormatRecognition.h"
@@ -129,6 +130,16 @@ void restore(SharedState& s, const DataSnapshot& d)
     s.SystemSettings.WeightMode = d.weightMode;
 }
 
+/// The first point of a layout of old whose frequency no instrument measures (zero and negative
+/// frequencies are the completion's to refuse, as they always were).
+std::optional<std::string> layoutFrequencyProblem(const SharedState& s)
+{
+    for (int i = 1; i <= s.NumPoints; ++i)
+        if (OutsideFrequencyRange(s.FreqData[i]))
+            return msg::AtPoint(static_cast<std::size_t>(i), msg::FrequencyOutsideRange(s.FreqData[i]));
+    return std::nullopt;
+}
+
 /// A layout of old (or the generic layout) run to the end as it always has been.
 DispatchOutcome readLayout(SharedState& s, MessageBoxes& messages, std::string_view bytes, const ReaderRow& row)
 {
@@ -140,6 +151,8 @@ DispatchOutcome readLayout(SharedState& s, MessageBoxes& messages, std::string_v
     out.format = row.format;
     ReadContext context{s, messages, in, firstLine};
     row.layout(context);
+    if (!in.error())
+        if (std::optional<std::string> problem = layoutFrequencyProblem(s)) in.setError(std::move(*problem));
     out.readError = in.error();
     out.reason = in.errorText();
     out.generic = row.stage == Stage::genericLayout;
@@ -181,11 +194,31 @@ DispatchOutcome refusal(DataFormat format, std::string reason)
     return out;
 }
 
+/// The first point of a reader's spectra that no spectrum may hold: a value that is no finite
+/// number, a negative frequency, or one outside the range. The readers of lines name the line
+/// themselves; this holds for every reader, the binary ones too.
+std::optional<ReadProblem> pointProblem(const SpectrumFile& file)
+{
+    std::size_t k = 0;
+    for (const Spectrum& sweep : file.spectra)
+        for (std::size_t i = 0; i < sweep.size(); ++i) {
+            const double f = sweep.freq[i];
+            ++k;
+            if (!std::isfinite(f) || !std::isfinite(sweep.zre[i]) || !std::isfinite(sweep.zim[i]))
+                return ReadProblem{0, 0, msg::AtPoint(k, msg::NotANumber)};
+            if (f < 0.0) return ReadProblem{0, 0, msg::AtPoint(k, msg::NegativeFrequencyCell(f))};
+            if (OutsideFrequencyRange(f)) return ReadProblem{0, 0, msg::AtPoint(k, msg::FrequencyOutsideRange(f))};
+        }
+    return std::nullopt;
+}
+
 /// Runs a reader of today and splits its spectra into sweeps; the problem when it holds none.
 SpectrumRead readSweeps(const SpectrumFormat& format, const TextLines& text)
 {
     SpectrumRead r = format.read(text);
     if (r.problem) return r;
+    // Before the split: a bad frequency must not start a sweep of its own.
+    if ((r.problem = pointProblem(r.file))) return r;
     SplitSweeps(r.file);
     if (r.file.spectra.empty()) r.problem = ReadProblem{0, 0, std::string(msg::NoSpectrum)};
     return r;
@@ -235,8 +268,7 @@ std::optional<std::string> closestHeading(const TextLines& t)
         }
     }
     if (best == 0) return std::nullopt;
-    if (bestHasFrequency && best > 1)
-        return msg::HeadingWithoutImpedance(bestLine + 1) + std::string(msg::OwnLayoutHint);
+    if (bestHasFrequency && best > 1) return HeadingWithoutPairReason(t.lines[bestLine], bestLine + 1);
     if (bestHasFrequency) return std::nullopt;
     return std::string(msg::NoFrequencyHeading) + std::string(msg::OwnLayoutHint);
 }
@@ -257,6 +289,7 @@ DispatchOutcome readUnsigned(SharedState& s, MessageBoxes& messages, const TextL
 {
     std::optional<ReadProblem> primary;
     std::optional<std::string> misfit;
+    bool headingRefused = false;
     for (const ReaderRow& row : kReaders) {
         if (row.stage == Stage::firstLine) continue;
         if (row.stage == Stage::genericLayout) {
@@ -266,6 +299,7 @@ DispatchOutcome readUnsigned(SharedState& s, MessageBoxes& messages, const TextL
             genericMessages.passOn(messages);
             return generic;
         }
+        if (headingRefused && row.format == DataFormat::columns) continue;
         if (!row.reader->recognize(text)) continue;
         SpectrumRead r = readSweeps(*row.reader, text);
         if (!r.problem) {
@@ -274,6 +308,9 @@ DispatchOutcome readUnsigned(SharedState& s, MessageBoxes& messages, const TextL
         }
         // A file of a format with a signature of its own is that format's to read or refuse.
         if (row.stage == Stage::signature) return refusal(row.format, ProblemText(*r.problem));
+        // A table whose heading names its columns is not left to a reader of bare numbers, which
+        // would take up the rows after the one that refused it.
+        if (row.format == DataFormat::delimited) headingRefused = true;
         if (!primary) primary = r.problem;
     }
     // Nobody reads it: the generic attempt stands, with the most telling reason.
@@ -306,7 +343,9 @@ DispatchOutcome readVariant(SharedState& s, MessageBoxes& messages, std::string_
             restore(s, before);
             return spectraOutcome(std::move(r.file), row.reader->format);
         }
-        if (old.reason.empty() && s.NumPoints < 5) old.reason = ProblemText(*r.problem);
+        // A frequency the layout of old can only name by its point, the variant names by its line.
+        const bool byLine = r.problem->line > 0 && layoutFrequencyProblem(s).has_value();
+        if (byLine || (old.reason.empty() && s.NumPoints < 5)) old.reason = ProblemText(*r.problem);
     }
     held.passOn(messages);
     if (old.reason.empty() && s.NumPoints < 5) old.reason = msg::FewPointsRead(s.NumPoints);

@@ -64,6 +64,7 @@ SpectrumRead read(const TextLines& t)
         TableRows rows = ReadTableRows(t, i + 3, end, *layout);
         if (rows.problem) return SpectrumRead{{}, rows.problem};
         for (Spectrum& s : rows.spectra) r.file.spectra.push_back(std::move(s));
+        for (std::string& note : rows.notes) r.file.notes.push_back(std::move(note));
         i = end - 1;
     }
     if (r.file.spectra.empty()) return Refusal(0, 0, std::string(msg::GamryNoTable));

@@ -73,14 +73,14 @@ void ReadGenericFile(ReadContext& c)
     if (settings.HasColumnHeading) c.in.skipLine();
     int r = 0;
     while (!c.in.atEnd() && r < n) {
+        // Blanks and empty lines after the last point hold no point; a written 0 Hz line does.
+        if (settings.SpaceDelimited && c.in.onlyBlanksLeft()) break;
         ++r;
         if (settings.SpaceDelimited)
             readSpacedPoint(c, r, settings.WeightMode);
         else if (!readDelimitedPoint(c, r, settings.WeightMode))
             --r;
     }
-    // Number reading yields a zero point when only blanks follow the last one.
-    if (r >= 1 && s.FreqData[r] == 0.0) --r;
     s.NumPoints = static_cast<std::uint16_t>(r);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Messages.h"
+#include "datafiles/DataCells.h"
 #include "datafiles/SpectrumFormats.h"
 #include "datafiles/TextTable.h"
 #include "util/NumberSyntax.h"
@@ -58,7 +59,10 @@ std::optional<ReadProblem> readBlock(const TextLines& t, std::size_t at, Spectru
             if (!x) return ReadProblem{line1, c + 1, std::string(msg::NotANumber)};
             v[c] = *x;
         }
-        s.add(v[FreqColumn], v[ReColumn], v[ImColumn]);
+        const double freq = v[FreqColumn];
+        if (freq < 0.0) return ReadProblem{line1, FreqColumn + 1, msg::NegativeFrequencyCell(freq)};
+        if (OutsideFrequencyRange(freq)) return ReadProblem{line1, FreqColumn + 1, msg::FrequencyOutsideRange(freq)};
+        s.add(freq, v[ReColumn], v[ImColumn]);
     }
     return std::nullopt;
 }

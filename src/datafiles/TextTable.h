@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,18 +52,34 @@ struct TableLayout {
 };
 
 /// The rows from line index `first` (0-based) until `last` (exclusive) or the end of the table:
-/// blank rows, rows of zeros and, before the first point, rows that are not impedance rows (text,
-/// frequency 0, empty impedance) are passed over; a change of the cycle column starts a new
-/// spectrum, labelled by the cycle columns' headings and values ("cycle number 2"). A row with a
-/// frequency but a field that is not a number refuses the file there.
+/// blank rows, rows at 0 Hz without an imaginary part (DC steps) and, before the first point,
+/// text rows and rows with an empty impedance are passed over; a change of the cycle column
+/// starts a new spectrum, labelled by the cycle columns' headings and values ("cycle number 2"). After the first point
+/// a row ends the table only where no needed cell holds a number of any spelling (and `textEndsTable`); any other cell
+/// that is no finite number, a negative frequency or one outside the measurable range refuses the file there, naming
+/// the line and field. Cells may carry engineering prefixes, one notation per column. A table with both pairs (Z', Z''
+/// and |Z|, phase) is checked: where they disagree, the notes say so and which pair was read.
 struct TableRows {
     std::vector<Spectrum> spectra;
     std::optional<ReadProblem> problem;
+    /// Said to the user: where a table's |Z| and phase disagree with its Z' and Z'', and which
+    /// pair was read.
+    std::vector<std::string> notes;
     /// Index of the line after the table.
     std::size_t end = 0;
 };
 [[nodiscard]] TableRows ReadTableRows(const TextLines& text, std::size_t first, std::size_t last,
                                       const TableLayout& layout);
+
+/// The layout of a heading over rows like `firstRow`: the heading (quoted whole, as some writers
+/// put it, or not) split by the rows' separator, or by blanks, into as many names as the row has
+/// fields. Empty when it names no spectrum or cannot be lined up with the row.
+[[nodiscard]] std::optional<TableLayout> LayoutOverRow(std::string_view heading, std::string_view firstRow);
+
+/// Why a heading that names a frequency but no pair of impedance columns is refused: the
+/// headings it holds and the pairs looked for, with the hint of File > Data settings only where
+/// that layout (frequency, then the two values) could read the file.
+[[nodiscard]] std::string HeadingWithoutPairReason(std::string_view heading, std::size_t line);
 
 /// The layout of the table whose heading stands at line index `heading`, judged from the heading
 /// and the first rows below it; empty when the heading names no spectrum.

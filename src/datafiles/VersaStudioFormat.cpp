@@ -69,6 +69,7 @@ SpectrumRead read(const TextLines& t)
         TableRows rows = ReadTableRows(t, def + 1, close, layout);
         if (rows.problem) return SpectrumRead{{}, rows.problem};
         for (Spectrum& s : rows.spectra) r.file.spectra.push_back(std::move(s));
+        for (std::string& note : rows.notes) r.file.notes.push_back(std::move(note));
         i = close;
     }
     if (r.file.spectra.empty()) return Refusal(0, 0, std::string(msg::VersaNoSegment));

@@ -101,6 +101,34 @@ std::optional<double> ParseReal(std::string_view text)
     return sign * value;
 }
 
+bool SpellsNumber(std::string_view text)
+{
+    text = skipBlanks(text);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+    if (text.empty()) return false;
+    // Syntactically a real, whatever its size: an overflow is a number too.
+    if (scanReal(text)) return true;
+    std::string lower;
+    for (const char c : text) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (lower == "nan" || lower == "inf" || lower == "infinity" || lower.starts_with("nan(")) return true;
+    // Spreadsheets and some instruments write these for an overloaded point.
+    if (lower == "1.#inf" || lower == "1.#qnan" || lower == "1.#ind" || lower == "#num!" || lower == "#div/0!")
+        return true;
+    if (lower.size() > 2 && lower.starts_with("0x")) {
+        const std::string_view digits = std::string_view(lower).substr(2);
+        return digits.find_first_not_of("0123456789abcdef.p+-") == std::string_view::npos &&
+            digits.find_first_of("0123456789abcdef") == 0;
+    }
+    // A decimal comma in place of the point.
+    if (lower.find(',') != std::string::npos && lower.find(',') == lower.rfind(',')) {
+        std::string pointed = lower;
+        pointed[pointed.find(',')] = '.';
+        return scanReal(pointed).has_value();
+    }
+    return false;
+}
+
 std::optional<std::int32_t> ParseInteger(std::string_view text)
 {
     text = skipBlanks(text);

@@ -408,17 +408,19 @@ TEST_F(BatchChecker, MoreJobsThanTheSystemGivesThreadsStillChecksEveryFile)
 
 TEST_F(BatchChecker, ManyWarningsAreShownOnceWithTheirCount)
 {
-    // A ZPlotW file whose Z' field is not a number on 200 of its 300 lines: each such line warns.
-    std::string text = "\"ZPlotW Data File\n2\n3\n4\n5\n6\n7\n8\n9\n300\nFreq,A,B,T,Z',Z'',GD\n";
+    // A file of the generic delimited layout whose Z' field is not a number on 200 of its 300
+    // lines: each such line is dropped with a warning.
+    WriteBytes(dir / "layout.dat", "C:\\\r\nC:\\\r\n1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n 6.28319E-11\r\n");
+    std::string text = "a title\n";
     const auto points = TwoArcSpectrum(300, 0.1, 1e5);
     for (std::size_t k = 0; k < points.size(); ++k) {
         const std::string re = k % 3 == 0 ? Real17(points[k].re) : std::string("bad");
-        text += Real17(points[k].f) + ",0,0,0," + re + "," + Real17(points[k].im) + ",0\n";
+        text += Real17(points[k].f) + ";" + re + ";" + Real17(points[k].im) + "\n";
     }
-    WriteBytes(dir / "noisy.z", text);
-    const ToolResult r = dir.run({"noisy.z"});
+    WriteBytes(dir / "noisy.txt", text);
+    const ToolResult r = dir.run({"--settings", "layout.dat", "noisy.txt"});
     ASSERT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(r.err, "noisy.z: warning: Data Error, Value set to 0\nnoisy.z: warning: 200 warnings in all\n");
+    EXPECT_EQ(r.err, "noisy.txt: warning: Data Error, Value set to 0\nnoisy.txt: warning: 200 warnings in all\n");
 }
 
 // An ACM Instruments file carries no weight columns: whatever weight mode the settings hold for

@@ -56,6 +56,19 @@ const HeadingCase kHeadings[] = {
     {"-Z'' (Ohm)", ColumnRole::negImag},
     {"\xE2\x88\x92Z\xE2\x80\xB3", ColumnRole::negImag},
     {"-Zim", ColumnRole::negImag},
+    // The spellings of other writers, units in any bracket.
+    {"Zprime(Ohm)", ColumnRole::real},
+    {"Zbis(Ohm)", ColumnRole::imag},
+    {"R", ColumnRole::real},
+    {"X {kOhm}", ColumnRole::imag, 1e3},
+    {"Resistance <Ohm>", ColumnRole::real},
+    {"Reactance", ColumnRole::imag},
+    {"Z'(Ohm)", ColumnRole::real},
+    {"-Z''(Ohm)", ColumnRole::negImag},
+    {"Z_E", ColumnRole::magnitude},
+    {"Phase_E", ColumnRole::phase},
+    {"Freq_Hz", ColumnRole::none},
+    {"Z_ce", ColumnRole::none},
     {"|Z|/Ohm", ColumnRole::magnitude},
     {"Zmod", ColumnRole::magnitude},
     {"Phase(Z)/deg", ColumnRole::phase},
@@ -103,6 +116,22 @@ INSTANTIATE_TEST_SUITE_P(Headings, ColumnNameTest, ::testing::ValuesIn(kHeadings
         if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
     return name;
 });
+
+TEST(ColumnNameTest, SaysWhereANameLeavesTheSignOfZbisOpen)
+{
+    for (const char* open : {"Zim", "Z_img", "Zimag (ohm)", "X", "Imag"})
+        EXPECT_TRUE(ClassifyColumn(open).signOpen) << open;
+    for (const char* said : {"Z''", "Im(Z)/Ohm", "Zbis", "-Zim", "-Im(Z)/Ohm"})
+        EXPECT_FALSE(ClassifyColumn(said).signOpen) << said;
+}
+
+TEST(ColumnNameTest, TellsUnitsOfOtherQuantities)
+{
+    for (const char* other : {"DCcurr(A)", "DCpot(V)", "Ewe/V", "Time (s)", "<I>/mA"})
+        EXPECT_TRUE(HasOtherQuantityUnit(other)) << other;
+    for (const char* value : {"Zfoo(Ohm)", "Y' (S)", "C/F", "Value"})
+        EXPECT_FALSE(HasOtherQuantityUnit(value)) << value;
+}
 
 TEST(ColumnMapTest, TakesTheFirstColumnOfEachKindAndNeedsAFrequencyAndTwoValues)
 {

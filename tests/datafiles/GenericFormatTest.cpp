@@ -111,37 +111,35 @@ TEST_F(ReadTest, DelimitedLinesThatFailAreDroppedWithAWarning)
 struct ZeroFrequencyCase {
     const char* name;
     int zeroLine;  // 1-based data line holding frequency 0
-    bool accepted;
 };
 
 // A failing row prints its fields.
 [[maybe_unused]] void PrintTo(const ZeroFrequencyCase& c, std::ostream* os)
 {
     *os << "{" << ::testing::PrintToString(std::string(c.name ? c.name : "")) << ", "
-        << static_cast<long long>(c.zeroLine) << ", " << (c.accepted ? "true" : "false") << "}";
+        << static_cast<long long>(c.zeroLine) << "}";
 }
 
 class ZeroFrequencyTest : public ReadTest, public ::testing::WithParamInterface<ZeroFrequencyCase> {};
 
-TEST_P(ZeroFrequencyTest, RefusedUnlessOnTheLastLine)
+// A written point at 0 Hz is refused wherever it stands, on the last line too; only blanks after
+// the last point give no point.
+TEST_P(ZeroFrequencyTest, RefusedOnAnyLine)
 {
     std::vector<std::string> points = logSpacedPoints(7, 1.0, 1e3);
     points[GetParam().zeroLine - 1] = "0 100 -1";
     s.SystemSettings.HasPointCount = false;
-    const ReadOutcome out = read(genericText(points, false));
-    EXPECT_EQ(out.ok, GetParam().accepted);
-    if (GetParam().accepted) {
-        EXPECT_EQ(s.NumPoints, 6);
-    } else {
-        EXPECT_EQ(out.error, msg::ZeroFreq);
-        EXPECT_FALSE(tp.commands.isEnabled(UiItem::KKTransform1, true));
-        EXPECT_FALSE(tp.commands.isEnabled(UiItem::Graphics1, true));
-        // The read got past the count check: DataDir already points to the file's folder.
-        EXPECT_EQ(s.SystemSettings.DataDir, "/data/");
-    }
+    const ReadOutcome out = read(genericText(points, false) + "  \r\n\r\n");
+    EXPECT_FALSE(out.ok);
+    EXPECT_EQ(s.NumPoints, 7);
+    EXPECT_EQ(out.error, msg::ZeroFreq);
+    EXPECT_FALSE(tp.commands.isEnabled(UiItem::KKTransform1, true));
+    EXPECT_FALSE(tp.commands.isEnabled(UiItem::Graphics1, true));
+    // The read got past the count check: DataDir already points to the file's folder.
+    EXPECT_EQ(s.SystemSettings.DataDir, "/data/");
 }
 
-const ZeroFrequencyCase kZeroFrequency[] = {{"First", 1, false}, {"Inside", 4, false}, {"Last", 7, true}};
+const ZeroFrequencyCase kZeroFrequency[] = {{"First", 1}, {"Inside", 4}, {"Last", 7}};
 INSTANTIATE_TEST_SUITE_P(Lines, ZeroFrequencyTest, ::testing::ValuesIn(kZeroFrequency),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -134,18 +134,16 @@ TEST_F(ReadTest, ZviewFileIsReadLikeZplotw)
     EXPECT_DOUBLE_EQ(s.ZImData[1], -10.6);
 }
 
-TEST_F(ReadTest, ZplotFieldThatFailsIsStoredAsZeroAfterAWarning)
+TEST_F(ReadTest, ZplotFieldThatFailsRefusesTheFileNamingItsLine)
 {
-    // Seven comma-separated columns; the third line's Z' is no number, so its Z' is 0 and its Z''
-    // is the previous line's.
+    // Seven comma-separated columns; the third point's Z' is no number. It is not stored as a
+    // made-up 0: the file is refused at that line and field, after the field's own warning.
     const std::string text =
         CrLfLines({"\"ZPlotW Data File", "", "", "", "", "", "", "", "", "6", "heading", "1,a,b,c,10,-1,x",
                    "2,a,b,c,20,-2,x", "3,a,b,c,bad,-3,x", "4,a,b,c,40,-4,x", "5,a,b,c,50,-5,x", "6,a,b,c,60,-6,x"});
-    ASSERT_TRUE(read(text).ok);
-    EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::ValueSetToZero)});
-    EXPECT_EQ(s.ZReData[3], 0.0);
-    EXPECT_EQ(s.ZImData[3], -2.0);
-    EXPECT_EQ(s.ZImData[4], -4.0);
+    const ReadOutcome out = read(text);
+    EXPECT_EQ(out.error, testing::NotRecognized("line 14, field 5 is not a number"));
+    EXPECT_EQ(tp.messages.warnings.front(), msg::ValueSetToZero);
 }
 
 TEST_F(ReadTest, Zplot2CountStartsAtCharacter30AfterBlanks)

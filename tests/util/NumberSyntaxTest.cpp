@@ -132,6 +132,48 @@ TEST_P(ParseIntegerTest, AcceptsSignAndDigitsOnly)
 
 INSTANTIATE_TEST_SUITE_P(Texts, ParseIntegerTest, ::testing::ValuesIn(kIntegerCases));
 
+struct SpellingCase {
+    const char* name;
+    const char* text;
+    bool number;
+};
+
+void PrintTo(const SpellingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SpellsNumberTest : public ::testing::TestWithParam<SpellingCase> {};
+
+// What a cell that does not convert holds: a number of another spelling (a bad value) or text.
+TEST_P(SpellsNumberTest, TellsABadNumberFromText)
+{
+    EXPECT_EQ(SpellsNumber(GetParam().text), GetParam().number) << GetParam().text;
+}
+
+const SpellingCase kSpellings[] = {
+    {"NaN", "NaN", true},
+    {"NegativeNan", "-nan", true},
+    {"NanWithPayload", "nan(0x1)", true},
+    {"Infinity", "Infinity", true},
+    {"SignedInf", "+INF", true},
+    {"Overflow", "1e309", true},
+    {"Underflow", "-1e-400", true},
+    {"Hexadecimal", "0x1A", true},
+    {"HexadecimalFloat", "-0X1p3", true},
+    {"DecimalComma", "1,5", true},
+    {"SpreadsheetError", "#NUM!", true},
+    {"Text", "oops", false},
+    {"Formula", "=1+1", false},
+    {"Empty", "", false},
+    {"LoneSign", "-", false},
+    {"HexPrefixOnly", "0x", false},
+    {"Words", "End of data", false},
+    {"TwoCommas", "1,5,6", false},
+};
+INSTANTIATE_TEST_SUITE_P(Texts, SpellsNumberTest, ::testing::ValuesIn(kSpellings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A decimal-comma number format as a stream would use it.
 struct CommaPunct : std::numpunct<char> {
     char do_decimal_point() const override { return ','; }
