@@ -60,6 +60,12 @@ inline std::string CountNotInRange(long long count)
 {
     return "the point count " + std::to_string(count) + " is not 0 to 800";
 }
+/// A session document nested deeper than any session is: refused before its depth costs time.
+inline std::string SessionTooDeep(std::size_t limit)
+{
+    return "the session file nests arrays and objects deeper than " + std::to_string(limit) +
+        " levels, which no session does";
+}
 inline std::string FileHoldsPoints(std::size_t held, long long stated)
 {
     return "File holds " + std::to_string(held) + " of " + std::to_string(stated) + " points";
