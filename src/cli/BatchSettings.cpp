@@ -8,6 +8,15 @@
 
 namespace norvane::cli {
 
+namespace {
+
+std::string noValues(const std::string& file)
+{
+    return "settings file " + file + " holds no values (empty, zero bytes or UTF-16 text); using the first-run values";
+}
+
+}  // namespace
+
 LoadedSettings LoadBatchSettings(const std::optional<std::string>& explicitFile, const std::string& workingDir)
 {
     return LoadBatchSettings(explicitFile, workingDir, ProcessSettingsEnvironment());
@@ -25,14 +34,18 @@ LoadedSettings LoadBatchSettings(const std::optional<std::string>& explicitFile,
     if (explicitFile) {
         if (!TextFileExists(*explicitFile)) {
             loaded.error = "cannot open settings file " + *explicitFile;
+        } else if (SettingsFileHoldsNoValues(*explicitFile)) {
+            loaded.warning = noValues(*explicitFile);
         } else if (!ReadSystemFile(*explicitFile, loaded.settings)) {
             loaded.error = "cannot read settings file " + *explicitFile;
         }
         return loaded;
     }
     const std::string file = SettingsFileFor(workingDir, environment);
-    if (TextFileExists(file) && !ReadSystemFile(file, loaded.settings))
-        loaded.warning = "settings file " + file + " broke off; using the values read up to there";
+    if (!TextFileExists(file) || ReadSystemFile(file, loaded.settings)) return loaded;
+    loaded.warning = SettingsFileHoldsNoValues(file)
+        ? noValues(file)
+        : "settings file " + file + " broke off; using the values read up to there";
     return loaded;
 }
 

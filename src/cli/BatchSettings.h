@@ -15,8 +15,9 @@ struct LoadedSettings {
     TSystemSettings settings;
     /// Set when the settings could not be used; the batch does not run then.
     std::optional<std::string> error;
-    /// Set when the desktop program's KKsystem.dat broke off while being read; the values read up
-    /// to there are in force, as in the desktop program.
+    /// Set when the desktop program's KKsystem.dat broke off while being read (the values read up
+    /// to there are in force, as in the desktop program), or when the settings file holds no
+    /// values (the first-run values are in force).
     std::optional<std::string> warning;
 };
 

@@ -11,6 +11,9 @@ namespace norvane::msg {
 inline constexpr std::string_view SystemNotFound = "System not found,\rnew file created";
 /// Shown with the settings file's full path appended when reading it failed part-way.
 inline constexpr std::string_view SettingsNotRead = "Settings file not read:\r";
+/// A settings file that is empty, zeroed or UTF-16 text: the first-run values are used instead.
+inline constexpr std::string_view SettingsHoldNoValues =
+    "Settings file holds no values (empty, zero bytes or UTF-16 text), the first-run values are used:\r";
 /// Shown with the settings file's full path appended when writing it failed.
 inline constexpr std::string_view SettingsNotSaved = "Settings file not saved:\r";
 // Entry fields and data lines
