@@ -214,11 +214,12 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
 
 /// Stores the spectrum asked for and completes it.
 ReadOutcome storeAndComplete(SharedState& s, Platform& p, TransformSettingsForm& form1, const DispatchOutcome& read,
-                             const OpenOptions& options)
+                             const OpenOptions& options, bool notesShownBefore = false)
 {
     // A new data set starts with every point in the fit.
     s.Excluded.fill(0);
-    ReadOutcome out = complete(s, p, form1, StoreSpectrum(s, p.messages, read, options.spectrum), options);
+    ReadOutcome out =
+        complete(s, p, form1, StoreSpectrum(s, p.messages, read, options.spectrum, notesShownBefore), options);
     return out;
 }
 
@@ -264,7 +265,8 @@ ReadOutcome OpenReadSpectrum(SharedState& s, Platform& p, TransformSettingsForm&
 {
     s.DataFileName = path;
     s.DataSetIntact = false;
-    return storeAndComplete(s, p, form1, read, options);
+    // The notes about the file were shown with the spectrum first stored from this read.
+    return storeAndComplete(s, p, form1, read, options, true);
 }
 
 void OpenItemClick(SharedState& s, Platform& p, TransformSettingsForm& form1)
