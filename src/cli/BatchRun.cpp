@@ -16,6 +16,7 @@
 #include "cli/CheckedOutput.h"
 #include "cli/FileCheck.h"
 #include "cli/FileReport.h"
+#include "cli/FolderLocks.h"
 #include "cli/HtmlReport.h"
 #include "cli/ImageExport.h"
 #include "cli/InterruptCleanup.h"
@@ -225,6 +226,9 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
         if (auto problem = PrepareResultFolder(*options.resultPath)) return usageFailure(err, *problem);
     std::vector<std::string> outputs;
     for (const PlannedWrite& w : writes) outputs.push_back(w.path);
+    // One run at a time in a folder; held until the run ends.
+    FolderLocks locks;
+    if (auto busy = locks.take(outputs)) return usageFailure(err, *busy);
     RemoveStaleTemporariesBeside(outputs);
 
     const std::vector<FileJob> jobs = makeJobs(options, plan, counts);
