@@ -24,6 +24,18 @@ inline constexpr std::string_view FileNotRecognized = "File not recognized";
 inline constexpr std::string_view ZeroFreq = "Data Error, Zero Freq.";
 inline constexpr std::string_view NegativeFreq = "Data Error, Negative Freq.";
 inline constexpr std::string_view DivisionByZero = "Data Error, Division by Zero";
+// What the point named after DivisionByZero does.
+inline constexpr std::string_view PointZeroImpedance = "has Z = 0";
+inline constexpr std::string_view PointTinyImpedance = "has a |Z| too small for its weight 1/|Z|\xC2\xB2";
+inline constexpr std::string_view PointNotConvertible = "divides by zero when converted to impedance";
+inline constexpr std::string_view PointOutOfRange = "leaves the range of numbers when converted to impedance";
+/// "Data Error, Division by Zero:\rpoint 12 of 50 (3.162 kHz) has Z = 0; remove or correct it in the file".
+inline std::string DivisionByZeroAt(std::size_t point, std::size_t count, std::string_view frequency,
+                                    std::string_view what)
+{
+    return std::string(DivisionByZero) + ":\rpoint " + std::to_string(point) + " of " + std::to_string(count) + " (" +
+        std::string(frequency) + ") " + std::string(what) + "; remove or correct it in the file";
+}
 /// A weight factor read from the file is below zero: it would make the chi-square negative.
 inline constexpr std::string_view NegativeWeights = "Data Error, Negative Weight";
 /// Put between "File not recognized" and the reason: "File not recognized: line 12, field 3 is not a number".

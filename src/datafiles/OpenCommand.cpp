@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "core/CurrentResult.h"
 #include "core/Messages.h"
@@ -13,6 +15,7 @@
 #include "datafiles/FormatDispatch.h"
 #include "datafiles/FormatRecognition.h"
 #include "datafiles/SortByFrequency.h"
+#include "dialogs/DataInfoForm.h"
 #include "dialogs/TransformSettingsForm.h"
 #include "graphics/Canvas.h"
 #include "representations/Representations.h"
@@ -119,7 +122,9 @@ std::uint16_t tauCount(const SharedState& s)
 }
 
 /// The weight factors by WeightMode; false when a point makes the internal weight divide by zero.
-bool computeWeights(SharedState& s, TWeightMode mode)
+/// The internal weights 1/|Z|^2 where the file gives none; the point whose weight is no finite
+/// number (Z = 0, or |Z| too small), 0 when every point has one.
+std::size_t computeWeights(SharedState& s, TWeightMode mode)
 {
     for (int i = 1; i <= s.NumPoints; ++i) {
         if (mode == TWeightMode::wfSingle) {
@@ -128,22 +133,42 @@ bool computeWeights(SharedState& s, TWeightMode mode)
             const long double re = s.ZReData[i];
             const long double im = s.ZImData[i];
             const double w = static_cast<double>(1.0L / (re * re + im * im));
-            if (!std::isfinite(w)) return false;
+            if (!std::isfinite(w)) return static_cast<std::size_t>(i);
             s.WeightRe[i] = s.WeightIm[i] = w;
         }
     }
-    return true;
+    return 0;
 }
 
-/// Steps that need impedance: conversion of a generic file, then the weights. False when a point
-/// divides by zero or leaves the range of a double.
-bool prepareImpedance(SharedState& s, bool generic, TWeightMode mode)
+/// The first point that is not finite, 0 when all are.
+std::size_t firstNotFinite(const SharedState& s)
+{
+    for (int i = 1; i <= s.NumPoints; ++i)
+        if (!std::isfinite(s.ZReData[i]) || !std::isfinite(s.ZImData[i])) return static_cast<std::size_t>(i);
+    return 0;
+}
+
+/// "Data Error, Division by Zero" with the point that caused it (by rising frequency, as the
+/// data set holds them), so that the user can find the row.
+std::string divisionByZero(const SharedState& s, std::size_t point, std::string_view what)
+{
+    return msg::DivisionByZeroAt(point, s.NumPoints, FrequencyText(s.FreqData[point]), what);
+}
+
+/// Steps that need impedance: conversion of a generic file, then the weights. The refusal when
+/// a point divides by zero or leaves the range of a double.
+std::optional<std::string> prepareImpedance(SharedState& s, bool generic, TWeightMode mode)
 {
     if (generic) {
-        if (ConvertToImpedance(s, s.SystemSettings.FileFormat) != 0) return false;
-        if (!pointsFinite(s, false)) return false;
+        if (const std::size_t bad = ConvertToImpedance(s, s.SystemSettings.FileFormat))
+            return divisionByZero(s, bad, msg::PointNotConvertible);
+        if (const std::size_t bad = firstNotFinite(s)) return divisionByZero(s, bad, msg::PointOutOfRange);
     }
-    return computeWeights(s, mode);
+    if (const std::size_t bad = computeWeights(s, mode)) {
+        const bool zero = s.ZReData[bad] == 0.0 && s.ZImData[bad] == 0.0;
+        return divisionByZero(s, bad, zero ? msg::PointZeroImpedance : msg::PointTinyImpedance);
+    }
+    return std::nullopt;
 }
 
 void showNewData(SharedState& s, Platform& p, TransformSettingsForm& form1)
@@ -201,9 +226,9 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
     p.commands.setEnabled(UiItem::SpeedButton2, true);
     s.NumTau = tauCount(s);
     DiscardTestResult(s, p.status);
-    if (!prepareImpedance(s, read.generic, weightMode)) {
+    if (const auto problem = prepareImpedance(s, read.generic, weightMode)) {
         s.KKDone = false;
-        refuse(s, p, msg::DivisionByZero, out);
+        refuse(s, p, *problem, out);
         return out;
     }
     showNewData(s, p, form1);
