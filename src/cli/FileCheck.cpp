@@ -18,6 +18,7 @@
 #include "datafiles/FormatDispatch.h"
 #include "datafiles/OpenCommand.h"
 #include "datafiles/ResultFile.h"
+#include "dialogs/FitFailureText.h"
 #include "dialogs/PointCommands.h"
 #include "dialogs/TransformSettingsForm.h"
 #include "graphics/DifferenceGraph.h"
@@ -84,7 +85,7 @@ std::optional<std::string> runTest(SharedState& s)
     // The prediction ratio is shown in Data Info only; no column or page of the batch has it.
     request.predictions = false;
     const FitStatus status = RunKKTest(s, request);
-    if (status != FitStatus::Fitted) return std::string(FitStatusText(status));
+    if (status != FitStatus::Fitted) return FitFailureText(s, request.spec.first, request.spec.last, status);
     s.KKDone = true;
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -186,6 +187,34 @@ inline constexpr std::string_view SaveFilter = "All files (*.*)|*.*|Kramers-Kron
 // Solver
 inline constexpr std::string_view SingularPause1 = "pause 1 in GAUSSJ - singular matrix";
 inline constexpr std::string_view SingularPause2 = "pause 2 in GAUSSJ - singular matrix";
+// After a singular matrix: what in the data made it so, and what to do.
+inline constexpr std::string_view SingularRemedy =
+    "the selected points do not determine the model; choose fewer time constants (or the automatic count) or "
+    "select a wider frequency range";
+/// "point 12 of 50 (3.162 kHz) has |Z| = 1e+300, whose weight 1/|Z|² is below the range of numbers; ..."
+inline std::string SingularWeightBelowRange(std::size_t point, std::size_t count, std::string_view frequency,
+                                            double modulus)
+{
+    char z[32];
+    std::snprintf(z, sizeof z, "%.4g", modulus);
+    return "point " + std::to_string(point) + " of " + std::to_string(count) + " (" + std::string(frequency) +
+        ") has |Z| = " + z +
+        ", whose weight 1/|Z|\xC2\xB2 is below the range of numbers; check the file's impedance columns, or give "
+        "the impedance in a larger unit";
+}
+/// "point 3 of 25 (10 Hz) has a weight of 0; ..." (a weight the file gives).
+inline std::string SingularZeroWeight(std::size_t point, std::size_t count, std::string_view frequency)
+{
+    return "point " + std::to_string(point) + " of " + std::to_string(count) + " (" + std::string(frequency) +
+        ") has a weight of 0 or next to it; give it a weight above zero or leave the point out";
+}
+/// "the frequencies span 600 decades (1e-300 Hz to 1e+300 Hz), far more than any sweep; ..."
+inline std::string SingularSpan(double decades, double low, double high)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "the frequencies span %.0f decades (%.4g Hz to %.4g Hz)", decades, low, high);
+    return std::string(text) + ", far more than any sweep; check the file's frequency column";
+}
 // KK fit: settings or data outside the fit's domain; the test is not run
 inline constexpr std::string_view FitEmptySelection = "No data selected,\rK-K test not done";
 inline constexpr std::string_view FitNoTau = "No Tau values selected,\rK-K test not done";

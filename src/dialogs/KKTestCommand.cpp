@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/CurrentResult.h"
+#include "dialogs/FitFailureText.h"
 #include "kk/KKFit.h"
 #include "representations/Representations.h"
 #include "statistics/KKTestRun.h"
@@ -13,9 +14,10 @@ namespace norvane {
 
 void DoKKtransform1Click(SharedState& s, Platform& p)
 {
-    const FitStatus status = RunKKTest(s, RequestFromSettings(s));
+    const KKTestRequest request = RequestFromSettings(s);
+    const FitStatus status = RunKKTest(s, request);
     if (status == FitStatus::SingularPause1 || status == FitStatus::SingularPause2) {
-        p.messages.abortWarn(FitStatusText(status));
+        p.messages.abortWarn(FitFailureText(s, request.spec.first, request.spec.last, status));
         return;
     }
     if (status != FitStatus::Fitted) {
