@@ -30,6 +30,15 @@ declare -A max_len=([fuzz_fit]=4096 [fuzz_test]=4096 [fuzz_settings]=65536)
 sum=0
 for target in "${targets[@]}"; do sum=$(( sum + ${weight[$(basename "$target")]:-6} )); done
 
+# Each target runs on several cores at once (libFuzzer's -fork), half of the machine's and at
+# most four, unless NORVANE_FUZZ_WORKERS says otherwise: the test path takes a fraction of a
+# second per real file, so its share of the time is worth more runs.
+cores=$(nproc 2>/dev/null || echo 2)
+workers=${NORVANE_FUZZ_WORKERS:-$(( cores / 2 > 4 ? 4 : cores / 2 ))}
+(( workers >= 1 )) || workers=1
+parallel=()
+(( workers > 1 )) && parallel=(-fork="$workers" -print_funcs=0)
+
 # The real files beside the project's folder, or where NORVANE_CORPUS_DIR says.
 corpus_dir="${NORVANE_CORPUS_DIR:-$root/../shared/corpus}"
 
@@ -60,9 +69,9 @@ for target in "${targets[@]}"; do
   seconds=$(( total * ${weight[$name]:-6} / sum ))
   (( seconds >= 1 )) || seconds=1
   len=${max_len[$name]:-262144}
-  echo "== $name: ${seconds}s, $n seed files, inputs up to $len bytes"
+  echo "== $name: ${seconds}s on $workers cores, $n seed files, inputs up to $len bytes"
   if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$len" \
+      "$target" "${parallel[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$len" \
       -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds"; then
     echo "run-fuzzers: $name failed" >&2
     status=1
