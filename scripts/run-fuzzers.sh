@@ -70,10 +70,17 @@ for target in "${targets[@]}"; do
   (( seconds >= 1 )) || seconds=1
   len=${max_len[$name]:-262144}
   echo "== $name: ${seconds}s on $workers cores, $n seed files, inputs up to $len bytes"
-  if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  # The whole output in a log (the forked runs list every function they reach); the last
+  # progress line here, the end of the log on a failure.
+  log="$work/$name/log"
+  if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       "$target" "${parallel[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$len" \
-      -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds"; then
-    echo "run-fuzzers: $name failed" >&2
+      -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds" >"$log" 2>&1; then
+    grep -E '^#[0-9]+' "$log" | tail -n 1 || true
+    grep -E '^(stat::number_of_executed_units|Done [0-9]+ runs)' "$log" || true
+  else
+    tail -n 80 "$log" >&2
+    echo "run-fuzzers: $name failed (the whole output: $log)" >&2
     status=1
   fi
   if compgen -G "$artifacts/*" >/dev/null; then
