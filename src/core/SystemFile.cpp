@@ -290,6 +290,8 @@ bool SettingsTextHoldsNoValues(std::string_view text)
 {
     if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return true;
     if (text.find('\0') != std::string_view::npos) return true;
+    // An editor's UTF-8 mark before nothing else is no value either.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
 

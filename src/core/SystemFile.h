@@ -56,7 +56,8 @@ inline constexpr std::size_t MaxSettingsFileBytes = 1024u * 1024u;
 /// (SettingsTextHoldsNoValues), leaving `settings` as they were.
 [[nodiscard]] bool ReadSystemFile(const std::string& path, TSystemSettings& settings);
 /// Whether a settings file's text holds no values in the nine-line form: nothing but blanks and
-/// line ends, zero bytes (a file zeroed by a crash, or UTF-16 text), or a UTF-16 byte-order mark.
+/// line ends (after a UTF-8 byte-order mark, if any), zero bytes (a file zeroed by a crash, or
+/// UTF-16 text), or a UTF-16 byte-order mark.
 /// Read word by word it would give zero header lines and no count line without a word.
 [[nodiscard]] bool SettingsTextHoldsNoValues(std::string_view text);
 /// The same for the file at `path`; false when it cannot be read.

@@ -31,6 +31,7 @@ void PrintTo(const NoValuesCase& c, std::ostream* os)
 const NoValuesCase kNoValues[] = {
     {"Empty", ""},
     {"BlanksAndLineEnds", "  \r\n\r\n\t\r\n"},
+    {"Utf8ByteOrderMarkAndLineEnds", "\xEF\xBB\xBF\r\n\r\n"},
     {"ZeroBytes", std::string(512, '\0')},
     // The nine lines of a good file saved as UTF-16 by an editor, with and without its mark.
     {"Utf16WithByteOrderMark",
