@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and runs the whole test suite: the normal build, the same
 # tests under AddressSanitizer and UndefinedBehaviorSanitizer, and a short fuzzing run.
 #   --no-sanitize   skip the sanitizer build (local use; CI always runs it)
-#   --no-fuzz       skip the fuzzing run
+#   --no-fuzz       skip the fuzzing run (nine minutes; NORVANE_FUZZ_SECONDS sets another time)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -46,10 +46,11 @@ fi
 
 if [[ $fuzz -eq 1 ]] && command -v clang++ >/dev/null 2>&1 && [[ -d fuzz ]] && ls fuzz/*.cpp >/dev/null 2>&1; then
   echo "== Fuzzing (build-fuzz/)"
-  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+  # Optimised with the sanitizers: about twelve times the runs of a debug build in the same time.
+  cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DNORVANE_FUZZ=ON -DNORVANE_WITH_QT=OFF -DNORVANE_TESTS=OFF -DNORVANE_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j "$jobs"
-  ./scripts/run-fuzzers.sh build-fuzz 60
+  ./scripts/run-fuzzers.sh build-fuzz "${NORVANE_FUZZ_SECONDS:-540}"
 fi
 
 echo "== All tests passed"

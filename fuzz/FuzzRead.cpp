@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "FuzzLayout.h"
 #include "TestPlatform.h"
 #include "core/SharedState.h"
 #include "core/SystemFile.h"
@@ -14,29 +15,6 @@
 #include "dialogs/OpenCommand.h"
 #include "dialogs/TransformSettingsForm.h"
 
-namespace {
-
-/// Byte 0: bit 0 no count line, bit 1 column heading, bit 2 delimited, bits 3-4 weight mode,
-/// bits 5-7 file format. Byte 1: low nibble xor 6 = header lines, bits 4 and 5 fixed bounds,
-/// bits 6 and 7 the spectrum to read less one. Two zero bytes give the first-run layout.
-void applyLayout(norvane::SharedState& s, std::uint8_t a, std::uint8_t b)
-{
-    using namespace norvane;
-    TSystemSettings& t = s.SystemSettings;
-    t.HasPointCount = !(a & 1);
-    t.HasColumnHeading = (a & 2) != 0;
-    t.SpaceDelimited = !(a & 4);
-    t.WeightMode = static_cast<TWeightMode>(((a >> 3) & 3) % 3);
-    t.FileFormat = static_cast<TRepresentation>(((a >> 5) & 7) % 6);
-    t.HeaderLines = (b & 15) ^ 6;
-    s.FreqMinFixed = (b & 16) != 0;
-    s.FreqMaxFixed = (b & 32) != 0;
-    s.FixedFreqMin = 1.0;
-    s.FixedFreqMax = 1e4;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace norvane;
@@ -44,11 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto state = std::make_unique<SharedState>();
     SharedState& s = *state;
     SetInitialValues(s);
-    applyLayout(s, data[0], data[1]);
+    fuzzing::ApplyLayout(s, data[0], data[1]);
     testing::TestPlatform tp;
     TransformSettingsForm form1(s, tp.messages);
     std::string contents(reinterpret_cast<const char*>(data) + 2, size - 2);
-    const int spectrum = 1 + (data[1] >> 6);
+    const int spectrum = fuzzing::SpectrumOfLayout(data[1]);
     const ReadOutcome out = OpenDataText(s, tp.platform, form1, "/fuzz/input.P01", std::move(contents),
                                          OpenOptions{.writeSettings = false, .spectrum = spectrum});
     if (out.spectrum < 1 || out.spectrum > out.spectrumCount) __builtin_trap();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "KKTestChecks.h"
 #include "core/SharedState.h"
 #include "core/SystemFile.h"
 #include "dialogs/TransformSettingsForm.h"
@@ -62,15 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const KKTestRequest request = RequestFromSettings(s);
     if (RunKKTest(s, request) != FitStatus::Fitted) return 0;
-    // What a successful test reports is always a stated answer within the limits: mu a number,
-    // the noise estimate not negative (infinite only where the residuals overflow a double), a
-    // verdict, and the reason where it is undetermined.
-    const KKTestSummary& r = s.KKSummary;
-    if (!(r.noisePct >= 0.0) || !std::isfinite(r.mu)) __builtin_trap();
-    if (r.verdict != TVerdict::vdPass && r.verdict != TVerdict::vdFail && r.verdict != TVerdict::vdUndetermined)
-        __builtin_trap();
-    if (r.verdict == TVerdict::vdUndetermined && r.reason.empty()) __builtin_trap();
-    if (r.numTau != s.NumTau || r.numTau > request.limit) __builtin_trap();
-    if (!(s.ChiSq >= 0.0 && std::isfinite(s.ChiSq))) __builtin_trap();
+    fuzzing::CheckTestReport(s, request);
     return 0;
 }

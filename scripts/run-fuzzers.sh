@@ -2,7 +2,10 @@
 # Runs every fuzz target of a fuzzing build for a bounded total time, seeded with the reader
 # fixtures, the inputs in fuzz/regressions and, when present, the shared corpus of real files.
 #   scripts/run-fuzzers.sh BUILD_DIR SECONDS
-# Exits non-zero on any crash, sanitizer report, timeout or out-of-memory.
+# The time is shared by weight: the targets that fit and test (where each run costs most and the
+# faults have been) get the largest shares, the readers of one binary format the smallest.
+# Exits non-zero on any crash, sanitizer report, timeout or out-of-memory; the input that caused
+# it is left in BUILD_DIR/fuzz-work/TARGET/artifacts (copy it into fuzz/regressions/).
 set -euo pipefail
 
 if [[ $# -ne 2 ]]; then
@@ -18,8 +21,26 @@ if [[ ${#targets[@]} -eq 0 ]]; then
   echo "run-fuzzers: no fuzz targets in $build/fuzz" >&2
   exit 1
 fi
-per_target=$(( total / ${#targets[@]} ))
-(( per_target >= 1 )) || per_target=1
+# Share of the time and the longest input of each target. A text reader's input may be a whole
+# session of an instrument (the largest real one is 200 KB); the fit and test targets read at most
+# a hundred points of raw doubles.
+declare -A weight=([fuzz_read]=12 [fuzz_read_test]=28 [fuzz_fit]=22 [fuzz_test]=22 [fuzz_settings]=4
+                   [fuzz_eclab_binary]=6 [fuzz_zahner]=6)
+declare -A max_len=([fuzz_fit]=4096 [fuzz_test]=4096 [fuzz_settings]=65536)
+sum=0
+for target in "${targets[@]}"; do sum=$(( sum + ${weight[$(basename "$target")]:-6} )); done
+
+# Each target runs on several cores at once (libFuzzer's -fork), half of the machine's and at
+# most four, unless NORVANE_FUZZ_WORKERS says otherwise: the test path takes a fraction of a
+# second per real file, so its share of the time is worth more runs.
+cores=$(nproc 2>/dev/null || echo 2)
+workers=${NORVANE_FUZZ_WORKERS:-$(( cores / 2 > 4 ? 4 : cores / 2 ))}
+(( workers >= 1 )) || workers=1
+parallel=()
+(( workers > 1 )) && parallel=(-fork="$workers" -print_funcs=0)
+
+# The real files beside the project's folder, or where NORVANE_CORPUS_DIR says.
+corpus_dir="${NORVANE_CORPUS_DIR:-$root/../shared/corpus}"
 
 work="$build/fuzz-work"
 rm -rf "$work"
@@ -34,7 +55,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$seeds" "$corpus" "$artifacts"
   # The first two bytes of an input choose the generic layout; two zero bytes give the default one.
   n=0
-  for f in "$root"/tests/datafiles/fixtures/* "$root"/../shared/corpus/*; do
+  for f in "$root"/tests/datafiles/fixtures/* "$corpus_dir"/*; do
     [[ -f "$f" && "$(basename "$f")" != README.md ]] || continue
     n=$((n + 1))
     { printf '\000\000'; cat "$f"; } > "$seeds/seed-$n"
@@ -45,11 +66,21 @@ for target in "${targets[@]}"; do
   for f in "$root"/fuzz/regressions/*; do
     if [[ -f "$f" ]]; then cp "$f" "$seeds/regression-$(basename "$f")"; fi
   done
-  echo "== $name: ${per_target}s, $n seed files"
-  if ! ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$target" -max_total_time="$per_target" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-      -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds"; then
-    echo "run-fuzzers: $name failed" >&2
+  seconds=$(( total * ${weight[$name]:-6} / sum ))
+  (( seconds >= 1 )) || seconds=1
+  len=${max_len[$name]:-262144}
+  echo "== $name: ${seconds}s on $workers cores, $n seed files, inputs up to $len bytes"
+  # The whole output in a log (the forked runs list every function they reach); the last
+  # progress line here, the end of the log on a failure.
+  log="$work/$name/log"
+  if ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "$target" "${parallel[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$len" \
+      -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "$seeds" >"$log" 2>&1; then
+    grep -E '^#[0-9]+' "$log" | tail -n 1 || true
+    grep -E '^(stat::number_of_executed_units|Done [0-9]+ runs)' "$log" || true
+  else
+    tail -n 80 "$log" >&2
+    echo "run-fuzzers: $name failed (the whole output: $log)" >&2
     status=1
   fi
   if compgen -G "$artifacts/*" >/dev/null; then

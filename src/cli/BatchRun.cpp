@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "cli/BatchSettings.h"
+#include "cli/CheckedOutput.h"
 #include "cli/FileCheck.h"
 #include "cli/FileReport.h"
+#include "cli/FolderLocks.h"
 #include "cli/HtmlReport.h"
 #include "cli/ImageExport.h"
 #include "cli/InterruptCleanup.h"
@@ -116,6 +118,19 @@ std::vector<PlannedWrite> plannedWrites(const BatchOptions& options, const Outpu
     return writes;
 }
 
+// The settings files the run or the desktop program reads: never written by the batch, even
+// where they do not exist yet (a KKsystem.dat made here would be read by the next start).
+std::vector<PlannedWrite> settingsFiles(const BatchOptions& options, const std::string& workingDir)
+{
+    std::vector<PlannedWrite> files;
+    const auto add = [&](const std::string& path) {
+        if (!path.empty()) files.push_back({path, "the settings file " + PrintableName(path)});
+    };
+    if (options.settingsFile) add(*options.settingsFile);
+    for (const std::string& path : engine::SettingsFilesOf(workingDir)) add(path);
+    return files;
+}
+
 std::shared_ptr<const SpectrumDetail> WithoutPlots(const SpectrumDetail& detail)
 {
     auto copy = std::make_shared<SpectrumDetail>(detail);
@@ -126,8 +141,24 @@ std::shared_ptr<const SpectrumDetail> WithoutPlots(const SpectrumDetail& detail)
     return copy;
 }
 
-// Prints one file's outcome; returns whether it was tested.
-bool printReport(const FileReport& report, bool json, std::FILE* out, std::FILE* err)
+// A spectrum that was tested but whose result file or picture could not be written: its
+// figures stand, so its line stays in the table, the reason beside the verdict's own.
+bool testedButNotWritten(const FileReport& report)
+{
+    return !report.ok && report.summary.verdict != TVerdict::vdNone;
+}
+
+FileReport withWriteFailure(const FileReport& report)
+{
+    FileReport line = report;
+    line.ok = true;
+    std::string& reason = line.summary.reason;
+    reason = (reason.empty() ? std::string() : reason + "; ") + report.error;
+    return line;
+}
+
+// Prints one file's outcome; returns whether it was tested and all its outputs written.
+bool printReport(const FileReport& report, bool json, CheckedOutput& out, std::FILE* err)
 {
     for (const std::string& warning : report.warnings)
         std::fprintf(err, "%s\n", ErrorLine(report, "warning: " + warning).c_str());
@@ -136,10 +167,14 @@ bool printReport(const FileReport& report, bool json, std::FILE* out, std::FILE*
         std::fprintf(err, "%s\n",
                      ErrorLine(report, "warning: " + std::to_string(report.warningCount) + " warnings in all").c_str());
     if (!report.ok) std::fprintf(err, "%s\n", ErrorLine(report, report.error).c_str());
-    if (json)
-        std::fprintf(out, "%s\n", JsonLine(report).c_str());
-    else if (report.ok)
-        std::fprintf(out, "%s\n", TableLine(report).c_str());
+    if (testedButNotWritten(report)) {
+        const FileReport line = withWriteFailure(report);
+        out.line(json ? JsonLine(line) : TableLine(line));
+    } else if (json) {
+        out.line(JsonLine(report));
+    } else if (report.ok) {
+        out.line(TableLine(report));
+    }
     return report.ok;
 }
 
@@ -167,7 +202,7 @@ bool writeSummaries(const BatchOptions& options, const std::vector<FileReport>& 
 
 }  // namespace
 
-int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FILE* out, std::FILE* err)
+int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FILE* stdOut, std::FILE* err)
 {
     const LoadedSettings settings = LoadBatchSettings(options.settingsFile, workingDir);
     if (settings.error) return usageFailure(err, *settings.error);
@@ -195,11 +230,15 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
                                 "the results of the " +
                                 std::to_string(counts.front()) + " spectra of " + PrintableName(options.files.front()));
     const std::vector<PlannedWrite> writes = plannedWrites(options, plan, counts);
-    if (auto clash = FindWriteClash(options.files, writes)) return usageFailure(err, *clash);
+    if (auto clash = FindWriteClash(options.files, writes, settingsFiles(options, workingDir)))
+        return usageFailure(err, *clash);
     if (options.resultPath && options.files.size() > 1)
         if (auto problem = PrepareResultFolder(*options.resultPath)) return usageFailure(err, *problem);
     std::vector<std::string> outputs;
     for (const PlannedWrite& w : writes) outputs.push_back(w.path);
+    // One run at a time in a folder; held until the run ends.
+    FolderLocks locks;
+    if (auto busy = locks.take(outputs)) return usageFailure(err, *busy);
     RemoveStaleTemporariesBeside(outputs);
 
     std::vector<FileJob> jobs = makeJobs(options, plan, counts, reads);
@@ -209,10 +248,11 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     std::vector<FileReport> kept;
     std::size_t tested = 0;
     std::size_t dropped = 0;
+    CheckedOutput out(stdOut);
     if (!options.json) {
-        std::fprintf(out, "%s\n", TableHeader().c_str());
+        out.line(TableHeader());
         // Out before the first message on stderr, which may share the screen or the file.
-        std::fflush(out);
+        out.flush();
     }
 
     ProgressLine progress(err, jobs.size());
@@ -229,7 +269,7 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
                 if (!report.ok || !report.warnings.empty()) progress.clear();
                 allTested = printReport(report, options.json, out, err) && allTested;
             }
-            std::fflush(out);
+            out.flush();
             // The page and the series need every report at the end; otherwise they are freed now.
             if (keepReports)
                 for (FileReport& report : reports[i]) {
@@ -249,6 +289,11 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
         [&](std::size_t finished) { progress.update(finished); });
     progress.clear();
     if (keepReports && !writeSummaries(options, kept, err)) allTested = false;
+    // A table cut short by a full disk must not pass for a complete one.
+    if (const auto problem = out.finish()) {
+        std::fprintf(err, "%s\n", OutputFailure(*problem).c_str());
+        allTested = false;
+    }
     return allTested ? ExitAllTested : ExitSomeFailed;
 }
 

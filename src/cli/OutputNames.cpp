@@ -115,17 +115,20 @@ std::vector<std::string> ImageFileNames(const std::string& prefix, ImageFormat f
 }
 
 std::optional<std::string> FindWriteClash(const std::vector<std::string>& inputs,
-                                          const std::vector<PlannedWrite>& outputs)
+                                          const std::vector<PlannedWrite>& outputs,
+                                          const std::vector<PlannedWrite>& readOnly)
 {
+    // What each file the run reads is called in a message: an input by its name.
     std::map<std::string, std::string> inputKeys;
-    for (const std::string& input : inputs) inputKeys.emplace(fileKey(input), input);
+    for (const std::string& input : inputs) inputKeys.emplace(fileKey(input), "the input " + PrintableName(input));
+    for (const PlannedWrite& read : readOnly) inputKeys.emplace(fileKey(read.path), read.what);
     std::map<std::string, std::string> outputKeys;
     addRedirect(outputKeys, STDOUT_FILENO, "standard output (redirected to that file)");
     addRedirect(outputKeys, STDERR_FILENO, "standard error (redirected to that file)");
     for (const PlannedWrite& output : outputs) {
         const std::string key = fileKey(output.path);
         if (const auto it = inputKeys.find(key); it != inputKeys.end())
-            return output.what + " would replace the input " + PrintableName(it->second);
+            return output.what + " would replace " + it->second;
         const auto [it, fresh] = outputKeys.emplace(key, output.what);
         if (!fresh) return it->second + " and " + output.what + " would write the same file";
     }

@@ -53,12 +53,15 @@ struct PlannedWrite {
     std::string what;
 };
 
-/// The first clash among the files of a run: an output that is one of the inputs, two outputs
-/// that are one file, or an output that is the regular file standard output or standard error
-/// is redirected to. One file is recognised through any spelling or link: by device and inode
-/// where it exists, by its resolved absolute name where it does not yet. The message names both.
+/// The first clash among the files of a run: an output that is one of the inputs or one of the
+/// other files the run reads (`readOnly`, each with what it is: "the settings file s.dat"), two
+/// outputs that are one file, or an output that is the regular file standard output or standard
+/// error is redirected to. One file is recognised through any spelling or link: by device and
+/// inode where it exists, by its resolved absolute name where it does not yet. The message names
+/// both.
 [[nodiscard]] std::optional<std::string> FindWriteClash(const std::vector<std::string>& inputs,
-                                                        const std::vector<PlannedWrite>& outputs);
+                                                        const std::vector<PlannedWrite>& outputs,
+                                                        const std::vector<PlannedWrite>& readOnly = {});
 
 /// Whether `path` names (through its links) something that exists and is neither a regular file
 /// nor a folder: a pipe, a terminal, a device.

@@ -12,6 +12,9 @@ namespace norvane::msg {
 inline constexpr std::string_view SystemNotFound = "System not found,\rnew file created";
 /// Shown with the settings file's full path appended when reading it failed part-way.
 inline constexpr std::string_view SettingsNotRead = "Settings file not read:\r";
+/// A settings file that is empty, zeroed or UTF-16 text: the first-run values are used instead.
+inline constexpr std::string_view SettingsHoldNoValues =
+    "Settings file holds no values (empty, zero bytes or UTF-16 text), the first-run values are used:\r";
 /// Shown with the settings file's full path appended when writing it failed.
 inline constexpr std::string_view SettingsNotSaved = "Settings file not saved:\r";
 // Entry fields and data lines
@@ -22,6 +25,18 @@ inline constexpr std::string_view FileNotRecognized = "File not recognized";
 inline constexpr std::string_view ZeroFreq = "Data Error, Zero Freq.";
 inline constexpr std::string_view NegativeFreq = "Data Error, Negative Freq.";
 inline constexpr std::string_view DivisionByZero = "Data Error, Division by Zero";
+// What the point named after DivisionByZero does.
+inline constexpr std::string_view PointZeroImpedance = "has Z = 0";
+inline constexpr std::string_view PointTinyImpedance = "has a |Z| too small for its weight 1/|Z|\xC2\xB2";
+inline constexpr std::string_view PointNotConvertible = "divides by zero when converted to impedance";
+inline constexpr std::string_view PointOutOfRange = "leaves the range of numbers when converted to impedance";
+/// "Data Error, Division by Zero:\rpoint 12 of 50 (3.162 kHz) has Z = 0; remove or correct it in the file".
+inline std::string DivisionByZeroAt(std::size_t point, std::size_t count, std::string_view frequency,
+                                    std::string_view what)
+{
+    return std::string(DivisionByZero) + ":\rpoint " + std::to_string(point) + " of " + std::to_string(count) + " (" +
+        std::string(frequency) + ") " + std::string(what) + "; remove or correct it in the file";
+}
 /// A weight factor read from the file is below zero: it would make the chi-square negative.
 inline constexpr std::string_view NegativeWeights = "Data Error, Negative Weight";
 /// Put between "File not recognized" and the reason: "File not recognized: line 12, field 3 is not a number".
@@ -60,6 +75,12 @@ inline constexpr std::string_view IviumNegativeRowCount = "the row count is belo
 inline std::string CountNotInRange(long long count)
 {
     return "the point count " + std::to_string(count) + " is not 0 to 800";
+}
+/// A session document nested deeper than any session is: refused before its depth costs time.
+inline std::string SessionTooDeep(std::size_t limit)
+{
+    return "the session file nests arrays and objects deeper than " + std::to_string(limit) +
+        " levels, which no session does";
 }
 inline std::string FileHoldsPoints(std::size_t held, long long stated)
 {
@@ -249,6 +270,34 @@ inline constexpr std::string_view SaveFilter = "All files (*.*)|*.*|Kramers-Kron
 // Solver
 inline constexpr std::string_view SingularPause1 = "pause 1 in GAUSSJ - singular matrix";
 inline constexpr std::string_view SingularPause2 = "pause 2 in GAUSSJ - singular matrix";
+// After a singular matrix: what in the data made it so, and what to do.
+inline constexpr std::string_view SingularRemedy =
+    "the selected points do not determine the model; choose fewer time constants (or the automatic count) or "
+    "select a wider frequency range";
+/// "point 12 of 50 (3.162 kHz) has |Z| = 1e+300, whose weight 1/|Z|² is below the range of numbers; ..."
+inline std::string SingularWeightBelowRange(std::size_t point, std::size_t count, std::string_view frequency,
+                                            double modulus)
+{
+    char z[32];
+    std::snprintf(z, sizeof z, "%.4g", modulus);
+    return "point " + std::to_string(point) + " of " + std::to_string(count) + " (" + std::string(frequency) +
+        ") has |Z| = " + z +
+        ", whose weight 1/|Z|\xC2\xB2 is below the range of numbers; check the file's impedance columns, or give "
+        "the impedance in a larger unit";
+}
+/// "point 3 of 25 (10 Hz) has a weight of 0; ..." (a weight the file gives).
+inline std::string SingularZeroWeight(std::size_t point, std::size_t count, std::string_view frequency)
+{
+    return "point " + std::to_string(point) + " of " + std::to_string(count) + " (" + std::string(frequency) +
+        ") has a weight of 0 or next to it; give it a weight above zero or leave the point out";
+}
+/// "the frequencies span 600 decades (1e-300 Hz to 1e+300 Hz), far more than any sweep; ..."
+inline std::string SingularSpan(double decades, double low, double high)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "the frequencies span %.0f decades (%.4g Hz to %.4g Hz)", decades, low, high);
+    return std::string(text) + ", far more than any sweep; check the file's frequency column";
+}
 // KK fit: settings or data outside the fit's domain; the test is not run
 inline constexpr std::string_view FitEmptySelection = "No data selected,\rK-K test not done";
 inline constexpr std::string_view FitNoTau = "No Tau values selected,\rK-K test not done";

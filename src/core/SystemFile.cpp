@@ -1,6 +1,7 @@
 // Start-up values of the shared state and the nine-line settings file, read step by step.
 #include "core/SystemFile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -234,8 +235,16 @@ void InitSharedState(SharedState& s, MessageBoxes& messages, const std::string& 
     s.StartDir = startDir;
     s.SettingsFile = SettingsFileFor(startDir, environment);
     if (TextFileExists(s.SettingsFile)) {
-        if (!ReadSystemFile(s.SettingsFile, s.SystemSettings))
+        if (ReadSystemFile(s.SettingsFile, s.SystemSettings)) return;
+        if (!SettingsFileHoldsNoValues(s.SettingsFile)) {
             warnNaming(messages, msg::SettingsNotRead, s.SettingsFile);
+            return;
+        }
+        // Nothing to go on: the first run's folders, and the file left for the user to look at
+        // until the next successful read or save stores the settings in it.
+        warnNaming(messages, msg::SettingsHoldNoValues, s.SettingsFile);
+        s.SystemSettings.DataDir = FirstRunFolder(environment);
+        s.SystemSettings.SaveDir = FirstRunFolder(environment);
         return;
     }
     messages.warn(msg::SystemNotFound);
@@ -277,10 +286,25 @@ std::string SettingsFileFor(const std::string& startDir, const SettingsEnvironme
     return user.empty() ? local : user;
 }
 
+bool SettingsTextHoldsNoValues(std::string_view text)
+{
+    if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) return true;
+    if (text.find('\0') != std::string_view::npos) return true;
+    // An editor's UTF-8 mark before nothing else is no value either.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
+bool SettingsFileHoldsNoValues(const std::string& path)
+{
+    const auto text = readWholeFile(path);
+    return text && SettingsTextHoldsNoValues(*text);
+}
+
 bool ReadSystemFile(const std::string& path, TSystemSettings& settings)
 {
     auto text = readWholeFile(path);
-    if (!text) return false;
+    if (!text || SettingsTextHoldsNoValues(*text)) return false;
     SettingsReader reader(std::move(*text));
     settings.DataDir = reader.readLine();
     settings.SaveDir = reader.readLine();

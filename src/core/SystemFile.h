@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/SettingsEnvironment.h"
 #include "core/SharedState.h"
@@ -41,8 +42,16 @@ inline constexpr std::size_t MaxSettingsFileBytes = 1024u * 1024u;
 
 /// Reads the nine lines into `settings`; stops at the first failing step (fields read before it
 /// keep their new values) and returns false then. A file that is not a regular file, or that is
-/// larger than MaxSettingsFileBytes, fails at once.
+/// larger than MaxSettingsFileBytes, fails at once, and so does one that holds no values
+/// (SettingsTextHoldsNoValues), leaving `settings` as they were.
 [[nodiscard]] bool ReadSystemFile(const std::string& path, TSystemSettings& settings);
+/// Whether a settings file's text holds no values in the nine-line form: nothing but blanks and
+/// line ends (after a UTF-8 byte-order mark, if any), zero bytes (a file zeroed by a crash, or
+/// UTF-16 text), or a UTF-16 byte-order mark.
+/// Read word by word it would give zero header lines and no count line without a word.
+[[nodiscard]] bool SettingsTextHoldsNoValues(std::string_view text);
+/// The same for the file at `path`; false when it cannot be read.
+[[nodiscard]] bool SettingsFileHoldsNoValues(const std::string& path);
 /// Replaces the file with the nine lines (CR LF) through a temporary file; false on failure.
 [[nodiscard]] bool WriteSystemFile(const std::string& path, const TSystemSettings& settings);
 

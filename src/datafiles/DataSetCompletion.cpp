@@ -8,6 +8,7 @@
 #include "datafiles/SortByFrequency.h"
 #include "representations/Representations.h"
 #include "util/NumericHelpers.h"
+#include "util/TextForms.h"
 
 namespace norvane {
 
@@ -47,19 +48,36 @@ void setTestRange(SharedState& s)
     s.FitLast = static_cast<std::uint16_t>(last);
 }
 
-/// The weight factors by the weight mode; false when a point makes the internal weight divide by zero.
-bool computeWeights(SharedState& s, TWeightMode mode)
+/// The weight factors by the weight mode: the internal weights 1/|Z|^2 where the file gives
+/// none. The point whose weight is no finite number (Z = 0, or |Z| too small), 0 when every
+/// point has one.
+std::size_t computeWeights(SharedState& s, TWeightMode mode)
 {
     for (int i = 1; i <= s.NumPoints; ++i) {
         if (mode == TWeightMode::wfSingle) {
             s.WeightIm[i] = s.WeightRe[i];
         } else if (mode != TWeightMode::wfRealImag) {
             const double w = InternalWeight(s.ZReData[i], s.ZImData[i]);
-            if (!std::isfinite(w)) return false;
+            if (!std::isfinite(w)) return static_cast<std::size_t>(i);
             s.WeightRe[i] = s.WeightIm[i] = w;
         }
     }
-    return true;
+    return 0;
+}
+
+/// The first point whose impedance is not finite, 0 when all are.
+std::size_t firstNotFinite(const SharedState& s)
+{
+    for (int i = 1; i <= s.NumPoints; ++i)
+        if (!std::isfinite(s.ZReData[i]) || !std::isfinite(s.ZImData[i])) return static_cast<std::size_t>(i);
+    return 0;
+}
+
+/// "Data Error, Division by Zero" with the point that caused it (by rising frequency, as the
+/// data set holds them), so that the user can find the row.
+std::string divisionByZero(const SharedState& s, std::size_t point, std::string_view what)
+{
+    return msg::DivisionByZeroAt(point, s.NumPoints, FrequencyText(s.FreqData[point]), what);
 }
 
 }  // namespace
@@ -122,13 +140,18 @@ std::uint16_t DefaultTauCount(const SharedState& s)
     return static_cast<std::uint16_t>(1 + RoundHalfEven(std::isnan(product) ? 0.0 : product));
 }
 
-bool PrepareImpedance(SharedState& s, const DispatchOutcome& read)
+std::optional<std::string> PrepareImpedance(SharedState& s, const DispatchOutcome& read)
 {
     if (read.generic) {
-        if (ConvertToImpedance(s, s.SystemSettings.FileFormat) != 0) return false;
-        if (!pointsFinite(s, false)) return false;
+        if (const std::size_t bad = ConvertToImpedance(s, s.SystemSettings.FileFormat))
+            return divisionByZero(s, bad, msg::PointNotConvertible);
+        if (const std::size_t bad = firstNotFinite(s)) return divisionByZero(s, bad, msg::PointOutOfRange);
     }
-    return computeWeights(s, WeightModeOf(s, read));
+    if (const std::size_t bad = computeWeights(s, WeightModeOf(s, read))) {
+        const bool zero = s.ZReData[bad] == 0.0 && s.ZImData[bad] == 0.0;
+        return divisionByZero(s, bad, zero ? msg::PointZeroImpedance : msg::PointTinyImpedance);
+    }
+    return std::nullopt;
 }
 
 double InternalWeight(double re, double im)

@@ -28,8 +28,9 @@ namespace norvane {
 [[nodiscard]] std::uint16_t DefaultTauCount(const SharedState& s);
 
 /// Converts a generic file's columns to impedance and computes the weight factors by the weight
-/// mode of the read; false when a point divides by zero or leaves the range of a double.
-[[nodiscard]] bool PrepareImpedance(SharedState& s, const DispatchOutcome& read);
+/// mode of the read; the refusal ("Data Error, Division by Zero: point 12 of 50 (2.223 Hz) has
+/// Z = 0; ...") when a point divides by zero or leaves the range of a double.
+[[nodiscard]] std::optional<std::string> PrepareImpedance(SharedState& s, const DispatchOutcome& read);
 
 /// The weight mode a read computes its weights by: the settings' mode for a generic file, the
 /// internal weights for the formats that carry none.

@@ -394,7 +394,8 @@ DispatchOutcome ReadDataFile(SharedState& s, MessageBoxes& messages, std::string
     return dispatch(s, messages, bytes);
 }
 
-DispatchOutcome StoreSpectrum(SharedState& s, MessageBoxes& messages, const DispatchOutcome& read, int wanted)
+DispatchOutcome StoreSpectrum(SharedState& s, MessageBoxes& messages, const DispatchOutcome& read, int wanted,
+                              bool notesShownBefore)
 {
     DispatchOutcome out = read;
     if (!read.file) return out;
@@ -402,7 +403,8 @@ DispatchOutcome StoreSpectrum(SharedState& s, MessageBoxes& messages, const Disp
     out.spectrum = std::clamp(wanted, 1, std::max(out.spectrumCount, 1));
     out.notes = file.notes;
     if (file.spectra.size() > MaxSpectra) out.notes.push_back(msg::FileHoldsSpectra(file.spectra.size(), MaxSpectra));
-    for (const std::string& note : out.notes) messages.warn(note);
+    if (!notesShownBefore)
+        for (const std::string& note : out.notes) messages.warn(note);
     for (std::size_t r = 1; r <= 5; ++r) s.FileInfo[r] = file.info[r - 1];
     const Spectrum& sweep = file.spectra[static_cast<std::size_t>(out.spectrum - 1)];
     // Each spectrum is held to what the arrays hold on its own, not the file as a whole.

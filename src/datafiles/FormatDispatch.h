@@ -44,9 +44,11 @@ struct DispatchOutcome {
 [[nodiscard]] DispatchOutcome ReadDataFile(SharedState& s, MessageBoxes& messages, std::string_view bytes);
 
 /// Puts spectrum `spectrum` (1-based, clamped) of a read into the data set, with the notes of
-/// its file; a read without `file` is returned as it is.
+/// its file (shown on `messages` unless `notesShownBefore`: a further spectrum of a file whose
+/// first one was stored, so that a note about the file is shown once per file); a read without
+/// `file` is returned as it is.
 [[nodiscard]] DispatchOutcome StoreSpectrum(SharedState& s, MessageBoxes& messages, const DispatchOutcome& read,
-                                            int spectrum);
+                                            int spectrum, bool notesShownBefore = false);
 
 /// ReadDataFile, then StoreSpectrum.
 [[nodiscard]] DispatchOutcome ReadDataSet(SharedState& s, MessageBoxes& messages, std::string_view bytes, int spectrum);

@@ -9,7 +9,9 @@
 // matched without regard to case (older versions write "measurements", "dataset", "v").
 //
 // The document is read as a stream of events, never as a tree: a session of tens of megabytes
-// takes little more memory than its numbers.
+// takes little more memory than its numbers. Each open container costs a frame of bounded size
+// (keys are kept only as long as the ones looked for), and a document nested deeper than any
+// session is refused, so that time and memory grow with the file, not with the square of its depth.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -30,6 +32,12 @@ constexpr std::string_view SessionType = "palmsens.";
 constexpr std::size_t SignatureSpan = 500;
 /// Description strings kept of an object (titles, serial numbers); longer ones are cut.
 constexpr std::size_t MaxKeptString = 200;
+/// Keys are looked at only to compare them with the session's own short names; a longer key is
+/// kept as one that matches none of them.
+constexpr std::size_t MaxKeptKey = 32;
+constexpr char UnmatchedKey = '\x01';
+/// Sessions nest a dozen levels; a document nested deeper is no session.
+constexpr std::size_t MaxSessionDepth = 512;
 
 std::string lower(std::string_view text)
 {
@@ -68,8 +76,12 @@ Quantity quantityOf(const std::string& unitType, const std::string& description)
 /// One open object or array of the document, with what has been gathered inside it.
 struct Frame {
     bool object = false;
-    /// The key this container stands under in its parent object (lower case), empty in an array.
+    /// The key this container, or the array it is an element of, stands under in its object
+    /// (lower case).
     std::string key;
+    /// How many arrays lie between this container and that key: 0 for the container under the
+    /// key itself, 1 for an element of an array under it, and so on.
+    std::size_t arrayDepth = 0;
     /// The key of the value that comes next (objects).
     std::string nextKey;
     /// Spectra found inside, in document order, other than the object's own data set.
@@ -91,6 +103,7 @@ struct Frame {
     {
         object = isObject;
         key.clear();
+        arrayDepth = 0;
         nextKey.clear();
         inner.clear();
         own.reset();
@@ -126,7 +139,7 @@ public:
                 f.title = kept;
             else if (k == "deviceserial")
                 f.serial = kept;
-            else if (k == "type" && f.key == "unit" && m_depth >= 2)
+            else if (k == "type" && f.arrayDepth == 0 && f.key == "unit" && m_depth >= 2)
                 below(1).unitType = kept;
             else if (k == "description")
                 f.description = kept;
@@ -137,6 +150,10 @@ public:
     bool key(string_t& k) override
     {
         std::string& next = top().nextKey;
+        if (k.size() > MaxKeptKey) {
+            next.assign(1, UnmatchedKey);
+            return true;
+        }
         next.assign(k);
         for (char& c : next) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         return true;
@@ -151,6 +168,7 @@ public:
     }
 
     bool parseError() const { return m_parseError; }
+    bool tooDeep() const { return m_tooDeep; }
     bool sawMeasurements() const { return m_sawMeasurements; }
     SpectrumFile& file() { return m_file; }
 
@@ -158,6 +176,8 @@ private:
     Frame& top() { return m_stack[m_depth - 1]; }
     /// The container `n` levels below the innermost one.
     Frame& below(std::size_t n) { return m_stack[m_depth - 1 - n]; }
+    /// An element of the array that stands under `name`.
+    static bool elementOf(const Frame& f, std::string_view name) { return f.arrayDepth == 1 && f.key == name; }
 
     /// A scalar in the current container.
     bool value(std::optional<double> x)
@@ -166,7 +186,7 @@ private:
         Frame& f = top();
         if (f.object && f.nextKey == "v") f.v = x;
         // Plain numbers in a list of values count as well as {"V": value} objects.
-        if (!f.object && f.key == "datavalues" && m_depth >= 2) {
+        if (!f.object && f.arrayDepth == 0 && f.key == "datavalues" && m_depth >= 2) {
             Frame& element = below(1);
             if (x)
                 element.numbers.push_back(*x);
@@ -178,17 +198,23 @@ private:
 
     bool open(bool object)
     {
+        if (m_depth == MaxSessionDepth) {
+            m_tooDeep = true;
+            return false;
+        }
         if (m_depth == m_stack.size()) m_stack.emplace_back();
         Frame& f = m_stack[m_depth];
         f.reset(object);
         if (m_depth > 0) {
             const Frame& parent = top();
-            if (parent.object)
+            if (parent.object) {
                 f.key = parent.nextKey;
-            else
-                f.key.assign("[").append(parent.key);
+            } else {
+                f.key = parent.key;
+                f.arrayDepth = parent.arrayDepth + 1;
+            }
         }
-        if (m_depth == 1 && !object && f.key == "measurements") m_sawMeasurements = true;
+        if (m_depth == 1 && !object && f.arrayDepth == 0 && f.key == "measurements") m_sawMeasurements = true;
         ++m_depth;
         return true;
     }
@@ -199,13 +225,13 @@ private:
         --m_depth;
         if (m_depth == 0) return true;
         Frame& parent = top();
-        if (done.key == "[datavalues") {
+        if (elementOf(done, "datavalues")) {
             closeNumber(done);
-        } else if (done.key == "[values" && done.object) {
+        } else if (elementOf(done, "values") && done.object) {
             closeArray(done);
-        } else if (done.key == "dataset" && done.object) {
+        } else if (done.arrayDepth == 0 && done.key == "dataset" && done.object) {
             closeDataSet(done, parent);
-        } else if (m_depth == 1 && done.key == "measurements") {
+        } else if (m_depth == 1 && done.arrayDepth == 0 && done.key == "measurements") {
             for (Spectrum& s : done.inner) m_file.spectra.push_back(std::move(s));
         } else {
             closeContainer(done, parent);
@@ -261,7 +287,7 @@ private:
             done.inner.push_back(std::move(*done.own));
             done.innerTitle = done.title;
         }
-        if (done.object && done.key == "[measurements" && !done.inner.empty() && !m_infoSet) {
+        if (done.object && elementOf(done, "measurements") && !done.inner.empty() && !m_infoSet) {
             m_file.info = {InfoLine(done.title),
                            InfoLine(done.innerTitle),
                            InfoLine(done.serial),
@@ -284,6 +310,7 @@ private:
     std::size_t m_depth = 0;
     SpectrumFile m_file;
     bool m_parseError = false;
+    bool m_tooDeep = false;
     bool m_sawMeasurements = false;
     bool m_infoSet = false;
 };
@@ -293,6 +320,7 @@ SpectrumRead read(const TextLines& t)
     const std::string_view text = jsonText(t);
     SessionReader reader;
     const bool parsed = json::sax_parse(text.begin(), text.end(), &reader);
+    if (reader.tooDeep()) return Refusal(0, 0, msg::SessionTooDeep(MaxSessionDepth));
     if (!parsed || reader.parseError()) return Refusal(0, 0, std::string(msg::SessionNotJson));
     if (!reader.sawMeasurements()) return Refusal(0, 0, std::string(msg::SessionNoMeasurements));
     SpectrumRead r;

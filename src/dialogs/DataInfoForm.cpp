@@ -12,31 +12,6 @@
 
 namespace norvane {
 
-std::string FrequencyText(double f)
-{
-    struct Prefix {
-        double scale;
-        const char* unit;
-    };
-    constexpr Prefix prefixes[] = {{1e9, "GHz"}, {1e6, "MHz"},  {1e3, "kHz"},
-                                   {1.0, "Hz"},  {1e-3, "mHz"}, {1e-6, "\xC2\xB5Hz"}};
-    const double magnitude = std::fabs(f);
-    const Prefix* chosen = &prefixes[3];
-    if (std::isfinite(magnitude) && magnitude > 0.0) {
-        chosen = &prefixes[std::size(prefixes) - 1];
-        for (const Prefix& p : prefixes) {
-            // 999.95 Hz rounds to "1000 Hz" in four digits; it reads as 1 kHz.
-            if (magnitude >= p.scale * 0.99995) {
-                chosen = &p;
-                break;
-            }
-        }
-    }
-    char text[48];
-    std::snprintf(text, sizeof text, "%.4g %s", f / chosen->scale, chosen->unit);
-    return text;
-}
-
 std::vector<std::string> SpectrumRows(const SharedState& s)
 {
     if (!s.DataSetIntact || s.NumPoints < 1 || s.NumPoints > MaxPoints) return {};

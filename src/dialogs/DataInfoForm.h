@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/SharedState.h"
+#include "util/TextForms.h"
 
 namespace norvane {
 
@@ -25,10 +26,6 @@ inline constexpr int RowCount = 5;
 /// The model of the "Data Info" window `Form4`: one list box with the descriptive lines of the
 /// last data file. The main window's "data info" button shows the window modally; each time it
 /// becomes the active window it calls `FormActivate()` and then shows `rows()`.
-/// A frequency with the unit prefix that keeps its number between 1 and 1000, in four
-/// significant digits: "10 mHz", "1.5 Hz", "100 kHz".
-[[nodiscard]] std::string FrequencyText(double f);
-
 /// "Spectrum: 50 points, 10 mHz to 100 kHz" and "Test range: points 3 to 48, 20 mHz to 50 kHz"
 /// for the data set of a successful read; nothing without one.
 [[nodiscard]] std::vector<std::string> SpectrumRows(const SharedState& s);

@@ -6,6 +6,7 @@
 #include "core/CurrentResult.h"
 #include "kk/KKFit.h"
 #include "representations/Representations.h"
+#include "statistics/FitFailureText.h"
 #include "statistics/KKTestRun.h"
 #include "statistics/StatusVerdict.h"
 
@@ -13,9 +14,10 @@ namespace norvane {
 
 void DoKKtransform1Click(SharedState& s, Platform& p)
 {
-    const FitStatus status = RunKKTest(s, RequestFromSettings(s));
+    const KKTestRequest request = RequestFromSettings(s);
+    const FitStatus status = RunKKTest(s, request);
     if (status == FitStatus::SingularPause1 || status == FitStatus::SingularPause2) {
-        p.messages.abortWarn(FitStatusText(status));
+        p.messages.abortWarn(FitFailureText(s, request.spec.first, request.spec.last, status));
         return;
     }
     if (status != FitStatus::Fitted) {

@@ -91,9 +91,9 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
     p.commands.setEnabled(UiItem::SpeedButton2, true);
     s.NumTau = DefaultTauCount(s);
     DiscardTestResult(s, p.status);
-    if (!PrepareImpedance(s, read)) {
+    if (const auto problem = PrepareImpedance(s, read)) {
         s.KKDone = false;
-        refuse(s, p, msg::DivisionByZero, out);
+        refuse(s, p, *problem, out);
         return out;
     }
     showNewData(s, p, form1);
@@ -104,11 +104,12 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
 
 /// Stores the spectrum asked for and completes it.
 ReadOutcome storeAndComplete(SharedState& s, Platform& p, TransformSettingsForm& form1, const DispatchOutcome& read,
-                             const OpenOptions& options)
+                             const OpenOptions& options, bool notesShownBefore = false)
 {
     // A new data set starts with every point in the fit.
     s.Excluded.fill(0);
-    ReadOutcome out = complete(s, p, form1, StoreSpectrum(s, p.messages, read, options.spectrum), options);
+    ReadOutcome out =
+        complete(s, p, form1, StoreSpectrum(s, p.messages, read, options.spectrum, notesShownBefore), options);
     return out;
 }
 
@@ -154,7 +155,8 @@ ReadOutcome OpenReadSpectrum(SharedState& s, Platform& p, TransformSettingsForm&
 {
     s.DataFileName = path;
     s.DataSetIntact = false;
-    return storeAndComplete(s, p, form1, read, options);
+    // The notes about the file were shown with the spectrum first stored from this read.
+    return storeAndComplete(s, p, form1, read, options, true);
 }
 
 void OpenItemClick(SharedState& s, Platform& p, TransformSettingsForm& form1)

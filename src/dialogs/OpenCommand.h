@@ -45,7 +45,8 @@ ReadOutcome OpenDataText(SharedState& s, Platform& p, TransformSettingsForm& for
                          std::string contents, const OpenOptions& options = {});
 
 /// Stores spectrum `options.spectrum` of a file read before (ReadOutcome::read) and completes it
-/// as OpenDataFile would have; the file is not read again.
+/// as OpenDataFile would have; the file is not read again, and its notes (the spectra left out
+/// beyond the 1,000 read, points it states but does not hold) are not shown again.
 ReadOutcome OpenReadSpectrum(SharedState& s, Platform& p, TransformSettingsForm& form1, const std::string& path,
                              const DispatchOutcome& read, const OpenOptions& options);
 

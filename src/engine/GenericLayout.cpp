@@ -1,6 +1,7 @@
 // The generic layout from and to the settings record, and from a settings file.
 #include "engine/GenericLayout.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "core/SystemFile.h"
@@ -10,6 +11,11 @@
 namespace norvane::engine {
 
 namespace {
+
+std::string noValues(const std::string& file)
+{
+    return "settings file " + file + " holds no values (empty, zero bytes or UTF-16 text); using the first-run values";
+}
 
 GenericLayout layoutOf(const TSystemSettings& s)
 {
@@ -62,6 +68,8 @@ LoadedLayout LoadGenericLayout(const std::optional<std::string>& settingsFile, c
     if (settingsFile) {
         if (!TextFileExists(*settingsFile)) {
             loaded.error = "cannot open settings file " + *settingsFile;
+        } else if (SettingsFileHoldsNoValues(*settingsFile)) {
+            loaded.warning = noValues(*settingsFile);
         } else if (!ReadSystemFile(*settingsFile, settings)) {
             loaded.error = "cannot read settings file " + *settingsFile;
         }
@@ -69,8 +77,13 @@ LoadedLayout LoadGenericLayout(const std::optional<std::string>& settingsFile, c
         return loaded;
     }
     const std::string file = SettingsFileFor(workingDir, environment);
-    if (TextFileExists(file) && !ReadSystemFile(file, settings))
-        loaded.warning = "settings file " + file + " broke off; using the values read up to there";
+    if (TextFileExists(file)) {
+        // A file that holds no values is not read at all: the first-run values stand.
+        if (SettingsFileHoldsNoValues(file))
+            loaded.warning = noValues(file);
+        else if (!ReadSystemFile(file, settings))
+            loaded.warning = "settings file " + file + " broke off; using the values read up to there";
+    }
     loaded.layout = layoutOf(settings);
     return loaded;
 }
@@ -81,6 +94,12 @@ FoundLayout FindGenericLayout(const std::string& workingDir)
     const LoadedLayout loaded = LoadGenericLayout(std::nullopt, workingDir, environment);
     const std::string file = SettingsFileFor(workingDir, environment);
     return {loaded.layout, loaded.warning, TextFileExists(file) ? file : std::string()};
+}
+
+std::vector<std::string> SettingsFilesOf(const std::string& workingDir)
+{
+    return {(std::filesystem::path(workingDir) / SettingsFileName).string(),
+            UserSettingsFile(ProcessSettingsEnvironment())};
 }
 
 }  // namespace norvane::engine

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/SettingsEnvironment.h"
 #include "util/Expected.h"
@@ -89,5 +90,9 @@ struct FoundLayout {
 /// Its settings file (KKsystem.dat in `workingDir`, else the user's own) when it exists, else
 /// the first-run values (LoadGenericLayout without a named file).
 [[nodiscard]] FoundLayout FindGenericLayout(const std::string& workingDir);
+
+/// The settings files that the desktop program started in `workingDir` may read: KKsystem.dat
+/// there and the user's own under $XDG_CONFIG_HOME/norvane/, whether they exist or not.
+[[nodiscard]] std::vector<std::string> SettingsFilesOf(const std::string& workingDir);
 
 }  // namespace norvane::engine

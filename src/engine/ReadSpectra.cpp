@@ -50,10 +50,11 @@ Expected<Spectrum> completeSpectrum(SharedState& s, const DispatchOutcome& read,
 {
     // A new data set starts with every point in the fit.
     s.Excluded.fill(0);
-    const DispatchOutcome stored = StoreSpectrum(s, said, read, k);
+    // The notes about the file as a whole are said with its first spectrum only.
+    const DispatchOutcome stored = StoreSpectrum(s, said, read, k, k > 1);
     if (auto refusal = ReadRefusal(s, stored)) return Expected<Spectrum>::failure(std::move(*refusal));
     if (auto refusal = OrderDataSet(s)) return Expected<Spectrum>::failure(std::move(*refusal));
-    if (!PrepareImpedance(s, stored)) return Expected<Spectrum>::failure(std::string(msg::DivisionByZero));
+    if (auto refusal = PrepareImpedance(s, stored)) return Expected<Spectrum>::failure(std::move(*refusal));
     Spectrum sp = spectrumOf(s, stored, name);
     if (stored.file && static_cast<std::size_t>(stored.spectrum) <= stored.file->spectra.size())
         sp.label = stored.file->spectra[static_cast<std::size_t>(stored.spectrum - 1)].label;

@@ -15,6 +15,7 @@
 #include "kk/ModelTerms.h"
 #include "kk/TauCount.h"
 #include "kk/TestRange.h"
+#include "statistics/FitFailureText.h"
 #include "statistics/FitStatistics.h"
 #include "statistics/KKTestRun.h"
 #include "statistics/SeriesStatistics.h"
@@ -178,7 +179,10 @@ Expected<TestResult> run(const Spectrum& spectrum, const TestOptions& options)
     if (!selection) return Expected<TestResult>::failure(selection.error());
     points->excluded = selection->excluded;
     const KKTestOutcome out = ComputeKKTest(points->view(), requestOf(*selection, options));
-    if (out.status != FitStatus::Fitted) return Expected<TestResult>::failure(std::string(FitStatusText(out.status)));
+    if (out.status != FitStatus::Fitted)
+        return Expected<TestResult>::failure(FitFailureText(points->view(),
+                                                            static_cast<std::uint16_t>(selection->first),
+                                                            static_cast<std::uint16_t>(selection->last), out.status));
     return resultOf(*points, *selection, out, options.model);
 }
 

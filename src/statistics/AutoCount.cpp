@@ -96,7 +96,10 @@ std::uint16_t AutoCountCeiling(const DataView& s, std::uint16_t first, std::uint
 {
     if (first < 1 || last < first || last > MaxPoints) return 0;
     const double decades = Log10Abs(s.FreqData[last] / s.FreqData[first]);
-    const long long dense = 1 + RoundHalfEven(decades * DefTauPerDecade);
+    // Counted in floating point and clamped to the limit before it becomes an integer: a span
+    // whose frequency ratio overflows gives an infinite count (a NaN one gives 0).
+    const double perSpan = std::min<double>(decades * DefTauPerDecade, limit);
+    const long long dense = 1 + RoundHalfEven(perSpan);
     // Fewer parameters (with the resistive and both reactive terms) than points, which is fewer
     // than half the equations: a KK-valid spectrum carries about one independent value per
     // point, as its two parts determine each other, and a fit with as many parameters carries

@@ -21,4 +21,8 @@ namespace norvane {
 /// i in decimal, right-aligned to at least w characters.
 [[nodiscard]] std::string IntText(long long i, int w);
 
+/// A frequency with the unit prefix that keeps its number between 1 and 1000, in four
+/// significant digits: "10 mHz", "1.5 Hz", "100 kHz".
+[[nodiscard]] std::string FrequencyText(double f);
+
 }  // namespace norvane

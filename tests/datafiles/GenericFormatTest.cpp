@@ -278,6 +278,7 @@ struct DivisionCase {
     const char* name;
     TRepresentation format;
     const char* badPoint;
+    std::string_view what;  // said of the point
 };
 
 // A failing row prints its fields.
@@ -300,7 +301,8 @@ TEST_P(DivisionByZeroTest, RefusesTheFileInsteadOfStoringInfinities)
     points[2] = GetParam().badPoint;
     const ReadOutcome out = read(genericText(points));
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::DivisionByZero)});
+    // The third point by rising frequency, at 50 Hz, is named.
+    EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{msg::DivisionByZeroAt(3, 5, "50 Hz", GetParam().what)});
     EXPECT_FALSE(s.DataSetIntact);
     EXPECT_FALSE(tp.commands.isEnabled(UiItem::SpeedButton2, true));
     EXPECT_FALSE(tp.commands.isEnabled(UiItem::KKTransform1, true));
@@ -311,11 +313,11 @@ TEST_P(DivisionByZeroTest, RefusesTheFileInsteadOfStoringInfinities)
 }
 
 const DivisionCase kDivisions[] = {
-    {"AdmittanceZero", TRepresentation::repAdmittance, "50 0 0"},
-    {"ImpedanceZeroWeight", TRepresentation::repImpedance, "50 0 0"},
+    {"AdmittanceZero", TRepresentation::repAdmittance, "50 0 0", msg::PointNotConvertible},
+    {"ImpedanceZeroWeight", TRepresentation::repImpedance, "50 0 0", msg::PointZeroImpedance},
     // |Z|^2 of 1e-200 underflows even in extended precision's reciprocal as a double.
-    {"ImpedanceTinyWeight", TRepresentation::repImpedance, "50 1e-200 1e-200"},
-    {"CapacitanceZero", TRepresentation::repCapacitance, "50 0 0"},
+    {"ImpedanceTinyWeight", TRepresentation::repImpedance, "50 1e-200 1e-200", msg::PointTinyImpedance},
+    {"CapacitanceZero", TRepresentation::repCapacitance, "50 0 0", msg::PointNotConvertible},
 };
 INSTANTIATE_TEST_SUITE_P(Points, DivisionByZeroTest, ::testing::ValuesIn(kDivisions),
                          [](const auto& info) { return std::string(info.param.name); });

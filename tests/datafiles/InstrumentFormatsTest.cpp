@@ -266,7 +266,8 @@ const RefusedCase kRefused[] = {
     // A file shorter than its count gives frequency 0 for the missing points.
     {"Version6EndsEarly", CrLfLines({"VERSION6.0", "5", "p", "1", "2", "3", "", ""}), std::string(msg::ZeroFreq)},
     // Z' = Z'' = 0 would make the internal weight infinite.
-    {"ZeroImpedance", acmText("5", 4) + "5\r\n0\r\n0\r\n", std::string(msg::DivisionByZero)},
+    {"ZeroImpedance", acmText("5", 4) + "5\r\n0\r\n0\r\n",
+     msg::DivisionByZeroAt(5, 5, "5 Hz", msg::PointZeroImpedance)},
     // A weight is one over a variance: a negative one would give a negative chi-square.
     {"NegativeRealWeight",
      CrLfLines({"RESAVED-ZZFuncW", "", "", "", "", "", "5", "1 1 -1 1 1", "2 1 -1 1 1", "3 1 -1 -0.5 1", "4 1 -1 1 1",

@@ -141,7 +141,10 @@ TEST_P(FailedTestRun, AbandonsTheTestAndKeepsEverything)
     TestPlatform tp;
     DoKKtransform1Click(*s, tp.platform);
     if (GetParam().singular) {
-        EXPECT_EQ(tp.messages.aborts, std::vector<std::string>{std::string(msg::SingularPause2)});
+        // The solver's text, then the point that made the matrix singular.
+        EXPECT_EQ(tp.messages.aborts,
+                  std::vector<std::string>{std::string(msg::SingularPause2) + ":\r" +
+                                           msg::SingularZeroWeight(1, 25, "1 Hz")});
         EXPECT_TRUE(tp.messages.warnings.empty());
     } else {
         EXPECT_EQ(tp.messages.warnings, std::vector<std::string>{std::string(msg::FitEmptySelection)});
