@@ -21,11 +21,16 @@ mkdir -p "$out"
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 src=$scratch/norvane-$version
 mkdir -p "$src"
-# The tree as git knows it (tracked and new files, without the build folders and what is ignored).
-(cd "$root" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$src")
+# The tree as git knows it (tracked and new files, without the build folders and what is ignored);
+# outside a git checkout, everything but the build folders.
+if git -C "$root" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  (cd "$root" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$src")
+else
+  (cd "$root" && find . -mindepth 1 -maxdepth 1 ! -name 'build*' ! -name out -exec cp -a -t "$src" {} +)
+fi
 jobs=$(nproc 2>/dev/null || echo 2)
 echo "building the packages of norvane $version"
-if ! (cd "$src" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" dpkg-buildpackage -us -uc -b >"$scratch/build.log" 2>&1); then
+if ! (cd "$src" && DEB_BUILD_OPTIONS="nocheck parallel=$jobs" DEB_BUILD_PROFILES=nocheck dpkg-buildpackage -us -uc -b >"$scratch/build.log" 2>&1); then
   tail -n 60 "$scratch/build.log" >&2
   fail "dpkg-buildpackage failed"
 fi

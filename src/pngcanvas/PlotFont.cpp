@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 #include "util/Utf8Text.h"
 
@@ -17,7 +16,7 @@ namespace norvane {
 
 namespace {
 
-// Where Debian's fonts-dejavu-core puts the font, for a system whose fontconfig does not list it.
+// Where Debian's fonts-dejavu-core puts the font.
 constexpr const char* kDebianFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kFamily = "DejaVu Sans";
 
@@ -25,31 +24,39 @@ constexpr const char* kFamily = "DejaVu Sans";
 // (a substitute would change the pictures' layout).
 std::string fontconfigPath()
 {
-    if (!FcInit()) return {};
+    // A configuration of its own, destroyed after the question, so that nothing of it stays behind.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return {};
     std::string path;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"));
-    if (!pattern) return {};
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-        FcChar8* family = nullptr;
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
-            FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-            std::string_view(reinterpret_cast<const char*>(family)) == kFamily)
-            path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
+    if (FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("DejaVu Sans:style=Book"))) {
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            FcChar8* family = nullptr;
+            FcChar8* file = nullptr;
+            if (FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+                FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+                std::string_view(reinterpret_cast<const char*>(family)) == kFamily)
+                path = reinterpret_cast<const char*>(file);
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
     }
-    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
     return path;
 }
 
 std::vector<unsigned char> readFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) return {};
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return {};
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
+    return bytes;
 }
 
 FT_F26Dot6 toFixed(double pixels)
@@ -135,9 +142,15 @@ std::vector<char32_t> TextCharacters(std::string_view text)
 
 std::shared_ptr<const FontData> LoadPlotFontData(std::string* error)
 {
-    std::string path = fontconfigPath();
-    if (path.empty()) path = kDebianFontPath;
-    auto data = std::make_shared<FontData>(FontData{path, readFile(path)});
+    // Debian's own path first: asking fontconfig reads its whole configuration, which takes
+    // longer than drawing both pictures.
+    std::string path = kDebianFontPath;
+    std::vector<unsigned char> bytes = readFile(path);
+    if (bytes.empty()) {
+        path = fontconfigPath();
+        if (!path.empty()) bytes = readFile(path);
+    }
+    auto data = std::make_shared<FontData>(FontData{path, std::move(bytes)});
     if (data->bytes.empty()) {
         if (error) *error = "the font DejaVu Sans is not installed (Debian package fonts-dejavu-core)";
         return nullptr;

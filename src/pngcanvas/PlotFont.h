@@ -17,8 +17,8 @@ struct FontData {
     std::vector<unsigned char> bytes;
 };
 
-/// Finds DejaVu Sans through fontconfig (Debian's fonts-dejavu-core; its own path when
-/// fontconfig knows no such font) and reads it. Returns the reason when there is none.
+/// Reads DejaVu Sans from where Debian's fonts-dejavu-core puts it, or, where it is not there,
+/// from the file fontconfig names for it. Returns the reason when there is none.
 [[nodiscard]] std::shared_ptr<const FontData> LoadPlotFontData(std::string* error);
 
 /// An 8-bit coverage mask of a line of text: 0 leaves the background, 255 is the text colour.

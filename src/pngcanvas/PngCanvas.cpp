@@ -249,8 +249,8 @@ std::string PngCanvas::png() const
     image.width = static_cast<png_uint_32>(m_pixelWidth);
     image.height = static_cast<png_uint_32>(m_pixelHeight);
     image.format = PNG_FORMAT_RGB;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), 0, nullptr)) return {};
+    // Room for the largest file these pixels can give, so that they are compressed once.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
     std::string bytes(size, '\0');
     if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), 0, nullptr)) return {};
     bytes.resize(size);
