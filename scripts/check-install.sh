@@ -86,7 +86,7 @@ if [[ -x $prefix/bin/norvane ]]; then
     echo "metainfo valid (--pedantic, no remarks)"
   fi
   if command -v update-mime-database >/dev/null && command -v gio >/dev/null; then
-    XDG_DATA_DIRS=$prefix/share update-mime-database "$prefix/share/mime"
+    XDG_DATA_DIRS=$prefix/share update-mime-database "$prefix/share/mime" 2>/dev/null
     printf 'KRA-KRO-ZZ\r\n' >"$scratch/work/result.nrv"
     printf 'RESAVED-ZZ\r\n' >"$scratch/work/cell.dat"
     for pair in result.nrv:application/x-norvane-result cell.dat:application/x-norvane-resaved; do
@@ -95,5 +95,15 @@ if [[ -x $prefix/bin/norvane ]]; then
       [[ $type == "${pair#*:}" ]] || fail "${pair%%:*} is seen as '$type'"
     done
     echo "MIME types recognised"
+    # A double click opens each file type with the program: its desktop entry is their default.
+    if command -v update-desktop-database >/dev/null && command -v xdg-mime >/dev/null; then
+      update-desktop-database "$prefix/share/applications"
+      for type in $(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$prefix/share/mime/packages/$id.xml"); do
+        app=$(XDG_DATA_DIRS=$prefix/share:/usr/share XDG_DATA_HOME=$scratch/none XDG_CURRENT_DESKTOP=GNOME \
+          xdg-mime query default "$type")
+        [[ $app == "$id.desktop" ]] || fail "$type opens with '$app', not $id.desktop"
+      done
+      echo "every MIME type opens with $id.desktop"
+    fi
   fi
 fi
