@@ -32,8 +32,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$jobs"
 echo "== Tests (build/)"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
-echo "== Install check (build/ installed into a temporary prefix, and its Debian package)"
-./scripts/check-install.sh build --deb
+echo "== Install check (build/ installed into a temporary prefix)"
+./scripts/check-install.sh build
+if command -v dpkg-buildpackage >/dev/null 2>&1; then
+  echo "== Debian packages (dpkg-buildpackage from a clean copy, lintian, hardening-check, install and removal)"
+  ./scripts/check-debian-packages.sh
+fi
 
 if [[ $sanitize -eq 1 ]]; then
   echo "== Build with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/)"

@@ -1,5 +1,6 @@
 # The package's copyright file in the machine-readable Debian form (DEP-5), made from LICENSE so
-# that the licence text is kept in one place. Licence names are SPDX identifiers.
+# that the licence text is kept in one place; debian/copyright is the same file (a test compares
+# them). Licence names are SPDX identifiers.
 #   norvane_copyright_file(OUTPUT)
 function(norvane_copyright_file output)
   set(license_file ${PROJECT_SOURCE_DIR}/LICENSE)
@@ -25,6 +26,13 @@ function(norvane_copyright_file output)
 Upstream-Name: Norvane
 Upstream-Contact: ${NORVANE_PACKAGE_MAINTAINER}
 Source: ${NORVANE_HOMEPAGE}
+Comment: The programs and the Python module also hold code of others, compiled in
+ from the headers of Debian's packages: Eigen (MPL-2.0, libeigen3-dev) and
+ nlohmann-json (MIT, nlohmann-json3-dev) in all of them, pybind11
+ (BSD-3-Clause, pybind11-dev) in the Python module. Their copyright files are
+ those of the packages named. The instrument files that the tests read from a
+ folder beside the source (../shared/corpus) are not part of the source and not
+ in any package.
 
 Files: *
 Copyright: ${years} ${holder}

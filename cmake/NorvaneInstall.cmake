@@ -1,7 +1,8 @@
-# Where `cmake --install` puts the programs, the desktop integration, the manual pages, the
-# examples, the copyright file and the changelog, laid out as the GNU directory variables say
-# (bin/, share/...). The desktop entry, the metainfo, the MIME entry and the icons are named
-# after the application ID (NORVANE_APP_ID).
+# Where `cmake --install` puts the programs, the desktop integration, the manual pages, the HTML
+# manual, the examples, the copyright file and the changelog, laid out as the GNU directory
+# variables say (bin/, share/...). The desktop entry, the metainfo, the MIME entry and the icons
+# are named after the application ID (NORVANE_APP_ID). The Debian package (debian/) shares them
+# out among its packages.
 # The documentation folder is named after the package, share/doc/norvane, not after the project.
 if(NOT CMAKE_INSTALL_DOCDIR)
   set(CMAKE_INSTALL_DOCDIR "share/doc/norvane" CACHE PATH "Documentation root (DATAROOTDIR/doc/norvane)" FORCE)
@@ -16,6 +17,21 @@ file(MAKE_DIRECTORY ${_made})
 
 norvane_copyright_file(${_made}/copyright)
 norvane_release_notes(${PROJECT_SOURCE_DIR}/NEWS.md ${_made}/changelog NORVANE_METAINFO_RELEASES)
+# The manual pages name the version, the release date and the folder of the examples.
+set(NORVANE_EXAMPLES_DIR "${CMAKE_INSTALL_FULL_DOCDIR}/examples" CACHE PATH
+    "Where the installed examples are, as the manual pages name the folder")
+configure_file(${_data}/norvane-kk.1 ${_made}/man/norvane-kk.1 @ONLY)
+configure_file(${_data}/norvane.1 ${_made}/man/norvane.1 @ONLY)
+# The desktop entry and the metainfo name every MIME type of the MIME entry.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_data}/norvane-mime.xml)
+file(STRINGS ${_data}/norvane-mime.xml _mime_lines REGEX "<mime-type type=\"[^\"]+\"")
+set(NORVANE_MIME_TYPES "")
+set(NORVANE_METAINFO_MEDIATYPES "")
+foreach(_line IN LISTS _mime_lines)
+  string(REGEX REPLACE ".*<mime-type type=\"([^\"]+)\".*" "\\1" _type "${_line}")
+  string(APPEND NORVANE_MIME_TYPES "${_type};")
+  string(APPEND NORVANE_METAINFO_MEDIATYPES "    <mediatype>${_type}</mediatype>\n")
+endforeach()
 configure_file(${_data}/norvane.desktop.in ${_made}/${NORVANE_APP_ID}.desktop @ONLY)
 configure_file(${_data}/norvane.metainfo.xml.in ${_made}/${NORVANE_APP_ID}.metainfo.xml @ONLY)
 
@@ -36,20 +52,35 @@ function(norvane_compressed doc out_var)
                      DEPENDS ${doc} ${script} VERBATIM)
   set(${out_var} ${gz} PARENT_SCOPE)
 endfunction()
-norvane_compressed(${_data}/norvane-kk.1 _man_pages)
+norvane_compressed(${_made}/man/norvane-kk.1 _man_pages)
 norvane_compressed(${_made}/changelog _changelog)
 if(TARGET norvane)
-  norvane_compressed(${_data}/norvane.1 _man_desktop)
+  norvane_compressed(${_made}/man/norvane.1 _man_desktop)
   list(APPEND _man_pages ${_man_desktop})
 endif()
-add_custom_target(norvane_compressed_docs ALL DEPENDS ${_man_pages} ${_changelog})
+# The README becomes the HTML manual (with cmark, Debian's cmark; its pictures beside it), which
+# stands in its place; without cmark the README is installed as it is.
+find_program(NORVANE_CMARK cmark)
+if(NORVANE_CMARK)
+  set(_manual ${_made}/manual.html)
+  add_custom_command(OUTPUT ${_manual}
+                     COMMAND ${CMAKE_COMMAND} -DCMARK=${NORVANE_CMARK} -DINPUT=${PROJECT_SOURCE_DIR}/README.md
+                             -DOUTPUT=${_manual} -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/HtmlManual.cmake
+                     DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/HtmlManual.cmake VERBATIM)
+  install(FILES ${_manual} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png")
+else()
+  set(_manual "")
+  install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+add_custom_target(norvane_compressed_docs ALL DEPENDS ${_man_pages} ${_changelog} ${_manual})
 
 install(TARGETS norvane-kk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 # The examples are the project's own files; files of other origin (such as instrument files
 # kept outside the tree for the tests) are never installed.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${_made}/copyright ${_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${_made}/copyright ${_changelog} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 if(TARGET norvane)
   install(TARGETS norvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -65,6 +65,10 @@ foreach(layer IN LISTS NORVANE_LAYERS)
   set(NORVANE_LAYER_LINK_${layer} ${_norvane_below})
 endforeach()
 
+# The version number, from the newest release heading of NEWS.md.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/src/core/Version.cpp PROPERTIES
+  COMPILE_DEFINITIONS "NORVANE_VERSION=\"${PROJECT_VERSION}\"")
+
 # Character sets through iconv (in the C library on Linux, a library of its own elsewhere), and the
 # session files' JSON through nlohmann-json (header only).
 find_package(Iconv REQUIRED)

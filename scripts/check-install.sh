@@ -3,15 +3,13 @@
 # (--version, a batch and a report on the installed examples), the manual pages, the copyright
 # file and the changelog, that no file of the shared instrument-file corpus is installed, and,
 # where the tools are present, the desktop entry, the AppStream metainfo (--pedantic), the MIME
-# entry, the names after the application ID, and the Debian package with lintian. Any error or
-# warning of a validator fails the check.
-#   scripts/check-install.sh BUILD_DIR [--deb]
+# entry and the names after the application ID. Any error or warning of a validator fails the
+# check. The Debian packages are checked by scripts/check-debian-packages.sh.
+#   scripts/check-install.sh BUILD_DIR
 # NORVANE_CORPUS_DIR names the corpus folder when it is not ../shared/corpus beside the tree.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:?usage: scripts/check-install.sh BUILD_DIR [--deb]}
-deb=0
-[[ "${2:-}" == "--deb" ]] && deb=1
+build=${1:?usage: scripts/check-install.sh BUILD_DIR}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 prefix=$scratch/prefix
@@ -84,12 +82,11 @@ if [[ -x $prefix/bin/norvane ]]; then
     echo "desktop entry $id.desktop valid"
   fi
   if command -v appstreamcli >/dev/null; then
-    out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "$out"
-    ! grep -qE '^[EWIP]: ' <<<"$out" || fail "$out"
+    cmake -DAPPSTREAMCLI="$(command -v appstreamcli)" -DMETAINFO="$metainfo" -P "$root/cmake/CheckMetainfo.cmake" >/dev/null
     echo "metainfo valid (--pedantic, no remarks)"
   fi
   if command -v update-mime-database >/dev/null && command -v gio >/dev/null; then
-    XDG_DATA_DIRS=$prefix/share update-mime-database "$prefix/share/mime"
+    XDG_DATA_DIRS=$prefix/share update-mime-database "$prefix/share/mime" 2>/dev/null
     printf 'KRA-KRO-ZZ\r\n' >"$scratch/work/result.nrv"
     printf 'RESAVED-ZZ\r\n' >"$scratch/work/cell.dat"
     for pair in result.nrv:application/x-norvane-result cell.dat:application/x-norvane-resaved; do
@@ -98,26 +95,15 @@ if [[ -x $prefix/bin/norvane ]]; then
       [[ $type == "${pair#*:}" ]] || fail "${pair%%:*} is seen as '$type'"
     done
     echo "MIME types recognised"
-  fi
-fi
-
-if [[ $deb -eq 1 ]] && command -v dpkg-shlibdeps >/dev/null; then
-  out=$(cd "$build" && cpack -G DEB -B "$scratch/package" 2>&1) || fail "$out"
-  package=$(ls "$scratch"/package/norvane_*.deb)
-  depends=$(dpkg-deb -f "$package" Depends)
-  [[ $depends == *libqt6widgets6* && $depends == *libc6* && $depends == *libqd0v5* ]] ||
-    fail "package dependencies: $depends"
-  dpkg-deb -x "$package" "$scratch/root"
-  "$scratch/root/usr/bin/norvane-kk" --version >/dev/null
-  check_tree "$scratch/root/usr"
-  echo "Debian package $(basename "$package"): Depends: $depends"
-  if command -v lintian >/dev/null; then
-    # Informational and pedantic remarks are shown; an error or a warning fails the check.
-    status=0
-    tags=$(lintian --pedantic --display-info --fail-on error,warning --tag-display-limit 0 "$package" 2>&1) || status=$?
-    tags=$(grep -v '^running with root privileges' <<<"$tags" || true)
-    [[ -z $tags ]] || echo "$tags"
-    [[ $status -eq 0 ]] || fail "lintian found errors or warnings in $(basename "$package")"
-    echo "lintian: no errors, no warnings"
+    # A double click opens each file type with the program: its desktop entry is their default.
+    if command -v update-desktop-database >/dev/null && command -v xdg-mime >/dev/null; then
+      update-desktop-database "$prefix/share/applications"
+      for type in $(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$prefix/share/mime/packages/$id.xml"); do
+        app=$(XDG_DATA_DIRS=$prefix/share:/usr/share XDG_DATA_HOME=$scratch/none XDG_CURRENT_DESKTOP=GNOME \
+          xdg-mime query default "$type")
+        [[ $app == "$id.desktop" ]] || fail "$type opens with '$app', not $id.desktop"
+      done
+      echo "every MIME type opens with $id.desktop"
+    fi
   fi
 fi

@@ -86,7 +86,8 @@ std::string summaryRow(const FileReport& r, std::size_t i, bool withSection)
         r.detail ? PageReal(r.detail->fLow) + " – " + PageReal(r.detail->fHigh) : std::string("–");
     return row + cell(std::to_string(r.points)) + cell(range) + cell(std::to_string(r.numTau)) +
         cell(PageReal(r.chiSq)) + cell(PageReal(r.summary.noisePct, 3)) + verdictCell(r.summary.verdict) +
-        cell(PageReal(r.maxAbsRelRe, 3)) + cell(PageReal(r.maxAbsRelIm, 3)) + "</tr>\n";
+        cell(oneLine(r.summary.reason), true) + cell(PageReal(r.maxAbsRelRe, 3)) + cell(PageReal(r.maxAbsRelIm, 3)) +
+        "</tr>\n";
 }
 
 constexpr std::string_view kSummaryHeadings[SummaryColumns] = {"#",
@@ -98,6 +99,7 @@ constexpr std::string_view kSummaryHeadings[SummaryColumns] = {"#",
                                                                "Chi-square",
                                                                "Noise (%)",
                                                                "Verdict",
+                                                               "Reason",
                                                                "Largest |residual| Z′ (%)",
                                                                "Largest |residual| Z″ (%)"};
 
@@ -215,6 +217,38 @@ std::string ShellWords(const std::vector<std::string>& words)
     return line;
 }
 
+std::string GroupedCount(std::size_t n)
+{
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+        out.push_back(digits[i]);
+    }
+    return out;
+}
+
+std::string ShortCommandLine(const BatchOptions& options, std::size_t filesShown)
+{
+    // The input files are the words that match options.files in order (the parser collects
+    // them so, wherever they stand among the options); those after the first `filesShown` are
+    // counted, not named.
+    std::vector<std::string> kept;
+    std::size_t input = 0;
+    std::size_t omitted = 0;
+    for (std::size_t i = 0; i < options.commandLine.size(); ++i) {
+        const std::string& word = options.commandLine[i];
+        if (i > 0 && input < options.files.size() && word == options.files[input] && input++ >= filesShown) {
+            ++omitted;
+            continue;
+        }
+        kept.push_back(word);
+    }
+    std::string line = ShellWords(kept);
+    if (omitted > 0) line += " and " + GroupedCount(omitted) + (omitted == 1 ? " more file" : " more files");
+    return line;
+}
+
 namespace {
 
 std::string plotsText(ReportPlots plots, const BatchOptions& options, const ReportCounts& counts)
@@ -254,11 +288,13 @@ std::string HtmlReportPage(const std::vector<FileReport>& reports, const std::ve
     if (const std::size_t other = counts.spectra - counts.pass - counts.fail; other > 0)
         countText += ", " + std::to_string(other) + " without a verdict";
     countText += "; " + std::to_string(counts.refused) + " refused (files or spectra that could not be tested)";
+    // The date, the settings and the counts first; the command line, which names every input
+    // file, last and cut short after the first few files.
     html += "<table class=\"head\"><tbody>\n" + headRow("Date", IsoTime(now)) +
-        headRow("Command", EscapeMarkup(PrintableName(ShellWords(options.commandLine)))) +
         headRow("Settings", EscapeMarkup(TestSettingsText(options))) + headRow("Counts", countText) +
         headRow("Plots", EscapeMarkup(plotsText(plots, options, counts))) +
-        headRow("Program", "norvane-kk " + EscapeMarkup(VersionNumber())) + "</tbody></table>\n";
+        headRow("Program", "norvane-kk " + EscapeMarkup(VersionNumber())) +
+        headRow("Command", EscapeMarkup(PrintableName(ShortCommandLine(options)))) + "</tbody></table>\n";
     if (series) html += SeriesCharts(*series, options.seriesOrder);
     html += summaryTable(reports, plots);
     if (series) html += SeriesTableHtml(*series, reports);

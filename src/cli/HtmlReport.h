@@ -16,15 +16,15 @@ namespace norvane::cli {
 /// The page for the reports of a batch in input order, with the test settings of `options`;
 /// `series`, when not null, adds the series charts (before the table) and the series table (in
 /// options.seriesOrder). The head states the date (`writtenAt`, seconds since 1970, or now), the
-/// command line, the settings and the counts; a refused file is counted as refused, not as a
-/// spectrum. Needs no network and no scripts: styles are inline and the plots are inline SVG.
-/// Every text that comes from a file or from the command line is escaped. Printed, no table row,
-/// no spectrum's plots and no chart is cut by a page break.
+/// settings, the counts and last the command line (ShortCommandLine); a refused file is counted
+/// as refused, not as a spectrum. The table gives each spectrum's reason for its verdict. Needs no network and no
+/// scripts: styles are inline and the plots are inline SVG. Every text that comes from a file or from the command line
+/// is escaped. Printed, no table row, no spectrum's plots and no chart is cut by a page break.
 [[nodiscard]] std::string HtmlReportPage(const std::vector<FileReport>& reports, const std::vector<SeriesRow>* series,
                                          const BatchOptions& options, std::optional<std::int64_t> writtenAt = {});
 
 /// The columns of the page's table of spectra; a refused file's reason spans all but the first two.
-inline constexpr std::size_t SummaryColumns = 11;
+inline constexpr std::size_t SummaryColumns = 12;
 
 struct ReportCounts {
     /// Spectra tested, and of those the ones that pass and fail.
@@ -46,6 +46,12 @@ struct ReportCounts {
 
 /// Words joined by blanks, each that the shell would not take as it stands in single quotes.
 [[nodiscard]] std::string ShellWords(const std::vector<std::string>& words);
+
+/// The command line for the head of the page: ShellWords of it, with the input files after the
+/// first `filesShown` left out and counted ("... and 1,990 more files").
+[[nodiscard]] std::string ShortCommandLine(const BatchOptions& options, std::size_t filesShown = 10);
+/// n with a comma between each group of three digits ("1,990").
+[[nodiscard]] std::string GroupedCount(std::size_t n);
 
 /// The test settings of the command line in one sentence, for the head of the page.
 [[nodiscard]] std::string TestSettingsText(const BatchOptions& options);

@@ -2,9 +2,12 @@
 // waits for each job in order and delivers it.
 #include "cli/OrderedJobs.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -13,6 +16,21 @@
 namespace norvane::cli {
 
 namespace {
+
+// Under a limit of the address space (ulimit -v), as many workers as leave half of it to the
+// heap: every thread reserves a stack of RLIMIT_STACK, and workers that fill the space with
+// stacks run out of memory in the middle of a job rather than failing to start.
+std::size_t workersThatFit(std::size_t wanted)
+{
+    rlimit space{};
+    rlimit stack{};
+    if (getrlimit(RLIMIT_AS, &space) != 0 || space.rlim_cur == RLIM_INFINITY) return wanted;
+    const rlim_t stackBytes = getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY
+        ? std::max<rlim_t>(stack.rlim_cur, 1u << 20)
+        : rlim_t{8u << 20};
+    const auto fit = static_cast<std::size_t>(space.rlim_cur / 2 / stackBytes);
+    return std::clamp<std::size_t>(fit, 1, wanted);
+}
 
 void runInline(std::size_t count, const std::function<void(std::size_t)>& work,
                const std::function<void(std::size_t)>& deliver, const std::function<void(std::size_t)>& finished)
@@ -97,7 +115,7 @@ void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget,
                 const std::function<void(std::size_t)>& work, const std::function<void(std::size_t)>& deliver,
                 const std::function<void(std::size_t)>& finished)
 {
-    const std::size_t workers = std::min<std::size_t>(std::max(threads, 1u), count);
+    const std::size_t workers = workersThatFit(std::min<std::size_t>(std::max(threads, 1u), count));
     if (workers <= 1) {
         runInline(count, work, deliver, finished);
         return;
@@ -116,6 +134,9 @@ void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget,
         } catch (const std::system_error&) {
             // The system gives no more threads (a process or memory limit): the workers already
             // started share the jobs.
+            break;
+        } catch (const std::bad_alloc&) {
+            // No memory left for one more thread's state: likewise.
             break;
         }
     }

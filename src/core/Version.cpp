@@ -1,11 +1,12 @@
-// The version number, kept in one place for every program of the project.
+// The version number of every program of the project, as the build gives it (from NEWS.md).
 #include "core/Version.h"
 
 namespace norvane {
 
 std::string_view VersionNumber()
 {
-    return "1.0.1";
+    // The build takes it from the newest release heading of NEWS.md.
+    return NORVANE_VERSION;
 }
 
 }  // namespace norvane

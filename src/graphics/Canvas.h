@@ -38,6 +38,11 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+/// Pixel height of the main plot's font and of the difference graph's font, on every canvas
+/// that draws real letters.
+inline constexpr int MainPlotFontPixels = 13;
+inline constexpr int DifferenceGraphFontPixels = 11;
+
 class Canvas {
 public:
     virtual ~Canvas() = default;

@@ -13,6 +13,19 @@ struct PlotTarget {
     StatusBar& status;
 };
 
+/// The warning boxes and status bar of a picture drawn for a file: nothing is shown; `warned`
+/// tells whether the plot gave up (its area too small).
+class SilentMessages : public MessageBoxes {
+public:
+    void warn(std::string_view) override { warned = true; }
+    void abortWarn(std::string_view) override { warned = true; }
+    bool warned = false;
+};
+class SilentStatus : public StatusBar {
+public:
+    void setPanelText(int, std::string_view) override {}
+};
+
 /// The main window's drawing area of a platform bundle.
 [[nodiscard]] inline PlotTarget MainPlotTarget(Platform& p)
 {

@@ -21,24 +21,13 @@
 #include "graphics/ComplexPlanePlot.h"
 #include "graphics/DifferenceGraph.h"
 #include "graphics/HeadlessCanvas.h"
+#include "graphics/PlotTarget.h"
 #include "qtcanvas/QtCanvas.h"
 #include "util/AtomicFile.h"
 
 namespace norvane {
 
 namespace {
-
-// An export has no status bar and shows no message box; it remembers whether a warning came.
-class SilentMessages : public MessageBoxes {
-public:
-    void warn(std::string_view) override { warned = true; }
-    void abortWarn(std::string_view) override { warned = true; }
-    bool warned = false;
-};
-class SilentStatus : public StatusBar {
-public:
-    void setPanelText(int, std::string_view) override {}
-};
 
 bool haveGuiApplication()
 {

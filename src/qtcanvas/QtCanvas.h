@@ -10,10 +10,6 @@
 
 namespace norvane {
 
-/// Pixel height of the main plot's font and of the difference graph's font.
-inline constexpr int MainPlotFontPixels = 13;
-inline constexpr int DifferenceGraphFontPixels = 11;
-
 /// The sans-serif font of the given pixel height that the plots write with.
 [[nodiscard]] QFont PlotFont(int pixelHeight);
 /// The main plot's font (13 pixels high) and the difference graph's font (11 pixels high).

@@ -27,6 +27,7 @@
 namespace norvane::testing {
 namespace {
 
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -356,8 +357,48 @@ TEST(ReportPage, HeadStatesDateCommandSettingsAndCountsWithRefusedFilesApart)
     EXPECT_THAT(page, HasSubstr("<tr><th>Counts</th><td>2 spectra tested: 1 pass, 1 fail; 1 refused"));
     // A refused file shows no format: the reader did not take it for any.
     EXPECT_THAT(page,
-                HasSubstr("<tr class=\"refused\"><td>2</td><td class=\"name\">README.md</td><td colspan=\"9\" "
+                HasSubstr("<tr class=\"refused\"><td>2</td><td class=\"name\">README.md</td><td colspan=\"10\" "
                           "class=\"name\">refused: File not recognized"));
+    // The date, the settings and the counts come before the command line.
+    EXPECT_LT(page.find("<th>Counts</th>"), page.find("<th>Command</th>"));
+    EXPECT_LT(page.find("<th>Settings</th>"), page.find("<th>Command</th>"));
+}
+
+TEST(ReportPage, CommandLineNamesTheFirstTenFilesAndCountsTheRest)
+{
+    cli::BatchOptions o;
+    o.commandLine = {"norvane-kk", "--report", "r.html"};
+    for (int i = 0; i < 2000; ++i) {
+        o.files.push_back(std::string("s").append(std::to_string(i)).append(".dat"));
+        o.commandLine.push_back(o.files.back());
+        // Options after the files stay on the line.
+        if (i == 5) o.commandLine.push_back("--jobs=4");
+    }
+    EXPECT_EQ(cli::ShortCommandLine(o),
+              "norvane-kk --report r.html s0.dat s1.dat s2.dat s3.dat s4.dat s5.dat --jobs=4 "
+              "s6.dat s7.dat s8.dat s9.dat and 1,990 more files");
+    o.files.resize(11);
+    o.commandLine.resize(15);
+    EXPECT_THAT(cli::ShortCommandLine(o), EndsWith(" s9.dat and 1 more file"));
+    o.files.resize(10);
+    o.commandLine.resize(14);
+    EXPECT_EQ(cli::ShortCommandLine(o), cli::ShellWords(o.commandLine));
+    EXPECT_EQ(cli::GroupedCount(1234567), "1,234,567");
+    EXPECT_EQ(cli::GroupedCount(999), "999");
+}
+
+TEST(ReportPage, TheTableGivesTheReasonWithoutAnyPlots)
+{
+    cli::BatchOptions o;
+    o.reportPlots = cli::ReportPlots::none;
+    cli::FileReport failed = TestedReport("drift.dat", TVerdict::vdFail);
+    failed.summary.reason = "residuals run to one side below 100 Hz";
+    const std::string page = cli::HtmlReportPage({failed}, nullptr, o, 0);
+    EXPECT_THAT(page, HasSubstr("<th>Reason</th>"));
+    EXPECT_THAT(page,
+                HasSubstr("<td class=\"fail\">fail</td><td class=\"name\">residuals run to one side below "
+                          "100 Hz</td>"));
+    EXPECT_THAT(page, Not(HasSubstr("<section class=\"spectrum\"")));
 }
 
 TEST(ReportPage, EveryRowOfTheTableSpansItsColumnsExactly)
