@@ -4,6 +4,8 @@
 // instructions stands in for one the rest of the program uses.
 #include "solvers/LeastSquaresKernels.h"
 
+#include "solvers/KernelPath.h"
+
 // The standard headers first, so that their inline functions are not those of this file.
 #include <algorithm>
 #include <cmath>
@@ -25,7 +27,8 @@ namespace norvane {
 bool HouseholderAvx2Available()
 {
 #if defined(NORVANE_QR_AVX2_BUILD)
-    static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    static const bool available =
+        !PortablePathForced() && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return available;
 #else
     return false;

@@ -3,7 +3,8 @@
 
 namespace norvane {
 
-/// Whether the factorisation compiled for AVX2 with fused multiply-add can run here.
+/// Whether the factorisation compiled for AVX2 with fused multiply-add can run here, and is not
+/// ruled out by PortablePathForced().
 [[nodiscard]] bool HouseholderAvx2Available();
 
 /// The double-precision solve of HouseholderSolve.inl compiled for AVX2 and FMA; only where
