@@ -81,8 +81,8 @@ target_include_directories(norvane_qd SYSTEM INTERFACE ${QD_INCLUDE_DIR})
 target_link_libraries(norvane_qd INTERFACE ${QD_LIBRARY})
 target_link_libraries(norvane_solvers PUBLIC norvane_qd)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/solvers/DoubleDoubleSolve.cpp PROPERTIES
-    COMPILE_OPTIONS "-ffp-contract=off")
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/solvers/DoubleDoubleSolve.cpp
+    ${PROJECT_SOURCE_DIR}/src/solvers/RefinedLeastSquares.cpp PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
   # The KK fit's kernels give the same bits on every path; their AVX-512 functions may use fused
   # multiply-adds, which the compiler must not form from a product and a sum.
   set_source_files_properties(${PROJECT_SOURCE_DIR}/src/kk/NormalEquations.cpp

@@ -36,12 +36,12 @@ bool HouseholderAvx2Available()
 }
 
 double SolveScaledWeightedAvx2(const double* a, int rows, int cols, const double* y, const double* root, double* z,
-                               double* fitted, int& rank, bool& pivoted)
+                               double* fitted, int& rank, bool& pivoted, KeptFactor& keep)
 {
 #if defined(NORVANE_QR_AVX2_BUILD)
-    return avx2::SolveScaledWeighted(a, rows, cols, y, root, z, fitted, rank, pivoted);
+    return avx2::SolveScaledWeighted(a, rows, cols, y, root, z, fitted, rank, pivoted, keep);
 #else
-    (void)a, (void)rows, (void)cols, (void)y, (void)root, (void)z, (void)fitted;
+    (void)a, (void)rows, (void)cols, (void)y, (void)root, (void)z, (void)fitted, (void)keep;
     rank = 0;
     pivoted = false;
     return 0.0;
