@@ -362,6 +362,50 @@ NORVANE_KK_AVX512_TARGET void accumulateTile8(TFitMatrix& a, int i0, int j0, con
     lanes::store<L>(r0, s0), lanes::store<L>(r1, s1), lanes::store<L>(r2, s2), lanes::store<L>(r3, s3);
 }
 
+// Eight rows of eight values turned into eight columns, in three rounds of exchanges.
+NORVANE_KK_INLINE void transpose8(lanes::Eight::D (&r)[8])
+{
+    using D = lanes::Eight::D;
+    D a[8], b[8];
+    for (int p = 0; p < 8; p += 2) {
+        a[p] = __builtin_shufflevector(r[p], r[p + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+        a[p + 1] = __builtin_shufflevector(r[p], r[p + 1], 1, 9, 3, 11, 5, 13, 7, 15);
+    }
+    // b[4 h + 2 q + o]: half h of the points, o odd columns, q the columns 2 and 6 (or 3 and 7).
+    for (int h = 0; h < 2; ++h) {
+        for (int o = 0; o < 2; ++o) {
+            const D& x = a[4 * h + o];
+            const D& y = a[4 * h + 2 + o];
+            b[4 * h + o] = __builtin_shufflevector(x, y, 0, 1, 8, 9, 4, 5, 12, 13);
+            b[4 * h + 2 + o] = __builtin_shufflevector(x, y, 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+    }
+    // b[c] with c = 2 q + o holds columns c and c + 4 of the first four points, b[4 + c] of the others.
+    for (int c = 0; c < 4; ++c) {
+        const int col = c % 2 + 2 * (c / 2);
+        r[col] = __builtin_shufflevector(b[c], b[4 + c], 0, 1, 2, 3, 8, 9, 10, 11);
+        r[col + 4] = __builtin_shufflevector(b[c], b[4 + c], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
+
+// keepTerms for a block of eight points, eight terms at a time turned in registers: eight
+// stores of eight values where the plain copy makes 64 single ones.
+NORVANE_KK_INLINE void keepTermsOfEight(const TermBlock& blk, int m, double* terms, int point, int count)
+{
+    using L = lanes::Eight;
+    const std::size_t rows = 2 * static_cast<std::size_t>(count);
+    for (int k0 = 0; k0 < m; k0 += 8) {
+        for (const bool imaginary : {false, true}) {
+            L::D r[8];
+            for (int p = 0; p < 8; ++p) lanes::load<L>(r[p], (imaginary ? blk.v[p] : blk.u[p]) + k0);
+            transpose8(r);
+            for (int q = 0; q < 8 && k0 + q < m; ++q)
+                lanes::store<L>(terms + rows * static_cast<std::size_t>(k0 + q) + point + (imaginary ? count : 0),
+                                r[q]);
+        }
+    }
+}
+
 NORVANE_KK_AVX512_TARGET void accumulateAvx512(KKModel model, const SharedState& s, int first, int last,
                                                const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b,
                                                double* terms)
@@ -373,11 +417,18 @@ NORVANE_KK_AVX512_TARGET void accumulateAvx512(KKModel model, const SharedState&
     for (int p0 = first; p0 <= last; p0 += BlockPoints) {
         const int count = std::min(BlockPoints, last - p0 + 1);
         for (int r = 0; r < count; ++r) fillTerms<L>(model, s, p0 + r, tau.data(), m, padded, blk, r);
-        keepTerms(blk, count, m, terms, p0 - first, last - first + 1);
-        // A band of rows starts at the eight columns holding its diagonal; what lies below the
-        // diagonal is summed too and left for the mirror to overwrite.
+        if (terms != nullptr && count == BlockPoints)
+            keepTermsOfEight(blk, m, terms, p0 - first, last - first + 1);
+        else
+            keepTerms(blk, count, m, terms, p0 - first, last - first + 1);
+        // A band of rows starts at its diagonal, with a tile of 4 x 4 where that lies in the
+        // second half of eight columns.
         for (int i0 = 0; i0 < rows; i0 += TileSize) {
-            int j0 = i0 / L::W * L::W;
+            int j0 = i0;
+            if (j0 % L::W != 0) {
+                accumulateNarrowTile(a, i0, j0, blk, count);
+                j0 += TileSize;
+            }
             for (; j0 + 2 * L::W <= padded; j0 += 2 * L::W) accumulateTile16(a, i0, j0, blk, count);
             if (j0 < padded) accumulateTile8(a, i0, j0, blk, count);
         }
