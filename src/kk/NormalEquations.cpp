@@ -40,7 +40,7 @@ struct TermBlock {
 };
 
 // The RC terms' values at frequency f for the m time constants, L::W of them at a time; the
-// last few through a vector padded with zeros, as a division of its own would cost as much.
+// last few through one more vector padded with zeros, cheaper than dividing one by one.
 template <class L, KKModel Model>
 NORVANE_KK_INLINE void fillRcTerms(double f, const double* tau, int m, double* u, double* v)
 {
@@ -362,16 +362,18 @@ NORVANE_KK_AVX512_TARGET void accumulateTile8(TFitMatrix& a, int i0, int j0, con
     lanes::store<L>(r0, s0), lanes::store<L>(r1, s1), lanes::store<L>(r2, s2), lanes::store<L>(r3, s3);
 }
 
-// Eight rows of eight values turned into eight columns, in three rounds of exchanges.
+// Eight rows of eight values turned into eight columns, in three rounds of exchanges: of
+// single values between neighbouring rows, of pairs, then of fours.
 NORVANE_KK_INLINE void transpose8(lanes::Eight::D (&r)[8])
 {
     using D = lanes::Eight::D;
+    // a[2 k + o]: of rows 2 k and 2 k + 1, the even (o = 0) or odd (o = 1) columns.
     D a[8], b[8];
     for (int p = 0; p < 8; p += 2) {
         a[p] = __builtin_shufflevector(r[p], r[p + 1], 0, 8, 2, 10, 4, 12, 6, 14);
         a[p + 1] = __builtin_shufflevector(r[p], r[p + 1], 1, 9, 3, 11, 5, 13, 7, 15);
     }
-    // b[4 h + 2 q + o]: half h of the points, o odd columns, q the columns 2 and 6 (or 3 and 7).
+    // b[4 h + c]: of rows 4 h to 4 h + 3, columns c and c + 4 (c = 0..3).
     for (int h = 0; h < 2; ++h) {
         for (int o = 0; o < 2; ++o) {
             const D& x = a[4 * h + o];
@@ -380,11 +382,9 @@ NORVANE_KK_INLINE void transpose8(lanes::Eight::D (&r)[8])
             b[4 * h + 2 + o] = __builtin_shufflevector(x, y, 2, 3, 10, 11, 6, 7, 14, 15);
         }
     }
-    // b[c] with c = 2 q + o holds columns c and c + 4 of the first four points, b[4 + c] of the others.
     for (int c = 0; c < 4; ++c) {
-        const int col = c % 2 + 2 * (c / 2);
-        r[col] = __builtin_shufflevector(b[c], b[4 + c], 0, 1, 2, 3, 8, 9, 10, 11);
-        r[col + 4] = __builtin_shufflevector(b[c], b[4 + c], 4, 5, 6, 7, 12, 13, 14, 15);
+        r[c] = __builtin_shufflevector(b[c], b[4 + c], 0, 1, 2, 3, 8, 9, 10, 11);
+        r[c + 4] = __builtin_shufflevector(b[c], b[4 + c], 4, 5, 6, 7, 12, 13, 14, 15);
     }
 }
 

@@ -34,8 +34,7 @@ void projectedFit(const Q& householder, Eigen::VectorXd& c, int rank, const Root
 template <class R>
 void keepFactor(const R& r, const int* permutation, int cols, double ratio, KeptFactor& keep)
 {
-    keep.kept = ratio < keep.below;
-    if (!keep.kept) return;
+    if (!(ratio < keep.below)) return;
     Eigen::Map<Eigen::MatrixXd> kept(keep.r, cols, cols);
     kept = r.topLeftCorner(cols, cols).template triangularView<Eigen::Upper>();
     for (int k = 0; k < cols; ++k) keep.order[k] = permutation != nullptr ? permutation[k] : k;

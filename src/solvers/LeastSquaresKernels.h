@@ -10,7 +10,6 @@ struct KeptFactor {
     double below = 0.0;
     double* r = nullptr;
     int* order = nullptr;
-    bool kept = false;
 };
 
 /// Whether the factorisation compiled for AVX2 with fused multiply-add can run here, and is not
