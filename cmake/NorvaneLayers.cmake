@@ -83,10 +83,12 @@ target_link_libraries(norvane_solvers PUBLIC norvane_qd)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   set_source_files_properties(${PROJECT_SOURCE_DIR}/src/solvers/DoubleDoubleSolve.cpp
     ${PROJECT_SOURCE_DIR}/src/solvers/RefinedLeastSquares.cpp PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
-  # The KK fit's kernels give the same bits on every path; their AVX-512 functions may use fused
-  # multiply-adds, which the compiler must not form from a product and a sum.
+  # The KK fit's kernels give the same bits on every path; their AVX-512 functions (and any
+  # build for a processor with fused multiply-adds) could fuse a product and a sum, which the
+  # compiler must not do.
   set_source_files_properties(${PROJECT_SOURCE_DIR}/src/kk/NormalEquations.cpp
-    ${PROJECT_SOURCE_DIR}/src/kk/ModelValues.cpp PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+    ${PROJECT_SOURCE_DIR}/src/kk/ModelValues.cpp ${PROJECT_SOURCE_DIR}/src/solvers/GaussJordan.cpp
+    PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
 endif()
 
 add_library(norvane_logic STATIC ${NORVANE_ALL_OBJECTS})

@@ -7,8 +7,9 @@
 
 #include "solvers/VectorLanes.h"
 
-// Each product and each sum is rounded on its own, on every compiler and processor: GCC does
-// not fuse them in ISO C++ mode, Clang is told so here.
+// Each product and each sum is rounded on its own, on every compiler and processor: GCC is told
+// so by -ffp-contract=off (cmake/NorvaneLayers.cmake; it fuses them in ISO C++ mode too, where
+// the target has fused multiply-adds), Clang here.
 #if defined(__clang__)
 #pragma clang fp contract(off)
 #endif
