@@ -101,8 +101,14 @@ target_include_directories(norvane_qd SYSTEM INTERFACE ${QD_INCLUDE_DIR})
 target_link_libraries(norvane_qd INTERFACE ${QD_LIBRARY})
 target_link_libraries(norvane_solvers PUBLIC norvane_qd)
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/solvers/DoubleDoubleSolve.cpp PROPERTIES
-    COMPILE_OPTIONS "-ffp-contract=off")
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/solvers/DoubleDoubleSolve.cpp
+    ${PROJECT_SOURCE_DIR}/src/solvers/RefinedLeastSquares.cpp PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
+  # The KK fit's kernels give the same bits on every path; their AVX-512 functions (and any
+  # build for a processor with fused multiply-adds) could fuse a product and a sum, which the
+  # compiler must not do.
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/kk/NormalEquations.cpp
+    ${PROJECT_SOURCE_DIR}/src/kk/ModelValues.cpp ${PROJECT_SOURCE_DIR}/src/solvers/GaussJordan.cpp
+    PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
 endif()
 
 # The engine's public headers are plain values for every face, a Python binding among them: they

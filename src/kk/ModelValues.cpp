@@ -68,11 +68,25 @@ NORVANE_KK_AVX2_TARGET void addAvx2(KKModel model, const double* f, int count, c
 }
 #endif
 
+#if NORVANE_KK_HAVE_AVX512_PATH
+NORVANE_KK_AVX512_TARGET void addAvx512(KKModel model, const double* f, int count, const double* amp, const double* tau,
+                                        int m, double* re, double* im)
+{
+    addAll<lanes::Eight>(model, f, count, amp, tau, m, re, im);
+}
+#endif
+
 }  // namespace
 
 void AddRcTerms(KKModel model, const double* f, int count, const double* amp, const double* tau, int m, double* re,
                 double* im, KernelPath path)
 {
+#if NORVANE_KK_HAVE_AVX512_PATH
+    if (path == KernelPath::Avx512 && KernelPathAvailable(path)) {
+        addAvx512(model, f, count, amp, tau, m, re, im);
+        return;
+    }
+#endif
 #if NORVANE_KK_HAVE_AVX2_PATH
     if (path == KernelPath::Avx2 && KernelPathAvailable(path)) {
         addAvx2(model, f, count, amp, tau, m, re, im);

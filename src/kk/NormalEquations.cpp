@@ -7,8 +7,9 @@
 
 #include "solvers/VectorLanes.h"
 
-// Each product and each sum is rounded on its own, on every compiler and processor: GCC does
-// not fuse them in ISO C++ mode, Clang is told so here.
+// Each product and each sum is rounded on its own, on every compiler and processor: GCC is told
+// so by -ffp-contract=off (cmake/NorvaneLayers.cmake; it fuses them in ISO C++ mode too, where
+// the target has fused multiply-adds), Clang here.
 #if defined(__clang__)
 #pragma clang fp contract(off)
 #endif
@@ -39,18 +40,41 @@ struct TermBlock {
     double targetIm[BlockPoints];
 };
 
+// The RC terms' values at frequency f for the m time constants, L::W of them at a time; the
+// last few through one more vector padded with zeros, cheaper than dividing one by one.
+template <class L, KKModel Model>
+NORVANE_KK_INLINE void fillRcTerms(double f, const double* tau, int m, double* u, double* v)
+{
+    int k = 0;
+    typename L::D t, re, im;
+    for (; k + L::W <= m; k += L::W) {
+        lanes::load<L>(t, tau + k);
+        RcTerm<Model>(t * f, 1.0, re, im);
+        lanes::store<L>(u + k, re);
+        lanes::store<L>(v + k, im);
+    }
+    if (k == m) return;
+    double rest[L::W] = {}, restU[L::W], restV[L::W];
+    for (int q = 0; q < m - k; ++q) rest[q] = tau[k + q];
+    lanes::load<L>(t, rest);
+    RcTerm<Model>(t * f, 1.0, re, im);
+    lanes::store<L>(restU, re);
+    lanes::store<L>(restV, im);
+    for (int q = 0; q < m - k; ++q) u[k + q] = restU[q], v[k + q] = restV[q];
+}
+
 // The terms' values at point p, into row `row` of the block, zero from m + 3 up to `padded`.
+template <class L>
 NORVANE_KK_INLINE void fillTerms(KKModel model, const DataView& s, int p, const double* tau, int m, int padded,
                                  TermBlock& blk, int row)
 {
     const double f = s.FreqData[p];
     double* u = blk.u[row];
     double* v = blk.v[row];
-    if (model == KKModel::Impedance) {
-        for (int k = 0; k < m; ++k) RcTerm<KKModel::Impedance>(f * tau[k], 1.0, u[k], v[k]);
-    } else {
-        for (int k = 0; k < m; ++k) RcTerm<KKModel::Admittance>(f * tau[k], 1.0, u[k], v[k]);
-    }
+    if (model == KKModel::Impedance)
+        fillRcTerms<L, KKModel::Impedance>(f, tau, m, u, v);
+    else
+        fillRcTerms<L, KKModel::Admittance>(f, tau, m, u, v);
     u[m] = ResistiveTerm(1.0), v[m] = 0.0;
     u[m + 1] = 0.0, v[m + 1] = CapacitiveTerm(model, f, 1.0);
     u[m + 2] = 0.0, v[m + 2] = InductiveTerm(model, f, 1.0);
@@ -171,7 +195,7 @@ void accumulatePortable(KKModel model, const DataView& s, int first, int last, c
     for (int p0 = first; p0 <= last; p0 += BlockPoints) {
         const int count = std::min(BlockPoints, last - p0 + 1);
         for (int r = 0; r < count; ++r) {
-            fillTerms(model, s, p0 + r, tau.data(), m, padded, blk, r);
+            fillTerms<lanes::Portable>(model, s, p0 + r, tau.data(), m, padded, blk, r);
             fillPairs(blk, r, padded);
         }
         keepTerms(blk, count, m, terms, p0 - first, last - first + 1);
@@ -256,7 +280,7 @@ NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const DataView& s, int
     TermBlock blk;
     for (int p0 = first; p0 <= last; p0 += BlockPoints) {
         const int count = std::min(BlockPoints, last - p0 + 1);
-        for (int r = 0; r < count; ++r) fillTerms(model, s, p0 + r, tau.data(), m, padded, blk, r);
+        for (int r = 0; r < count; ++r) fillTerms<lanes::Four>(model, s, p0 + r, tau.data(), m, padded, blk, r);
         keepTerms(blk, count, m, terms, p0 - first, last - first + 1);
         // The tiles of a band of rows start at the tile holding its diagonal.
         for (int i0 = 0; i0 < rows; i0 += TileSize) {
@@ -268,6 +292,148 @@ NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const DataView& s, int
             for (; j0 < padded; j0 += WideTileCols) accumulateWideTile(a, i0, j0, blk, count);
         }
         accumulateRightSide<lanes::Four>(b, blk, count, padded);
+    }
+}
+#endif
+
+#if NORVANE_KK_HAVE_AVX512_PATH
+// One row of a tile of 16 columns at one point: acc += wu * u + wv * v in each of its halves.
+NORVANE_KK_INLINE void tile16Row(lanes::Eight::D& lo, lanes::Eight::D& hi, double x, double y,
+                                 const lanes::Eight::D& u0, const lanes::Eight::D& u1, const lanes::Eight::D& v0,
+                                 const lanes::Eight::D& v1)
+{
+    const lanes::Eight::D wu = {x, x, x, x, x, x, x, x}, wv = {y, y, y, y, y, y, y, y};
+    lo += wu * u0 + wv * v0;
+    hi += wu * u1 + wv * v1;
+}
+
+// A tile of 4 rows x 16 columns on the eight-lane path, as accumulateWideTile.
+NORVANE_KK_AVX512_TARGET void accumulateTile16(TFitMatrix& a, int i0, int j0, const TermBlock& blk, int count)
+{
+    using L = lanes::Eight;
+    double* r0 = a[i0 + 1].data() + j0;
+    double* r1 = a[i0 + 2].data() + j0;
+    double* r2 = a[i0 + 3].data() + j0;
+    double* r3 = a[i0 + 4].data() + j0;
+    L::D lo0, hi0, lo1, hi1, lo2, hi2, lo3, hi3, u0, u1, v0, v1;
+    lanes::load<L>(lo0, r0), lanes::load<L>(hi0, r0 + 8), lanes::load<L>(lo1, r1), lanes::load<L>(hi1, r1 + 8);
+    lanes::load<L>(lo2, r2), lanes::load<L>(hi2, r2 + 8), lanes::load<L>(lo3, r3), lanes::load<L>(hi3, r3 + 8);
+    for (int p = 0; p < count; ++p) {
+        lanes::load<L>(u0, &blk.u[p][j0]), lanes::load<L>(u1, &blk.u[p][j0 + 8]);
+        lanes::load<L>(v0, &blk.v[p][j0]), lanes::load<L>(v1, &blk.v[p][j0 + 8]);
+        const double* wu = &blk.wu[p][i0];
+        const double* wv = &blk.wv[p][i0];
+        tile16Row(lo0, hi0, wu[0], wv[0], u0, u1, v0, v1);
+        tile16Row(lo1, hi1, wu[1], wv[1], u0, u1, v0, v1);
+        tile16Row(lo2, hi2, wu[2], wv[2], u0, u1, v0, v1);
+        tile16Row(lo3, hi3, wu[3], wv[3], u0, u1, v0, v1);
+    }
+    lanes::store<L>(r0, lo0), lanes::store<L>(r0 + 8, hi0), lanes::store<L>(r1, lo1), lanes::store<L>(r1 + 8, hi1);
+    lanes::store<L>(r2, lo2), lanes::store<L>(r2 + 8, hi2), lanes::store<L>(r3, lo3), lanes::store<L>(r3 + 8, hi3);
+}
+
+// One row of a tile of 8 columns at one point.
+NORVANE_KK_INLINE void tile8Row(lanes::Eight::D& acc, double x, double y, const lanes::Eight::D& u,
+                                const lanes::Eight::D& v)
+{
+    const lanes::Eight::D wu = {x, x, x, x, x, x, x, x}, wv = {y, y, y, y, y, y, y, y};
+    acc += wu * u + wv * v;
+}
+
+// A tile of 4 rows x 8 columns, for the columns a tile of 16 would overrun.
+NORVANE_KK_AVX512_TARGET void accumulateTile8(TFitMatrix& a, int i0, int j0, const TermBlock& blk, int count)
+{
+    using L = lanes::Eight;
+    double* r0 = a[i0 + 1].data() + j0;
+    double* r1 = a[i0 + 2].data() + j0;
+    double* r2 = a[i0 + 3].data() + j0;
+    double* r3 = a[i0 + 4].data() + j0;
+    L::D s0, s1, s2, s3, u, v;
+    lanes::load<L>(s0, r0), lanes::load<L>(s1, r1), lanes::load<L>(s2, r2), lanes::load<L>(s3, r3);
+    for (int p = 0; p < count; ++p) {
+        lanes::load<L>(u, &blk.u[p][j0]);
+        lanes::load<L>(v, &blk.v[p][j0]);
+        const double* wu = &blk.wu[p][i0];
+        const double* wv = &blk.wv[p][i0];
+        tile8Row(s0, wu[0], wv[0], u, v);
+        tile8Row(s1, wu[1], wv[1], u, v);
+        tile8Row(s2, wu[2], wv[2], u, v);
+        tile8Row(s3, wu[3], wv[3], u, v);
+    }
+    lanes::store<L>(r0, s0), lanes::store<L>(r1, s1), lanes::store<L>(r2, s2), lanes::store<L>(r3, s3);
+}
+
+// Eight rows of eight values turned into eight columns, in three rounds of exchanges: of
+// single values between neighbouring rows, of pairs, then of fours.
+NORVANE_KK_INLINE void transpose8(lanes::Eight::D (&r)[8])
+{
+    using D = lanes::Eight::D;
+    // a[2 k + o]: of rows 2 k and 2 k + 1, the even (o = 0) or odd (o = 1) columns.
+    D a[8], b[8];
+    for (int p = 0; p < 8; p += 2) {
+        a[p] = __builtin_shufflevector(r[p], r[p + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+        a[p + 1] = __builtin_shufflevector(r[p], r[p + 1], 1, 9, 3, 11, 5, 13, 7, 15);
+    }
+    // b[4 h + c]: of rows 4 h to 4 h + 3, columns c and c + 4 (c = 0..3).
+    for (int h = 0; h < 2; ++h) {
+        for (int o = 0; o < 2; ++o) {
+            const D& x = a[4 * h + o];
+            const D& y = a[4 * h + 2 + o];
+            b[4 * h + o] = __builtin_shufflevector(x, y, 0, 1, 8, 9, 4, 5, 12, 13);
+            b[4 * h + 2 + o] = __builtin_shufflevector(x, y, 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+    }
+    for (int c = 0; c < 4; ++c) {
+        r[c] = __builtin_shufflevector(b[c], b[4 + c], 0, 1, 2, 3, 8, 9, 10, 11);
+        r[c + 4] = __builtin_shufflevector(b[c], b[4 + c], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
+
+// keepTerms for a block of eight points, eight terms at a time turned in registers: eight
+// stores of eight values where the plain copy makes 64 single ones.
+NORVANE_KK_INLINE void keepTermsOfEight(const TermBlock& blk, int m, double* terms, int point, int count)
+{
+    using L = lanes::Eight;
+    const std::size_t rows = 2 * static_cast<std::size_t>(count);
+    for (int k0 = 0; k0 < m; k0 += 8) {
+        for (const bool imaginary : {false, true}) {
+            L::D r[8];
+            for (int p = 0; p < 8; ++p) lanes::load<L>(r[p], (imaginary ? blk.v[p] : blk.u[p]) + k0);
+            transpose8(r);
+            for (int q = 0; q < 8 && k0 + q < m; ++q)
+                lanes::store<L>(terms + rows * static_cast<std::size_t>(k0 + q) + point + (imaginary ? count : 0),
+                                r[q]);
+        }
+    }
+}
+
+NORVANE_KK_AVX512_TARGET void accumulateAvx512(KKModel model, const DataView& s, int first, int last,
+                                               const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b,
+                                               double* terms)
+{
+    using L = lanes::Eight;
+    const int padded = (m + 3 + L::W - 1) / L::W * L::W;
+    const int rows = (m + 3 + TileSize - 1) / TileSize * TileSize;
+    TermBlock blk;
+    for (int p0 = first; p0 <= last; p0 += BlockPoints) {
+        const int count = std::min(BlockPoints, last - p0 + 1);
+        for (int r = 0; r < count; ++r) fillTerms<L>(model, s, p0 + r, tau.data(), m, padded, blk, r);
+        if (terms != nullptr && count == BlockPoints)
+            keepTermsOfEight(blk, m, terms, p0 - first, last - first + 1);
+        else
+            keepTerms(blk, count, m, terms, p0 - first, last - first + 1);
+        // A band of rows starts at its diagonal, with a tile of 4 x 4 where that lies in the
+        // second half of eight columns.
+        for (int i0 = 0; i0 < rows; i0 += TileSize) {
+            int j0 = i0;
+            if (j0 % L::W != 0) {
+                accumulateNarrowTile(a, i0, j0, blk, count);
+                j0 += TileSize;
+            }
+            for (; j0 + 2 * L::W <= padded; j0 += 2 * L::W) accumulateTile16(a, i0, j0, blk, count);
+            if (j0 < padded) accumulateTile8(a, i0, j0, blk, count);
+        }
+        accumulateRightSide<L>(b, blk, count, padded);
     }
 }
 #endif
@@ -305,6 +471,12 @@ void AccumulateNormalEquations(KKModel model, const DataView& s, std::uint16_t f
                                double* terms)
 {
     assert(m >= 0 && m + 3 <= MaxFitParams);
+#if NORVANE_KK_HAVE_AVX512_PATH
+    if (path == KernelPath::Avx512 && KernelPathAvailable(path)) {
+        accumulateAvx512(model, s, first, last, tau, m, a, b, terms);
+        return;
+    }
+#endif
 #if NORVANE_KK_HAVE_AVX2_PATH
     if (path == KernelPath::Avx2 && KernelPathAvailable(path)) {
         accumulateAvx2(model, s, first, last, tau, m, a, b, terms);

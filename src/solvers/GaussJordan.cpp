@@ -11,8 +11,9 @@
 #include "core/Messages.h"
 #include "solvers/VectorLanes.h"
 
-// Each product and each sum is rounded on its own, on every compiler and processor: GCC does
-// not fuse them in ISO C++ mode, Clang is told so here.
+// Each product and each sum is rounded on its own, on every compiler and processor: GCC is told
+// so by -ffp-contract=off (cmake/NorvaneLayers.cmake; it fuses them in ISO C++ mode too, where
+// the target has fused multiply-adds), Clang here.
 #if defined(__clang__)
 #pragma clang fp contract(off)
 #endif
@@ -526,6 +527,12 @@ NORVANE_KK_AVX2_TARGET GaussJResult solveOnlyAvx2(TFitMatrix& a, int n, TFitVect
 {
     return solveCompacted<lanes::Four>(a, n, b, watch);
 }
+
+// The AVX-512 path solves with the four-lane kernels: the solve is a few per cent of a fit.
+bool wideEnough(KernelPath path)
+{
+    return path != KernelPath::Portable && KernelPathAvailable(path);
+}
 #endif
 
 }  // namespace
@@ -538,7 +545,7 @@ GaussJResult GAUSSJ(TFitMatrix& a, int n, TFitVector& b)
 GaussJResult GAUSSJ(TFitMatrix& a, int n, TFitVector& b, KernelPath path)
 {
 #if NORVANE_KK_HAVE_AVX2_PATH
-    if (path == KernelPath::Avx2 && KernelPathAvailable(path)) return solveAvx2(a, n, b);
+    if (wideEnough(path)) return solveAvx2(a, n, b);
 #else
     (void)path;
 #endif
@@ -554,7 +561,7 @@ GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, KernelPath pa
 {
     ConditionWatch watch;
 #if NORVANE_KK_HAVE_AVX2_PATH
-    if (path == KernelPath::Avx2 && KernelPathAvailable(path)) return solveOnlyAvx2(a, n, b, watch);
+    if (wideEnough(path)) return solveOnlyAvx2(a, n, b, watch);
 #else
     (void)path;
 #endif
@@ -572,7 +579,7 @@ GaussJResult GaussJordanSolve(TFitMatrix& a, int n, TFitVector& b, double& condi
     ConditionWatch watch;
 #if NORVANE_KK_HAVE_AVX2_PATH
     const GaussJResult result =
-        BestKernelPath() == KernelPath::Avx2 ? solveOnlyAvx2(a, n, b, watch) : solveOnlyPortable(a, n, b, watch);
+        wideEnough(BestKernelPath()) ? solveOnlyAvx2(a, n, b, watch) : solveOnlyPortable(a, n, b, watch);
 #else
     const GaussJResult result = solveOnlyPortable(a, n, b, watch);
 #endif

@@ -30,15 +30,26 @@ void projectedFit(const Q& householder, Eigen::VectorXd& c, int rank, const Root
         if (root[i] > 0.0) fitted[i] = c[i] / root[i];
 }
 
+// The factor's triangle, and the columns in the order of the pivots, where `keep` asks for them.
+template <class R>
+void keepFactor(const R& r, const int* permutation, int cols, double ratio, KeptFactor& keep)
+{
+    if (!(ratio < keep.below)) return;
+    Eigen::Map<Eigen::MatrixXd> kept(keep.r, cols, cols);
+    kept = r.topLeftCorner(cols, cols).template triangularView<Eigen::Upper>();
+    for (int k = 0; k < cols; ++k) keep.order[k] = permutation != nullptr ? permutation[k] : k;
+}
+
 // `a` (rows x cols, column by column) is the weighted design with scaled columns, `y` the
 // weighted target, `root` the roots of the weights. Writes the scaled unknowns to z (cols) and
 // the projection of y divided by the root of the weight to fitted (rows), on the rows with
 // weight only; sets the rank and whether the columns were pivoted, and returns the ratio of the
 // smallest to the largest diagonal entry of the unpivoted factor, a lower bound on the
-// reciprocal of the scaled design's condition. The factor is kept per thread between calls, so
-// that a fit repeated at one size allocates nothing.
+// reciprocal of the scaled design's condition; keeps the triangular factor as `keep` asks
+// (KeptFactor). The factor is kept per thread between calls, so that a fit repeated at one size
+// allocates nothing.
 double SolveScaledWeighted(const double* a, int rows, int cols, const double* y, const double* root, double* z,
-                           double* fitted, int& rank, bool& pivoted)
+                           double* fitted, int& rank, bool& pivoted, KeptFactor& keep)
 {
     const Eigen::Map<const Eigen::MatrixXd> design(a, rows, cols);
     const Eigen::Map<const Eigen::VectorXd> target(y, rows);
@@ -61,6 +72,7 @@ double SolveScaledWeighted(const double* a, int rows, int cols, const double* y,
         projectedFit(qr.householderQ(), c, cols, roots, fitted);
         rank = cols;
         pivoted = false;
+        keepFactor(r, nullptr, cols, ratio, keep);
         return ratio;
     }
     Eigen::ColPivHouseholderQR<Eigen::MatrixXd> pivotedQr(rows, cols);
@@ -70,11 +82,11 @@ double SolveScaledWeighted(const double* a, int rows, int cols, const double* y,
     c = target;
     c.applyOnTheLeft(pivotedQr.householderQ().adjoint());
     Eigen::VectorXd basic = Eigen::VectorXd::Zero(cols);
-    basic.head(rank) =
-        pivotedQr.matrixR().topLeftCorner(rank, rank).triangularView<Eigen::Upper>().solve(c.head(rank));
+    basic.head(rank) = pivotedQr.matrixR().topLeftCorner(rank, rank).triangularView<Eigen::Upper>().solve(c.head(rank));
     unknowns = pivotedQr.colsPermutation() * basic;
     projectedFit(pivotedQr.householderQ(), c, rank, roots, fitted);
     pivoted = true;
+    keepFactor(pivotedQr.matrixR(), pivotedQr.colsPermutation().indices().data(), cols, ratio, keep);
     return ratio;
 }
 

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "solvers/LeastSquaresKernels.h"
+#include "solvers/RefinedLeastSquares.h"
 
 #define NORVANE_QR_NAMESPACE portable
 #include "solvers/HouseholderSolve.inl"
@@ -53,14 +55,23 @@ LeastSquaresSolution SolveExactLeastSquares(const WeightedProblem& problem)
     Eigen::VectorXd z(cols);
     out.fitted.resize(rows);
     const int r = static_cast<int>(rows), c = static_cast<int>(cols);
+    thread_local Eigen::MatrixXd factor;
+    thread_local Eigen::VectorXi order;
+    factor.resize(cols, cols);
+    order.resize(cols);
+    KeptFactor keep{ExtendedPrecisionRatio, factor.data(), order.data()};
     const double ratio = HouseholderAvx2Available()
         ? SolveScaledWeightedAvx2(weighted.data(), r, c, y.data(), root.data(), z.data(), out.fitted.data(), out.rank,
-                                  out.pivoted)
+                                  out.pivoted, keep)
         : portable::SolveScaledWeighted(weighted.data(), r, c, y.data(), root.data(), z.data(), out.fitted.data(),
-                                        out.rank, out.pivoted);
+                                        out.rank, out.pivoted, keep);
     // Columns this close to dependent leave double precision (and long double) too few digits:
-    // solved again in double-double.
-    if (ratio < ExtendedPrecisionRatio) return SolveExtendedLeastSquares(problem);
+    // the answer in double-double, reached by refinement from the factor where the sweeps
+    // converge, else by the full solve in double-double.
+    if (ratio < ExtendedPrecisionRatio) {
+        if (auto refined = RefineToExtended(problem, scale, factor, order)) return *std::move(refined);
+        return SolveExtendedLeastSquares(problem);
+    }
     out.x = scale.cwiseProduct(z);
     // Rows without weight take no part in the projection: their values are the design's.
     for (Eigen::Index i = 0; i < rows; ++i)

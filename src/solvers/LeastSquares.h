@@ -43,6 +43,9 @@ struct LeastSquaresSolution {
     bool pivoted = false;
     /// Whether the columns were so nearly dependent that the solve was made in double-double.
     bool extended = false;
+    /// Whether that double-double answer was reached by refining the double-precision solve
+    /// (RefineToExtended) rather than by factorising in double-double.
+    bool refined = false;
 };
 
 /// Whether the solves below accept the problem: the sizes of target and weight are the design's
@@ -52,9 +55,10 @@ struct LeastSquaresSolution {
 /// Solves by Householder QR in double precision on the weighted design whose columns are
 /// scaled by powers of two to a norm in [1, 2) (which changes no digit). Columns are pivoted,
 /// and the rank found, only where a diagonal entry of the unpivoted factor falls to rounding
-/// level. Where the factor's diagonal shows columns within 1e-8 of dependent (the most time
-/// constants on a narrow selection), double precision and even long double keep too few digits
-/// and the solve is repeated in double-double (SolveExtendedLeastSquares). Model values and
+/// level. Where the factor's diagonal shows columns within 1e-6 of dependent (the most time
+/// constants on a narrow selection), double precision and even long double keep too few digits:
+/// the double-double answer is reached by refinement from the factor (RefineToExtended), or,
+/// where that does not converge, by the solve in double-double (SolveExtendedLeastSquares). Model values and
 /// chi-square agree with an exact solve to about the rounding unit times the scaled condition of
 /// the design, far beyond what the normal equations in double give.
 [[nodiscard]] LeastSquaresSolution SolveExactLeastSquares(const WeightedProblem& problem);

@@ -4,6 +4,8 @@
 // instructions stands in for one the rest of the program uses.
 #include "solvers/LeastSquaresKernels.h"
 
+#include "solvers/KernelPath.h"
+
 // The standard headers first, so that their inline functions are not those of this file.
 #include <algorithm>
 #include <cmath>
@@ -25,7 +27,8 @@ namespace norvane {
 bool HouseholderAvx2Available()
 {
 #if defined(NORVANE_QR_AVX2_BUILD)
-    static const bool available = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    static const bool available =
+        !PortablePathForced() && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     return available;
 #else
     return false;
@@ -33,12 +36,12 @@ bool HouseholderAvx2Available()
 }
 
 double SolveScaledWeightedAvx2(const double* a, int rows, int cols, const double* y, const double* root, double* z,
-                               double* fitted, int& rank, bool& pivoted)
+                               double* fitted, int& rank, bool& pivoted, KeptFactor& keep)
 {
 #if defined(NORVANE_QR_AVX2_BUILD)
-    return avx2::SolveScaledWeighted(a, rows, cols, y, root, z, fitted, rank, pivoted);
+    return avx2::SolveScaledWeighted(a, rows, cols, y, root, z, fitted, rank, pivoted, keep);
 #else
-    (void)a, (void)rows, (void)cols, (void)y, (void)root, (void)z, (void)fitted;
+    (void)a, (void)rows, (void)cols, (void)y, (void)root, (void)z, (void)fitted, (void)keep;
     rank = 0;
     pivoted = false;
     return 0.0;

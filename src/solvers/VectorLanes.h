@@ -24,6 +24,16 @@
 #define NORVANE_KK_HAVE_AVX2_PATH 0
 #endif
 
+// The eight-lane path likewise, for processors with AVX-512. The instruction set brings fused
+// multiply-add with it: the files with eight-lane kernels are compiled with -ffp-contract=off
+// (cmake/NorvaneLayers.cmake), so that no product and sum are fused into one rounding.
+#if NORVANE_KK_HAVE_AVX2_PATH
+#define NORVANE_KK_HAVE_AVX512_PATH 1
+#define NORVANE_KK_AVX512_TARGET __attribute__((target("avx512f")))
+#else
+#define NORVANE_KK_HAVE_AVX512_PATH 0
+#endif
+
 #if NORVANE_KK_VECTOR_EXTENSIONS
 // The kernels are templates over the lane type; inlined into a function compiled for AVX2 they
 // are compiled for it too. Vectors never cross a call that is not inlined, since the two
@@ -64,6 +74,15 @@ struct Four {
     using U = std::uint64_t __attribute__((vector_size(32)));
     typedef double UnalignedD __attribute__((vector_size(32), aligned(8), may_alias));
     typedef std::uint64_t UnalignedU __attribute__((vector_size(32), aligned(8), may_alias));
+};
+
+/// Eight doubles, for the AVX-512 path.
+struct Eight {
+    static constexpr int W = 8;
+    using D = double __attribute__((vector_size(64)));
+    using U = std::uint64_t __attribute__((vector_size(64)));
+    typedef double UnalignedD __attribute__((vector_size(64), aligned(8), may_alias));
+    typedef std::uint64_t UnalignedU __attribute__((vector_size(64), aligned(8), may_alias));
 };
 
 #endif

@@ -8,9 +8,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "kk/NormalEquations.h"
 #include "solvers/GaussJordan.h"
 #include "solvers/KernelPath.h"
+#include "solvers/LeastSquaresKernels.h"
 
 namespace norvane {
 namespace {
@@ -26,14 +29,19 @@ namespace {
 std::vector<KernelPath> AvailablePaths()
 {
     std::vector<KernelPath> paths;
-    for (KernelPath p : {KernelPath::Portable, KernelPath::Avx2})
+    for (KernelPath p : {KernelPath::Portable, KernelPath::Avx2, KernelPath::Avx512})
         if (KernelPathAvailable(p)) paths.push_back(p);
     return paths;
 }
 
 const char* PathName(KernelPath p)
 {
-    return p == KernelPath::Avx2 ? "Avx2" : "Portable";
+    switch (p) {
+    case KernelPath::Portable: return "Portable";
+    case KernelPath::Avx2: return "Avx2";
+    case KernelPath::Avx512: return "Avx512";
+    }
+    return "?";
 }
 
 bool SameBits(double x, double y)
@@ -385,6 +393,29 @@ TEST(KernelPath, BestPathIsAvailable)
 {
     EXPECT_TRUE(KernelPathAvailable(KernelPath::Portable));
     EXPECT_TRUE(KernelPathAvailable(BestKernelPath()));
+}
+
+TEST(KernelPath, EnvironmentCapsTheBestPath)
+{
+    // The suite runs once more under each cap (tests/CMakeLists.txt); without one the widest
+    // path is taken.
+    const char* value = std::getenv("NORVANE_KERNEL_PATH");
+    const std::string_view cap = value != nullptr ? value : "";
+    if (cap == "portable") {
+        EXPECT_EQ(BestKernelPath(), KernelPath::Portable);
+        EXPECT_TRUE(PortablePathForced());
+        EXPECT_FALSE(HouseholderAvx2Available());
+    } else if (cap == "avx2") {
+        EXPECT_EQ(BestKernelPath(), KernelPathAvailable(KernelPath::Avx2) ? KernelPath::Avx2 : KernelPath::Portable);
+        EXPECT_FALSE(PortablePathForced());
+    } else {
+        for (KernelPath path : {KernelPath::Avx512, KernelPath::Avx2, KernelPath::Portable}) {
+            if (!KernelPathAvailable(path)) continue;
+            EXPECT_EQ(BestKernelPath(), path);
+            break;
+        }
+        EXPECT_FALSE(PortablePathForced());
+    }
 }
 
 }  // namespace

@@ -102,18 +102,10 @@ Wide ResidualSum(const WeightedProblem& p, const Fitted& fitted)
     return sum;
 }
 
-class NearlyDependentTest : public ::testing::TestWithParam<NearlyDependentCase> {};
-
-TEST_P(NearlyDependentTest, TheExactSolveTakesDoubleDouble)
+/// The solve's answer on p against an independent solve in quadruple precision: the unknowns,
+/// the model values and the residual.
+void ExpectQuadruplePrecisionAnswer(const WeightedProblem& p, LeastSquaresSolution (*solve)(const WeightedProblem&))
 {
-    const LeastSquaresSolution ls = SolveExactLeastSquares(ProblemOn(GetParam().design()));
-    ASSERT_EQ(ls.status, LeastSquaresStatus::Solved);
-    EXPECT_TRUE(ls.extended);
-}
-
-TEST_P(NearlyDependentTest, ModelValuesAndResidualAgreeWithAQuadruplePrecisionSolve)
-{
-    const WeightedProblem p = ProblemOn(GetParam().design());
     const auto rows = static_cast<int>(p.a.rows()), cols = static_cast<int>(p.a.cols());
     std::vector<std::vector<Wide>> columns(cols, std::vector<Wide>(rows));
     std::vector<Wide> target(rows), weight(rows);
@@ -127,7 +119,7 @@ TEST_P(NearlyDependentTest, ModelValuesAndResidualAgreeWithAQuadruplePrecisionSo
     for (int j = 0; j < cols; ++j)
         for (int i = 0; i < rows; ++i) reference[i] += columns[j][i] * x[j];
 
-    const LeastSquaresSolution ls = SolveExtendedLeastSquares(p);
+    const LeastSquaresSolution ls = solve(p);
     ASSERT_EQ(ls.status, LeastSquaresStatus::Solved);
     EXPECT_EQ(ls.rank, cols);
     EXPECT_TRUE(ls.extended);
@@ -145,6 +137,50 @@ TEST_P(NearlyDependentTest, ModelValuesAndResidualAgreeWithAQuadruplePrecisionSo
     const double chiSq = static_cast<double>(ResidualSum(p, ls.fitted));
     const double exact = static_cast<double>(ResidualSum(p, reference));
     EXPECT_NEAR(chiSq, exact, 1e-10 * exact);
+}
+
+class NearlyDependentTest : public ::testing::TestWithParam<NearlyDependentCase> {};
+
+TEST_P(NearlyDependentTest, TheExactSolveReachesDoubleDoubleByRefinement)
+{
+    const LeastSquaresSolution ls = SolveExactLeastSquares(ProblemOn(GetParam().design()));
+    ASSERT_EQ(ls.status, LeastSquaresStatus::Solved);
+    EXPECT_TRUE(ls.extended);
+    EXPECT_TRUE(ls.refined);
+}
+
+/// The double-double answer by its two routes: the full solve, and the exact solve, which reaches
+/// it by refinement.
+struct ExtendedRoute {
+    const char* name;
+    LeastSquaresSolution (*solve)(const WeightedProblem&);
+};
+
+const ExtendedRoute kRoutes[] = {{"Full", SolveExtendedLeastSquares}, {"Refined", SolveExactLeastSquares}};
+
+TEST_P(NearlyDependentTest, ModelValuesAndResidualAgreeWithAQuadruplePrecisionSolve)
+{
+    for (const ExtendedRoute& route : kRoutes) {
+        SCOPED_TRACE(route.name);
+        ExpectQuadruplePrecisionAnswer(ProblemOn(GetParam().design()), route.solve);
+    }
+}
+
+TEST(ExtendedLeastSquares, ColumnsOfWhichACombinationVanishesAreLeftToTheFullSolve)
+{
+    // The third column is the sum of the first two, exactly (they are rounded to multiples of
+    // 2^-20 first): the refinement has no factor to work from, and the full solve sets one
+    // column aside.
+    WeightedProblem p = ProblemOn(Relaxations(50, 12, 2.0));
+    for (Eigen::Index i = 0; i < p.a.rows(); ++i) {
+        for (int j : {0, 1}) p.a(i, j) = std::ldexp(std::round(std::ldexp(p.a(i, j), 20)), -20);
+        p.a(i, 2) = p.a(i, 0) + p.a(i, 1);
+    }
+    const LeastSquaresSolution ls = SolveExactLeastSquares(p);
+    ASSERT_EQ(ls.status, LeastSquaresStatus::Solved);
+    EXPECT_TRUE(ls.extended);
+    EXPECT_FALSE(ls.refined);
+    EXPECT_EQ(ls.rank, 11);
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, NearlyDependentTest, ::testing::ValuesIn(kNearlyDependentCases),
