@@ -33,7 +33,12 @@ inline constexpr std::array<std::string_view, 4> VerdictNames = {"", "pass", "fa
 struct TCriterion {
     double value = 0.0;
     double limit = 0.0;
+    /// Beyond its limit, but what lies behind it is below the size that matters (the floors of
+    /// the verdict), so it does not fail the spectrum.
+    bool excused = false;
     [[nodiscard]] bool passes() const { return value <= limit; }
+    /// Beyond its limit and not excused: a criterion that fails the spectrum.
+    [[nodiscard]] bool fails() const { return !passes() && !excused; }
     bool operator==(const TCriterion&) const = default;
 };
 

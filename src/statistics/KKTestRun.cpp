@@ -57,8 +57,21 @@ KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KK
     summary.kind = spec.kind;
     summary.numTau = spec.numTau;
     summary.verdictTau = spec.numTau;
-    summary.mu = MuCriterion(std::span<const double>(fit.solution.data(), spec.numTau));
-    const RelativeResiduals tested = ResidualsOf(s, spec.first, spec.last, fit);
+    // mu and the noise estimate describe the spectrum, as the verdict does: they come from the
+    // complex test at this count whichever kind was asked for. A one-sided fit leaves its own part
+    // near the noise but predicts the other with what its part cannot tell, which inflated the
+    // estimate (and switched the criteria that rest on it off).
+    const KKFitOutcome* judged = &fit;
+    std::unique_ptr<KKFitOutcome> complexFit;
+    if (spec.kind != TKKTransformKind::kkComplex) {
+        KKFitSpec both = spec;
+        both.kind = TKKTransformKind::kkComplex;
+        complexFit = std::make_unique<KKFitOutcome>();
+        ComputeKKFit(s, both, *complexFit);
+        if (complexFit->status == FitStatus::Fitted) judged = complexFit.get();
+    }
+    summary.mu = MuCriterion(std::span<const double>(judged->solution.data(), spec.numTau));
+    const RelativeResiduals tested = ResidualsOf(s, spec.first, spec.last, *judged);
     const int points = static_cast<int>(tested.re.size());
     summary.noisePct = NoiseEstimatePercent(tested) * FreedomCorrection(points, spec.parameters());
     // On few points the grid leaves too few degrees of freedom to read the noise from: a few
@@ -66,8 +79,7 @@ KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KK
     if (points < FreeFitPoints)
         if (const auto free = EstimateFreeFitNoise(s, spec.first, spec.last, spec.addCap, spec.addInd))
             summary.noisePct = free->noisePct;
-    const RelativeResiduals complex =
-        spec.kind == TKKTransformKind::kkComplex ? tested : residualsOfKind(s, spec, TKKTransformKind::kkComplex, true);
+    const RelativeResiduals& complex = tested;
     // The predictions are compared by their root mean square only: unchecked solves will do.
     RelativeResiduals realToImag, imagToReal;
     if (predictions) {

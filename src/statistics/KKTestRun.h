@@ -28,10 +28,10 @@ struct KKTestRequest {
 /// NumTau, AddCapacitance, AddInductance, AutoNumTau and MuCrit.
 [[nodiscard]] KKTestRequest RequestFromSettings(const SharedState& s);
 
-/// mu and noise estimate of `fit`, a fit of `spec` on s, and the verdict on the spectrum at that
-/// count (numTau and verdictTau both spec.numTau): the running means and the largest residual of
-/// the complex test, whichever kind spec asks for, and the prediction ratio of the two one-sided
-/// tests for information. Fits the tests it needs besides `fit` itself.
+/// mu, noise estimate and verdict on the spectrum at the count of `fit`, a fit of `spec` on s
+/// (numTau and verdictTau both spec.numTau): all three from the complex test at that count,
+/// whichever kind spec asks for, and the prediction ratio of the two one-sided tests for
+/// information. Fits the tests it needs besides `fit` itself.
 [[nodiscard]] KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit,
                                          bool predictions = true);
 

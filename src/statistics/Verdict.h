@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "core/KKTestSummary.h"
@@ -41,6 +43,10 @@ struct VerdictLimits {
     double resolutionPct = 0.01;
     /// Fewer points than this give no verdict.
     int minimumPoints = 10;
+    /// Residuals whose noise estimate lies above this many percent of |Z| are no evidence of a
+    /// pass (they may still fail): the largest estimate on any valid synthetic spectrum measured,
+    /// with 1 % noise, is 2.4 %, and instruments resolve far better.
+    double scatterPct = 3.0;
 };
 
 /// The limits for a test on `points` points: the largest residual's limit grows with the number
@@ -63,15 +69,23 @@ struct VerdictInputs {
 };
 
 /// Fills the criteria, systematicPct, verdict and reason of `summary`, whose noisePct is already
-/// set. Undetermined with fewer than minimumPoints residuals, with as many parameters as points
+/// set. Undetermined with fewer than minimumPoints residuals, with a set of frequencies that
+/// FrequencySetProblem refuses, with as many parameters as points
 /// (a KK-valid spectrum carries about one independent value per point: its two parts determine
 /// each other) or residuals that are all 0. Otherwise pass when the noise lies below the
 /// resolution with degrees of freedom to spare, or when the running means are within their limit
-/// or below the floor and the largest residual is within its limit or below the floor; fail else.
+/// or below the floor and the largest residual is within its limit or below the floor (a criterion
+/// beyond its limit below the floor is marked excused); fail else. A pass whose noise estimate
+/// exceeds scatterPct is undetermined instead.
 void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTestSummary& summary);
 
-/// A frequency for a reason, in Hz, kHz or MHz: two significant digits below 10, whole numbers
-/// above ("0.05 Hz", "1.5 kHz", "178 Hz").
+/// A frequency for a reason, in Hz, kHz or MHz, below 1 mHz in µHz or nHz: two significant
+/// digits below 10, whole numbers above ("0.05 Hz", "1.5 kHz", "178 Hz", "24 µHz").
 [[nodiscard]] std::string ReasonFrequencyText(double hertz);
+
+/// What makes a set of frequencies, in the order measured, no spectrum to judge: fewer than
+/// three distinct frequencies, or frequencies that do not run in one direction (a repeat or a
+/// turn within the sweep). None for a set that can be judged.
+[[nodiscard]] std::optional<std::string> FrequencySetProblem(std::span<const double> freq);
 
 }  // namespace norvane

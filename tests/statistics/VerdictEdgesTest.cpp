@@ -1,0 +1,152 @@
+// Tests of the verdict at its edges: one answer whatever the test kind, no pass for scatter,
+// frequency sets that are no spectrum, and the words of the reasons.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "SyntheticSpectra.h"
+#include "statistics/KKTestRun.h"
+#include "statistics/SummaryText.h"
+#include "statistics/Verdict.h"
+
+namespace norvane {
+namespace {
+
+using testing::Circuit;
+
+KKTestSummary runKind(const testing::SpectrumRecipe& recipe, TKKTransformKind kind, std::uint16_t numTau)
+{
+    const auto s = testing::MakeSpectrum(recipe);
+    s->KKTransformKind = kind;
+    s->AddCapacitance = s->AddInductance = true;
+    s->NumTau = numTau;
+    EXPECT_EQ(RunKKTest(*s, RequestFromSettings(*s)), FitStatus::Fitted);
+    return s->KKSummary;
+}
+
+struct KindCase {
+    const char* name;
+    testing::SpectrumRecipe recipe;
+    TVerdict verdict;
+};
+
+const KindCase kKindCases[] = {
+    {"Drift",
+     {.circuit = Circuit::TwoArcs, .points = 50, .noisePct = 0.2, .driftPct = 30.0, .seed = 5},
+     TVerdict::vdFail},
+    {"Valid", {.circuit = Circuit::TwoArcs, .points = 50, .noisePct = 0.2, .seed = 6}, TVerdict::vdPass},
+    {"ValidShort", {.circuit = Circuit::Diffusion, .points = 25, .noisePct = 0.3, .seed = 7}, TVerdict::vdPass},
+};
+
+class OneAnswer : public ::testing::TestWithParam<KindCase> {};
+
+// Verdict, reason, count, mu and noise estimate are the spectrum's: the same under every test
+// kind and count, while the fit drawn is the user's.
+TEST_P(OneAnswer, WhateverTheTestKindAndCount)
+{
+    const KindCase& c = GetParam();
+    const KKTestSummary complex = runKind(c.recipe, TKKTransformKind::kkComplex, 47);
+    EXPECT_EQ(complex.verdict, c.verdict) << complex.reason;
+    for (const auto kind : {TKKTransformKind::kkRealToImag, TKKTransformKind::kkImagToReal})
+        for (const std::uint16_t count : {std::uint16_t{10}, std::uint16_t{20}}) {
+            const KKTestSummary other = runKind(c.recipe, kind, count);
+            EXPECT_EQ(other.kind, kind);
+            EXPECT_EQ(other.numTau, count);
+            EXPECT_EQ(other.verdict, complex.verdict) << static_cast<int>(kind) << " " << count;
+            EXPECT_EQ(other.reason, complex.reason);
+            EXPECT_EQ(other.verdictTau, complex.verdictTau);
+            EXPECT_DOUBLE_EQ(other.noisePct, complex.noisePct);
+            EXPECT_DOUBLE_EQ(other.mu, complex.mu);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spectra, OneAnswer, ::testing::ValuesIn(kKindCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A "!" in Data Info marks exactly a criterion the verdict failed by.
+TEST(OneAnswer, DataInfoMarksAgreeWithTheVerdict)
+{
+    for (const auto& c : kKindCases) {
+        const KKTestSummary summary = runKind(c.recipe, TKKTransformKind::kkImagToReal, 15);
+        bool marked = false;
+        for (const std::string& row : SummaryRows(summary)) marked = marked || row.find(" !") != std::string::npos;
+        EXPECT_EQ(marked, summary.verdict == TVerdict::vdFail) << c.name;
+        EXPECT_EQ(summary.runningMean.fails() || summary.largestResidual.fails(), summary.verdict == TVerdict::vdFail);
+    }
+}
+
+RelativeResiduals whiteResiduals(int points, double sigma, unsigned seed)
+{
+    std::mt19937_64 random(seed);
+    std::normal_distribution<double> gauss(0.0, sigma);
+    RelativeResiduals r;
+    for (int i = 0; i < points; ++i) {
+        r.re.push_back(gauss(random));
+        r.im.push_back(gauss(random));
+        r.freq.push_back(std::pow(10.0, -2.0 + 7.0 * i / (points - 1)));
+    }
+    return r;
+}
+
+// White residuals pass below the scatter limit and give no verdict above it, with the reason.
+TEST(Scatter, BeyondTheLimitIsNoEvidenceOfAPass)
+{
+    for (const double sigma : {0.002, 0.02, 0.34}) {
+        const RelativeResiduals r = whiteResiduals(40, sigma, 3);
+        KKTestSummary summary;
+        summary.noisePct = NoiseEstimatePercent(r);
+        JudgeResiduals({r, r, r, r, 10, 7}, VerdictLimitsFor(40), summary);
+        if (summary.noisePct <= VerdictLimits{}.scatterPct) {
+            EXPECT_EQ(summary.verdict, TVerdict::vdPass) << sigma << ": " << summary.reason;
+        } else {
+            EXPECT_EQ(summary.verdict, TVerdict::vdUndetermined);
+            EXPECT_EQ(summary.reason,
+                      "residuals scatter by " + std::to_string(static_cast<int>(summary.noisePct + 0.5)) +
+                          " % of |Z|: too large to judge");
+        }
+    }
+}
+
+struct FrequencyCase {
+    const char* name;
+    std::vector<double> freq;
+    const char* problem;  // empty: judged
+};
+
+const FrequencyCase kFrequencyCases[] = {
+    {"Rising", {1, 2, 5, 10}, ""},
+    {"Falling", {1e5, 1e3, 10, 0.1}, ""},
+    {"AllAtOneFrequency", {1e3, 1e3, 1e3, 1e3, 1e3}, "only 1 distinct frequency (at least 3 are needed)"},
+    {"TwoFrequencies", {1, 10, 1, 10, 1, 10}, "only 2 distinct frequencies (at least 3 are needed)"},
+    {"EveryFrequencyTwice", {1, 1, 2, 2, 3, 3, 4, 4}, "frequencies are not monotonic within the sweep"},
+    {"TurnWithinTheSweep", {1, 2, 3, 4, 3.5, 5}, "frequencies are not monotonic within the sweep"},
+};
+
+class FrequencySet : public ::testing::TestWithParam<FrequencyCase> {};
+
+TEST_P(FrequencySet, IsRefusedWithAReason)
+{
+    const FrequencyCase& c = GetParam();
+    const auto problem = FrequencySetProblem(c.freq);
+    EXPECT_EQ(problem.value_or(""), c.problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, FrequencySet, ::testing::ValuesIn(kFrequencyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Through the whole test: 50 points at one frequency get no verdict, not a fail.
+TEST(FrequencySet, OneFrequencyGivesNoVerdict)
+{
+    auto s = testing::LogSweep(50, 1e3, 1e3);
+    for (int p = 1; p <= 50; ++p) testing::SetImpedance(*s, p, {100.0 + 0.1 * (p % 3), -20.0 - 0.1 * (p % 5)});
+    s->NumTau = 1;
+    ASSERT_EQ(RunKKTest(*s, RequestFromSettings(*s)), FitStatus::Fitted);
+    EXPECT_EQ(s->KKSummary.verdict, TVerdict::vdUndetermined);
+    EXPECT_EQ(s->KKSummary.reason, "only 1 distinct frequency (at least 3 are needed)");
+}
+
+}  // namespace
+}  // namespace norvane
