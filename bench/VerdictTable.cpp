@@ -13,12 +13,16 @@
 // 90 %, no choice of the count makes the estimate reliable. VERDICT_SIZES=20,30,40 sets the
 // sizes of the table; with VERDICT_DUMP_NOISE, every valid spectrum whose noise estimate lies
 // more than 25 % from the truth is printed.
+// With VERDICT_OUTLIERS, each valid spectrum is also tested (automatic count) with one point
+// moved by 30 times its noise, and how often that fails is printed per size.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,7 @@
 #include "kk/TauCount.h"
 #include "statistics/FitStatistics.h"
 #include "statistics/KKTestRun.h"
+#include "statistics/SummaryText.h"
 #include "statistics/Verdict.h"
 
 namespace norvane {
@@ -246,6 +251,9 @@ int main(int argc, char** argv)
         }
     }
     const bool dumpNoise = std::getenv("VERDICT_DUMP_NOISE") != nullptr;
+    // With VERDICT_OUTLIERS, each valid spectrum is also tested with one point 30 times its noise off.
+    const bool outliers = std::getenv("VERDICT_OUTLIERS") != nullptr;
+    std::map<int, std::pair<int, int>> outlierGoals;
     for (const int points : sizes) {
         std::map<double, Cell> rows;
         for (const auto circuit : testing::AllCircuits)
@@ -264,6 +272,24 @@ int main(int argc, char** argv)
                         const KKTestSummary automatic = runAs(*s, true);
                         cell.byDefault.add(byDefault, noise);
                         cell.automatic.add(automatic, noise);
+                        if (outliers && drift == 0.0) {
+                            // One point moved by 30 times the noise, at a place and angle of its own.
+                            std::mt19937_64 pick(recipe.seed ^ 0x9e3779b97f4a7c15ULL);
+                            const int p = 1 + static_cast<int>(pick() % static_cast<std::uint64_t>(points));
+                            const double angle = 2.0 * std::numbers::pi * static_cast<double>(pick() % 1000) / 1000.0;
+                            const double size = 30.0 * noise / 100.0 * std::hypot(s->ZReData[p], s->ZImData[p]);
+                            testing::SetImpedance(
+                                *s, p,
+                                {s->ZReData[p] + size * std::cos(angle), s->ZImData[p] + size * std::sin(angle)});
+                            const KKTestSummary far = runAs(*s, true);
+                            outlierGoals[points].first += 1;
+                            outlierGoals[points].second += far.verdict == TVerdict::vdFail;
+                            if (dump && far.verdict != TVerdict::vdFail)
+                                std::printf("OUTLIER %s %d noise %g seed %d at %d: noise %.3g, largest %.2f/%.2f: %s\n",
+                                            std::string(testing::CircuitName(circuit)).c_str(), points, noise, seed, p,
+                                            far.noisePct, far.largestResidual.value, far.largestResidual.limit,
+                                            VerdictLine(far).c_str());
+                        }
                         if (dumpNoise && drift == 0.0 && std::abs(automatic.noisePct / noise - 1.0) > 0.25)
                             std::printf("NOISE %s %d noise %g seed %d: estimate %.3g (%.2f of the truth)\n",
                                         std::string(testing::CircuitName(circuit)).c_str(), points, noise, seed,
@@ -291,5 +317,8 @@ int main(int argc, char** argv)
                     percent(g.first.validPass, g.first.valid), percent(g.second.validPass, g.second.valid),
                     percent(g.first.noiseClose, g.first.valid), percent(g.second.noiseClose, g.second.valid),
                     percent(g.first.strongFail, g.first.strong), percent(g.second.strongFail, g.second.strong));
+    for (const auto& [points, o] : outlierGoals)
+        std::printf("%6d points: one point 30 x the noise off fails %.1f %% of %d\n", points,
+                    percent(o.second, o.first), o.first);
     return 0;
 }

@@ -65,7 +65,14 @@ struct Evaluation {
     double squares = INFINITY;
     Column residual;
     Slopes jacobian;
+    // With keepDesign, the amplitudes' columns (to unit norm) as well.
+    bool keepDesign = false;
+    Design design;
 };
+
+// The least leverage left to a residual: a point the fit follows all but exactly says nothing
+// of its own size, and its residual is not blown up beyond this.
+constexpr double LeastFreedom = 0.05;
 
 class FreeFit {
 public:
@@ -117,6 +124,34 @@ public:
     [[nodiscard]] bool depressed() const { return m_depressed; }
 
     [[nodiscard]] long evaluations() const { return m_evaluations; }
+
+    // The relative residuals of the fit at theta, part by part, with the points' frequencies,
+    // each over sqrt(1 - h) with h its leverage in the fit linearised there (amplitudes and
+    // angles): with noise alone each then scatters by the noise, and a point that the fit
+    // followed part of the way, as it does an outlier, shows its full size again.
+    [[nodiscard]] RelativeResiduals residualsAt(const Angles& theta) const
+    {
+        Evaluation e;
+        e.keepDesign = true;
+        evaluate(theta, true, e);
+        RelativeResiduals r;
+        const Eigen::Index m = m_omega.size();
+        if (e.residual.size() != 2 * m || !std::isfinite(e.squares)) return r;
+        Eigen::MatrixXd linear(2 * m, e.design.cols() + e.jacobian.cols());
+        linear << e.design, e.jacobian;
+        const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(linear);
+        const Eigen::MatrixXd q = Eigen::MatrixXd(qr.householderQ()).leftCols(qr.rank());
+        const Eigen::VectorXd leverage = q.rowwise().squaredNorm();
+        const auto standardized = [&](Eigen::Index row) {
+            return e.residual[row] / std::sqrt(std::max(1.0 - leverage[row], LeastFreedom));
+        };
+        for (Eigen::Index i = 0; i < m; ++i) {
+            r.re.push_back(standardized(i));
+            r.im.push_back(standardized(m + i));
+            r.freq.push_back(m_omega[i] / (2.0 * std::numbers::pi));
+        }
+        return r;
+    }
 
     void evaluate(const Angles& theta, bool derivatives, Evaluation& e) const
     {
@@ -172,6 +207,7 @@ public:
         const Unknowns amplitudes = independent ? Unknowns(plain.solve(m_target)) : Unknowns(pivoted.solve(m_target));
         e.residual = m_target - a * amplitudes;
         e.squares = e.residual.squaredNorm();
+        if (e.keepDesign) e.design = a;
         if (!std::isfinite(e.squares)) {
             e.squares = INFINITY;
             return;
@@ -234,6 +270,7 @@ struct CountFit {
     int elements = 0;
     double squares = INFINITY;
     int freedom = 0;
+    Angles theta{};
 };
 
 }  // namespace
@@ -276,7 +313,7 @@ std::optional<FreeFitNoise> estimateWith(const SharedState& s, std::uint16_t fir
             if (squares < bestSquares) bestSquares = squares, best = theta;
         }
         previous = best;
-        fits.push_back({k, bestSquares, 2 * points - fit.parameters(k)});
+        fits.push_back({k, bestSquares, 2 * points - fit.parameters(k), best});
         const double perDegree = bestSquares / fits.back().freedom;
         if (perDegree < lowest) {
             lowest = perDegree;
@@ -295,7 +332,7 @@ std::optional<FreeFitNoise> estimateWith(const SharedState& s, std::uint16_t fir
         const bool atFloor = WithinNoiseOfFloor(f.squares / f.freedom, f.freedom, floorPerDegree, floor->freedom);
         if (!atFloor && f.squares / f.freedom > ExactResolution * ExactResolution) continue;
         return FreeFitNoise{f.elements, depressedElements, fit.parameters(f.elements),
-                            100.0 * std::sqrt(f.squares / f.freedom)};
+                            100.0 * std::sqrt(f.squares / f.freedom), fit.residualsAt(f.theta)};
     }
     return std::nullopt;
 }

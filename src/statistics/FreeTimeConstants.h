@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/SharedState.h"
+#include "statistics/FitStatistics.h"
 
 namespace norvane {
 
@@ -33,6 +34,10 @@ struct FreeFitNoise {
     /// The noise on each part, in percent of |Z|: the root of the sum of squared relative
     /// residuals over the degrees of freedom the fit leaves.
     double noisePct = 0.0;
+    /// The residuals of the chosen fit relative to |Z|, each over sqrt(1 - its leverage) so that
+    /// with noise alone all scatter alike and an outlier the fit followed shows its size, in the
+    /// order of the points (excluded points left out), with their frequencies.
+    RelativeResiduals residuals;
 };
 
 /// Fits the points first..last of s that are not excluded with K = 1, 2, ... elements in series

@@ -17,6 +17,10 @@ namespace norvane {
 
 namespace {
 
+// How far the grid's noise estimate may lie above the free fit's before its residuals count as
+// its own misfit: on valid spectra that both follow, the two agree within about a fifth.
+constexpr double GridMisfitRatio = 1.5;
+
 RelativeResiduals residualsOfKind(const SharedState& s, KKFitSpec spec, TKKTransformKind kind, bool checked)
 {
     spec.kind = kind;
@@ -76,9 +80,10 @@ KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KK
     summary.noisePct = NoiseEstimatePercent(tested) * FreedomCorrection(points, spec.parameters());
     // On few points the grid leaves too few degrees of freedom to read the noise from: a few
     // elements with free time constants leave most of them.
-    if (points < FreeFitPoints)
-        if (const auto free = EstimateFreeFitNoise(s, spec.first, spec.last, spec.addCap, spec.addInd))
-            summary.noisePct = free->noisePct;
+    const double gridNoisePct = summary.noisePct;
+    std::optional<FreeFitNoise> free;
+    if (points < FreeFitPoints) free = EstimateFreeFitNoise(s, spec.first, spec.last, spec.addCap, spec.addInd);
+    if (free) summary.noisePct = free->noisePct;
     const RelativeResiduals& complex = tested;
     // The predictions are compared by their root mean square only: unchecked solves will do.
     RelativeResiduals realToImag, imagToReal;
@@ -91,8 +96,17 @@ KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KK
     // The verdict judges the spectrum, whichever test was asked for: a one-sided test's own
     // residuals carry what its part cannot tell (the high-frequency resistance, for one), which
     // the prediction ratio shows on its own.
-    JudgeResiduals({complex, complex, realToImag, imagToReal, spec.parameters(), spec.numTau}, VerdictLimitsFor(points),
-                   summary);
+    // Where the grid cannot follow the spectrum (its residuals well above the free fit's), what
+    // it leaves is its own misfit: the free fit's residuals are the evidence then.
+    // A single point is judged on the free fit wherever there is one: with a third of the grid's
+    // parameters it follows an outlier less, and its residuals are standardised by their leverage.
+    const RelativeResiduals* pointwise = free ? &free->residuals : nullptr;
+    if (free && gridNoisePct > GridMisfitRatio * free->noisePct)
+        JudgeResiduals({free->residuals, complex, realToImag, imagToReal, free->parameters, free->elements, pointwise},
+                       VerdictLimitsFor(points), summary);
+    else
+        JudgeResiduals({complex, complex, realToImag, imagToReal, spec.parameters(), spec.numTau, pointwise},
+                       VerdictLimitsFor(points), summary);
     if (!predictions) summary.predictionRatio.value = 0.0;
     return summary;
 }

@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "statistics/RobustScale.h"
+
 namespace norvane {
 
 namespace {
@@ -162,8 +164,13 @@ void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTest
     const RelativeResiduals& r = in.tested;
     const int points = static_cast<int>(r.re.size());
     summary.runningMean = {RunningMeanRatio(r, RunningMeanWindow), limits.runningMean};
-    const LocalLargest largest = LargestInLocalRms(r, LargestNeighbours);
-    summary.largestResidual = {largest.ratio, limits.largestResidual};
+    // On the residuals of a fit that follows single points less, against a scale that one far
+    // point does not move; else, on long spectra, against the root mean square around it.
+    const bool robust = in.pointwise != nullptr && in.pointwise->re.size() == r.re.size();
+    const RelativeResiduals& single = robust ? *in.pointwise : r;
+    const LocalLargest largest =
+        robust ? LargestInLocalScale(single, LargestNeighbours) : LargestInLocalRms(single, LargestNeighbours);
+    summary.largestResidual = {largest.ratio, limits.largestResidual + (robust ? limits.pointwiseMargin : 0.0)};
     const double realPredicted = ratio(RootMeanSquare(in.imagToReal.re), RootMeanSquare(in.complex.re));
     const double imagPredicted = ratio(RootMeanSquare(in.realToImag.im), RootMeanSquare(in.complex.im));
     summary.predictionRatio = {std::max(realPredicted, imagPredicted), INFINITY};
@@ -188,7 +195,7 @@ void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTest
     const double floorPct = std::max(limits.systematicFloorPct, share * summary.noisePct);
     summary.runningMean.excused = !summary.runningMean.passes() && (resolved || summary.systematicPct < floorPct);
     const std::size_t at = largest.index;
-    const double size = at < r.re.size() ? std::max(std::abs(r.re[at]), std::abs(r.im[at])) : 0.0;
+    const double size = at < single.re.size() ? std::max(std::abs(single.re[at]), std::abs(single.im[at])) : 0.0;
     // A point counts as far out only when it is also off by the floor: less does not matter.
     summary.largestResidual.excused =
         !summary.largestResidual.passes() && (resolved || 100.0 * size < limits.systematicFloorPct);
@@ -200,8 +207,8 @@ void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTest
             percentText(noiseOutside(r, stretch, in.parameters, summary.noisePct)) + ")";
     if (summary.largestResidual.fails()) {
         if (!reason.empty()) reason += "; ";
-        reason += "one point far out at " + ReasonFrequencyText(r.freq[at]) + " (" + percentText(100.0 * size) + ", " +
-            twoDigits(summary.largestResidual.value) + " times the residuals around it)";
+        reason += "one point far out at " + ReasonFrequencyText(single.freq[at]) + " (" + percentText(100.0 * size) +
+            ", " + twoDigits(summary.largestResidual.value) + " times the residuals around it)";
     }
     if (!reason.empty()) {
         summary.verdict = TVerdict::vdFail;

@@ -37,6 +37,11 @@ struct VerdictLimits {
     /// Largest residual over the root mean square of the residuals around it (LargestNeighbours
     /// points): a single bad point (which must also be off by at least systematicFloorPct).
     double largestResidual = 5.0;
+    /// Added to largestResidual where a single point is judged on the standardised residuals of
+    /// the free fit against a robust scale (below FreeFitPoints points): their scale leaves the
+    /// largest tenth out and their standardisation lifts the points the fit follows closely, so
+    /// that real cells, whose noise is less even than Gaussian, scatter further on it.
+    double pointwiseMargin = 1.0;
     /// Residuals whose noise estimate lies below this many percent of |Z| pass whatever their
     /// shape, when the fit leaves degrees of freedom to spare (at most one parameter per point,
     /// so at least half of the 2N equations): deviations that small are beneath what impedance instruments resolve.
@@ -66,6 +71,9 @@ struct VerdictInputs {
     /// Parameters of the fit and its number of time constants.
     int parameters = 0;
     int timeConstants = 0;
+    /// Where set, the residuals the largest residual is judged on instead of `tested` (of a fit
+    /// that follows a single point less, with their frequencies); the same number of points.
+    const RelativeResiduals* pointwise = nullptr;
 };
 
 /// Fills the criteria, systematicPct, verdict and reason of `summary`, whose noisePct is already

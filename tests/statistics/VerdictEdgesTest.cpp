@@ -2,6 +2,9 @@
 // frequency sets that are no spectrum, and the words of the reasons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
@@ -9,6 +12,7 @@
 
 #include "SyntheticSpectra.h"
 #include "statistics/KKTestRun.h"
+#include "statistics/RobustScale.h"
 #include "statistics/SummaryText.h"
 #include "statistics/Verdict.h"
 
@@ -146,6 +150,82 @@ TEST(FrequencySet, OneFrequencyGivesNoVerdict)
     ASSERT_EQ(RunKKTest(*s, RequestFromSettings(*s)), FitStatus::Fitted);
     EXPECT_EQ(s->KKSummary.verdict, TVerdict::vdUndetermined);
     EXPECT_EQ(s->KKSummary.reason, "only 1 distinct frequency (at least 3 are needed)");
+}
+
+}  // namespace
+}  // namespace norvane
+
+namespace norvane {
+namespace {
+
+struct OutlierCase {
+    const char* name;
+    testing::SpectrumRecipe recipe;
+};
+
+const OutlierCase kOutlierCases[] = {
+    {"TwoArcs20", {.circuit = Circuit::TwoArcs, .points = 20, .noisePct = 0.2}},
+    {"Diffusion25", {.circuit = Circuit::Diffusion, .points = 25, .noisePct = 0.3}},
+    {"ConstantPhase30", {.circuit = Circuit::ConstantPhase, .points = 30, .noisePct = 0.1}},
+    {"InductiveLoop57", {.circuit = Circuit::InductiveLoop, .points = 57, .noisePct = 0.2}},
+};
+
+class Outlier : public ::testing::TestWithParam<OutlierCase> {};
+
+// One point 30 times the noise off, at a place of each seed's own, fails on at least 7 of 10
+// seeds (the rates over many are 85-96 %) while the clean spectra pass on at least 9: on few points the
+// fit follows the point part of the way, and its neighbours' scale must not grow with it.
+TEST_P(Outlier, FailsWhereTheCleanSpectrumPasses)
+{
+    int cleanPass = 0, outlierFail = 0;
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+        testing::SpectrumRecipe recipe = GetParam().recipe;
+        recipe.seed = seed * 977;
+        const auto s = testing::MakeSpectrum(recipe);
+        s->AddCapacitance = s->AddInductance = true;
+        s->AutoNumTau = true;
+        ASSERT_EQ(RunKKTest(*s, RequestFromSettings(*s)), FitStatus::Fitted);
+        cleanPass += s->KKSummary.verdict == TVerdict::vdPass;
+        const int p = 1 + static_cast<int>((seed * 7) % static_cast<std::uint64_t>(recipe.points));
+        const double size = 0.3 * recipe.noisePct * std::hypot(s->ZReData[p], s->ZImData[p]);
+        testing::SetImpedance(*s, p, {s->ZReData[p] + size * 0.6, s->ZImData[p] - size * 0.8});
+        ASSERT_EQ(RunKKTest(*s, RequestFromSettings(*s)), FitStatus::Fitted);
+        outlierFail += s->KKSummary.verdict == TVerdict::vdFail;
+        // Where it fails, it names the point or one beside it: the fit may move an element onto
+        // the point and leave its neighbour off instead.
+        if (s->KKSummary.verdict != TVerdict::vdFail) continue;
+        bool named = false;
+        for (int q = std::max(p - 2, 1); q <= std::min(p + 2, recipe.points); ++q)
+            named = named ||
+                s->KKSummary.reason.find("far out at " + ReasonFrequencyText(s->FreqData[q])) != std::string::npos;
+        EXPECT_TRUE(named) << p << ": " << s->KKSummary.reason;
+    }
+    EXPECT_GE(cleanPass, 9);
+    EXPECT_GE(outlierFail, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spectra, Outlier, ::testing::ValuesIn(kOutlierCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace norvane
+
+namespace norvane {
+namespace {
+
+// Unit Gaussian magnitudes read about 1, and a value a hundred times larger hardly moves it.
+TEST(RobustScaleTest, ReadsTheNoiseAndIgnoresAFarValue)
+{
+    std::mt19937_64 random(5);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    std::vector<double> magnitudes;
+    for (int i = 0; i < 4000; ++i) magnitudes.push_back(std::abs(gauss(random)));
+    EXPECT_NEAR(RobustScale(magnitudes), 1.0, 0.03);
+    std::vector<double> few(magnitudes.begin(), magnitudes.begin() + 38);
+    const double clean = RobustScale(few);
+    few.back() = 100.0;
+    EXPECT_NEAR(RobustScale(few), clean, 0.1 * clean);
+    EXPECT_EQ(RobustScale({}), 0.0);
 }
 
 }  // namespace
