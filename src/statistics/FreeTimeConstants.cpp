@@ -25,11 +25,11 @@ const double MoveMargin = 1.5 * std::numbers::ln10;
 
 // Starts from the previous count's time constants with the new one at this many places, spread
 // evenly over the range.
-constexpr int AddedStarts = 3;
+constexpr int AddedStarts = 2;
 
 // The counts stop once this many in a row have not lowered the squared residuals per degree of
 // freedom below the smallest so far: the floor is behind them.
-constexpr int CountsPastFloor = 2;
+constexpr int CountsPastFloor = 1;
 
 constexpr int MostIterations = 40;
 
@@ -87,12 +87,14 @@ public:
             return;
         }
         m_omega.resize(m);
+        m_logOmega.resize(m);
         m_target.resize(2 * m);
         m_weight.resize(m);
         for (Eigen::Index i = 0; i < m; ++i) {
             const int p = m_points[static_cast<std::size_t>(i)];
             const double mag = std::hypot(s.ZReData[p], s.ZImData[p]);
             m_omega[i] = 2.0 * std::numbers::pi * s.FreqData[p];
+            m_logOmega[i] = std::log(m_omega[i]);
             if (!(mag > 0.0) || !(m_omega[i] > 0.0) || !std::isfinite(mag) || !std::isfinite(m_omega[i])) {
                 m_valid = false;
                 return;
@@ -163,23 +165,30 @@ public:
         for (Eigen::Index j = 0; j < k; ++j) {
             const double n = m_depressed ? theta[k + j] : 1.0;
             // (j w tau)^n = (w tau)^n (cos(n pi / 2) + j sin(n pi / 2)); for an RC element j w tau.
-            const std::complex<double> turn =
-                m_depressed ? std::polar(1.0, 0.5 * std::numbers::pi * n) : std::complex<double>(0.0, 1.0);
-            const double tau = std::exp(theta[j]);
+            const double turnRe = m_depressed ? std::cos(0.5 * std::numbers::pi * n) : 0.0;
+            const double turnIm = m_depressed ? std::sin(0.5 * std::numbers::pi * n) : 1.0;
             for (Eigen::Index i = 0; i < m; ++i) {
-                const double x = m_omega[i] * tau;
-                const std::complex<double> u = (m_depressed ? std::pow(x, n) : x) * turn;
-                const std::complex<double> z = 1.0 / (1.0 + u);
-                const std::complex<double> dz = -z * z * u;  // dz/du u
-                a(i, j) = m_weight[i] * z.real();
-                a(m + i, j) = m_weight[i] * z.imag();
-                const std::complex<double> byTheta = n * dz;
-                slope(i, j) = m_weight[i] * byTheta.real();
-                slope(m + i, j) = m_weight[i] * byTheta.imag();
+                // Written out: the library's complex division and power guard against infinities
+                // that cannot occur here, at several times the cost.
+                const double logX = m_logOmega[i] + theta[j];
+                // Far beyond the element's time constant it is 0, with its derivatives.
+                const double size = std::min(m_depressed ? std::exp(n * logX) : std::exp(logX), 1e150);
+                const double uRe = size * turnRe, uIm = size * turnIm;
+                // z = 1 / (1 + u) and dz = -z^2 u, which is dz/du times u.
+                const double d = 1.0 / ((1.0 + uRe) * (1.0 + uRe) + uIm * uIm);
+                const double zRe = (1.0 + uRe) * d, zIm = -uIm * d;
+                const double zzRe = zRe * zRe - zIm * zIm, zzIm = 2.0 * zRe * zIm;
+                const double dzRe = -(zzRe * uRe - zzIm * uIm), dzIm = -(zzRe * uIm + zzIm * uRe);
+                const double w = m_weight[i];
+                a(i, j) = w * zRe;
+                a(m + i, j) = w * zIm;
+                slope(i, j) = w * n * dzRe;
+                slope(m + i, j) = w * n * dzIm;
                 if (m_depressed) {
-                    const std::complex<double> byN = dz * std::complex<double>(std::log(x), 0.5 * std::numbers::pi);
-                    slope(i, k + j) = m_weight[i] * byN.real();
-                    slope(m + i, k + j) = m_weight[i] * byN.imag();
+                    // dz/dn = dz (log x + j pi / 2).
+                    const double halfPi = 0.5 * std::numbers::pi;
+                    slope(i, k + j) = w * (dzRe * logX - dzIm * halfPi);
+                    slope(m + i, k + j) = w * (dzRe * halfPi + dzIm * logX);
                 }
             }
         }
@@ -197,6 +206,11 @@ public:
         Unknowns norms = a.colwise().norm().transpose();
         for (Eigen::Index j = 0; j < a.cols(); ++j)
             if (norms[j] > 0.0) a.col(j) /= norms[j];
+        // A pivoted factorisation of values that are not all finite reads out of its bounds.
+        if (!a.allFinite() || !slope.allFinite()) {
+            e.squares = INFINITY;
+            return;
+        }
         // Plain Householder QR where the columns are independent, which they are but where two
         // time constants meet; pivoted there, so that the pair counts as one element.
         const Eigen::HouseholderQR<Design> plain(a);
@@ -247,7 +261,7 @@ public:
                     std::swap(at, trial);
                     damping = std::max(damping * 0.3, 1e-12);
                     improved = true;
-                    if (gain <= 1e-6 * at.squares || step < 1e-6) return at.squares;
+                    if (gain <= 1e-4 * at.squares || step < 1e-6) return at.squares;
                     break;
                 }
                 damping *= 4.0;
@@ -262,7 +276,7 @@ private:
     mutable long m_evaluations = 0;
     bool m_valid = true;
     std::vector<int> m_points;
-    Column m_omega, m_target, m_weight;
+    Column m_omega, m_logOmega, m_target, m_weight;
     double m_low = 0.0, m_high = 0.0;
 };
 
@@ -277,7 +291,7 @@ struct CountFit {
 
 // The estimate from elements of one family.
 std::optional<FreeFitNoise> estimateWith(const SharedState& s, std::uint16_t first, std::uint16_t last, bool addCap,
-                                         bool addInd, bool depressedElements)
+                                         bool addInd, bool depressedElements, int mostElements)
 {
     const FreeFit fit(s, first, last, addCap, addInd, depressedElements);
     if (!fit.valid()) return std::nullopt;
@@ -295,8 +309,7 @@ std::optional<FreeFitNoise> estimateWith(const SharedState& s, std::uint16_t fir
     Angles previous;
     double lowest = INFINITY;
     int pastFloor = 0;
-    for (int k = 1; k <= FreeFitMostElements && fit.parameters(k) < points && fit.evaluations() < MostEvaluations;
-         ++k) {
+    for (int k = 1; k <= mostElements && fit.parameters(k) < points && fit.evaluations() < MostEvaluations; ++k) {
         Eigen::VectorXd spread(k);
         for (int j = 0; j < k; ++j) spread[j] = fit.low() + (fit.high() - fit.low()) * (j + 1) / (k + 1);
         Angles best = angles(spread);
@@ -343,8 +356,13 @@ std::optional<FreeFitNoise> EstimateFreeFitNoise(const SharedState& s, std::uint
     if (first < 1 || last < first || last > MaxPoints) return std::nullopt;
     // Both families are KK-consistent: the one that follows the spectrum more closely leaves
     // the residuals nearer the noise alone.
-    const auto rc = estimateWith(s, first, last, addCap, addInd, false);
-    const auto depressed = estimateWith(s, first, last, addCap, addInd, true);
+    // Depressed elements first: they follow most spectra with the fewest elements. An RC element
+    // is a depressed one whose exponent is 1, at one parameter less, so RC elements can lower the
+    // estimate only with fewer parameters, that is fewer than 1.5 times as many elements.
+    const auto depressed = estimateWith(s, first, last, addCap, addInd, true, FreeFitMostElements);
+    const int mostRc =
+        depressed ? std::min((3 * depressed->elements - 1) / 2, FreeFitMostElements) : FreeFitMostElements;
+    const auto rc = estimateWith(s, first, last, addCap, addInd, false, mostRc);
     if (!rc || !depressed) return rc ? rc : depressed;
     return depressed->noisePct < rc->noisePct ? depressed : rc;
 }

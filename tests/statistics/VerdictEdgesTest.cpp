@@ -43,6 +43,10 @@ const KindCase kKindCases[] = {
      TVerdict::vdFail},
     {"Valid", {.circuit = Circuit::TwoArcs, .points = 50, .noisePct = 0.2, .seed = 6}, TVerdict::vdPass},
     {"ValidShort", {.circuit = Circuit::Diffusion, .points = 25, .noisePct = 0.3, .seed = 7}, TVerdict::vdPass},
+    // Eleven decades on 30 points: the grid cannot follow, the free fit judges.
+    {"ElevenDecades",
+     {.circuit = Circuit::TwoArcs, .points = 30, .fMin = 1e-5, .fMax = 1e6, .noisePct = 0.2, .seed = 1},
+     TVerdict::vdPass},
 };
 
 class OneAnswer : public ::testing::TestWithParam<KindCase> {};
