@@ -60,6 +60,13 @@ struct KKTestSummary {
     /// sqrt(5000 * sum of squared relative residuals of both parts / points), percent of |Z|,
     /// times sqrt(2 points / (2 points - parameters)) for the degrees of freedom the fit uses.
     double noisePct = 0.0;
+    /// The error structure fitted to the judged residuals: the noise on each part is
+    /// sqrt((noiseProportionalPct % of |Z|)^2 + noiseAbsoluteOhm^2). With noiseUneven the
+    /// relative noise differs across the spectrum by more than half, and the residuals were
+    /// evened out by it before they were judged.
+    double noiseProportionalPct = 0.0;
+    double noiseAbsoluteOhm = 0.0;
+    bool noiseUneven = false;
     TVerdict verdict = TVerdict::vdNone;
     /// Why, in words a user can check: what failed, its size and where it lies ("residuals run
     /// to one side below 1 Hz (systematic 0.3 %, noise 0.04 %)"), or why there is no verdict.

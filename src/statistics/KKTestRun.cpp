@@ -1,21 +1,33 @@
 // One KK test: count, fit, summary.
 #include "statistics/KKTestRun.h"
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "core/CurrentResult.h"
 #include "kk/TauCount.h"
 #include "statistics/AutoCount.h"
 #include "statistics/FitStatistics.h"
 #include "statistics/FreeTimeConstants.h"
+#include "statistics/NoiseStructure.h"
 #include "statistics/SummaryText.h"
 #include "statistics/Verdict.h"
 
 namespace norvane {
 
 namespace {
+
+// The moduli of the points first..last of s that are not excluded, as the residuals take them.
+std::vector<double> moduli(const SharedState& s, std::uint16_t first, std::uint16_t last)
+{
+    std::vector<double> mag;
+    for (int p = first; p <= last; ++p)
+        if (s.Excluded[p] == 0) mag.push_back(std::hypot(s.ZReData[p], s.ZImData[p]));
+    return mag;
+}
 
 // How far the grid's noise estimate may lie above the free fit's before its residuals count as
 // its own misfit: on valid spectra that both follow, the two agree within about a fifth.
@@ -98,15 +110,30 @@ KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KK
     // the prediction ratio shows on its own.
     // Where the grid cannot follow the spectrum (its residuals well above the free fit's), what
     // it leaves is its own misfit: the free fit's residuals are the evidence then.
+    const bool onFree = free && gridNoisePct > GridMisfitRatio * free->noisePct;
+    RelativeResiduals onTrial = onFree ? free->residuals : complex;
+    const int parameters = onFree ? free->parameters : spec.parameters();
     // A single point is judged on the free fit wherever there is one: with a third of the grid's
     // parameters it follows an outlier less, and its residuals are standardised by their leverage.
-    const RelativeResiduals* pointwise = free ? &free->residuals : nullptr;
-    if (free && gridNoisePct > GridMisfitRatio * free->noisePct)
-        JudgeResiduals({free->residuals, complex, realToImag, imagToReal, free->parameters, free->elements, pointwise},
-                       VerdictLimitsFor(points), summary);
-    else
-        JudgeResiduals({complex, complex, realToImag, imagToReal, spec.parameters(), spec.numTau, pointwise},
-                       VerdictLimitsFor(points), summary);
+    std::optional<RelativeResiduals> pointwise;
+    if (free) pointwise = free->residuals;
+    // Noise that is not proportional to |Z| (an instrument's absolute resolution) is evened out
+    // first: else the points where |Z| is smallest stand out by their noise alone.
+    const std::vector<double> mag = moduli(s, spec.first, spec.last);
+    // Fitted on the free fit's standardised residuals where there are some: an outlier shows its
+    // size there and is left out, where the grid's fit may have taken it up into the noise.
+    const NoiseStructure structure =
+        pointwise ? FitNoiseStructure(*pointwise, mag, free->parameters) : FitNoiseStructure(onTrial, mag, parameters);
+    summary.noiseProportionalPct = 100.0 * structure.proportional;
+    summary.noiseAbsoluteOhm = structure.absolute;
+    summary.noiseUneven = IsUneven(structure, pointwise ? *pointwise : onTrial, mag);
+    if (summary.noiseUneven) {
+        onTrial = EvenedResiduals(onTrial, mag, structure);
+        if (pointwise) pointwise = EvenedResiduals(*pointwise, mag, structure);
+    }
+    JudgeResiduals({onTrial, complex, realToImag, imagToReal, parameters, onFree ? free->elements : spec.numTau,
+                    pointwise ? &*pointwise : nullptr},
+                   VerdictLimitsFor(points), summary);
     if (!predictions) summary.predictionRatio.value = 0.0;
     return summary;
 }

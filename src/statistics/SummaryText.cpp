@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/SharedState.h"
+#include "statistics/NoiseStructure.h"
 #include "util/TextForms.h"
 
 namespace norvane {
@@ -74,6 +75,10 @@ std::vector<std::string> SummaryRows(const KKTestSummary& s)
     if (!s.reason.empty()) rows.push_back("  reason: " + s.reason);
     rows.push_back("mu = " + ReadableText(s.mu, 3) + " (mu crit. " + format("%.2f", s.muCrit) + ")");
     rows.push_back("Noise estimate: " + ReadableText(s.noisePct, 3) + " % of |Z|");
+    if (s.noiseUneven)
+        rows.push_back(
+            "  noise structure: " + NoiseStructureText({s.noiseProportionalPct / 100.0, s.noiseAbsoluteOhm}) +
+            " (residuals evened out by it)");
     rows.push_back(criterionRow("  running means: ", s.runningMean, s.verdict) + ", systematic " +
                    ReadableText(s.systematicPct, 3) + " %");
     rows.push_back(criterionRow("  largest residual: ", s.largestResidual, s.verdict));

@@ -234,3 +234,129 @@ TEST(RobustScaleTest, ReadsTheNoiseAndIgnoresAFarValue)
 
 }  // namespace
 }  // namespace norvane
+
+#include "statistics/NoiseStructure.h"
+
+namespace norvane {
+namespace {
+
+// Residuals drawn from a known structure give it back, and proportional noise is not uneven.
+TEST(NoiseStructureTest, RecoversProportionalAndAbsoluteParts)
+{
+    std::mt19937_64 random(9);
+    std::normal_distribution<double> gauss(0.0, 1.0);
+    const NoiseStructure truth{0.002, 0.05};
+    RelativeResiduals r, flat;
+    std::vector<double> mag;
+    for (int i = 0; i < 400; ++i) {
+        mag.push_back(std::pow(10.0, 3.0 * i / 399.0));  // 1 to 1000 ohm
+        const double own = truth.relativeAt(mag.back());
+        r.re.push_back(own * gauss(random));
+        r.im.push_back(own * gauss(random));
+        flat.re.push_back(0.002 * gauss(random));
+        flat.im.push_back(0.002 * gauss(random));
+    }
+    const NoiseStructure fitted = FitNoiseStructure(r, mag, 0);
+    EXPECT_NEAR(fitted.proportional, truth.proportional, 0.15 * truth.proportional);
+    EXPECT_NEAR(fitted.absolute, truth.absolute, 0.15 * truth.absolute);
+    EXPECT_TRUE(IsUneven(fitted, r, mag));
+    EXPECT_FALSE(IsUneven(FitNoiseStructure(flat, mag, 0), flat, mag));
+    // Evened out, the residuals at small and large |Z| scatter alike.
+    const RelativeResiduals even = EvenedResiduals(r, mag, fitted);
+    const auto rms = [](const std::vector<double>& v, std::size_t from, std::size_t to) {
+        double sum = 0.0;
+        for (std::size_t i = from; i < to; ++i) sum += v[i] * v[i];
+        return std::sqrt(sum / static_cast<double>(to - from));
+    };
+    EXPECT_NEAR(rms(even.re, 0, 100) / rms(even.re, 300, 400), 1.0, 0.3);
+    EXPECT_EQ(NoiseStructureText({0.002, 0.05}), "0.2 % of |Z| + 0.05 \xCE\xA9");
+}
+
+enum class Defect : std::uint8_t { None, Drift, Outlier };
+
+struct TableCase {
+    const char* name;
+    testing::SpectrumRecipe recipe;
+    Defect defect;
+    TKKTransformKind kind;
+    TVerdict verdict;
+};
+
+constexpr auto kComplex = TKKTransformKind::kkComplex;
+constexpr auto kReal = TKKTransformKind::kkRealToImag;
+constexpr auto kImag = TKKTransformKind::kkImagToReal;
+
+// (circuit, noise model, defect, size, test kind) -> verdict, each on 5 seeds of which at least
+// 4 must give it (the rates over many are 95-100 % for the valid rows, 85-100 % for the others).
+const TableCase kTableCases[] = {
+    {"TwoArcsProportional20",
+     {.circuit = Circuit::TwoArcs, .points = 20, .noisePct = 0.3},
+     Defect::None,
+     kComplex,
+     TVerdict::vdPass},
+    {"DiffusionAbsolute25Imag",
+     {.circuit = Circuit::Diffusion, .points = 25, .noisePct = 0.05, .absoluteNoise = 0.05},
+     Defect::None,
+     kImag,
+     TVerdict::vdPass},
+    {"ConstantPhaseByDecade30Real",
+     {.circuit = Circuit::ConstantPhase, .points = 30, .noisePct = 0.05, .noisePerDecade = 1.3},
+     Defect::None,
+     kReal,
+     TVerdict::vdPass},
+    {"InductiveLoopAbsolute57",
+     {.circuit = Circuit::InductiveLoop, .points = 57, .noisePct = 0.05, .absoluteNoise = 0.02},
+     Defect::None,
+     kComplex,
+     TVerdict::vdPass},
+    {"TwoArcsDrift57Imag",
+     {.circuit = Circuit::TwoArcs, .points = 57, .noisePct = 0.1, .driftPct = 10.0},
+     Defect::Drift,
+     kImag,
+     TVerdict::vdFail},
+    {"DiffusionDrift150Real",
+     {.circuit = Circuit::Diffusion, .points = 150, .noisePct = 0.3, .driftPct = 10.0},
+     Defect::Drift,
+     kReal,
+     TVerdict::vdFail},
+    {"ConstantPhaseOutlier30",
+     {.circuit = Circuit::ConstantPhase, .points = 30, .noisePct = 0.2},
+     Defect::Outlier,
+     kComplex,
+     TVerdict::vdFail},
+    {"TwoArcsOutlier150Imag",
+     {.circuit = Circuit::TwoArcs, .points = 150, .noisePct = 0.2},
+     Defect::Outlier,
+     kImag,
+     TVerdict::vdFail},
+};
+
+class VerdictTable : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(VerdictTable, GivesTheVerdictOnMostSeeds)
+{
+    const TableCase& c = GetParam();
+    int agree = 0;
+    for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+        testing::SpectrumRecipe recipe = c.recipe;
+        recipe.seed = 4099 * seed + static_cast<std::uint64_t>(recipe.points);
+        const auto s = testing::MakeSpectrum(recipe);
+        if (c.defect == Defect::Outlier) {
+            const int p = 1 + static_cast<int>((seed * 11) % static_cast<std::uint64_t>(recipe.points));
+            const double size = 0.3 * recipe.noisePct * std::hypot(s->ZReData[p], s->ZImData[p]);
+            testing::SetImpedance(*s, p, {s->ZReData[p] - size * 0.8, s->ZImData[p] + size * 0.6});
+        }
+        s->KKTransformKind = c.kind;
+        s->AddCapacitance = s->AddInductance = true;
+        s->AutoNumTau = true;
+        ASSERT_EQ(RunKKTest(*s, RequestFromSettings(*s)), FitStatus::Fitted);
+        agree += s->KKSummary.verdict == c.verdict;
+    }
+    EXPECT_GE(agree, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, VerdictTable, ::testing::ValuesIn(kTableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace norvane
