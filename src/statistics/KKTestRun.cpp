@@ -54,6 +54,39 @@ CountChoice chooseCount(const SharedState& s, const KKTestRequest& request)
     return ChooseNumTau(s, complex, AutoCountCeiling(s, complex.first, complex.last, request.limit), request.muCrit);
 }
 
+// The verdict on the grid's residuals `grid`, or on the free fit's where the grid cannot follow
+// the spectrum, evened out by their error structure where it is uneven.
+void judgeSpectrum(const SharedState& s, const KKFitSpec& spec, const VerdictInputs& grid,
+                   const std::optional<FreeFitNoise>& free, double gridNoisePct, KKTestSummary& summary)
+{
+    // Where the grid cannot follow the spectrum (its residuals well above the free fit's), what
+    // it leaves is its own misfit: the free fit's residuals are the evidence then.
+    const bool onFree = free && gridNoisePct > GridMisfitRatio * free->noisePct;
+    RelativeResiduals onTrial = onFree ? free->residuals : grid.tested;
+    const int parameters = onFree ? free->parameters : grid.parameters;
+    // A single point is judged on the free fit wherever there is one: with a third of the grid's
+    // parameters it follows an outlier less, and its residuals are standardised by their leverage.
+    std::optional<RelativeResiduals> pointwise;
+    if (free) pointwise = free->residuals;
+    // Noise that is not proportional to |Z| (an instrument's absolute resolution) is evened out
+    // first: else the points where |Z| is smallest stand out by their noise alone.
+    const std::vector<double> mag = moduli(s, spec.first, spec.last);
+    // Fitted on the free fit's standardised residuals where there are some: an outlier shows its
+    // size there and is left out, where the grid's fit may have taken it up into the noise.
+    const NoiseStructure structure =
+        pointwise ? FitNoiseStructure(*pointwise, mag, free->parameters) : FitNoiseStructure(onTrial, mag, parameters);
+    summary.noiseProportionalPct = 100.0 * structure.proportional;
+    summary.noiseAbsoluteOhm = structure.absolute;
+    summary.noiseUneven = IsUneven(structure, pointwise ? *pointwise : onTrial, mag);
+    if (summary.noiseUneven) {
+        onTrial = EvenedResiduals(onTrial, mag, structure);
+        if (pointwise) pointwise = EvenedResiduals(*pointwise, mag, structure);
+    }
+    JudgeResiduals({onTrial, grid.complex, grid.realToImag, grid.imagToReal, parameters,
+                    onFree ? free->elements : grid.timeConstants, pointwise ? &*pointwise : nullptr},
+                   VerdictLimitsFor(static_cast<int>(grid.tested.re.size())), summary);
+}
+
 }  // namespace
 
 KKTestRequest RequestFromSettings(const SharedState& s)
@@ -108,32 +141,8 @@ KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KK
     // The verdict judges the spectrum, whichever test was asked for: a one-sided test's own
     // residuals carry what its part cannot tell (the high-frequency resistance, for one), which
     // the prediction ratio shows on its own.
-    // Where the grid cannot follow the spectrum (its residuals well above the free fit's), what
-    // it leaves is its own misfit: the free fit's residuals are the evidence then.
-    const bool onFree = free && gridNoisePct > GridMisfitRatio * free->noisePct;
-    RelativeResiduals onTrial = onFree ? free->residuals : complex;
-    const int parameters = onFree ? free->parameters : spec.parameters();
-    // A single point is judged on the free fit wherever there is one: with a third of the grid's
-    // parameters it follows an outlier less, and its residuals are standardised by their leverage.
-    std::optional<RelativeResiduals> pointwise;
-    if (free) pointwise = free->residuals;
-    // Noise that is not proportional to |Z| (an instrument's absolute resolution) is evened out
-    // first: else the points where |Z| is smallest stand out by their noise alone.
-    const std::vector<double> mag = moduli(s, spec.first, spec.last);
-    // Fitted on the free fit's standardised residuals where there are some: an outlier shows its
-    // size there and is left out, where the grid's fit may have taken it up into the noise.
-    const NoiseStructure structure =
-        pointwise ? FitNoiseStructure(*pointwise, mag, free->parameters) : FitNoiseStructure(onTrial, mag, parameters);
-    summary.noiseProportionalPct = 100.0 * structure.proportional;
-    summary.noiseAbsoluteOhm = structure.absolute;
-    summary.noiseUneven = IsUneven(structure, pointwise ? *pointwise : onTrial, mag);
-    if (summary.noiseUneven) {
-        onTrial = EvenedResiduals(onTrial, mag, structure);
-        if (pointwise) pointwise = EvenedResiduals(*pointwise, mag, structure);
-    }
-    JudgeResiduals({onTrial, complex, realToImag, imagToReal, parameters, onFree ? free->elements : spec.numTau,
-                    pointwise ? &*pointwise : nullptr},
-                   VerdictLimitsFor(points), summary);
+    judgeSpectrum(s, spec, {complex, complex, realToImag, imagToReal, spec.parameters(), spec.numTau}, free,
+                  gridNoisePct, summary);
     if (!predictions) summary.predictionRatio.value = 0.0;
     return summary;
 }
