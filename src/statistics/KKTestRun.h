@@ -40,8 +40,8 @@ struct KKTestRequest {
 /// None when no count can be fitted.
 [[nodiscard]] std::optional<std::uint16_t> VerdictCount(const SharedState& s, const KKTestRequest& request);
 
-/// Runs the test. The verdict, mu and the noise estimate are those of the test's own kind at
-/// VerdictCount, whatever count the fit uses; with `automatic` the fit uses that count too,
+/// Runs the test. The verdict, mu and the noise estimate are those of the complex test at
+/// VerdictCount, whatever kind and count the fit uses; with `automatic` the fit uses that count too,
 /// otherwise the request's. On success the fit's results are stored as RunKKFit does, s.KKSummary
 /// holds the summary (numTau the fit's count, verdictTau the verdict's), and with `automatic`
 /// NumTau holds the count chosen; otherwise s is unchanged.
