@@ -13,12 +13,16 @@
 // 90 %, no choice of the count makes the estimate reliable. VERDICT_SIZES=20,30,40 sets the
 // sizes of the table; with VERDICT_DUMP_NOISE, every valid spectrum whose noise estimate lies
 // more than 25 % from the truth is printed.
+// With VERDICT_OUTLIERS, each valid spectrum is also tested (automatic count) with one point
+// moved by 30 times its noise, and how often that fails is printed per size.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,7 @@
 #include "kk/TauCount.h"
 #include "statistics/FitStatistics.h"
 #include "statistics/KKTestRun.h"
+#include "statistics/SummaryText.h"
 #include "statistics/Verdict.h"
 
 namespace norvane {
@@ -70,9 +75,11 @@ double median(std::vector<double> v)
 
 // The test as the user runs it: the count of the test range at 7 per decade (as reading the file
 // sets it, within what the equations allow) or the automatic one.
+TKKTransformKind gKind = TKKTransformKind::kkComplex;
+
 KKTestSummary runAs(SharedState& s, bool automatic)
 {
-    s.KKTransformKind = TKKTransformKind::kkComplex;
+    s.KKTransformKind = gKind;
     s.AddCapacitance = s.AddInductance = true;
     s.AutoNumTau = automatic;
     s.TauPerDecade = DefTauPerDecade;
@@ -97,6 +104,28 @@ void printSize(int points, const std::map<double, Cell>& rows)
                     median(d.counts), percent(a.pass, a.spectra), percent(a.fail, a.spectra),
                     percent(a.undetermined, a.spectra), median(a.counts));
     }
+}
+
+// VERDICT_NOISE_MODEL: "absolute" gives a constant noise in ohm of the noise level times the
+// circuit's smallest |Z| beside a quarter of the level proportional to |Z|; "decade" a quarter of
+// the level at the lowest frequency growing 1.3 times per decade (6.3 times over seven).
+testing::SpectrumRecipe withNoiseModel(testing::SpectrumRecipe r, testing::Circuit circuit)
+{
+    const char* model = std::getenv("VERDICT_NOISE_MODEL");
+    if (model == nullptr) return r;
+    const std::string name = model;
+    if (name == "absolute") {
+        double smallest = INFINITY;
+        for (int i = 0; i <= 70; ++i)
+            smallest = std::min(
+                smallest, std::abs(testing::CircuitImpedance(circuit, r.fMin * std::pow(r.fMax / r.fMin, i / 70.0))));
+        r.absoluteNoise = r.noisePct / 100.0 * smallest;
+        r.noisePct /= 4.0;
+    } else if (name == "decade") {
+        r.noisePct /= 4.0;
+        r.noisePerDecade = 1.3;
+    }
+    return r;
 }
 
 struct Goal {
@@ -225,6 +254,11 @@ int main(int argc, char** argv)
     const int seeds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     const std::uint64_t base = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 0;
     const bool dump = std::getenv("VERDICT_DUMP") != nullptr;
+    // VERDICT_KIND=real or imag runs the one-sided tests instead of the complex one.
+    if (const char* kind = std::getenv("VERDICT_KIND"); kind != nullptr)
+        gKind = std::string(kind) == "real" ? TKKTransformKind::kkRealToImag
+            : std::string(kind) == "imag"   ? TKKTransformKind::kkImagToReal
+                                            : TKKTransformKind::kkComplex;
     if (const char* size = std::getenv("VERDICT_NOISE_COUNTS"); size != nullptr) {
         noiseByCount(std::clamp(std::atoi(size), 10, 800), seeds, base);
         return 0;
@@ -246,6 +280,9 @@ int main(int argc, char** argv)
         }
     }
     const bool dumpNoise = std::getenv("VERDICT_DUMP_NOISE") != nullptr;
+    // With VERDICT_OUTLIERS, each valid spectrum is also tested with one point 30 times its noise off.
+    const bool outliers = std::getenv("VERDICT_OUTLIERS") != nullptr;
+    std::map<int, std::pair<int, int>> outlierGoals;
     for (const int points : sizes) {
         std::map<double, Cell> rows;
         for (const auto circuit : testing::AllCircuits)
@@ -258,12 +295,31 @@ int main(int argc, char** argv)
                                                                  static_cast<std::uint64_t>(points) +
                                                                  100000 * static_cast<std::uint64_t>(circuit) +
                                                                  static_cast<std::uint64_t>(noise * 10) * 1000000};
-                        const auto s = testing::MakeSpectrum(recipe);
+                        const auto s = testing::MakeSpectrum(withNoiseModel(recipe, circuit));
                         Cell& cell = rows[drift / noise];
                         const KKTestSummary byDefault = runAs(*s, false);
                         const KKTestSummary automatic = runAs(*s, true);
                         cell.byDefault.add(byDefault, noise);
                         cell.automatic.add(automatic, noise);
+                        if (outliers && drift == 0.0) {
+                            // One point moved by 30 times the noise, at a place and angle of its own.
+                            std::mt19937_64 pick(recipe.seed ^ 0x9e3779b97f4a7c15ULL);
+                            const int p = 1 + static_cast<int>(pick() % static_cast<std::uint64_t>(points));
+                            const double angle = 2.0 * std::numbers::pi * static_cast<double>(pick() % 1000) / 1000.0;
+                            const double size = 30.0 * noise / 100.0 * std::hypot(s->ZReData[p], s->ZImData[p]);
+                            testing::SetImpedance(
+                                *s, p,
+                                {s->ZReData[p] + size * std::cos(angle), s->ZImData[p] + size * std::sin(angle)});
+                            const KKTestSummary far = runAs(*s, true);
+                            outlierGoals[points].first += 1;
+                            outlierGoals[points].second += far.verdict == TVerdict::vdFail;
+                            if (dump && far.verdict != TVerdict::vdFail)
+                                std::printf("OUTLIER %s %d noise %g seed %d at %d: noise %.3g (uneven %d), largest "
+                                            "%.2f/%.2f: %s\n",
+                                            std::string(testing::CircuitName(circuit)).c_str(), points, noise, seed, p,
+                                            far.noisePct, int(far.noiseUneven), far.largestResidual.value,
+                                            far.largestResidual.limit, VerdictLine(far).c_str());
+                        }
                         if (dumpNoise && drift == 0.0 && std::abs(automatic.noisePct / noise - 1.0) > 0.25)
                             std::printf("NOISE %s %d noise %g seed %d: estimate %.3g (%.2f of the truth)\n",
                                         std::string(testing::CircuitName(circuit)).c_str(), points, noise, seed,
@@ -291,5 +347,8 @@ int main(int argc, char** argv)
                     percent(g.first.validPass, g.first.valid), percent(g.second.validPass, g.second.valid),
                     percent(g.first.noiseClose, g.first.valid), percent(g.second.noiseClose, g.second.valid),
                     percent(g.first.strongFail, g.first.strong), percent(g.second.strongFail, g.second.strong));
+    for (const auto& [points, o] : outlierGoals)
+        std::printf("%6d points: one point 30 x the noise off fails %.1f %% of %d\n", points,
+                    percent(o.second, o.first), o.first);
     return 0;
 }

@@ -33,7 +33,12 @@ inline constexpr std::array<std::string_view, 4> VerdictNames = {"", "pass", "fa
 struct TCriterion {
     double value = 0.0;
     double limit = 0.0;
+    /// Beyond its limit, but what lies behind it is below the size that matters (the floors of
+    /// the verdict), so it does not fail the spectrum.
+    bool excused = false;
     [[nodiscard]] bool passes() const { return value <= limit; }
+    /// Beyond its limit and not excused: a criterion that fails the spectrum.
+    [[nodiscard]] bool fails() const { return !passes() && !excused; }
     bool operator==(const TCriterion&) const = default;
 };
 
@@ -55,6 +60,13 @@ struct KKTestSummary {
     /// sqrt(5000 * sum of squared relative residuals of both parts / points), percent of |Z|,
     /// times sqrt(2 points / (2 points - parameters)) for the degrees of freedom the fit uses.
     double noisePct = 0.0;
+    /// The error structure fitted to the judged residuals: the noise on each part is
+    /// sqrt((noiseProportionalPct % of |Z|)^2 + noiseAbsoluteOhm^2). With noiseUneven the
+    /// relative noise differs across the spectrum by more than half, and the residuals were
+    /// evened out by it before they were judged.
+    double noiseProportionalPct = 0.0;
+    double noiseAbsoluteOhm = 0.0;
+    bool noiseUneven = false;
     TVerdict verdict = TVerdict::vdNone;
     /// Why, in words a user can check: what failed, its size and where it lies ("residuals run
     /// to one side below 1 Hz (systematic 0.3 %, noise 0.04 %)"), or why there is no verdict.

@@ -26,11 +26,11 @@ const double MoveMargin = 1.5 * std::numbers::ln10;
 
 // Starts from the previous count's time constants with the new one at this many places, spread
 // evenly over the range.
-constexpr int AddedStarts = 3;
+constexpr int AddedStarts = 2;
 
 // The counts stop once this many in a row have not lowered the squared residuals per degree of
 // freedom below the smallest so far: the floor is behind them.
-constexpr int CountsPastFloor = 2;
+constexpr int CountsPastFloor = 1;
 
 constexpr int MostIterations = 40;
 
@@ -66,15 +66,14 @@ struct Evaluation {
     double squares = INFINITY;
     Column residual;
     Slopes jacobian;
+    // With keepDesign, the amplitudes' columns (to unit norm) as well.
+    bool keepDesign = false;
+    Design design;
 };
 
-// An RC element 1 / (1 + j x) at x = w tau, the impedance model's RC term of unit amplitude.
-std::complex<double> rcElement(double x)
-{
-    double re = 0.0, im = 0.0;
-    RcTerm<KKModel::Impedance>(x, 1.0, re, im);
-    return {re, im};
-}
+// The least leverage left to a residual: a point the fit follows all but exactly says nothing
+// of its own size, and its residual is not blown up beyond this.
+constexpr double LeastFreedom = 0.05;
 
 class FreeFit {
 public:
@@ -89,12 +88,14 @@ public:
             return;
         }
         m_omega.resize(m);
+        m_logOmega.resize(m);
         m_target.resize(2 * m);
         m_weight.resize(m);
         for (Eigen::Index i = 0; i < m; ++i) {
             const int p = m_points[static_cast<std::size_t>(i)];
             const double mag = std::hypot(s.ZReData[p], s.ZImData[p]);
             m_omega[i] = 2.0 * std::numbers::pi * s.FreqData[p];
+            m_logOmega[i] = std::log(m_omega[i]);
             if (!(mag > 0.0) || !(m_omega[i] > 0.0) || !std::isfinite(mag) || !std::isfinite(m_omega[i])) {
                 m_valid = false;
                 return;
@@ -127,6 +128,34 @@ public:
 
     [[nodiscard]] long evaluations() const { return m_evaluations; }
 
+    // The relative residuals of the fit at theta, part by part, with the points' frequencies,
+    // each over sqrt(1 - h) with h its leverage in the fit linearised there (amplitudes and
+    // angles): with noise alone each then scatters by the noise, and a point that the fit
+    // followed part of the way, as it does an outlier, shows its full size again.
+    [[nodiscard]] RelativeResiduals residualsAt(const Angles& theta) const
+    {
+        Evaluation e;
+        e.keepDesign = true;
+        evaluate(theta, true, e);
+        RelativeResiduals r;
+        const Eigen::Index m = m_omega.size();
+        if (e.residual.size() != 2 * m || !std::isfinite(e.squares)) return r;
+        Eigen::MatrixXd linear(2 * m, e.design.cols() + e.jacobian.cols());
+        linear << e.design, e.jacobian;
+        const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(linear);
+        const Eigen::MatrixXd q = Eigen::MatrixXd(qr.householderQ()).leftCols(qr.rank());
+        const Eigen::VectorXd leverage = q.rowwise().squaredNorm();
+        const auto standardized = [&](Eigen::Index row) {
+            return e.residual[row] / std::sqrt(std::max(1.0 - leverage[row], LeastFreedom));
+        };
+        for (Eigen::Index i = 0; i < m; ++i) {
+            r.re.push_back(standardized(i));
+            r.im.push_back(standardized(m + i));
+            r.freq.push_back(m_omega[i] / (2.0 * std::numbers::pi));
+        }
+        return r;
+    }
+
     void evaluate(const Angles& theta, bool derivatives, Evaluation& e) const
     {
         ++m_evaluations;
@@ -137,23 +166,37 @@ public:
         for (Eigen::Index j = 0; j < k; ++j) {
             const double n = m_depressed ? theta[k + j] : 1.0;
             // (j w tau)^n = (w tau)^n (cos(n pi / 2) + j sin(n pi / 2)); for an RC element j w tau.
-            const std::complex<double> turn =
-                m_depressed ? std::polar(1.0, 0.5 * std::numbers::pi * n) : std::complex<double>(0.0, 1.0);
-            const double tau = std::exp(theta[j]);
+            const double turnRe = m_depressed ? std::cos(0.5 * std::numbers::pi * n) : 0.0;
+            const double turnIm = m_depressed ? std::sin(0.5 * std::numbers::pi * n) : 1.0;
             for (Eigen::Index i = 0; i < m; ++i) {
-                const double x = m_omega[i] * tau;
-                const std::complex<double> u = (m_depressed ? std::pow(x, n) : x) * turn;
-                const std::complex<double> z = m_depressed ? 1.0 / (1.0 + u) : rcElement(x);
-                const std::complex<double> dz = -z * z * u;  // dz/du u
-                a(i, j) = m_weight[i] * z.real();
-                a(m + i, j) = m_weight[i] * z.imag();
-                const std::complex<double> byTheta = n * dz;
-                slope(i, j) = m_weight[i] * byTheta.real();
-                slope(m + i, j) = m_weight[i] * byTheta.imag();
+                // Written out: the library's complex division and power guard against infinities
+                // that cannot occur here, at several times the cost.
+                const double logX = m_logOmega[i] + theta[j];
+                // Far beyond the element's time constant it is 0, with its derivatives.
+                const double size = std::min(m_depressed ? std::exp(n * logX) : std::exp(logX), 1e150);
+                const double uRe = size * turnRe, uIm = size * turnIm;
+                // z = 1 / (1 + u) and dz = -z^2 u, which is dz/du times u; an RC element is the
+                // impedance model's own RC term of unit amplitude.
+                double zRe = 0.0, zIm = 0.0;
                 if (m_depressed) {
-                    const std::complex<double> byN = dz * std::complex<double>(std::log(x), 0.5 * std::numbers::pi);
-                    slope(i, k + j) = m_weight[i] * byN.real();
-                    slope(m + i, k + j) = m_weight[i] * byN.imag();
+                    const double d = 1.0 / ((1.0 + uRe) * (1.0 + uRe) + uIm * uIm);
+                    zRe = (1.0 + uRe) * d;
+                    zIm = -uIm * d;
+                } else {
+                    RcTerm<KKModel::Impedance>(size, 1.0, zRe, zIm);
+                }
+                const double zzRe = zRe * zRe - zIm * zIm, zzIm = 2.0 * zRe * zIm;
+                const double dzRe = -(zzRe * uRe - zzIm * uIm), dzIm = -(zzRe * uIm + zzIm * uRe);
+                const double w = m_weight[i];
+                a(i, j) = w * zRe;
+                a(m + i, j) = w * zIm;
+                slope(i, j) = w * n * dzRe;
+                slope(m + i, j) = w * n * dzIm;
+                if (m_depressed) {
+                    // dz/dn = dz (log x + j pi / 2).
+                    const double halfPi = 0.5 * std::numbers::pi;
+                    slope(i, k + j) = w * (dzRe * logX - dzIm * halfPi);
+                    slope(m + i, k + j) = w * (dzRe * halfPi + dzIm * logX);
                 }
             }
         }
@@ -174,6 +217,11 @@ public:
         Unknowns norms = a.colwise().norm().transpose();
         for (Eigen::Index j = 0; j < a.cols(); ++j)
             if (norms[j] > 0.0) a.col(j) /= norms[j];
+        // A pivoted factorisation of values that are not all finite reads out of its bounds.
+        if (!a.allFinite() || !slope.allFinite()) {
+            e.squares = INFINITY;
+            return;
+        }
         // Plain Householder QR where the columns are independent, which they are but where two
         // time constants meet; pivoted there, so that the pair counts as one element.
         const Eigen::HouseholderQR<Design> plain(a);
@@ -184,6 +232,7 @@ public:
         const Unknowns amplitudes = independent ? Unknowns(plain.solve(m_target)) : Unknowns(pivoted.solve(m_target));
         e.residual = m_target - a * amplitudes;
         e.squares = e.residual.squaredNorm();
+        if (e.keepDesign) e.design = a;
         if (!std::isfinite(e.squares)) {
             e.squares = INFINITY;
             return;
@@ -223,7 +272,7 @@ public:
                     std::swap(at, trial);
                     damping = std::max(damping * 0.3, 1e-12);
                     improved = true;
-                    if (gain <= 1e-6 * at.squares || step < 1e-6) return at.squares;
+                    if (gain <= 1e-4 * at.squares || step < 1e-6) return at.squares;
                     break;
                 }
                 damping *= 4.0;
@@ -238,7 +287,7 @@ private:
     mutable long m_evaluations = 0;
     bool m_valid = true;
     std::vector<int> m_points;
-    Column m_omega, m_target, m_weight;
+    Column m_omega, m_logOmega, m_target, m_weight;
     double m_low = 0.0, m_high = 0.0;
 };
 
@@ -246,13 +295,14 @@ struct CountFit {
     int elements = 0;
     double squares = INFINITY;
     int freedom = 0;
+    Angles theta{};
 };
 
 }  // namespace
 
 // The estimate from elements of one family.
 std::optional<FreeFitNoise> estimateWith(const DataView& s, std::uint16_t first, std::uint16_t last, bool addCap,
-                                         bool addInd, bool depressedElements)
+                                         bool addInd, bool depressedElements, int mostElements)
 {
     const FreeFit fit(s, first, last, addCap, addInd, depressedElements);
     if (!fit.valid()) return std::nullopt;
@@ -270,8 +320,7 @@ std::optional<FreeFitNoise> estimateWith(const DataView& s, std::uint16_t first,
     Angles previous;
     double lowest = INFINITY;
     int pastFloor = 0;
-    for (int k = 1; k <= FreeFitMostElements && fit.parameters(k) < points && fit.evaluations() < MostEvaluations;
-         ++k) {
+    for (int k = 1; k <= mostElements && fit.parameters(k) < points && fit.evaluations() < MostEvaluations; ++k) {
         Eigen::VectorXd spread(k);
         for (int j = 0; j < k; ++j) spread[j] = fit.low() + (fit.high() - fit.low()) * (j + 1) / (k + 1);
         Angles best = angles(spread);
@@ -288,7 +337,7 @@ std::optional<FreeFitNoise> estimateWith(const DataView& s, std::uint16_t first,
             if (squares < bestSquares) bestSquares = squares, best = theta;
         }
         previous = best;
-        fits.push_back({k, bestSquares, 2 * points - fit.parameters(k)});
+        fits.push_back({k, bestSquares, 2 * points - fit.parameters(k), best});
         const double perDegree = bestSquares / fits.back().freedom;
         if (perDegree < lowest) {
             lowest = perDegree;
@@ -307,7 +356,7 @@ std::optional<FreeFitNoise> estimateWith(const DataView& s, std::uint16_t first,
         const bool atFloor = WithinNoiseOfFloor(f.squares / f.freedom, f.freedom, floorPerDegree, floor->freedom);
         if (!atFloor && f.squares / f.freedom > ExactResolution * ExactResolution) continue;
         return FreeFitNoise{f.elements, depressedElements, fit.parameters(f.elements),
-                            100.0 * std::sqrt(f.squares / f.freedom)};
+                            100.0 * std::sqrt(f.squares / f.freedom), fit.residualsAt(f.theta)};
     }
     return std::nullopt;
 }
@@ -318,8 +367,13 @@ std::optional<FreeFitNoise> EstimateFreeFitNoise(const DataView& s, std::uint16_
     if (first < 1 || last < first || last > MaxPoints) return std::nullopt;
     // Both families are KK-consistent: the one that follows the spectrum more closely leaves
     // the residuals nearer the noise alone.
-    const auto rc = estimateWith(s, first, last, addCap, addInd, false);
-    const auto depressed = estimateWith(s, first, last, addCap, addInd, true);
+    // Depressed elements first: they follow most spectra with the fewest elements. An RC element
+    // is a depressed one whose exponent is 1, at one parameter less, so RC elements can lower the
+    // estimate only with fewer parameters, that is fewer than 1.5 times as many elements.
+    const auto depressed = estimateWith(s, first, last, addCap, addInd, true, FreeFitMostElements);
+    const int mostRc =
+        depressed ? std::min((3 * depressed->elements - 1) / 2, FreeFitMostElements) : FreeFitMostElements;
+    const auto rc = estimateWith(s, first, last, addCap, addInd, false, mostRc);
     if (!rc || !depressed) return rc ? rc : depressed;
     return depressed->noisePct < rc->noisePct ? depressed : rc;
 }

@@ -14,6 +14,7 @@
 
 #include "core/DataView.h"
 #include "core/SharedState.h"
+#include "statistics/FitStatistics.h"
 
 namespace norvane {
 
@@ -34,6 +35,10 @@ struct FreeFitNoise {
     /// The noise on each part, in percent of |Z|: the root of the sum of squared relative
     /// residuals over the degrees of freedom the fit leaves.
     double noisePct = 0.0;
+    /// The residuals of the chosen fit relative to |Z|, each over sqrt(1 - its leverage) so that
+    /// with noise alone all scatter alike and an outlier the fit followed shows its size, in the
+    /// order of the points (excluded points left out), with their frequencies.
+    RelativeResiduals residuals;
 };
 
 /// Fits the points first..last of s that are not excluded with K = 1, 2, ... elements in series
@@ -44,10 +49,11 @@ struct FreeFitNoise {
 /// and from the previous count's with one element added. The count is the first whose squared
 /// residuals per degree of freedom lie within what noise alone scatters them by above the
 /// smallest of all counts (as the automatic count of the grid chooses), among the counts with
-/// fewer parameters than points. This is done with RC elements and with depressed ones; the
-/// family whose fit leaves the smaller estimate gives it. Nothing when no count leaves such a fit (fewer
-/// than 6 points, say), when a point has frequency 0 or impedance 0, or on FreeFitPoints points
-/// or more, which are the grid's.
+/// fewer parameters than points. This is done with depressed elements and then with RC
+/// elements up to the count that has fewer parameters than the depressed fit chosen (beyond it
+/// they cannot lower the estimate); the family whose fit leaves the smaller estimate gives it. Nothing when no count
+/// leaves such a fit (fewer than 6 points, say), when a point has frequency 0 or impedance 0, or on FreeFitPoints
+/// points or more, which are the grid's.
 [[nodiscard]] std::optional<FreeFitNoise> EstimateFreeFitNoise(const DataView& s, std::uint16_t first,
                                                                std::uint16_t last, bool addCap, bool addInd);
 

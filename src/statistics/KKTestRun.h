@@ -30,10 +30,10 @@ struct KKTestRequest {
 /// NumTau, AddCapacitance, AddInductance, AutoNumTau and MuCrit.
 [[nodiscard]] KKTestRequest RequestFromSettings(const SharedState& s);
 
-/// mu and noise estimate of `fit`, a fit of `spec` on s, and the verdict on the spectrum at that
-/// count (numTau and verdictTau both spec.numTau): the running means and the largest residual of
-/// the complex test, whichever kind spec asks for, and the prediction ratio of the two one-sided
-/// tests for information. Fits the tests it needs besides `fit` itself.
+/// mu, noise estimate and verdict on the spectrum at the count of `fit`, a fit of `spec` on s
+/// (numTau and verdictTau both spec.numTau): all three from the complex test at that count,
+/// whichever kind spec asks for, and the prediction ratio of the two one-sided tests for
+/// information. Fits the tests it needs besides `fit` itself.
 [[nodiscard]] KKTestSummary SummarizeFit(const DataView& s, const KKFitSpec& spec, const KKFitOutcome& fit,
                                          bool predictions = true);
 
@@ -57,8 +57,8 @@ struct KKTestOutcome {
 /// Computes the test as RunKKTest runs it on the data of s, without storing anything.
 [[nodiscard]] KKTestOutcome ComputeKKTest(const DataView& s, const KKTestRequest& request);
 
-/// Runs the test. The verdict, mu and the noise estimate are those of the test's own kind at
-/// VerdictCount, whatever count the fit uses; with `automatic` the fit uses that count too,
+/// Runs the test. The verdict, mu and the noise estimate are those of the complex test at
+/// VerdictCount, whatever kind and count the fit uses; with `automatic` the fit uses that count too,
 /// otherwise the request's. On success the fit's results are stored as RunKKFit does, s.KKSummary
 /// holds the summary (numTau the fit's count, verdictTau the verdict's), and with `automatic`
 /// NumTau holds the count chosen; otherwise s is unchanged.

@@ -18,7 +18,7 @@ std::string VerdictReason(const KKTestSummary& summary)
     };
     std::string reason;
     for (const auto& [criterion, name] : criteria) {
-        if (criterion->passes()) continue;
+        if (!criterion->fails()) continue;
         if (!reason.empty()) reason += ", ";
         reason += name;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/SharedState.h"
+#include "statistics/NoiseStructure.h"
 #include "util/TextForms.h"
 
 namespace norvane {
@@ -32,10 +33,13 @@ std::string verdictName(const KKTestSummary& s)
     return std::string(VerdictNames.at(static_cast<std::size_t>(s.verdict)));
 }
 
-std::string criterionRow(const char* name, const TCriterion& c)
+// "!" marks a criterion that fails the spectrum, so the marks agree with the verdict: none when
+// the verdict is no fail (nothing was judged, or what is beyond its limit is below the floor).
+std::string criterionRow(const char* name, const TCriterion& c, TVerdict verdict)
 {
-    return std::string(name) + format("%.2f", c.value) + " (limit " + format("%.2f", c.limit) + ")" +
-        (c.passes() ? "" : " !");
+    std::string mark;
+    if (!c.passes()) mark = c.excused ? " (below the floor)" : verdict == TVerdict::vdFail ? " !" : "";
+    return std::string(name) + format("%.2f", c.value) + " (limit " + format("%.2f", c.limit) + ")" + mark;
 }
 
 }  // namespace
@@ -71,9 +75,13 @@ std::vector<std::string> SummaryRows(const KKTestSummary& s)
     if (!s.reason.empty()) rows.push_back("  reason: " + s.reason);
     rows.push_back("mu = " + ReadableText(s.mu, 3) + " (mu crit. " + format("%.2f", s.muCrit) + ")");
     rows.push_back("Noise estimate: " + ReadableText(s.noisePct, 3) + " % of |Z|");
-    rows.push_back(criterionRow("  running means: ", s.runningMean) + ", systematic " +
+    if (s.noiseUneven)
+        rows.push_back(
+            "  noise structure: " + NoiseStructureText({s.noiseProportionalPct / 100.0, s.noiseAbsoluteOhm}) +
+            " (residuals evened out by it)");
+    rows.push_back(criterionRow("  running means: ", s.runningMean, s.verdict) + ", systematic " +
                    ReadableText(s.systematicPct, 3) + " %");
-    rows.push_back(criterionRow("  largest residual: ", s.largestResidual));
+    rows.push_back(criterionRow("  largest residual: ", s.largestResidual, s.verdict));
     rows.push_back("  prediction ratio: " + format("%.2f", s.predictionRatio.value) + " (shown, not judged)");
     return rows;
 }

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <span>
 #include <vector>
+
+#include "statistics/RobustScale.h"
 
 namespace norvane {
 
@@ -82,13 +85,66 @@ bool allZero(const RelativeResiduals& r)
     return std::all_of(r.re.begin(), r.re.end(), zero) && std::all_of(r.im.begin(), r.im.end(), zero);
 }
 
+// Why the residuals carry no evidence either way; empty when they do.
+std::string noEvidence(const VerdictInputs& in, const VerdictLimits& limits)
+{
+    const RelativeResiduals& r = in.tested;
+    const int points = static_cast<int>(r.re.size());
+    if (points < limits.minimumPoints)
+        return std::to_string(points) + " points are too few to judge (at least " +
+            std::to_string(limits.minimumPoints) + " are needed)";
+    if (auto problem = FrequencySetProblem(r.freq)) return std::move(*problem);
+    if (in.parameters >= points)
+        return std::to_string(points) + " points cannot carry " + std::to_string(in.timeConstants) + " time constants";
+    if (allZero(r)) return "the fit follows every point exactly";
+    return {};
+}
+
+// The noise of the residuals outside a stretch that runs to one side, corrected for the fit's
+// parameters as the estimate is: inside, the systematic part inflates it. The estimate itself
+// where the stretch leaves too few points outside.
+double noiseOutside(const RelativeResiduals& r, const Stretch& st, int parameters, double estimate)
+{
+    double squares = 0.0;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < r.re.size(); ++i) {
+        if (i >= st.first && i <= st.last) continue;
+        squares += r.re[i] * r.re[i] + r.im[i] * r.im[i];
+        ++count;
+    }
+    if (count < 5) return estimate;
+    const int points = static_cast<int>(r.re.size());
+    return 100.0 * std::sqrt(squares / (2.0 * static_cast<double>(count))) * FreedomCorrection(points, parameters);
+}
+
 }  // namespace
 
 std::string ReasonFrequencyText(double hertz)
 {
     if (hertz >= 1e6) return twoDigits(hertz / 1e6) + " MHz";
     if (hertz >= 1e3) return twoDigits(hertz / 1e3) + " kHz";
-    return twoDigits(hertz) + " Hz";
+    // Down to 1 mHz as decimals ("0.0012 Hz"), below with a prefix: "0.000024 Hz" is misread.
+    if (hertz >= 1e-3 || hertz <= 0.0) return twoDigits(hertz) + " Hz";
+    if (hertz >= 1e-6) return twoDigits(hertz / 1e-6) + " \xC2\xB5Hz";
+    return twoDigits(hertz / 1e-9) + " nHz";
+}
+
+std::optional<std::string> FrequencySetProblem(std::span<const double> freq)
+{
+    std::vector<double> sorted(freq.begin(), freq.end());
+    std::sort(sorted.begin(), sorted.end());
+    const auto distinct = std::unique(sorted.begin(), sorted.end()) - sorted.begin();
+    if (distinct < 3)
+        return "only " + std::to_string(distinct) + (distinct == 1 ? " distinct frequency" : " distinct frequencies") +
+            " (at least 3 are needed)";
+    // One direction throughout: a repeated frequency, or a turn, is two sweeps in one.
+    bool rising = true, falling = true;
+    for (std::size_t i = 1; i < freq.size(); ++i) {
+        rising = rising && freq[i] > freq[i - 1];
+        falling = falling && freq[i] < freq[i - 1];
+    }
+    if (!rising && !falling) return std::string("frequencies are not monotonic within the sweep");
+    return std::nullopt;
 }
 
 VerdictLimits VerdictLimitsFor(int points)
@@ -108,29 +164,21 @@ void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTest
     const RelativeResiduals& r = in.tested;
     const int points = static_cast<int>(r.re.size());
     summary.runningMean = {RunningMeanRatio(r, RunningMeanWindow), limits.runningMean};
-    const LocalLargest largest = LargestInLocalRms(r, LargestNeighbours);
-    summary.largestResidual = {largest.ratio, limits.largestResidual};
+    // On the residuals of a fit that follows single points less, against a scale that one far
+    // point does not move; else, on long spectra, against the root mean square around it.
+    const bool robust = in.pointwise != nullptr && in.pointwise->re.size() == r.re.size();
+    const RelativeResiduals& single = robust ? *in.pointwise : r;
+    const LocalLargest largest =
+        robust ? LargestInLocalScale(single, LargestNeighbours) : LargestInLocalRms(single, LargestNeighbours);
+    summary.largestResidual = {largest.ratio, limits.largestResidual + (robust ? limits.pointwiseMargin : 0.0)};
     const double realPredicted = ratio(RootMeanSquare(in.imagToReal.re), RootMeanSquare(in.complex.re));
     const double imagPredicted = ratio(RootMeanSquare(in.realToImag.im), RootMeanSquare(in.complex.im));
     summary.predictionRatio = {std::max(realPredicted, imagPredicted), INFINITY};
     summary.systematicPct = 0.0;
     summary.reason.clear();
-
-    if (points < limits.minimumPoints) {
-        summary.verdict = TVerdict::vdUndetermined;
-        summary.reason = std::to_string(points) + " points are too few to judge (at least " +
-            std::to_string(limits.minimumPoints) + " are needed)";
-        return;
-    }
-    if (in.parameters >= points) {
-        summary.verdict = TVerdict::vdUndetermined;
-        summary.reason =
-            std::to_string(points) + " points cannot carry " + std::to_string(in.timeConstants) + " time constants";
-        return;
-    }
-    if (allZero(r)) {
-        summary.verdict = TVerdict::vdUndetermined;
-        summary.reason = "the fit follows every point exactly";
+    summary.verdict = TVerdict::vdUndetermined;
+    if (std::string why = noEvidence(in, limits); !why.empty()) {
+        summary.reason = std::move(why);
         return;
     }
 
@@ -139,29 +187,38 @@ void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTest
     const std::size_t window = std::min<std::size_t>(RunningMeanWindow, r.re.size());
     const Stretch stretch = strayingStretch(r, window, variance);
     summary.systematicPct = 100.0 * stretch.systematic;
-    if (summary.noisePct < limits.resolutionPct && in.parameters <= points) {
-        summary.verdict = TVerdict::vdPass;
-        return;
-    }
-    std::string reason;
+    const bool resolved = summary.noisePct < limits.resolutionPct && in.parameters <= points;
     // The floor beside the noise: on few points a run spans much of the spectrum, where a fit
     // leaves residuals correlated over such stretches.
     const double share = limits.systematicNoiseShare *
         std::min(1.0, std::sqrt(static_cast<double>(limits.systematicSharePoints) / std::max(points, 1)));
     const double floorPct = std::max(limits.systematicFloorPct, share * summary.noisePct);
-    if (!summary.runningMean.passes() && summary.systematicPct >= floorPct)
-        reason = "residuals run to one side " + whereText(r, stretch) + " (systematic " +
-            percentText(summary.systematicPct) + ", noise " + percentText(summary.noisePct) + ")";
+    summary.runningMean.excused = !summary.runningMean.passes() && (resolved || summary.systematicPct < floorPct);
     const std::size_t at = largest.index;
-    const double size = at < r.re.size() ? std::max(std::abs(r.re[at]), std::abs(r.im[at])) : 0.0;
+    const double size = at < single.re.size() ? std::max(std::abs(single.re[at]), std::abs(single.im[at])) : 0.0;
     // A point counts as far out only when it is also off by the floor: less does not matter.
-    if (!summary.largestResidual.passes() && 100.0 * size >= limits.systematicFloorPct) {
+    summary.largestResidual.excused =
+        !summary.largestResidual.passes() && (resolved || 100.0 * size < limits.systematicFloorPct);
+
+    std::string reason;
+    if (summary.runningMean.fails())
+        reason = "residuals run to one side " + whereText(r, stretch) + " (systematic " +
+            percentText(summary.systematicPct) + ", noise " +
+            percentText(noiseOutside(r, stretch, in.parameters, summary.noisePct)) + ")";
+    if (summary.largestResidual.fails()) {
         if (!reason.empty()) reason += "; ";
-        reason += "one point far out at " + ReasonFrequencyText(r.freq[at]) + " (" + percentText(100.0 * size) + ", " +
-            twoDigits(summary.largestResidual.value) + " times the residuals around it)";
+        reason += "one point far out at " + ReasonFrequencyText(single.freq[at]) + " (" + percentText(100.0 * size) +
+            ", " + twoDigits(summary.largestResidual.value) + " times the residuals around it)";
     }
-    summary.verdict = reason.empty() ? TVerdict::vdPass : TVerdict::vdFail;
-    summary.reason = std::move(reason);
+    if (!reason.empty()) {
+        summary.verdict = TVerdict::vdFail;
+        summary.reason = std::move(reason);
+    } else if (summary.noisePct > limits.scatterPct) {
+        // Residuals this large hide what the criteria look for: they carry no evidence of a pass.
+        summary.reason = "residuals scatter by " + percentText(summary.noisePct) + " of |Z|: too large to judge";
+    } else {
+        summary.verdict = TVerdict::vdPass;
+    }
 }
 
 }  // namespace norvane

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cmath>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "core/KKTestSummary.h"
@@ -35,12 +37,21 @@ struct VerdictLimits {
     /// Largest residual over the root mean square of the residuals around it (LargestNeighbours
     /// points): a single bad point (which must also be off by at least systematicFloorPct).
     double largestResidual = 5.0;
+    /// Added to largestResidual where a single point is judged on the standardised residuals of
+    /// the free fit against a robust scale (below FreeFitPoints points): their scale leaves the
+    /// largest tenth out and their standardisation lifts the points the fit follows closely, so
+    /// that real cells, whose noise is less even than Gaussian, scatter further on it.
+    double pointwiseMargin = 1.0;
     /// Residuals whose noise estimate lies below this many percent of |Z| pass whatever their
     /// shape, when the fit leaves degrees of freedom to spare (at most one parameter per point,
     /// so at least half of the 2N equations): deviations that small are beneath what impedance instruments resolve.
     double resolutionPct = 0.01;
     /// Fewer points than this give no verdict.
     int minimumPoints = 10;
+    /// Residuals whose noise estimate lies above this many percent of |Z| are no evidence of a
+    /// pass (they may still fail): the largest estimate on any valid synthetic spectrum measured,
+    /// with 1 % noise, is 2.4 %, and instruments resolve far better.
+    double scatterPct = 3.0;
 };
 
 /// The limits for a test on `points` points: the largest residual's limit grows with the number
@@ -60,18 +71,29 @@ struct VerdictInputs {
     /// Parameters of the fit and its number of time constants.
     int parameters = 0;
     int timeConstants = 0;
+    /// Where set, the residuals the largest residual is judged on instead of `tested` (of a fit
+    /// that follows a single point less, with their frequencies); the same number of points.
+    const RelativeResiduals* pointwise = nullptr;
 };
 
 /// Fills the criteria, systematicPct, verdict and reason of `summary`, whose noisePct is already
-/// set. Undetermined with fewer than minimumPoints residuals, with as many parameters as points
+/// set. Undetermined with fewer than minimumPoints residuals, with a set of frequencies that
+/// FrequencySetProblem refuses, with as many parameters as points
 /// (a KK-valid spectrum carries about one independent value per point: its two parts determine
 /// each other) or residuals that are all 0. Otherwise pass when the noise lies below the
 /// resolution with degrees of freedom to spare, or when the running means are within their limit
-/// or below the floor and the largest residual is within its limit or below the floor; fail else.
+/// or below the floor and the largest residual is within its limit or below the floor (a criterion
+/// beyond its limit below the floor is marked excused); fail else. A pass whose noise estimate
+/// exceeds scatterPct is undetermined instead.
 void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTestSummary& summary);
 
-/// A frequency for a reason, in Hz, kHz or MHz: two significant digits below 10, whole numbers
-/// above ("0.05 Hz", "1.5 kHz", "178 Hz").
+/// A frequency for a reason, in Hz, kHz or MHz, below 1 mHz in µHz or nHz: two significant
+/// digits below 10, whole numbers above ("0.05 Hz", "1.5 kHz", "178 Hz", "24 µHz").
 [[nodiscard]] std::string ReasonFrequencyText(double hertz);
+
+/// What makes a set of frequencies, in the order measured, no spectrum to judge: fewer than
+/// three distinct frequencies, or frequencies that do not run in one direction (a repeat or a
+/// turn within the sweep). None for a set that can be judged.
+[[nodiscard]] std::optional<std::string> FrequencySetProblem(std::span<const double> freq);
 
 }  // namespace norvane

@@ -531,6 +531,9 @@ TEST(VerdictText, FrequenciesReadAsAUserWritesThem)
     EXPECT_EQ(ReasonFrequencyText(12e3), "12 kHz");
     EXPECT_EQ(ReasonFrequencyText(1.5e3), "1.5 kHz");
     EXPECT_EQ(ReasonFrequencyText(2e6), "2 MHz");
+    EXPECT_EQ(ReasonFrequencyText(1.2e-3), "0.0012 Hz");
+    EXPECT_EQ(ReasonFrequencyText(2.4e-5), "24 \xC2\xB5Hz");
+    EXPECT_EQ(ReasonFrequencyText(3e-8), "30 nHz");
 }
 
 }  // namespace

@@ -97,6 +97,12 @@ struct SpectrumRecipe {
     /// runs from the highest frequency down, as instruments measure.
     double driftPct = 0.0;
     std::uint64_t seed = 1;
+    /// Noise of this standard deviation in ohm on each part besides the relative noise, as an
+    /// instrument's current or voltage resolution leaves where |Z| is small or large.
+    double absoluteNoise = 0.0;
+    /// The relative noise times this factor per decade above fMin: noise that changes by decade,
+    /// as it does between an instrument's ranges (1 keeps it even).
+    double noisePerDecade = 1.0;
 };
 
 /// The spectrum of the recipe, with the internal weights; the same recipe gives the same bits.
@@ -108,7 +114,9 @@ inline std::unique_ptr<SharedState> MakeSpectrum(const SpectrumRecipe& r)
     for (int p = r.points; p >= 1; --p) {
         const double elapsed = (r.points - p) / double(r.points - 1);
         const Complex z = CircuitImpedance(r.circuit, s->FreqData[p], 1.0 + r.driftPct / 100.0 * elapsed);
-        const double sigma = r.noisePct / 100.0 * std::abs(z);
+        const double decades = std::log10(s->FreqData[p] / r.fMin);
+        const double relative = r.noisePct / 100.0 * std::abs(z) * std::pow(r.noisePerDecade, decades);
+        const double sigma = std::hypot(relative, r.absoluteNoise);
         const double noiseRe = sigma * gauss(random);
         const double noiseIm = sigma * gauss(random);
         SetImpedance(*s, p, z + Complex(noiseRe, noiseIm));
