@@ -9,9 +9,9 @@
 #include "TestPlatform.h"
 #include "core/SharedState.h"
 #include "core/SystemFile.h"
-#include "dialogs/OpenCommand.h"
 #include "datafiles/ResavedFile.h"
 #include "datafiles/ResultFile.h"
+#include "dialogs/OpenCommand.h"
 #include "dialogs/TransformSettingsForm.h"
 
 namespace {

@@ -28,22 +28,22 @@ std::optional<T> lookup(std::string_view value, const std::array<std::pair<std::
     return std::nullopt;
 }
 
-constexpr std::array<std::pair<std::string_view, TTransformMode>, 2> kModes = {{
-    {"impedance", TTransformMode::tmImpedance},
-    {"admittance", TTransformMode::tmAdmittance},
+constexpr std::array<std::pair<std::string_view, engine::Model>, 2> kModes = {{
+    {"impedance", engine::Model::impedance},
+    {"admittance", engine::Model::admittance},
 }};
-constexpr std::array<std::pair<std::string_view, TRepresentation>, 5> kRepresentations = {{
-    {"impedance", TRepresentation::repImpedance},
-    {"admittance", TRepresentation::repAdmittance},
-    {"capacitance", TRepresentation::repCapacitance},
-    {"dielectric", TRepresentation::repDielectric},
-    {"modulus", TRepresentation::repModulus},
+constexpr std::array<std::pair<std::string_view, engine::Representation>, 5> kRepresentations = {{
+    {"impedance", engine::Representation::impedance},
+    {"admittance", engine::Representation::admittance},
+    {"capacitance", engine::Representation::capacitance},
+    {"dielectric", engine::Representation::dielectric},
+    {"modulus", engine::Representation::modulus},
 }};
-constexpr std::array<std::pair<std::string_view, TGraphMode>, 4> kGraphs = {{
-    {"complex", TGraphMode::gmComplex},
-    {"bode-real-imag", TGraphMode::gmBodeRealImag},
-    {"bode-mod-alpha", TGraphMode::gmBodeModAlpha},
-    {"differences", TGraphMode::gmDifferences},
+constexpr std::array<std::pair<std::string_view, engine::GraphView>, 4> kGraphs = {{
+    {"complex", engine::GraphView::complex},
+    {"bode-real-imag", engine::GraphView::bodeRealImag},
+    {"bode-mod-alpha", engine::GraphView::bodeModAlpha},
+    {"differences", engine::GraphView::differences},
 }};
 /// Largest --plot-scale: a 605 x 358 picture grows to at most 4840 x 2864 pixels.
 constexpr double kMaxPlotScale = 8.0;
@@ -104,7 +104,8 @@ const std::vector<OptionSpec>& optionTable()
         {"--tau-per-decade", true,
          [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
              const auto x = ParseReal(v);
-             if (!x || *x < MinTauPerDecade || *x > MaxTauPerDecade) return invalid("--tau-per-decade", v, "4 to 9");
+             if (!x || *x < engine::MinTauPerDecadeOption || *x > engine::MaxTauPerDecadeOption)
+                 return invalid("--tau-per-decade", v, "4 to 9");
              o.tauPerDecade = *x;
              return std::nullopt;
          }},
@@ -166,9 +167,9 @@ const std::vector<OptionSpec>& optionTable()
          }},
         {"--test", true,
          [](BatchOptions& o, std::string_view v) -> std::optional<std::string> {
-             for (std::size_t k = 0; k < TestKindNames.size(); ++k) {
-                 if (TestKindNames[k] != v) continue;
-                 o.test = static_cast<TKKTransformKind>(k);
+             for (std::size_t k = 0; k < engine::TestKindNames.size(); ++k) {
+                 if (engine::TestKindNames[k] != v) continue;
+                 o.test = static_cast<engine::TestKind>(k);
                  return std::nullopt;
              }
              return invalid("--test", v, "complex, real or imag");

@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/SharedState.h"
+#include "engine/GenericLayout.h"
+#include "engine/Pictures.h"
+#include "engine/TestOptions.h"
 
 namespace norvane::cli {
 
@@ -26,7 +28,7 @@ enum class SeriesOrder { given, mtime };
 /// reader in force.
 struct BatchOptions {
     std::vector<std::string> files;
-    std::optional<TTransformMode> mode;
+    std::optional<engine::Model> mode;
     std::optional<double> tauPerDecade;
     std::optional<int> numTau;
     bool addCapacitance = true;
@@ -39,13 +41,13 @@ struct BatchOptions {
     unsigned jobs = 1;
     std::optional<std::string> plotPrefix;
     ImageFormat plotFormat = ImageFormat::png;
-    TRepresentation representation = TRepresentation::repImpedance;
-    TKKTransformKind test = TKKTransformKind::kkComplex;
+    engine::Representation representation = engine::Representation::impedance;
+    engine::TestKind test = engine::TestKind::kkComplex;
     /// Choose the number of time constants for each file.
     bool automatic = false;
-    double muCrit = DefMuCrit;
+    double muCrit = engine::DefaultMuCrit;
     /// The main view that --plot draws beside the residuals.
-    TGraphMode graph = TGraphMode::gmComplex;
+    engine::GraphView graph = engine::GraphView::complex;
     /// Pixels per drawing unit of PNG pictures (2 draws a picture twice as wide and high, as sharp).
     double plotScale = 1.0;
     /// Frequencies of points to leave out of the test, each meaning its nearest point.

@@ -59,25 +59,35 @@ JobBudget memoryBudget(const std::vector<FileJob>& jobs)
     return budget;
 }
 
-std::vector<FileJob> makeJobs(const BatchOptions& options, const OutputPlan& plan, const std::vector<int>& counts)
+std::vector<FileJob> makeJobs(const BatchOptions& options, const OutputPlan& plan, const std::vector<int>& counts,
+                              std::vector<std::shared_ptr<const FileRead>>& reads)
 {
     std::vector<FileJob> jobs;
     jobs.reserve(options.files.size());
     for (std::size_t i = 0; i < options.files.size(); ++i)
-        jobs.push_back({options.files[i], plan.resultFiles[i], plan.imagePrefixes[i], 1, counts[i]});
+        jobs.push_back(
+            {options.files[i], plan.resultFiles[i], plan.imagePrefixes[i], 1, counts[i], std::move(reads[i])});
     return jobs;
 }
 
-// How many spectra each input holds, read as the check will read it, so that the names of every
-// spectrum's outputs are known before anything is written. Only a run that writes per spectrum
-// reads its files twice.
-std::vector<int> spectrumCounts(const BatchOptions& options, const BatchContext& context)
+// A run that writes per spectrum reads every input before anything is written, so that the
+// names of every spectrum's outputs are known and checked first; the check then tests what was
+// read. Other runs read each file when they check it. Either way each file is read once.
+std::vector<std::shared_ptr<const FileRead>> readForPlanning(const BatchOptions& options, const BatchContext& context)
 {
-    std::vector<int> counts(options.files.size(), 1);
-    if (!options.resultPath && !options.plotPrefix) return counts;
+    std::vector<std::shared_ptr<const FileRead>> reads(options.files.size());
+    if (!options.resultPath && !options.plotPrefix) return reads;
     RunOrdered(
-        counts.size(), options.jobs, [&](std::size_t i) { counts[i] = CountSpectra(options.files[i], context); },
+        reads.size(), options.jobs,
+        [&](std::size_t i) { reads[i] = std::make_shared<const FileRead>(ReadInput(options.files[i], context)); },
         [](std::size_t) {});
+    return reads;
+}
+
+std::vector<int> spectrumCounts(const std::vector<std::shared_ptr<const FileRead>>& reads)
+{
+    std::vector<int> counts;
+    for (const auto& read : reads) counts.push_back(read ? SpectrumCountOf(*read) : 1);
     return counts;
 }
 
@@ -165,16 +175,18 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
 
     std::unique_ptr<ImageExport> images;
     if (options.plotPrefix) {
-        ImageExport::Created created = ImageExport::Create(options.plotFormat, options.graph, options.plotScale);
+        CreatedExport created =
+            CreateImageExport(options.plotFormat, {options.graph, options.representation, options.plotScale});
         if (!created.exporter) return usageFailure(err, created.error);
         images = std::move(created.exporter);
     }
     const OutputPlan plan = PlanOutputs(options.files, options.resultPath, options.plotPrefix);
     if (plan.error) return usageFailure(err, *plan.error);
     std::atomic<bool> tooManyForPlots{false};
-    const BatchContext context{options, settings.settings, images.get(), &tooManyForPlots};
+    const BatchContext context{options, settings.layout, images.get(), &tooManyForPlots};
     // Read first, name every output, check them all, and only then write anything.
-    const std::vector<int> counts = spectrumCounts(options, context);
+    std::vector<std::shared_ptr<const FileRead>> reads = readForPlanning(options, context);
+    const std::vector<int> counts = spectrumCounts(reads);
     // A pipe or a device takes one result; "/dev/stdout-2" would be a new file beside the devices.
     if (options.resultPath && options.files.size() == 1 && counts.front() > 1 && IsSpecialFile(*options.resultPath))
         return usageFailure(err,
@@ -190,7 +202,7 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     for (const PlannedWrite& w : writes) outputs.push_back(w.path);
     RemoveStaleTemporariesBeside(outputs);
 
-    const std::vector<FileJob> jobs = makeJobs(options, plan, counts);
+    std::vector<FileJob> jobs = makeJobs(options, plan, counts, reads);
     std::vector<std::vector<FileReport>> reports(jobs.size());
     bool allTested = true;
     const bool keepReports = options.reportFile || options.series;
@@ -206,7 +218,12 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     ProgressLine progress(err, jobs.size());
     const JobBudget budget = options.jobs > 1 ? memoryBudget(jobs) : JobBudget{};
     RunOrdered(
-        jobs.size(), options.jobs, budget, [&](std::size_t i) { reports[i] = CheckFileSpectra(jobs[i], context); },
+        jobs.size(), options.jobs, budget,
+        [&](std::size_t i) {
+            reports[i] = CheckFileSpectra(jobs[i], context);
+            // What was read for the plan is not needed once its spectra are checked.
+            jobs[i].read.reset();
+        },
         [&](std::size_t i) {
             for (const FileReport& report : reports[i]) {
                 if (!report.ok || !report.warnings.empty()) progress.clear();

@@ -1,4 +1,4 @@
-// The settings the batch checker reads the files with: the desktop program's KKsystem.dat (in the
+// The layout the batch checker reads the files with: the desktop program's KKsystem.dat (in the
 // working directory, else the user's settings folder), a file named on the command line, or the
 // first-run values. The checker never writes any of them.
 #pragma once
@@ -6,27 +6,26 @@
 #include <optional>
 #include <string>
 
-#include "core/SharedState.h"
-#include "core/SystemFile.h"
+#include "engine/GenericLayout.h"
 
 namespace norvane::cli {
 
-struct LoadedSettings {
-    TSystemSettings settings;
-    /// Set when the settings could not be used; the batch does not run then.
-    std::optional<std::string> error;
-    /// Set when the desktop program's KKsystem.dat broke off while being read; the values read up
-    /// to there are in force, as in the desktop program.
-    std::optional<std::string> warning;
-};
+using LoadedSettings = engine::LoadedLayout;
 
 /// With `explicitFile` that file must be readable to its end. Without it, the file the desktop
-/// program started in `workingDir` would use (SettingsFileFor) is read when it exists, else the
-/// first-run values stand.
-[[nodiscard]] LoadedSettings LoadBatchSettings(const std::optional<std::string>& explicitFile,
-                                               const std::string& workingDir);
+/// program started in `workingDir` would use is read when it exists, else the first-run values
+/// stand (engine::LoadGenericLayout).
+[[nodiscard]] inline LoadedSettings LoadBatchSettings(const std::optional<std::string>& explicitFile,
+                                                      const std::string& workingDir)
+{
+    return engine::LoadGenericLayout(explicitFile, workingDir);
+}
 /// The same in the given environment instead of the process's.
-[[nodiscard]] LoadedSettings LoadBatchSettings(const std::optional<std::string>& explicitFile,
-                                               const std::string& workingDir, const SettingsEnvironment& environment);
+[[nodiscard]] inline LoadedSettings LoadBatchSettings(const std::optional<std::string>& explicitFile,
+                                                      const std::string& workingDir,
+                                                      const SettingsEnvironment& environment)
+{
+    return engine::LoadGenericLayout(explicitFile, workingDir, environment);
+}
 
 }  // namespace norvane::cli

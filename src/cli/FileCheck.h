@@ -1,28 +1,33 @@
-// Checking one data file from reading to result file, as the desktop program's commands do.
+// Checking one data file from reading to result file, on the engine.
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/BatchOptions.h"
 #include "cli/FileReport.h"
-#include "core/SharedState.h"
+#include "cli/ImageExport.h"
+#include "engine/GenericLayout.h"
+#include "engine/ReadSpectra.h"
+#include "engine/TestOptions.h"
 
 namespace norvane::cli {
-
-class ImageExport;
 
 /// What is the same for every file of a batch.
 struct BatchContext {
     const BatchOptions& options;
-    const TSystemSettings& settings;
+    const engine::GenericLayout& layout;
     /// Null without --plot.
     ImageExport* images = nullptr;
     /// Without --report-plots: set once the page holds more spectra than get every plot, after
     /// which only the spectra that fail are drawn for it. Null: every spectrum is drawn.
     const std::atomic<bool>* tooManyForPlots = nullptr;
 };
+
+/// A file as read: its spectra, or why it is refused.
+using FileRead = Expected<engine::FileSpectra>;
 
 /// One input and the files it writes; an empty name writes nothing.
 struct FileJob {
@@ -34,23 +39,30 @@ struct FileJob {
     /// How many spectra the file held when the outputs were planned: a later spectrum writes
     /// nothing, since its names were never checked.
     int plannedSpectra = 1;
+    /// The file as read when the outputs were planned; null: it is read by the check.
+    std::shared_ptr<const FileRead> read;
 };
 
-/// Reads the file exactly as the Open command does (without writing the settings file), applies
-/// the test settings of the command line as the Transform Settings dialog would, runs the KK test
-/// and writes the requested files. Each call has its own state, form and platform, so calls may
-/// run on several threads at once.
-[[nodiscard]] FileReport CheckFile(const FileJob& job, const BatchContext& context);
+/// The test options of the command line, one for one.
+[[nodiscard]] engine::TestOptions TestOptionsOf(const BatchOptions& options);
 
-/// Every spectrum of the file, one report each in file order. The result file and images of the
-/// second and later spectra get "-K" before the extension and after the prefix (SpectrumNames).
+/// Reads the file as the desktop's Open command does, without writing the settings file.
+[[nodiscard]] FileRead ReadInput(const std::string& path, const BatchContext& context);
+
+/// How many spectra a read holds (1 for a file that is refused).
+[[nodiscard]] int SpectrumCountOf(const FileRead& read);
+
+/// Every spectrum of the file, one report each in file order, each tested with the options of
+/// the command line; the file is read once (or taken from the job). The result file and images
+/// of the second and later spectra get "-K" before the extension and after the prefix
+/// (SpectrumNames). Calls may run on several threads at once.
 [[nodiscard]] std::vector<FileReport> CheckFileSpectra(const FileJob& job, const BatchContext& context);
+
+/// The first spectrum of the file only.
+[[nodiscard]] FileReport CheckFile(const FileJob& job, const BatchContext& context);
 
 /// Whether the report page draws the plots of a tested spectrum, as far as is known when it is
 /// checked.
 [[nodiscard]] bool PagePlotsFor(const FileReport& report, const BatchContext& context);
-
-/// How many spectra the file holds, read as CheckFile reads it (1 for a file that is refused).
-[[nodiscard]] int CountSpectra(const std::string& path, const BatchContext& context);
 
 }  // namespace norvane::cli

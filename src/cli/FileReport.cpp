@@ -4,29 +4,65 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <variant>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/ResultColumns.h"
 #include "util/Utf8Text.h"
 
 namespace norvane::cli {
 
 namespace {
 
-constexpr std::string_view kKeys[] = {
-    "file",           "format",   "points", "fit_first", "fit_last",  "num_tau", "chi_sq",      "max_abs_rel_re",
-    "max_abs_rel_im", "spectrum", "test",   "mu",        "noise_pct", "verdict", "verdict_tau", "reason"};
+using engine::ColumnValue;
+using engine::ResultColumn;
 
-std::string_view testName(const FileReport& r)
+// What the columns show of a tested file.
+engine::ResultRow rowOf(const FileReport& r)
 {
-    return TestKindNames.at(static_cast<std::size_t>(r.summary.kind));
-}
-std::string_view verdictName(const FileReport& r)
-{
-    return VerdictNames.at(static_cast<std::size_t>(r.summary.verdict));
+    return {r.file,  r.format,      r.points,      r.fitFirst, r.fitLast, r.numTau,
+            r.chiSq, r.maxAbsRelRe, r.maxAbsRelIm, r.spectrum, r.summary};
 }
 
-std::string jsonReal(double x)
+std::string tableField(const ResultColumn& column, const engine::ResultRow& r)
 {
-    return std::isfinite(x) ? FormatReal(x) : std::string("null");
+    const ColumnValue v = column.value(r);
+    if (const auto* text = std::get_if<std::string>(&v)) return column.outsideText ? PrintableName(*text) : *text;
+    if (const auto* whole = std::get_if<std::int64_t>(&v)) return std::to_string(*whole);
+    return FormatReal(std::get<double>(v));
+}
+
+nlohmann::ordered_json jsonValue(const ColumnValue& v)
+{
+    if (const auto* text = std::get_if<std::string>(&v)) return ValidUtf8(*text);
+    if (const auto* whole = std::get_if<std::int64_t>(&v)) return *whole;
+    const double x = std::get<double>(v);
+    // Reals that are not finite have no JSON number.
+    return std::isfinite(x) ? nlohmann::ordered_json(x) : nlohmann::ordered_json(nullptr);
+}
+
+// nlohmann-json's text of a value; the replacement never applies to text that ValidUtf8 made.
+std::string dumped(const nlohmann::ordered_json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// One line of an object of strings, whole numbers, reals and nulls: nlohmann-json escapes the
+// strings; the reals keep the 17 significant digits of the table, which its own writer would
+// shorten.
+std::string jsonText(const nlohmann::ordered_json& value)
+{
+    if (value.is_object()) {
+        std::string line = "{";
+        for (const auto& [key, item] : value.items()) {
+            if (line.size() > 1) line += ',';
+            line += dumped(key) + ":" + jsonText(item);
+        }
+        return line + "}";
+    }
+    if (value.is_number_float()) return FormatReal(value.get<double>());
+    return dumped(value);
 }
 
 }  // namespace
@@ -43,96 +79,59 @@ std::string FormatReal(double x)
 std::string TableHeader()
 {
     std::string line;
-    for (std::string_view key : kKeys) {
+    for (const ResultColumn& column : engine::ResultColumns()) {
         if (!line.empty()) line += '\t';
-        line += key;
+        line += column.key;
     }
     return line;
 }
 
 std::string TableLine(const FileReport& r)
 {
-    const std::string fields[] = {PrintableName(r.file),
-                                  r.format,
-                                  std::to_string(r.points),
-                                  std::to_string(r.fitFirst),
-                                  std::to_string(r.fitLast),
-                                  std::to_string(r.numTau),
-                                  FormatReal(r.chiSq),
-                                  FormatReal(r.maxAbsRelRe),
-                                  FormatReal(r.maxAbsRelIm),
-                                  std::to_string(r.spectrum),
-                                  std::string(testName(r)),
-                                  FormatReal(r.summary.mu),
-                                  FormatReal(r.summary.noisePct),
-                                  std::string(verdictName(r)),
-                                  std::to_string(r.summary.verdictTau),
-                                  PrintableName(r.summary.reason)};
+    const engine::ResultRow row = rowOf(r);
     std::string line;
-    for (const std::string& field : fields) {
-        if (&field != &fields[0]) line += '\t';
-        line += field;
+    for (const ResultColumn& column : engine::ResultColumns()) {
+        if (&column != &engine::ResultColumns().front()) line += '\t';
+        line += tableField(column, row);
     }
     return line;
 }
 
 std::string JsonLine(const FileReport& r)
 {
+    nlohmann::ordered_json object;
     if (!r.ok) {
-        const std::string spectrum = r.spectrumCount > 1 ? ",\"spectrum\":" + std::to_string(r.spectrum) : "";
-        return "{\"file\":" + JsonString(r.file) + ",\"error\":" + JsonString(r.error) + spectrum + "}";
+        object["file"] = ValidUtf8(r.file);
+        object["error"] = ValidUtf8(r.error);
+        if (r.spectrumCount > 1) object["spectrum"] = r.spectrum;
+        return jsonText(object);
     }
-    const std::string values[] = {JsonString(r.file),
-                                  JsonString(r.format),
-                                  std::to_string(r.points),
-                                  std::to_string(r.fitFirst),
-                                  std::to_string(r.fitLast),
-                                  std::to_string(r.numTau),
-                                  jsonReal(r.chiSq),
-                                  jsonReal(r.maxAbsRelRe),
-                                  jsonReal(r.maxAbsRelIm),
-                                  std::to_string(r.spectrum),
-                                  JsonString(testName(r)),
-                                  jsonReal(r.summary.mu),
-                                  jsonReal(r.summary.noisePct),
-                                  JsonString(verdictName(r)),
-                                  std::to_string(r.summary.verdictTau),
-                                  JsonString(r.summary.reason)};
-    std::string line = "{";
-    for (std::size_t k = 0; k < std::size(kKeys); ++k) {
-        if (k > 0) line += ',';
-        line += '"';
-        line += kKeys[k];
-        line += "\":";
-        line += values[k];
-    }
-    return line + "}";
+    const engine::ResultRow row = rowOf(r);
+    for (const ResultColumn& column : engine::ResultColumns())
+        object[std::string(column.key)] = jsonValue(column.value(row));
+    return jsonText(object);
 }
 
 std::string JsonString(std::string_view text)
 {
-    std::string out = "\"";
+    return dumped(ValidUtf8(text));
+}
+
+std::string ValidUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
         const std::size_t length = Utf8SequenceLength(text, i);
         if (length == 0) {
             out += "\xEF\xBF\xBD";
             ++i;
             continue;
         }
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            out += escape;
-        } else {
-            out.append(text.substr(i, length));
-        }
+        out.append(text.substr(i, length));
         i += length;
     }
-    return out + "\"";
+    return out;
 }
 
 std::string PrintableName(std::string_view name)

@@ -9,13 +9,9 @@
 #include <vector>
 
 #include "core/KKTestSummary.h"
-#include "core/SharedState.h"
+#include "engine/TestOptions.h"
 
 namespace norvane::cli {
-
-/// The names of the test kinds in the `test` column and the --test option, indexed by
-/// `TKKTransformKind`.
-inline constexpr std::array<std::string_view, 3> TestKindNames = {"complex", "real", "imag"};
 
 struct SpectrumDetail;
 
@@ -56,12 +52,16 @@ struct FileReport {
 /// so that every file stays on one line: the nine fields, the spectrum, then test, mu,
 /// noise_pct, verdict, verdict_tau (the count that judged) and reason.
 [[nodiscard]] std::string TableLine(const FileReport& report);
-/// One JSON object without line end: the keys of the table for a tested file, "file" and
-/// "error" for a refused one (and "spectrum" when the file holds several). Reals that are not
-/// finite are written as null.
+/// One JSON object without line end: the keys of the table for a tested file (from the same
+/// table of columns), "file" and "error" for a refused one (and "spectrum" when the file holds
+/// several). Reals are written as in the table (17 significant digits); those that are not
+/// finite as null.
 [[nodiscard]] std::string JsonLine(const FileReport& report);
-/// A JSON string literal with its quotes; bytes that are not valid UTF-8 become U+FFFD.
+/// A JSON string literal with its quotes, as nlohmann-json writes it; bytes that are not valid
+/// UTF-8 become U+FFFD first (ValidUtf8).
 [[nodiscard]] std::string JsonString(std::string_view text);
+/// The text with each byte that is not part of a valid UTF-8 sequence replaced by U+FFFD.
+[[nodiscard]] std::string ValidUtf8(std::string_view text);
 /// A file name as it is printed in the table, on stderr and on the page: control characters
 /// written as \n, \r, \t or \xHH (ESC as \x1b, DEL as \x7f, the C1 controls by their UTF-8
 /// bytes), so that no name can break a line, a column or the terminal's state.

@@ -148,10 +148,10 @@ std::string PageReal(double x, int digits)
 
 std::string TestSettingsText(const BatchOptions& o)
 {
-    const bool admittance = o.mode == TTransformMode::tmAdmittance;
-    std::string text = "Test " + std::string(TestKindNames[static_cast<std::size_t>(o.test)]) + ", " +
-        (admittance ? "admittance" : "impedance") + " model, " + PageReal(o.tauPerDecade.value_or(DefTauPerDecade)) +
-        " time constants per decade, ";
+    const bool admittance = o.mode == engine::Model::admittance;
+    std::string text = "Test " + std::string(engine::TestKindNames[static_cast<std::size_t>(o.test)]) + ", " +
+        (admittance ? "admittance" : "impedance") + " model, " +
+        PageReal(o.tauPerDecade.value_or(engine::DefaultTauPerDecade)) + " time constants per decade, ";
     if (o.automatic)
         text += "their number chosen for each spectrum (mu limit " + PageReal(o.muCrit) + ")";
     else if (o.numTau)

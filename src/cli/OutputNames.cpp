@@ -101,15 +101,15 @@ SpectrumOutputs SpectrumNames(const std::string& resultFile, const std::string& 
     return names;
 }
 
-std::vector<std::string> ImageFileNames(const std::string& prefix, ImageFormat format, TGraphMode graph)
+std::vector<std::string> ImageFileNames(const std::string& prefix, ImageFormat format, engine::GraphView graph)
 {
     const std::string ext = format == ImageFormat::svg ? ".svg" : ".png";
     std::string view = "-complex";
     switch (graph) {
-    case TGraphMode::gmBodeRealImag: view = "-bode-real-imag"; break;
-    case TGraphMode::gmBodeModAlpha: view = "-bode-mod-alpha"; break;
-    case TGraphMode::gmDifferences: view = "-differences"; break;
-    case TGraphMode::gmComplex: break;
+    case engine::GraphView::bodeRealImag: view = "-bode-real-imag"; break;
+    case engine::GraphView::bodeModAlpha: view = "-bode-mod-alpha"; break;
+    case engine::GraphView::differences: view = "-differences"; break;
+    case engine::GraphView::complex: break;
     }
     return {prefix + view + ext, prefix + "-residuals" + ext};
 }

@@ -43,7 +43,8 @@ struct SpectrumOutputs {
                                             int spectrum);
 
 /// The pictures --plot writes for one prefix: the main view, then the residuals.
-[[nodiscard]] std::vector<std::string> ImageFileNames(const std::string& prefix, ImageFormat format, TGraphMode graph);
+[[nodiscard]] std::vector<std::string> ImageFileNames(const std::string& prefix, ImageFormat format,
+                                                      engine::GraphView graph);
 
 /// A file the run will write, with what writes it for the message of a clash ("--result out-2.nrv
 /// (spectrum 2 of out.mpt)").

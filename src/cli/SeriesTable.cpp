@@ -10,7 +10,7 @@
 #include <numeric>
 
 #include "cli/SpectrumDetail.h"
-#include "statistics/SeriesStatistics.h"
+#include "engine/SeriesAnalysis.h"
 #include "util/Utf8Text.h"
 
 namespace norvane::cli {
@@ -42,13 +42,13 @@ SeriesRow rowOf(const std::vector<FileReport>& reports, const std::vector<std::o
     SeriesRow row;
     row.report = index;
     if (index < times.size()) row.time = times[index];
-    row.tested = r.ok && r.detail != nullptr;
+    row.tested = r.ok && r.detail != nullptr && r.detail->result != nullptr;
     row.verdict = row.tested ? r.summary.verdict : TVerdict::vdNone;
     row.passes = row.tested && row.verdict == TVerdict::vdPass;
     row.chiSq = row.tested ? r.chiSq : kNaN;
     row.noisePct = row.tested ? r.summary.noisePct : kNaN;
-    row.r0 = row.tested ? r.detail->resistances.r0 : kNaN;
-    row.sumRc = row.tested ? r.detail->resistances.sumRc : kNaN;
+    row.r0 = row.tested ? r.detail->result->r0 : kNaN;
+    row.sumRc = row.tested ? r.detail->result->sumRc : kNaN;
     row.changeFirstPct = kNaN;
     row.changePreviousPct = kNaN;
     return row;
@@ -57,14 +57,15 @@ SeriesRow rowOf(const std::vector<FileReport>& reports, const std::vector<std::o
 // Fills the changes against the first and the previous tested spectrum, and the flags.
 void compare(std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports)
 {
-    std::vector<const SpectrumPoints*> spectra;
-    for (const SeriesRow& row : rows) spectra.push_back(row.tested ? &reports[row.report].detail->points : nullptr);
-    const SeriesFlags flags = FlagSeries(spectra);
+    std::vector<const engine::TestResult*> results;
+    for (const SeriesRow& row : rows)
+        results.push_back(row.tested ? reports[row.report].detail->result.get() : nullptr);
+    const std::vector<engine::SeriesEntry> entries = engine::AnalyseSeries(results);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        rows[i].changeFirstPct = 100.0 * flags.changeFirst[i];
-        rows[i].changePreviousPct = 100.0 * flags.changePrevious[i];
-        rows[i].flag = flags.flags[i];
-        rows[i].flagged = flags.flags[i] != SeriesFlag::none;
+        rows[i].changeFirstPct = entries[i].changeFirstPct;
+        rows[i].changePreviousPct = entries[i].changePreviousPct;
+        rows[i].flag = entries[i].flag;
+        rows[i].flagged = entries[i].flag != engine::SeriesFlagKind::none;
     }
 }
 
@@ -158,14 +159,9 @@ std::string SeriesCsv(const std::vector<SeriesRow>& rows, const std::vector<File
     return csv;
 }
 
-std::string_view SeriesFlagName(SeriesFlag flag)
+std::string_view SeriesFlagName(engine::SeriesFlagKind flag)
 {
-    switch (flag) {
-    case SeriesFlag::step: return "step";
-    case SeriesFlag::drift: return "drift";
-    case SeriesFlag::none: break;
-    }
-    return "";
+    return engine::SeriesFlagNames.at(static_cast<std::size_t>(flag));
 }
 
 std::string IsoTime(std::int64_t secondsSince1970)

@@ -10,7 +10,7 @@
 #include "cli/BatchOptions.h"
 #include "cli/FileReport.h"
 #include "core/KKTestSummary.h"
-#include "statistics/SeriesStatistics.h"
+#include "engine/SeriesAnalysis.h"
 
 namespace norvane::cli {
 
@@ -33,7 +33,7 @@ struct SeriesRow {
     double changeFirstPct = 0.0;
     double changePreviousPct = 0.0;
     /// A step or a drift (FlagSeries), whatever the spectrum's own verdict; `flagged` is set for both.
-    SeriesFlag flag = SeriesFlag::none;
+    engine::SeriesFlagKind flag = engine::SeriesFlagKind::none;
     bool flagged = false;
 };
 
@@ -48,7 +48,7 @@ struct SeriesRow {
                                                  SeriesOrder order);
 
 /// The name of a flag in the CSV and on the page: "", "step" or "drift".
-[[nodiscard]] std::string_view SeriesFlagName(SeriesFlag flag);
+[[nodiscard]] std::string_view SeriesFlagName(engine::SeriesFlagKind flag);
 
 /// The CSV of the series (RFC 4180: CR LF line ends, quoted where needed): a header line, then
 /// one line per spectrum in series order; `spectrum` is the spectrum's number within its file;

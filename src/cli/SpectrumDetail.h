@@ -1,10 +1,11 @@
 // What the report page and the series need of a tested spectrum beyond its table line.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "statistics/SeriesStatistics.h"
+#include "engine/TestResult.h"
 
 namespace norvane::cli {
 
@@ -18,9 +19,9 @@ struct SpectrumDetail {
     /// Lowest and highest frequency of the test range, in Hz.
     double fLow = 0.0;
     double fHigh = 0.0;
-    FitResistances resistances{};
-    /// The measured points of the test range, for the change against other spectra.
-    SpectrumPoints points;
+    /// The test: its measured test range (for the change against other spectra) and its
+    /// resistances.
+    std::shared_ptr<const engine::TestResult> result;
 };
 
 }  // namespace norvane::cli

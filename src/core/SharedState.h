@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/KKTestSummary.h"
+#include "core/PixelRect.h"
 #include "util/OneBasedArray.h"
 
 namespace norvane {
@@ -109,15 +110,6 @@ struct TSystemSettings {
     bool SpaceDelimited = false;
     double GeomCap = 0.0;
     bool operator==(const TSystemSettings&) const = default;
-};
-
-/// Pixel rectangle, normalised by the zoom so that Left <= Right and Top <= Bottom.
-struct TRect {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Right = 0;
-    std::int32_t Bottom = 0;
-    bool operator==(const TRect&) const = default;
 };
 
 /// Where the last drawing of the main area put one data point.

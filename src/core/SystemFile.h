@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/SettingsEnvironment.h"
 #include "core/SharedState.h"
 
 namespace norvane {
@@ -14,17 +15,6 @@ class MessageBoxes;
 /// Gives the state its start-up values (constants, defaults, KK-test bounds) without reading or
 /// writing any file; the folders stay empty.
 void SetInitialValues(SharedState& s);
-
-/// What the place of the settings file depends on in the user's environment. Read from the
-/// process by ProcessSettingsEnvironment; tests give their own.
-struct SettingsEnvironment {
-    /// $XDG_CONFIG_HOME as set; nullopt when it is not set.
-    std::optional<std::string> configHome;
-    /// The user's home folder ($HOME, else the password database); empty when there is none.
-    std::string home;
-};
-
-[[nodiscard]] SettingsEnvironment ProcessSettingsEnvironment();
 
 /// The user's own settings file: $XDG_CONFIG_HOME/norvane/KKsystem.dat, or
 /// HOME/.config/norvane/KKsystem.dat when XDG_CONFIG_HOME is unset, empty or not an absolute

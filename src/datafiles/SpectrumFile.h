@@ -39,6 +39,8 @@ struct Spectrum {
     std::vector<double> freq;
     std::vector<double> zre;
     std::vector<double> zim;
+    /// What the file says this sweep is (its cycle, loop, DC potential...); empty when nothing.
+    std::string label;
     void add(double f, double re, double im)
     {
         freq.push_back(f);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "util/NumberSyntax.h"
+#include "util/TextEncoding.h"
 
 namespace norvane {
 
@@ -175,6 +176,26 @@ bool UsesDecimalComma(std::string_view line, Separator separator)
     return any;
 }
 
+namespace {
+
+// "cycle number 2", or for several cycle columns "loop 1, cycle 3": what tells a spectrum apart.
+std::string cycleLabel(const TableLayout& layout, const std::array<double, MaxCycleColumns>& values)
+{
+    std::string label;
+    for (std::size_t k = 0; k < layout.cycleNames.size() && k < values.size(); ++k) {
+        char number[32];
+        const double v = values[k];
+        const bool whole = std::fabs(v) < 1e15 && v == std::nearbyint(v);
+        const auto end = whole ? std::to_chars(number, number + sizeof number, static_cast<long long>(v)).ptr
+                               : std::to_chars(number, number + sizeof number, v).ptr;
+        if (!label.empty()) label += ", ";
+        label += LineToUtf8(layout.cycleNames[k]) + " " + std::string(number, end);
+    }
+    return label;
+}
+
+}  // namespace
+
 TableRows ReadTableRows(const TextLines& text, std::size_t first, std::size_t last, const TableLayout& layout)
 {
     TableRows out;
@@ -208,7 +229,10 @@ TableRows ReadTableRows(const TextLines& text, std::size_t first, std::size_t la
                                       r.emptyImpedance ? std::string(msg::FieldMissing) : std::string(msg::NotANumber)};
             return out;
         }
-        if (!started || r.cycles != cycles) out.spectra.emplace_back();
+        if (!started || r.cycles != cycles) {
+            out.spectra.emplace_back();
+            out.spectra.back().label = cycleLabel(layout, r.cycles);
+        }
         started = true;
         cycles = r.cycles;
         out.spectra.back().add(r.f, r.re, r.im);
@@ -227,9 +251,13 @@ std::optional<TableLayout> LayoutFromHeading(const TextLines& text, std::size_t 
     if (std::none_of(head.begin(), head.end(), letter)) return std::nullopt;
     TableLayout layout;
     layout.separator = DetectSeparator(head);
-    std::optional<ColumnMap> map = MapColumns(SplitFields(head, layout.separator, MaxHeadingFields));
+    const std::vector<std::string_view> headings = SplitFields(head, layout.separator, MaxHeadingFields);
+    std::optional<ColumnMap> map = MapColumns(headings);
     if (!map) return std::nullopt;
     layout.columns = *map;
+    for (const int c : map->cycles)
+        if (c >= 0 && static_cast<std::size_t>(c) < headings.size())
+            layout.cycleNames.emplace_back(TrimBlanks(headings[static_cast<std::size_t>(c)]));
     // The decimal mark is judged from the first rows that hold numbers.
     for (std::size_t i = heading + 1, seen = 0; i < text.lines.size() && seen < 5; ++i) {
         const std::string_view row = text.lines[i];

@@ -46,12 +46,15 @@ struct TableLayout {
     /// A row whose frequency field is text ends the table (a trailer or the next section) rather
     /// than refusing the file.
     bool textEndsTable = true;
+    /// The headings of the cycle columns, as the file writes them, for the spectra's labels.
+    std::vector<std::string> cycleNames;
 };
 
 /// The rows from line index `first` (0-based) until `last` (exclusive) or the end of the table:
 /// blank rows, rows of zeros and, before the first point, rows that are not impedance rows (text,
 /// frequency 0, empty impedance) are passed over; a change of the cycle column starts a new
-/// spectrum. A row with a frequency but a field that is not a number refuses the file there.
+/// spectrum, labelled by the cycle columns' headings and values ("cycle number 2"). A row with a
+/// frequency but a field that is not a number refuses the file there.
 struct TableRows {
     std::vector<Spectrum> spectra;
     std::optional<ReadProblem> problem;

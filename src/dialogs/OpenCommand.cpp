@@ -10,9 +10,9 @@
 #include "core/Messages.h"
 #include "core/SystemFile.h"
 #include "datafiles/DataFileReader.h"
+#include "datafiles/DataSetCompletion.h"
 #include "datafiles/FormatDispatch.h"
 #include "datafiles/FormatRecognition.h"
-#include "datafiles/SortByFrequency.h"
 #include "dialogs/TransformSettingsForm.h"
 #include "graphics/Canvas.h"
 #include "representations/Representations.h"
@@ -25,13 +25,6 @@ namespace norvane {
 namespace {
 
 constexpr std::size_t StatusPathWidth = 40;
-
-std::string NotRecognizedText(std::string_view reason)
-{
-    std::string text(msg::FileNotRecognized);
-    if (!reason.empty()) text.append(msg::ReasonSeparator).append(reason);
-    return text;
-}
 
 /// Ends a read that failed: the warning, the commands that need data switched off, and the data
 /// set marked as not belonging to any file. The window no longer shows the previous file's name,
@@ -51,99 +44,6 @@ void refuse(SharedState& s, Platform& p, std::string_view message, ReadOutcome& 
     p.plotCanvas.fillRect({0, 0, p.plotCanvas.width(), p.plotCanvas.height()}, White);
     out.ok = false;
     out.error = std::string(message);
-}
-
-bool pointsFinite(const SharedState& s, bool withWeights)
-{
-    for (int i = 1; i <= s.NumPoints; ++i) {
-        if (!std::isfinite(s.FreqData[i]) || !std::isfinite(s.ZReData[i]) || !std::isfinite(s.ZImData[i])) return false;
-        if (withWeights && (!std::isfinite(s.WeightRe[i]) || !std::isfinite(s.WeightIm[i]))) return false;
-    }
-    return true;
-}
-
-// A weight factor is one over a variance; a negative one would make the chi-square negative.
-// With one weight column only WeightRe has been read (WeightIm gets a copy later).
-bool weightsNonNegative(const SharedState& s, TWeightMode mode)
-{
-    for (int i = 1; i <= s.NumPoints; ++i) {
-        if (s.WeightRe[i] < 0.0) return false;
-        if (mode == TWeightMode::wfRealImag && s.WeightIm[i] < 0.0) return false;
-    }
-    return true;
-}
-
-bool readsWeights(TWeightMode mode)
-{
-    return mode == TWeightMode::wfSingle || mode == TWeightMode::wfRealImag;
-}
-
-/// The weight mode a read computes its weights by. The settings' mode describes the columns of a
-/// generic file; the instrument formats carry no weight columns (the re-saved reader and the
-/// readers that set the mode have already chosen it), so they always get the internal weights and
-/// never the weights an earlier file left in the arrays. The stored mode is left as it is.
-TWeightMode weightModeOf(const SharedState& s, const DispatchOutcome& read)
-{
-    if (read.internalWeights) return TWeightMode::wfInternal;
-    switch (read.format) {
-    case DataFormat::version6:
-    case DataFormat::version8:
-    case DataFormat::numbered:
-    case DataFormat::acm: return TWeightMode::wfInternal;
-    default: return s.SystemSettings.WeightMode;
-    }
-}
-
-/// The test range by the fixed bounds; each search stops at the last point it may reach.
-void setTestRange(SharedState& s)
-{
-    const int n = s.NumPoints;
-    int first = 1;
-    if (s.FreqMinFixed)
-        while (first < n && !(s.FreqData[first] >= s.FixedFreqMin)) ++first;
-    int last = n;
-    if (s.FreqMaxFixed)
-        while (last > 1 && !(s.FreqData[last] <= s.FixedFreqMax)) --last;
-    s.FitFirst = static_cast<std::uint16_t>(first);
-    s.FitLast = static_cast<std::uint16_t>(last);
-}
-
-/// 1 + the decades of the test range times the time constants per decade, rounded half to even.
-std::uint16_t tauCount(const SharedState& s)
-{
-    const double lg = Log10Abs(s.FreqData[s.FitLast] / s.FreqData[s.FitFirst]);
-    // Frequencies hundreds of decades apart can make the product infinite; the transform settings
-    // limit the count far below this cap anyway.
-    const double product = std::clamp(lg * s.TauPerDecade, 0.0, 65534.0);
-    return static_cast<std::uint16_t>(1 + RoundHalfEven(std::isnan(product) ? 0.0 : product));
-}
-
-/// The weight factors by WeightMode; false when a point makes the internal weight divide by zero.
-bool computeWeights(SharedState& s, TWeightMode mode)
-{
-    for (int i = 1; i <= s.NumPoints; ++i) {
-        if (mode == TWeightMode::wfSingle) {
-            s.WeightIm[i] = s.WeightRe[i];
-        } else if (mode != TWeightMode::wfRealImag) {
-            const long double re = s.ZReData[i];
-            const long double im = s.ZImData[i];
-            const double w = static_cast<double>(1.0L / (re * re + im * im));
-            if (!std::isfinite(w)) return false;
-            s.WeightRe[i] = s.WeightIm[i] = w;
-        }
-    }
-    return true;
-}
-
-/// Steps that need impedance: conversion of a generic file, then the weights. False when a point
-/// divides by zero or leaves the range of a double.
-bool prepareImpedance(SharedState& s, bool generic, TWeightMode mode)
-{
-    if (generic) {
-        if (ConvertToImpedance(s, s.SystemSettings.FileFormat) != 0) return false;
-        if (!pointsFinite(s, false)) return false;
-    }
-    return computeWeights(s, mode);
 }
 
 void showNewData(SharedState& s, Platform& p, TransformSettingsForm& form1)
@@ -176,32 +76,22 @@ ReadOutcome complete(SharedState& s, Platform& p, TransformSettingsForm& form1, 
     s.DataFormatName = std::string(FormatName(read.format));
     s.SpectrumCount = static_cast<std::uint16_t>(read.spectrumCount);
     s.SpectrumIndex = static_cast<std::uint16_t>(read.spectrum);
-    const TWeightMode weightMode = weightModeOf(s, read);
-    const bool weightsRead = readsWeights(weightMode);
-    if (read.readError || s.NumPoints < 5 || !pointsFinite(s, weightsRead)) {
-        refuse(s, p, NotRecognizedText(read.reason), out);
-        return out;
-    }
-    if (weightsRead && !weightsNonNegative(s, weightMode)) {
-        refuse(s, p, msg::NegativeWeights, out);
+    if (const auto refusal = ReadRefusal(s, read)) {
+        refuse(s, p, *refusal, out);
         return out;
     }
     s.FileInfo[0] = msg::ResultSignature;
     s.SystemSettings.DataDir = PathDir(s.DataFileName);
     if (options.writeSettings) StoreSettings(s, p.messages);
-    SortByFrequency(s, s.NumPoints);
-    setTestRange(s);
-    // Tested one by one: the product of two tiny frequencies could round to zero.
-    if (s.FreqData[1] == 0.0 || s.FreqData[s.NumPoints] == 0.0 || s.FreqData[1] < 0.0) {
+    if (const auto refusal = OrderDataSet(s)) {
         s.KKDone = false;
-        // Sorted ascending: a negative frequency, if any, is the first one.
-        refuse(s, p, s.FreqData[1] < 0.0 && s.FreqData[s.NumPoints] != 0.0 ? msg::NegativeFreq : msg::ZeroFreq, out);
+        refuse(s, p, *refusal, out);
         return out;
     }
     p.commands.setEnabled(UiItem::SpeedButton2, true);
-    s.NumTau = tauCount(s);
+    s.NumTau = DefaultTauCount(s);
     DiscardTestResult(s, p.status);
-    if (!prepareImpedance(s, read.generic, weightMode)) {
+    if (!PrepareImpedance(s, read)) {
         s.KKDone = false;
         refuse(s, p, msg::DivisionByZero, out);
         return out;

@@ -9,6 +9,7 @@
 
 #include "core/Messages.h"
 #include "dialogs/TransformSettingsForm.h"
+#include "kk/TestRange.h"
 #include "representations/Representations.h"
 #include "util/TextForms.h"
 
@@ -55,17 +56,7 @@ std::optional<std::uint16_t> PickPoint(const SharedState& s, int x, int y, int r
 
 std::uint16_t NearestPointByFrequency(const SharedState& s, double f)
 {
-    if (!(f > 0.0) || !std::isfinite(f)) return 0;
-    std::uint16_t best = 0;
-    double bestDistance = std::numeric_limits<double>::infinity();
-    for (std::uint16_t i = 1; i <= s.NumPoints && i <= MaxPoints; ++i) {
-        const double d = std::fabs(std::log(s.FreqData[i] / f));
-        if (d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return best;
+    return NearestPoint(s.FreqData, std::min<int>(s.NumPoints, MaxPoints), f);
 }
 
 void SelectFirstPoint(SharedState& s, TransformSettingsForm& form, std::uint16_t i)

@@ -7,6 +7,7 @@
 
 #include "core/Messages.h"
 #include "core/Platform.h"
+#include "kk/TestRange.h"
 #include "util/NumberSyntax.h"
 #include "util/NumericHelpers.h"
 #include "util/TextForms.h"
@@ -14,8 +15,6 @@
 namespace norvane {
 
 namespace {
-
-constexpr double LimitTolerance = 1e-4;
 
 int selectedPoints(const SharedState& s)
 {
@@ -92,10 +91,7 @@ void TransformSettingsForm::CheckDataSize()
     const double chosen = chosenDensity();
     deriveDensity(chosen);
 
-    // Counted in floating point and limited before it becomes an integer: ends more than about
-    // 308 decades apart make lg infinite, a count no integer holds.
-    const double wanted = std::clamp(1.0 + std::nearbyint(lg * chosen), 0.0, maxTau + 1.0);
-    long long numTau = std::isnan(wanted) ? 0 : static_cast<long long>(wanted);
+    int numTau = TauCountForDensity(lg, chosen, maxTau);
     if (numTau > maxTau) {
         numTau = maxTau;
         // Without a (finite) frequency ratio, or without room for one time constant, no density
@@ -322,12 +318,8 @@ void TransformSettingsForm::Edit2Exit()
         warn(msg::FrequencyTooHigh);
     } else {
         s.FreqMin = std::max(*v, s.DataFreqMin);
-        for (int i = 1; i <= s.NumPoints; ++i) {
-            if (RatioAbove(s.FreqData[i], s.FreqMin, LimitTolerance)) {
-                s.FitFirst = static_cast<std::uint16_t>(i);
-                break;
-            }
-        }
+        if (const int i = FirstPointFrom(s.FreqData, s.NumPoints, s.FreqMin))
+            s.FitFirst = static_cast<std::uint16_t>(i);
         CheckDataSize();
     }
     m_edit2 = ExpText(12, s.FreqMin);
@@ -343,12 +335,7 @@ void TransformSettingsForm::Edit3Exit()
         warn(msg::FrequencyTooLow);
     } else {
         s.FreqMax = std::min(*v, s.DataFreqMax);
-        for (int i = s.NumPoints; i >= 1; --i) {
-            if (RatioAbove(s.FreqMax, s.FreqData[i], LimitTolerance)) {
-                s.FitLast = static_cast<std::uint16_t>(i);
-                break;
-            }
-        }
+        if (const int i = LastPointUpTo(s.FreqData, s.NumPoints, s.FreqMax)) s.FitLast = static_cast<std::uint16_t>(i);
         CheckDataSize();
     }
     m_edit3 = ExpText(12, s.FreqMax);

@@ -3,10 +3,12 @@
 
 #include <array>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/SettingsEnvironment.h"
 #include "util/Expected.h"
 
 namespace norvane::engine {
@@ -49,25 +51,43 @@ struct GenericLayout {
     bool spaceDelimited = true;
     /// The geometric capacitance factor of the dielectric and modulus columns (2 pi x 1e-11 at
     /// first run: it already holds the 2 pi).
-    double geomCap = 2.0 * 3.14159265358979323846 * 1e-11;
+    double geomCap = 1e-11 * (2.0 * std::numbers::pi);
     bool operator==(const GenericLayout&) const = default;
 };
 
 /// The layout of a settings file (KKsystem.dat, as the desktop program writes it), which must be
-/// readable to its end; the reason in words when it is not.
+/// readable to its end; the reason in words when it is not ("cannot open settings file F",
+/// "cannot read settings file F").
 [[nodiscard]] Expected<GenericLayout> ReadGenericLayout(const std::string& settingsFile);
+
+/// The layout a batch reads its files with.
+struct LoadedLayout {
+    GenericLayout layout;
+    /// Set when the layout could not be used (a named settings file that cannot be read).
+    std::optional<std::string> error;
+    /// Set when the desktop program's settings file broke off while being read: the values read
+    /// up to there are in force, as in the desktop program.
+    std::optional<std::string> warning;
+};
+/// With `settingsFile`, that file (ReadGenericLayout). Without it, the settings file that the
+/// desktop program started in `workingDir` would use (KKsystem.dat there, else the user's own)
+/// when it exists, else the first-run values. No settings file is ever created or written.
+[[nodiscard]] LoadedLayout LoadGenericLayout(const std::optional<std::string>& settingsFile,
+                                             const std::string& workingDir);
+/// The same in the given environment instead of the process's.
+[[nodiscard]] LoadedLayout LoadGenericLayout(const std::optional<std::string>& settingsFile,
+                                             const std::string& workingDir, const SettingsEnvironment& environment);
 
 /// The layout the desktop program started in `workingDir` would use.
 struct FoundLayout {
     GenericLayout layout;
-    /// Set when the desktop's settings file broke off while being read: the values read up to
-    /// there are in force, as in the desktop program.
+    /// As LoadedLayout::warning.
     std::optional<std::string> warning;
     /// The settings file read; empty when there was none and the first-run values stand.
     std::string file;
 };
 /// Its settings file (KKsystem.dat in `workingDir`, else the user's own) when it exists, else
-/// the first-run values.
+/// the first-run values (LoadGenericLayout without a named file).
 [[nodiscard]] FoundLayout FindGenericLayout(const std::string& workingDir);
 
 }  // namespace norvane::engine

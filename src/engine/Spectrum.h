@@ -35,11 +35,15 @@ struct Spectrum {
     std::string format;
     /// The name the file was read under.
     std::string file;
-    /// The description lines the reader kept (up to five), empty ones left out, as read.
+    /// The five description lines the reader kept, as read (empty where the file gave none);
+    /// the result file writes them in this order.
     std::vector<std::string> description;
     /// What the reader said about the file without refusing it ("File holds 21 of 56 points",
-    /// dropped lines, ...), in the order said, repeats included.
+    /// dropped lines, ...), in the order said, repeats included. A file may give a warning on
+    /// every one of millions of lines: the first 100 texts are kept, then up to 100 texts not
+    /// kept yet; `warningCount` counts them all.
     std::vector<std::string> warnings;
+    std::size_t warningCount = 0;
 
     [[nodiscard]] std::size_t size() const { return frequency.size(); }
 };

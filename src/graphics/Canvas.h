@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/SharedState.h"
+#include "core/PixelRect.h"
 
 namespace norvane {
 

@@ -1,6 +1,8 @@
 // The difference graph: relative residuals of the real and imaginary parts against log frequency.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/SharedState.h"
@@ -16,12 +18,13 @@ inline constexpr int DifferenceGraphHeight = 351;
 struct ResidualExtremes {
     double min = 0.0;
     double max = 0.0;
-    /// Points whose residuals are not numbers (a model of zero modulus); left out of min and max.
+    /// Points whose residuals are not finite (a model value that is not); left out of min and max.
     int nonFinite = 0;
 };
 
-/// (Z - model) / |model| of the real and the imaginary part on FitFirst..FitLast into re and im,
-/// and the smallest and largest finite value of both, leaving out excluded points. An empty or
+/// The relative residuals (RelativeResidualAt: (Z - model) / |Z|) of the real and the imaginary
+/// part on FitFirst..FitLast into re and im, and the smallest and largest finite value of both,
+/// leaving out excluded points. An empty or
 /// invalid test range gives 0, 0.
 ResidualExtremes ComputeRelativeResiduals(const SharedState& s, PointArray& re, PointArray& im);
 
@@ -35,6 +38,9 @@ struct LargestResiduals {
 /// The largest absolute relative residuals of the current model over the points in the fit, for
 /// checks without a window.
 [[nodiscard]] LargestResiduals LargestRelativeResiduals(const SharedState& s);
+/// The same of residuals given point by point, leaving out the points marked in `excluded`.
+[[nodiscard]] LargestResiduals LargestOf(std::span<const double> re, std::span<const double> im,
+                                         std::span<const std::uint8_t> excluded);
 
 struct ResidualAxis {
     double min = 0.0;

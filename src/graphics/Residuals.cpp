@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "core/RelativeResidual.h"
 #include "graphics/DifferenceGraph.h"
 #include "util/NumericHelpers.h"
 
@@ -38,9 +39,9 @@ ResidualExtremes ComputeRelativeResiduals(const SharedState& s, PointArray& re, 
     if (!validTestRange(s)) return e;
     bool first = true;
     for (std::size_t i = s.FitFirst; i <= s.FitLast; ++i) {
-        const double w = 1.0 / std::sqrt(s.FitRe[i] * s.FitRe[i] + s.FitIm[i] * s.FitIm[i]);
-        re[i] = (s.ZReData[i] - s.FitRe[i]) * w;
-        im[i] = (s.ZImData[i] - s.FitIm[i]) * w;
+        const PointResidual r = RelativeResidualAt(s.ZReData[i], s.ZImData[i], s.FitRe[i], s.FitIm[i]);
+        re[i] = r.re;
+        im[i] = r.im;
         // Excluded points are no part of the test; their dots may fall outside the axis.
         if (s.Excluded[i] != 0) continue;
         if (!std::isfinite(re[i]) || !std::isfinite(im[i])) {
@@ -62,13 +63,21 @@ LargestResiduals LargestRelativeResiduals(const SharedState& s)
     auto re = std::make_unique<PointArray>();
     auto im = std::make_unique<PointArray>();
     ComputeRelativeResiduals(s, *re, *im);
+    if (!validTestRange(s)) return {};
+    const std::size_t count = s.FitLast - s.FitFirst + 1u;
+    const std::size_t from = s.FitFirst - 1u;
+    return LargestOf({re->data() + from, count}, {im->data() + from, count}, {s.Excluded.data() + from, count});
+}
+
+LargestResiduals LargestOf(std::span<const double> re, std::span<const double> im,
+                           std::span<const std::uint8_t> excluded)
+{
     LargestResiduals largest;
-    if (!validTestRange(s)) return largest;
     constexpr double Inf = std::numeric_limits<double>::infinity();
-    for (std::size_t i = s.FitFirst; i <= s.FitLast; ++i) {
-        if (s.Excluded[i] != 0) continue;
-        largest.re = std::max(largest.re, std::isfinite((*re)[i]) ? std::fabs((*re)[i]) : Inf);
-        largest.im = std::max(largest.im, std::isfinite((*im)[i]) ? std::fabs((*im)[i]) : Inf);
+    for (std::size_t i = 0; i < re.size() && i < im.size(); ++i) {
+        if (i < excluded.size() && excluded[i] != 0) continue;
+        largest.re = std::max(largest.re, std::isfinite(re[i]) ? std::fabs(re[i]) : Inf);
+        largest.im = std::max(largest.im, std::isfinite(im[i]) ? std::fabs(im[i]) : Inf);
         ++largest.points;
     }
     return largest;

@@ -30,7 +30,7 @@ constexpr int MaxTau = MaxFitParams - 3;
 using FitRequest = KKFitSpec;
 using FitOutcome = KKFitOutcome;
 
-FitStatus checkDomain(const SharedState& s, const FitRequest& r)
+FitStatus checkDomain(const DataView& s, const FitRequest& r)
 {
     if (r.first < 1 || r.last > MaxPoints || r.first > r.last) return FitStatus::EmptySelection;
     if (r.numTau > MaxTau) return FitStatus::TooManyTimeConstants;
@@ -80,7 +80,7 @@ void toImpedance(const FitRequest& r, FitOutcome& out)
 
 // Model values point by point (Z, or Y for the admittance model), with the RC terms added in
 // the order of their time constants.
-void evaluate(const SharedState& s, const FitRequest& r, FitOutcome& out)
+void evaluate(const DataView& s, const FitRequest& r, FitOutcome& out)
 {
     const int count = r.last - r.first + 1;
     const int m = r.numTau;
@@ -98,7 +98,7 @@ void evaluate(const SharedState& s, const FitRequest& r, FitOutcome& out)
     AddRcTerms(r.model, f, count, b.data(), out.tau.data(), m, out.re.data(), out.im.data());
 }
 
-void chiSquare(const SharedState& s, const FitRequest& r, FitOutcome& out)
+void chiSquare(const DataView& s, const FitRequest& r, FitOutcome& out)
 {
     double sum = 0.0;
     for (int p = r.first; p <= r.last; ++p) {
@@ -147,7 +147,7 @@ Eigen::VectorXd linearModel(const FitRequest& r, const FitOutcome& out)
 }
 
 // Impedance model values and chi-square from the model on the fit's own scale.
-void finish(const SharedState& s, const FitRequest& r, FitOutcome& out)
+void finish(const DataView& s, const FitRequest& r, FitOutcome& out)
 {
     if (r.model == KKModel::Admittance) toImpedance(r, out);
     chiSquare(s, r, out);
@@ -164,7 +164,7 @@ struct Shift {
 };
 
 // |Z| at point p as a model change is measured against: the larger of the data's and the model's.
-double magnitudeAt(const SharedState& s, const FitOutcome& out, int first, int p)
+double magnitudeAt(const DataView& s, const FitOutcome& out, int first, int p)
 {
     const int q = p - first;
     return std::sqrt(std::max(s.ZReData[p] * s.ZReData[p] + s.ZImData[p] * s.ZImData[p],
@@ -180,7 +180,7 @@ struct ShiftScale {
     double chiSq = 0.0;
 };
 
-ShiftScale shiftScale(const SharedState& s, const FitRequest& r, const FitOutcome& out)
+ShiftScale shiftScale(const DataView& s, const FitRequest& r, const FitOutcome& out)
 {
     ShiftScale scale;
     double sum = 0.0;
@@ -193,7 +193,7 @@ ShiftScale shiftScale(const SharedState& s, const FitRequest& r, const FitOutcom
     return scale;
 }
 
-Shift shiftTo(const SharedState& s, const FitRequest& r, const FitOutcome& out, const ShiftScale& scale,
+Shift shiftTo(const DataView& s, const FitRequest& r, const FitOutcome& out, const ShiftScale& scale,
               const Eigen::VectorXd& moved)
 {
     const int count = r.last - r.first + 1;
@@ -227,7 +227,7 @@ Shift boundedShift(const FitRequest& r, const ShiftScale& scale, double reductio
 
 // How far the step would move the model in `out`. The impedance model is judged from the bound
 // when that settles it, else, as the admittance model always is, from the moved model values.
-Shift stepShift(const SharedState& s, const FitRequest& r, const WeightedProblem& design, const FitOutcome& out,
+Shift stepShift(const DataView& s, const FitRequest& r, const WeightedProblem& design, const FitOutcome& out,
                 const Eigen::VectorXd& model, const RefinementStep& step)
 {
     const ShiftScale scale = shiftScale(s, r, out);
@@ -248,8 +248,8 @@ double weightedSquares(const WeightedProblem& design, const Eigen::VectorXd& mod
 // What one refinement step says of the elimination's solution in `out` (whose model on the
 // fit's own scale is `model`): true when it stands, or when the step mends it to within the
 // trusted shift, which then replaces it; false when the orthogonal solve must decide.
-bool oneStepDecides(const SharedState& s, const FitRequest& r, const WeightedProblem& design,
-                    const NormalFactor& factor, double condition, const Eigen::VectorXd& model, FitOutcome& out)
+bool oneStepDecides(const DataView& s, const FitRequest& r, const WeightedProblem& design, const NormalFactor& factor,
+                    double condition, const Eigen::VectorXd& model, FitOutcome& out)
 {
     condition = std::max(condition, factor.conditionBound());
     if (!factor.ok() || !(condition <= tol::TrustedCondition)) return false;
@@ -277,7 +277,7 @@ bool oneStepDecides(const SharedState& s, const FitRequest& r, const WeightedPro
 }
 
 // Time constants per decade of the selection.
-double density(const SharedState& s, const FitRequest& r)
+double density(const DataView& s, const FitRequest& r)
 {
     const double decades = std::fabs(std::log10(s.FreqData[r.last] / s.FreqData[r.first]));
     return r.numTau > 1 && decades > 0.0 ? (r.numTau - 1) / decades : 0.0;
@@ -300,7 +300,7 @@ bool solvedByCholesky(const TFitMatrix& a, int n, TFitVector& b)
     return true;
 }
 
-FitStatus fitComplex(const SharedState& s, const FitRequest& r, FitOutcome& out)
+FitStatus fitComplex(const DataView& s, const FitRequest& r, FitOutcome& out)
 {
     const int m = r.numTau;
     SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
@@ -340,7 +340,7 @@ FitStatus fitComplex(const SharedState& s, const FitRequest& r, FitOutcome& out)
 }
 
 // How far the impedance model of `moved` lies from that of `out`.
-Shift shiftBetween(const SharedState& s, const FitRequest& r, const FitOutcome& out, const FitOutcome& moved)
+Shift shiftBetween(const DataView& s, const FitRequest& r, const FitOutcome& out, const FitOutcome& moved)
 {
     const ShiftScale scale = shiftScale(s, r, out);
     Shift shift;
@@ -355,7 +355,7 @@ Shift shiftBetween(const SharedState& s, const FitRequest& r, const FitOutcome& 
 
 // The one-sided fit of the main part's unknowns x: the second step, the model and its
 // chi-square.
-FitStatus completeOneSided(const SharedState& s, const FitRequest& r, const Eigen::VectorXd& x, FitOutcome& out)
+FitStatus completeOneSided(const DataView& s, const FitRequest& r, const Eigen::VectorXd& x, FitOutcome& out)
 {
     if (const FitStatus st = CompleteOneSided(s, r, out.tau, x, out.solution); st != FitStatus::Fitted) return st;
     evaluate(s, r, out);
@@ -368,7 +368,7 @@ FitStatus completeOneSided(const SharedState& s, const FitRequest& r, const Eige
 // method. The step is judged by what it does to the whole model, the part the test predicts
 // included, whose chi-square changes in proportion to the step (not to its square, as the
 // main part is not fitted to the other part's values).
-FitStatus fitOneSided(const SharedState& s, const FitRequest& r, FitOutcome& out)
+FitStatus fitOneSided(const DataView& s, const FitRequest& r, FitOutcome& out)
 {
     SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
     const WeightedProblem main = OneSidedMainProblem(s, r, out.tau);
@@ -406,7 +406,7 @@ FitStatus fitOneSided(const SharedState& s, const FitRequest& r, FitOutcome& out
     return exact();
 }
 
-bool anyExcluded(const SharedState& s, const FitRequest& r)
+bool anyExcluded(const DataView& s, const FitRequest& r)
 {
     if (r.first < 1 || r.last > MaxPoints || r.first > r.last) return false;
     for (int p = r.first; p <= r.last; ++p)
@@ -418,7 +418,7 @@ bool anyExcluded(const SharedState& s, const FitRequest& r)
 // contiguous selection of a copy (so the time constants span the included points), and the model
 // is then evaluated at every point of the selection, so that excluded points still show it. The
 // chi-square is the mean over the included points.
-void computeWithExclusions(const SharedState& s, const FitRequest& r, FitOutcome& full)
+void computeWithExclusions(const DataView& s, const FitRequest& r, FitOutcome& full)
 {
     auto kept = std::make_unique<SharedState>();
     std::uint16_t n = 0;
@@ -455,14 +455,14 @@ void computeWithExclusions(const SharedState& s, const FitRequest& r, FitOutcome
 
 }  // namespace
 
-KKFitOutcome ComputeKKFit(const SharedState& s, const KKFitSpec& r)
+KKFitOutcome ComputeKKFit(const DataView& s, const KKFitSpec& r)
 {
     KKFitOutcome out;
     ComputeKKFit(s, r, out);
     return out;
 }
 
-void ComputeKKFit(const SharedState& s, const KKFitSpec& r, KKFitOutcome& out)
+void ComputeKKFit(const DataView& s, const KKFitSpec& r, KKFitOutcome& out)
 {
     out.chiSq = 0.0;
     if (anyExcluded(s, r)) {

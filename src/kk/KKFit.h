@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/DataView.h"
 #include "core/SharedState.h"
 #include "kk/NormalEquations.h"
 #include "solvers/FitTypes.h"
@@ -99,11 +100,11 @@ struct KKFitOutcome {
 
 /// Computes the fit of spec on the data of s without changing s. Only a status of Fitted makes
 /// the other members meaningful.
-[[nodiscard]] KKFitOutcome ComputeKKFit(const SharedState& s, const KKFitSpec& spec);
+[[nodiscard]] KKFitOutcome ComputeKKFit(const DataView& s, const KKFitSpec& spec);
 
 /// The same into `out` (some 14 kB), so that a caller keeping it on the heap need not copy it
 /// there; as above, only a status of Fitted makes the other members meaningful.
-void ComputeKKFit(const SharedState& s, const KKFitSpec& spec, KKFitOutcome& out);
+void ComputeKKFit(const DataView& s, const KKFitSpec& spec, KKFitOutcome& out);
 
 /// Computes the fit and, when it succeeds, stores its results as KKTransformImpedance and
 /// KKTransformAdmittance below describe.

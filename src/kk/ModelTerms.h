@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/DataView.h"
 #include "core/SharedState.h"
 
 namespace norvane {
@@ -79,7 +80,7 @@ struct KKPointWeights {
 
 /// The weights and targets of point p: as stored for the impedance model; for the admittance
 /// model the point's admittance, with the weights carried over from the impedance's.
-inline KKPointWeights KKWeightsAt(KKModel model, const SharedState& s, int p)
+inline KKPointWeights KKWeightsAt(KKModel model, const DataView& s, int p)
 {
     if (model == KKModel::Impedance) return {s.WeightRe[p], s.WeightIm[p], s.ZReData[p], s.ZImData[p]};
     const double wSq = s.WeightRe[p] * s.WeightRe[p] + s.WeightIm[p] * s.WeightIm[p];

@@ -40,7 +40,7 @@ struct TermBlock {
 };
 
 // The terms' values at point p, into row `row` of the block, zero from m + 3 up to `padded`.
-NORVANE_KK_INLINE void fillTerms(KKModel model, const SharedState& s, int p, const double* tau, int m, int padded,
+NORVANE_KK_INLINE void fillTerms(KKModel model, const DataView& s, int p, const double* tau, int m, int padded,
                                  TermBlock& blk, int row)
 {
     const double f = s.FreqData[p];
@@ -163,7 +163,7 @@ void accumulateBlock(TFitMatrix& a, TFitVector& b, const TermBlock& blk, int cou
     accumulateRightSide<lanes::Portable>(b, blk, count, padded);
 }
 
-void accumulatePortable(KKModel model, const SharedState& s, int first, int last, const TFitVector& tau, int m,
+void accumulatePortable(KKModel model, const DataView& s, int first, int last, const TFitVector& tau, int m,
                         TFitMatrix& a, TFitVector& b, double* terms)
 {
     const int padded = (m + 3 + TileSize - 1) / TileSize * TileSize;
@@ -248,8 +248,8 @@ NORVANE_KK_AVX2_TARGET void accumulateNarrowTile(TFitMatrix& a, int i0, int j0, 
     lanes::store<L>(r0, s0), lanes::store<L>(r1, s1), lanes::store<L>(r2, s2), lanes::store<L>(r3, s3);
 }
 
-NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const SharedState& s, int first, int last,
-                                           const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, double* terms)
+NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const DataView& s, int first, int last, const TFitVector& tau,
+                                           int m, TFitMatrix& a, TFitVector& b, double* terms)
 {
     const int padded = (m + 3 + WideTileCols - 1) / WideTileCols * WideTileCols;
     const int rows = (m + 3 + TileSize - 1) / TileSize * TileSize;
@@ -274,7 +274,7 @@ NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const SharedState& s, 
 
 }  // namespace
 
-void SetTauValues(const PointArray& F, std::uint16_t first, std::uint16_t last, std::uint16_t count, TFitVector& tau)
+void SetTauValues(OneBasedView<double> F, std::uint16_t first, std::uint16_t last, std::uint16_t count, TFitVector& tau)
 {
     if (count == 0) return;
     if (count == 1) {
@@ -294,13 +294,13 @@ void ClearNormalEquations(TFitMatrix& a, TFitVector& b, int count)
     }
 }
 
-void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
+void AccumulateNormalEquations(KKModel model, const DataView& s, std::uint16_t first, std::uint16_t last,
                                const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, double* terms)
 {
     AccumulateNormalEquations(model, s, first, last, tau, m, a, b, BestKernelPath(), terms);
 }
 
-void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
+void AccumulateNormalEquations(KKModel model, const DataView& s, std::uint16_t first, std::uint16_t last,
                                const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, KernelPath path,
                                double* terms)
 {
@@ -328,7 +328,7 @@ void rcColumn(const double* f, int count, double tau, double* re, double* im)
 
 }  // namespace
 
-WeightedProblem BuildKKDesign(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
+WeightedProblem BuildKKDesign(KKModel model, const DataView& s, std::uint16_t first, std::uint16_t last,
                               const TFitVector& tau, int m, bool addCap, bool addInd, bool rcTerms)
 {
     assert(m >= 0 && m + 3 <= MaxFitParams && first <= last);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/DataView.h"
 #include "core/SharedState.h"
 #include "kk/ModelTerms.h"
 #include "solvers/FitTypes.h"
@@ -17,7 +18,8 @@ namespace norvane {
 /// 1/F[first], built by repeated multiplication. A single time constant is placed at the
 /// geometric mean of the range, 1/sqrt(F[first] F[last]), which a ratio of zero steps cannot
 /// give; count 0 fills nothing.
-void SetTauValues(const PointArray& F, std::uint16_t first, std::uint16_t last, std::uint16_t count, TFitVector& tau);
+void SetTauValues(OneBasedView<double> F, std::uint16_t first, std::uint16_t last, std::uint16_t count,
+                  TFitVector& tau);
 
 /// The leading block of a and b that AccumulateNormalEquations reads for m time constants: m + 3
 /// rounded up to a multiple of 8. A matrix whose entries were left unset needs only this block
@@ -40,12 +42,12 @@ void ClearNormalEquations(TFitMatrix& a, TFitVector& b, int count);
 /// are kept there as the sums used them, as the first m columns of the design BuildKKDesign
 /// forms: column by column, the count = last - first + 1 real parts, then the count imaginary
 /// parts (2 m count entries in all).
-void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
+void AccumulateNormalEquations(KKModel model, const DataView& s, std::uint16_t first, std::uint16_t last,
                                const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, double* terms = nullptr);
 
 /// The same on a chosen code path (BestKernelPath() above); a path this processor lacks falls
 /// back to KernelPath::Portable. Every path gives the same bits.
-void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_t first, std::uint16_t last,
+void AccumulateNormalEquations(KKModel model, const DataView& s, std::uint16_t first, std::uint16_t last,
                                const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, KernelPath path,
                                double* terms = nullptr);
 
@@ -55,8 +57,8 @@ void AccumulateNormalEquations(KKModel model, const SharedState& s, std::uint16_
 /// the resistive term, then the capacitive and the inductive term when added (the order of the
 /// solution after RemoveAbsentTerms). With `rcTerms` false the RC columns are left for the
 /// accumulation to fill (see its `terms`).
-[[nodiscard]] WeightedProblem BuildKKDesign(KKModel model, const SharedState& s, std::uint16_t first,
-                                            std::uint16_t last, const TFitVector& tau, int m, bool addCap, bool addInd,
+[[nodiscard]] WeightedProblem BuildKKDesign(KKModel model, const DataView& s, std::uint16_t first, std::uint16_t last,
+                                            const TFitVector& tau, int m, bool addCap, bool addInd,
                                             bool rcTerms = true);
 
 /// Copies the upper triangle of the leading count x count block onto the lower one.

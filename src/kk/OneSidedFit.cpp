@@ -32,7 +32,7 @@ double rcPart(KKModel model, double x, bool imaginary)
 
 }  // namespace
 
-WeightedProblem OneSidedMainProblem(const SharedState& s, const KKFitSpec& r, const TFitVector& tau)
+WeightedProblem OneSidedMainProblem(const DataView& s, const KKFitSpec& r, const TFitVector& tau)
 {
     const int m = r.numTau;
     const bool real = r.kind == TKKTransformKind::kkRealToImag;
@@ -72,7 +72,7 @@ void OneSidedNormalEquations(const WeightedProblem& main, TFitMatrix& a, TFitVec
     MirrorNormalEquations(a, cols);
 }
 
-FitStatus CompleteOneSided(const SharedState& s, const KKFitSpec& r, const TFitVector& tau, const Eigen::VectorXd& x,
+FitStatus CompleteOneSided(const DataView& s, const KKFitSpec& r, const TFitVector& tau, const Eigen::VectorXd& x,
                            TFitVector& solution)
 {
     const int m = r.numTau;

@@ -4,6 +4,7 @@
 
 #include <Eigen/Core>
 
+#include "core/DataView.h"
 #include "core/SharedState.h"
 #include "kk/KKFit.h"
 #include "solvers/FitTypes.h"
@@ -27,14 +28,14 @@ namespace norvane {
 /// the selection cancel by more digits than a double holds.
 ///
 /// The main part's problem: one row per point, the columns of the unknowns it determines.
-[[nodiscard]] WeightedProblem OneSidedMainProblem(const SharedState& s, const KKFitSpec& spec, const TFitVector& tau);
+[[nodiscard]] WeightedProblem OneSidedMainProblem(const DataView& s, const KKFitSpec& spec, const TFitVector& tau);
 
 /// The main part's normal equations, accumulated point by point in ascending order.
 void OneSidedNormalEquations(const WeightedProblem& main, TFitMatrix& a, TFitVector& b);
 
 /// The whole solution from the main part's unknowns `x`: they are placed in the layout above
 /// and the second step solves for the rest, exactly (it has at most two unknowns).
-[[nodiscard]] FitStatus CompleteOneSided(const SharedState& s, const KKFitSpec& spec, const TFitVector& tau,
+[[nodiscard]] FitStatus CompleteOneSided(const DataView& s, const KKFitSpec& spec, const TFitVector& tau,
                                          const Eigen::VectorXd& x, TFitVector& solution);
 
 }  // namespace norvane

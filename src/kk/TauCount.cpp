@@ -1,7 +1,8 @@
-// The largest time-constant count the selected equations allow.
+// The largest time-constant count the selected equations allow, and the count of a density.
 #include "kk/TauCount.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace norvane {
 
@@ -11,20 +12,31 @@ namespace {
 // reactive terms.
 constexpr int MaxTauLimit = MaxFitParams - 3;
 
-int selectedPoints(const SharedState& s)
+int selectedPoints(int first, int last)
 {
-    if (s.FitFirst < 1 || s.FitLast < s.FitFirst || s.FitLast > MaxPoints) return 0;
-    return s.FitLast - s.FitFirst + 1;
+    if (first < 1 || last < first || last > MaxPoints) return 0;
+    return last - first + 1;
 }
 
 }  // namespace
 
+int MaxTauCount(int first, int last, TKKTransformKind kind, bool addCap, bool addInd)
+{
+    const int nSel = selectedPoints(first, last);
+    const int nEq = kind == TKKTransformKind::kkComplex ? 2 * nSel : nSel;
+    const int terms = 1 + (addInd ? 1 : 0) + (addCap ? 1 : 0);
+    return std::clamp(nEq - terms, 0, MaxTauLimit);
+}
+
 int MaxTauCount(const SharedState& s)
 {
-    const int nSel = selectedPoints(s);
-    const int nEq = s.KKTransformKind == TKKTransformKind::kkComplex ? 2 * nSel : nSel;
-    const int terms = 1 + (s.AddInductance ? 1 : 0) + (s.AddCapacitance ? 1 : 0);
-    return std::clamp(nEq - terms, 0, MaxTauLimit);
+    return MaxTauCount(s.FitFirst, s.FitLast, s.KKTransformKind, s.AddCapacitance, s.AddInductance);
+}
+
+int TauCountForDensity(double decades, double density, int maxTau)
+{
+    const double wanted = std::clamp(1.0 + std::nearbyint(decades * density), 0.0, maxTau + 1.0);
+    return std::isnan(wanted) ? 0 : static_cast<int>(wanted);
 }
 
 }  // namespace norvane

@@ -43,7 +43,7 @@ bool atFloor(const CountFit& f, const Floor& floor)
     return f.fitted && WithinNoiseOfFloor(f.perDegree, f.freedom, floor.perDegree, floor.freedom);
 }
 
-CountFit fitCount(const SharedState& s, KKFitSpec spec, std::uint16_t count, int& fits)
+CountFit fitCount(const DataView& s, KKFitSpec spec, std::uint16_t count, int& fits)
 {
     spec.numTau = count;
     // Only chi-squares of noisy residuals are compared: the unchecked solve is accurate enough.
@@ -71,8 +71,8 @@ bool acceptable(const CountFit& f, const Floor& floor)
 
 // Among the next few counts that also lie at the floor, the first whose fit has not turned to
 // resistances of alternating sign (mu at least muCrit) replaces the one chosen.
-void preferPositive(const SharedState& s, const KKFitSpec& spec, std::uint16_t ceiling, double muCrit,
-                    const Floor& floor, CountChoice& choice)
+void preferPositive(const DataView& s, const KKFitSpec& spec, std::uint16_t ceiling, double muCrit, const Floor& floor,
+                    CountChoice& choice)
 {
     const int last = std::min<int>(ceiling, choice.count + MuLookAhead);
     for (int n = choice.count + 1; n <= last; ++n) {
@@ -92,7 +92,7 @@ bool WithinNoiseOfFloor(double perDegree, int freedom, double floorPerDegree, in
     return perDegree <= floorPerDegree * (1.0 + ChiSqSpread * std::sqrt(2.0 * extra) / freedom);
 }
 
-std::uint16_t AutoCountCeiling(const SharedState& s, std::uint16_t first, std::uint16_t last, std::uint16_t limit)
+std::uint16_t AutoCountCeiling(const DataView& s, std::uint16_t first, std::uint16_t last, std::uint16_t limit)
 {
     if (first < 1 || last < first || last > MaxPoints) return 0;
     const double decades = Log10Abs(s.FreqData[last] / s.FreqData[first]);
@@ -106,7 +106,7 @@ std::uint16_t AutoCountCeiling(const SharedState& s, std::uint16_t first, std::u
     return static_cast<std::uint16_t>(std::max<long long>(most, std::min<long long>(limit, 1)));
 }
 
-CountChoice ChooseNumTau(const SharedState& s, const KKFitSpec& spec, std::uint16_t ceiling, double muCrit, bool muRule)
+CountChoice ChooseNumTau(const DataView& s, const KKFitSpec& spec, std::uint16_t ceiling, double muCrit, bool muRule)
 {
     CountChoice choice;
     if (ceiling == 0) {

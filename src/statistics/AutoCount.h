@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/DataView.h"
 #include "core/SharedState.h"
 #include "kk/KKFit.h"
 
@@ -46,7 +47,7 @@ inline constexpr int MuLookAhead = 3;
 /// the selection times DefTauPerDecade (7), a density whose terms already follow any KK-valid
 /// spectrum to far below instrument noise; and the number of points less 3, so that the
 /// parameters take at most half the equations. At least 1 when `limit` allows one.
-[[nodiscard]] std::uint16_t AutoCountCeiling(const SharedState& s, std::uint16_t first, std::uint16_t last,
+[[nodiscard]] std::uint16_t AutoCountCeiling(const DataView& s, std::uint16_t first, std::uint16_t last,
                                              std::uint16_t limit);
 
 /// Chooses the number of time constants for the fit `spec` (whose numTau is ignored) from 1 up
@@ -60,7 +61,7 @@ inline constexpr int MuLookAhead = 3;
 /// muCrit (the fit already has sizeable negative resistances), the first of the next
 /// MuLookAhead counts that is also at the floor and has mu of at least muCrit is taken
 /// instead. With `muRule` the scan also goes on until the plain mu rule's count is known.
-[[nodiscard]] CountChoice ChooseNumTau(const SharedState& s, const KKFitSpec& spec, std::uint16_t ceiling,
-                                       double muCrit, bool muRule = false);
+[[nodiscard]] CountChoice ChooseNumTau(const DataView& s, const KKFitSpec& spec, std::uint16_t ceiling, double muCrit,
+                                       bool muRule = false);
 
 }  // namespace norvane

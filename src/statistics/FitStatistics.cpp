@@ -6,7 +6,7 @@
 
 namespace norvane {
 
-RelativeResiduals ResidualsOf(const SharedState& s, std::uint16_t first, std::uint16_t last, const KKFitOutcome& fit)
+RelativeResiduals ResidualsOf(const DataView& s, std::uint16_t first, std::uint16_t last, const KKFitOutcome& fit)
 {
     RelativeResiduals r;
     if (first < 1 || last < first) return r;
@@ -16,11 +16,9 @@ RelativeResiduals ResidualsOf(const SharedState& s, std::uint16_t first, std::ui
     for (int p = first; p <= last; ++p) {
         // A point the user left out of the fit is no part of what the test judges.
         if (s.Excluded[p] != 0) continue;
-        const double mag = std::hypot(s.ZReData[p], s.ZImData[p]);
-        // A zero impedance has no relative residual; it counts as a perfect point.
-        const double w = mag > 0.0 ? 1.0 / mag : 0.0;
-        r.re.push_back((s.ZReData[p] - fit.re[p - first]) * w);
-        r.im.push_back((s.ZImData[p] - fit.im[p - first]) * w);
+        const PointResidual e = RelativeResidualAt(s.ZReData[p], s.ZImData[p], fit.re[p - first], fit.im[p - first]);
+        r.re.push_back(e.re);
+        r.im.push_back(e.im);
         r.freq.push_back(s.FreqData[p]);
     }
     return r;

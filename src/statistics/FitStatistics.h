@@ -5,13 +5,15 @@
 #include <span>
 #include <vector>
 
+#include "core/DataView.h"
+#include "core/RelativeResidual.h"
 #include "core/SharedState.h"
 #include "kk/KKFit.h"
 
 namespace norvane {
 
-/// The relative residuals (data - model) / |Z| of both parts, |Z| the measured modulus, point by
-/// point in ascending frequency.
+/// The relative residuals (RelativeResidualAt) of both parts, point by point in ascending
+/// frequency.
 struct RelativeResiduals {
     std::vector<double> re;
     std::vector<double> im;
@@ -21,7 +23,7 @@ struct RelativeResiduals {
 
 /// The residuals of a fit on the points first..last of s, in frequency order, without the points
 /// marked in s.Excluded.
-[[nodiscard]] RelativeResiduals ResidualsOf(const SharedState& s, std::uint16_t first, std::uint16_t last,
+[[nodiscard]] RelativeResiduals ResidualsOf(const DataView& s, std::uint16_t first, std::uint16_t last,
                                             const KKFitOutcome& fit);
 
 /// mu = 1 - sum |a_k| over the negative amplitudes / sum a_k over the others. 1 when no amplitude

@@ -12,6 +12,7 @@
 #include <Eigen/Core>
 #include <Eigen/QR>
 
+#include "kk/ModelTerms.h"
 #include "statistics/AutoCount.h"
 
 namespace norvane {
@@ -67,9 +68,17 @@ struct Evaluation {
     Slopes jacobian;
 };
 
+// An RC element 1 / (1 + j x) at x = w tau, the impedance model's RC term of unit amplitude.
+std::complex<double> rcElement(double x)
+{
+    double re = 0.0, im = 0.0;
+    RcTerm<KKModel::Impedance>(x, 1.0, re, im);
+    return {re, im};
+}
+
 class FreeFit {
 public:
-    FreeFit(const SharedState& s, std::uint16_t first, std::uint16_t last, bool addCap, bool addInd, bool depressed)
+    FreeFit(const DataView& s, std::uint16_t first, std::uint16_t last, bool addCap, bool addInd, bool depressed)
         : m_addCap(addCap), m_addInd(addInd), m_depressed(depressed)
     {
         for (int p = first; p <= last; ++p)
@@ -134,7 +143,7 @@ public:
             for (Eigen::Index i = 0; i < m; ++i) {
                 const double x = m_omega[i] * tau;
                 const std::complex<double> u = (m_depressed ? std::pow(x, n) : x) * turn;
-                const std::complex<double> z = 1.0 / (1.0 + u);
+                const std::complex<double> z = m_depressed ? 1.0 / (1.0 + u) : rcElement(x);
                 const std::complex<double> dz = -z * z * u;  // dz/du u
                 a(i, j) = m_weight[i] * z.real();
                 a(m + i, j) = m_weight[i] * z.imag();
@@ -148,15 +157,18 @@ public:
                 }
             }
         }
+        // The series terms of the impedance model, weighted, at the angular frequencies.
         Eigen::Index c = k;
-        for (Eigen::Index i = 0; i < m; ++i) a(i, c) = m_weight[i];
+        for (Eigen::Index i = 0; i < m; ++i) a(i, c) = ResistiveTerm(m_weight[i]);
         if (m_addCap) {
             ++c;
-            for (Eigen::Index i = 0; i < m; ++i) a(m + i, c) = -m_weight[i] / m_omega[i];
+            for (Eigen::Index i = 0; i < m; ++i)
+                a(m + i, c) = CapacitiveTerm(KKModel::Impedance, m_omega[i], m_weight[i]);
         }
         if (m_addInd) {
             ++c;
-            for (Eigen::Index i = 0; i < m; ++i) a(m + i, c) = m_weight[i] * m_omega[i];
+            for (Eigen::Index i = 0; i < m; ++i)
+                a(m + i, c) = InductiveTerm(KKModel::Impedance, m_omega[i], m_weight[i]);
         }
         // Columns to a unit norm, so that the rank threshold means the same for all of them.
         Unknowns norms = a.colwise().norm().transpose();
@@ -239,7 +251,7 @@ struct CountFit {
 }  // namespace
 
 // The estimate from elements of one family.
-std::optional<FreeFitNoise> estimateWith(const SharedState& s, std::uint16_t first, std::uint16_t last, bool addCap,
+std::optional<FreeFitNoise> estimateWith(const DataView& s, std::uint16_t first, std::uint16_t last, bool addCap,
                                          bool addInd, bool depressedElements)
 {
     const FreeFit fit(s, first, last, addCap, addInd, depressedElements);
@@ -300,7 +312,7 @@ std::optional<FreeFitNoise> estimateWith(const SharedState& s, std::uint16_t fir
     return std::nullopt;
 }
 
-std::optional<FreeFitNoise> EstimateFreeFitNoise(const SharedState& s, std::uint16_t first, std::uint16_t last,
+std::optional<FreeFitNoise> EstimateFreeFitNoise(const DataView& s, std::uint16_t first, std::uint16_t last,
                                                  bool addCap, bool addInd)
 {
     if (first < 1 || last < first || last > MaxPoints) return std::nullopt;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/DataView.h"
 #include "core/SharedState.h"
 
 namespace norvane {
@@ -47,7 +48,7 @@ struct FreeFitNoise {
 /// family whose fit leaves the smaller estimate gives it. Nothing when no count leaves such a fit (fewer
 /// than 6 points, say), when a point has frequency 0 or impedance 0, or on FreeFitPoints points
 /// or more, which are the grid's.
-[[nodiscard]] std::optional<FreeFitNoise> EstimateFreeFitNoise(const SharedState& s, std::uint16_t first,
+[[nodiscard]] std::optional<FreeFitNoise> EstimateFreeFitNoise(const DataView& s, std::uint16_t first,
                                                                std::uint16_t last, bool addCap, bool addInd);
 
 }  // namespace norvane

@@ -17,7 +17,7 @@ namespace norvane {
 
 namespace {
 
-RelativeResiduals residualsOfKind(const SharedState& s, KKFitSpec spec, TKKTransformKind kind, bool checked)
+RelativeResiduals residualsOfKind(const DataView& s, KKFitSpec spec, TKKTransformKind kind, bool checked)
 {
     spec.kind = kind;
     spec.checked = checked;
@@ -31,7 +31,7 @@ RelativeResiduals residualsOfKind(const SharedState& s, KKFitSpec spec, TKKTrans
 
 // The count is the complex test's choice: a one-sided test's chi-square includes the part it
 // predicts, which does not settle on the noise floor as the count grows.
-CountChoice chooseCount(const SharedState& s, const KKTestRequest& request)
+CountChoice chooseCount(const DataView& s, const KKTestRequest& request)
 {
     KKFitSpec complex = request.spec;
     complex.kind = TKKTransformKind::kkComplex;
@@ -51,7 +51,7 @@ KKTestRequest RequestFromSettings(const SharedState& s)
     return r;
 }
 
-KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit, bool predictions)
+KKTestSummary SummarizeFit(const DataView& s, const KKFitSpec& spec, const KKFitOutcome& fit, bool predictions)
 {
     KKTestSummary summary;
     summary.kind = spec.kind;
@@ -85,24 +85,32 @@ KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KK
     return summary;
 }
 
-std::optional<std::uint16_t> VerdictCount(const SharedState& s, const KKTestRequest& request)
+std::optional<std::uint16_t> VerdictCount(const DataView& s, const KKTestRequest& request)
 {
     const CountChoice choice = chooseCount(s, request);
     if (choice.status != FitStatus::Fitted) return std::nullopt;
     return choice.count;
 }
 
-FitStatus RunKKTest(SharedState& s, const KKTestRequest& request)
+KKTestOutcome ComputeKKTest(const DataView& s, const KKTestRequest& request)
 {
+    KKTestOutcome out;
     const CountChoice choice = chooseCount(s, request);
-    if (request.automatic && choice.status != FitStatus::Fitted) return choice.status;
+    if (request.automatic && choice.status != FitStatus::Fitted) {
+        out.status = choice.status;
+        return out;
+    }
     const std::optional<std::uint16_t> judged =
         choice.status == FitStatus::Fitted ? std::optional<std::uint16_t>(choice.count) : std::nullopt;
     KKFitSpec spec = request.spec;
     if (request.automatic) spec.numTau = *judged;
-    const auto fit = std::make_unique<KKFitOutcome>();
-    ComputeKKFit(s, spec, *fit);
-    if (fit->status != FitStatus::Fitted) return fit->status;
+    out.fit = std::make_unique<KKFitOutcome>();
+    const KKFitOutcome* fit = out.fit.get();
+    ComputeKKFit(s, spec, *out.fit);
+    if (fit->status != FitStatus::Fitted) {
+        out.status = fit->status;
+        return out;
+    }
     KKTestSummary summary;
     if (!judged) {
         // No count can be fitted on the test range although the user's can: nothing to judge by.
@@ -130,10 +138,19 @@ FitStatus RunKKTest(SharedState& s, const KKTestRequest& request)
     summary.automatic = request.automatic;
     summary.muCrit = request.muCrit;
     summary.line = SummaryLine(summary);
-    StoreKKFit(s, spec, *fit);
-    s.KKSummary = summary;
+    out.spec = spec;
+    out.summary = std::move(summary);
+    return out;
+}
+
+FitStatus RunKKTest(SharedState& s, const KKTestRequest& request)
+{
+    const KKTestOutcome out = ComputeKKTest(s, request);
+    if (out.status != FitStatus::Fitted) return out.status;
+    StoreKKFit(s, out.spec, *out.fit);
+    s.KKSummary = out.summary;
     MarkResultCurrent(s);
-    if (request.automatic) s.NumTau = spec.numTau;
+    if (request.automatic) s.NumTau = out.spec.numTau;
     return FitStatus::Fitted;
 }
 

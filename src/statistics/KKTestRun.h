@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
+#include "core/DataView.h"
 #include "core/KKTestSummary.h"
 #include "core/SharedState.h"
 #include "kk/KKFit.h"
@@ -32,13 +34,28 @@ struct KKTestRequest {
 /// count (numTau and verdictTau both spec.numTau): the running means and the largest residual of
 /// the complex test, whichever kind spec asks for, and the prediction ratio of the two one-sided
 /// tests for information. Fits the tests it needs besides `fit` itself.
-[[nodiscard]] KKTestSummary SummarizeFit(const SharedState& s, const KKFitSpec& spec, const KKFitOutcome& fit,
+[[nodiscard]] KKTestSummary SummarizeFit(const DataView& s, const KKFitSpec& spec, const KKFitOutcome& fit,
                                          bool predictions = true);
 
 /// The count the verdict is formed at: the one ChooseNumTau chooses for the complex test on the
 /// request's range and model, up to AutoCountCeiling of `limit`, whatever the request's count.
 /// None when no count can be fitted.
-[[nodiscard]] std::optional<std::uint16_t> VerdictCount(const SharedState& s, const KKTestRequest& request);
+[[nodiscard]] std::optional<std::uint16_t> VerdictCount(const DataView& s, const KKTestRequest& request);
+
+/// What a test computed, before anything is stored in the state.
+struct KKTestOutcome {
+    /// Fitted, or why the test could not be run; only Fitted makes the other members meaningful.
+    FitStatus status = FitStatus::Fitted;
+    /// The fit that is drawn and stored: the request's, with the count chosen when automatic.
+    KKFitSpec spec;
+    /// Its results (on the heap: some 14 kB).
+    std::unique_ptr<KKFitOutcome> fit;
+    /// The summary (numTau the fit's count, verdictTau the verdict's).
+    KKTestSummary summary;
+};
+
+/// Computes the test as RunKKTest runs it on the data of s, without storing anything.
+[[nodiscard]] KKTestOutcome ComputeKKTest(const DataView& s, const KKTestRequest& request);
 
 /// Runs the test. The verdict, mu and the noise estimate are those of the test's own kind at
 /// VerdictCount, whatever count the fit uses; with `automatic` the fit uses that count too,

@@ -60,6 +60,16 @@ FitResistances ImpedanceFitResistances(const SharedState& s, TTransformMode mode
     return {s.FitParam[s.NumTau + 1], sum};
 }
 
+FitResistances FitResistancesOf(KKModel model, int numTau, std::span<const double> parameters)
+{
+    if (model != KKModel::Impedance || numTau < 1 || numTau + 1 > MaxFitParams ||
+        parameters.size() < static_cast<std::size_t>(numTau) + 1)
+        return {kNaN, kNaN};
+    double sum = 0.0;
+    for (int k = 0; k < numTau; ++k) sum += parameters[static_cast<std::size_t>(k)];
+    return {parameters[static_cast<std::size_t>(numTau)], sum};
+}
+
 double RelativeChange(const SpectrumPoints& a, const SpectrumPoints& b)
 {
     if (b.freq.size() < 2) return kNaN;

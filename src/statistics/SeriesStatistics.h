@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/SharedState.h"
+#include "kk/ModelTerms.h"
 
 namespace norvane {
 
@@ -26,6 +28,9 @@ struct FitResistances {
     double sumRc;
 };
 [[nodiscard]] FitResistances ImpedanceFitResistances(const SharedState& s, TTransformMode mode);
+/// The same of a fit of `model` with numTau time constants and the state's parameter layout
+/// (R_1..R_numTau, then R0): not-a-number for the admittance model and for no time constant.
+[[nodiscard]] FitResistances FitResistancesOf(KKModel model, int numTau, std::span<const double> parameters);
 
 /// The relative RMS difference of spectrum a against reference b,
 ///   sqrt( sum |Za(f) - Zb(f)|^2 / sum |Zb(f)|^2 ),

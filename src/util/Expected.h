@@ -42,6 +42,8 @@ public:
     }
     const T* operator->() const { return &value(); }
     T* operator->() { return &value(); }
+    const T& operator*() const& { return value(); }
+    T& operator*() & { return value(); }
     /// The reason; empty when ok().
     [[nodiscard]] const std::string& error() const { return m_error; }
 

@@ -47,7 +47,7 @@ TEST(BatchOptions, AcceptsEveryOptionInBothForms)
     ASSERT_EQ(p.action, Action::run) << p.problem;
     const BatchOptions& o = p.options;
     EXPECT_EQ(o.files, (std::vector<std::string>{"a.dat", "b.dat"}));
-    EXPECT_EQ(o.mode, TTransformMode::tmAdmittance);
+    EXPECT_EQ(o.mode, engine::Model::admittance);
     EXPECT_EQ(o.tauPerDecade, 4.5);
     EXPECT_EQ(o.numTau, 12);
     EXPECT_FALSE(o.addCapacitance);
@@ -60,7 +60,7 @@ TEST(BatchOptions, AcceptsEveryOptionInBothForms)
     EXPECT_EQ(o.jobs, 3u);
     EXPECT_EQ(o.plotPrefix, "pic");
     EXPECT_EQ(o.plotFormat, ImageFormat::svg);
-    EXPECT_EQ(o.representation, TRepresentation::repModulus);
+    EXPECT_EQ(o.representation, engine::Representation::modulus);
 }
 
 TEST(BatchOptions, ReadsTheTestKindAndTheAutomaticCount)
@@ -74,7 +74,7 @@ TEST(BatchOptions, ReadsTheTestKindAndTheAutomaticCount)
     const auto plain = parse({"a.dat"});
     EXPECT_EQ(plain.options.test, TKKTransformKind::kkComplex);
     EXPECT_FALSE(plain.options.automatic);
-    EXPECT_EQ(plain.options.muCrit, DefMuCrit);
+    EXPECT_EQ(plain.options.muCrit, engine::DefaultMuCrit);
 }
 
 TEST(BatchOptions, PlotViewScaleAndExcludedFrequencies)
@@ -82,14 +82,14 @@ TEST(BatchOptions, PlotViewScaleAndExcludedFrequencies)
     const auto p =
         parse({"a.dat", "--graph", "bode-mod-alpha", "--plot-scale=2.5", "--exclude", "1e5,0.01", "--exclude=300"});
     ASSERT_EQ(p.action, Action::run) << p.problem;
-    EXPECT_EQ(p.options.graph, TGraphMode::gmBodeModAlpha);
+    EXPECT_EQ(p.options.graph, engine::GraphView::bodeModAlpha);
     EXPECT_EQ(p.options.plotScale, 2.5);
     EXPECT_EQ(p.options.exclude, (std::vector<double>{1e5, 0.01, 300}));
-    for (auto [name, mode] :
-         {std::pair{"complex", TGraphMode::gmComplex}, std::pair{"bode-real-imag", TGraphMode::gmBodeRealImag},
-          std::pair{"differences", TGraphMode::gmDifferences}})
+    for (auto [name, mode] : {std::pair{"complex", engine::GraphView::complex},
+                              std::pair{"bode-real-imag", engine::GraphView::bodeRealImag},
+                              std::pair{"differences", engine::GraphView::differences}})
         EXPECT_EQ(parse({"a", "--graph", name}).options.graph, mode) << name;
-    EXPECT_EQ(parse({"a"}).options.graph, TGraphMode::gmComplex);
+    EXPECT_EQ(parse({"a"}).options.graph, engine::GraphView::complex);
     EXPECT_EQ(parse({"a"}).options.plotScale, 1.0);
     EXPECT_TRUE(parse({"a"}).options.exclude.empty());
 }
@@ -104,7 +104,7 @@ TEST(BatchOptions, DefaultsLeaveTheSettingsInForce)
     EXPECT_TRUE(p.options.addCapacitance);
     EXPECT_TRUE(p.options.addInductance);
     EXPECT_EQ(p.options.jobs, 1u);
-    EXPECT_EQ(p.options.representation, TRepresentation::repImpedance);
+    EXPECT_EQ(p.options.representation, engine::Representation::impedance);
 }
 
 TEST(BatchOptions, DoubleDashEndsOptionsAndLoneDashIsAFile)

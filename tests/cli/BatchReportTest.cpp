@@ -466,7 +466,7 @@ TEST(ReportPage, StatesTheTestSettings)
     EXPECT_EQ(cli::TestSettingsText(o),
               "Test complex, impedance model, 7 time constants per decade, their number set "
               "by the data, capacitance term on, inductance term on, frequencies all.");
-    o.mode = TTransformMode::tmAdmittance;
+    o.mode = engine::Model::admittance;
     o.tauPerDecade = 4.5;
     o.numTau = 12;
     o.addInductance = false;

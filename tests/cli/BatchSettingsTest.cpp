@@ -53,8 +53,8 @@ TEST_F(BatchSettingsFile, TheWorkingFolderFileWinsOverTheUserFile)
     WriteBytes(dir / "KKsystem.dat", kSemicolonLayout);
     const LoadedSettings loaded = load();
     EXPECT_FALSE(loaded.error);
-    EXPECT_EQ(loaded.settings.HeaderLines, 1);
-    EXPECT_FALSE(loaded.settings.SpaceDelimited);
+    EXPECT_EQ(loaded.layout.headerLines, 1);
+    EXPECT_FALSE(loaded.layout.spaceDelimited);
 }
 
 TEST_F(BatchSettingsFile, WithoutAWorkingFolderFileTheUserFileIsRead)
@@ -62,7 +62,7 @@ TEST_F(BatchSettingsFile, WithoutAWorkingFolderFileTheUserFileIsRead)
     writeUserFile(kOtherLayout);
     const LoadedSettings loaded = load();
     EXPECT_FALSE(loaded.error);
-    EXPECT_EQ(loaded.settings.HeaderLines, 4);
+    EXPECT_EQ(loaded.layout.headerLines, 4);
     EXPECT_FALSE(fs::exists(dir / "KKsystem.dat"));
 }
 
@@ -79,7 +79,7 @@ TEST_F(BatchSettingsFile, WithoutAnyFileTheFirstRunValuesStandAndNothingIsCreate
     const LoadedSettings loaded = load();
     EXPECT_FALSE(loaded.error);
     EXPECT_FALSE(loaded.warning);
-    EXPECT_EQ(loaded.settings.HeaderLines, 6);
+    EXPECT_EQ(loaded.layout.headerLines, 6);
     EXPECT_FALSE(fs::exists(dir.config()));
     EXPECT_TRUE(FilesUnder(dir.work()).empty());
 }

@@ -84,7 +84,7 @@ TEST(FileReport, JsonLineOfTestedAndRefusedFile)
                   "\"max_abs_rel_im\":" +
                   FormatReal(-2.5e-20) +
                   ",\"spectrum\":1,\"test\":\"imag\",\"mu\":0.5,\"noise_pct\":0.25,\"verdict\":\"fail\","
-                  "\"verdict_tau\":14,\"reason\":\"one point far out at 12 kHz\\u0009(0.5 %)\"}");
+                  "\"verdict_tau\":14,\"reason\":\"one point far out at 12 kHz\\t(0.5 %)\"}");
     FileReport bad;
     bad.file = "x.dat";
     bad.error = "File not recognized";
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, JsonStringTest,
                          ::testing::ValuesIn(std::vector<EscapeCase>{
                              {"plain", "\"plain\""},
                              {"C:\\meas\\\"x\".dat", R"("C:\\meas\\\"x\".dat")"},
-                             {"cr\rlf\ntab\t\x01", R"("cr\u000dlf\u000atab\u0009\u0001")"},
+                             {"cr\rlf\ntab\t\x01", R"("cr\rlf\ntab\t\u0001")"},
                              {"Me\xC3\x9F"
                               "daten",
                               "\"Me\xC3\x9F"

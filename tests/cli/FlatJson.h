@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,8 @@ inline std::optional<std::vector<std::pair<std::string, std::string>>> ParseFlat
                 i += 4;
             } else if (e == '"' || e == '\\' || e == '/') {
                 out += e;
+            } else if (const std::size_t k = std::string_view("bfnrt").find(e); k != std::string_view::npos) {
+                out += "\b\f\n\r\t"[k];
             } else {
                 return false;
             }

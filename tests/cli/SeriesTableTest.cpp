@@ -25,8 +25,12 @@ FileReport Tested(const std::string& file, double level, TVerdict verdict = TVer
     r.chiSq = 1e-6;
     r.summary.verdict = verdict;
     auto detail = std::make_shared<SpectrumDetail>();
-    detail->points = {{1.0, 10.0, 100.0}, {level, level, level}, {-level, -level, -level}};
-    detail->resistances = {20.0, 100.0};
+    auto result = std::make_shared<engine::TestResult>();
+    result->frequency = {1.0, 10.0, 100.0};
+    result->measured.assign(3, {level, -level});
+    result->r0 = 20.0;
+    result->sumRc = 100.0;
+    detail->result = result;
     r.detail = detail;
     return r;
 }
@@ -89,7 +93,7 @@ TEST(SeriesTable, AStepIsFlaggedWhateverTheVerdictOfTheSpectrumThatJumped)
     reports.push_back(Tested("jump", 116.0, TVerdict::vdFail));
     const auto rows = BuildSeries(reports, {}, SeriesOrder::given);
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].flagged, i == 6) << i;
-    EXPECT_EQ(rows[6].flag, SeriesFlag::step);
+    EXPECT_EQ(rows[6].flag, engine::SeriesFlagKind::step);
     EXPECT_THAT(SeriesCsv(rows, reports), ::testing::EndsWith(",1,step\r\n"));
 }
 
@@ -126,7 +130,7 @@ TEST_P(CsvCellTest, FileNameCell)
 {
     std::vector<FileReport> reports = {Tested(GetParam().file, 100.0)};
     // A negative number is data, not a formula: it stays a number.
-    std::const_pointer_cast<SpectrumDetail>(reports[0].detail)->resistances = {-5.5, 100.0};
+    std::const_pointer_cast<engine::TestResult>(reports[0].detail->result)->r0 = -5.5;
     const std::string csv = SeriesCsv(BuildSeries(reports, {}, SeriesOrder::given), reports);
     const std::string line = csv.substr(csv.find("\r\n") + 2);
     EXPECT_EQ(line.substr(0, 2 + GetParam().cell.size() + 1), "1," + GetParam().cell + ",");

@@ -30,10 +30,11 @@ std::unique_ptr<SharedState> ResidualState(const std::vector<Residual>& points)
     s->NumPoints = static_cast<std::uint16_t>(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
         s->FreqData[i + 1] = points[i].freq;
-        s->FitRe[i + 1] = 1.0;
-        s->FitIm[i + 1] = 0.0;
-        s->ZReData[i + 1] = 1.0 + points[i].re;
-        s->ZImData[i + 1] = points[i].im;
+        // |Z| = 1, so that the residuals (Z - model) / |Z| are the ones given.
+        s->ZReData[i + 1] = 1.0;
+        s->ZImData[i + 1] = 0.0;
+        s->FitRe[i + 1] = 1.0 - points[i].re;
+        s->FitIm[i + 1] = -points[i].im;
     }
     s->FitFirst = 1;
     s->FitLast = static_cast<std::uint16_t>(points.size());
@@ -185,7 +186,7 @@ TEST(DifferenceGraph, AResidualBeyondHundredPercentLiesBelowTheAxis)
 
 TEST(DifferenceGraph, AHugeResidualStaysFarBelowTheAxis)
 {
-    // A model near zero at one point gives a residual whose pixel row lies beyond the range of an
+    // A model far off at one point gives a residual whose pixel row lies beyond the range of an
     // int; it must stay below the axis and not wrap around into the plot. The axis runs from
     // -100 % to +60 %, so the row of the residual -x is Round((0.6 + x) * 291 / 1.6) + Top.
     const double yScale = (Bottom - Top) / 1.6;
@@ -300,10 +301,10 @@ TEST(DifferenceGraph, WithoutAFrequencyScaleTheDotsStandAtTheCentre)
     }
 }
 
-TEST(DifferenceGraph, AModelOfZeroModulusLeavesThatPointOut)
+TEST(DifferenceGraph, AModelValueThatIsNoNumberLeavesThatPointOut)
 {
     auto s = ResidualState({{1, 0.001, 0.002}, {10, 0.001, 0.0}, {100, 0.003, -0.002}});
-    s->FitRe[2] = 0.0;
+    s->FitRe[2] = s->FitIm[2] = std::nan("");
     auto d = Draw(*s);
     EXPECT_EQ(PlotCircles(d->canvas, 11).size(), 4u);
     EXPECT_DOUBLE_EQ(d->graph.DiffAxisMax, 0.01);
@@ -321,13 +322,13 @@ TEST(DifferenceGraph, WithoutATestRangeOnlyTheAreaIsCleared)
 TEST(LargestRelativeResiduals, LargestMagnitudeOfEachPart)
 {
     auto s = ResidualState({{1, 0.01, 0.02}, {10, -0.03, -0.005}, {100, 0.0, 0.001}});
-    s->FitRe[3] = 2.0;  // |model| = 2: residuals (2 - 2) / 2 and 0.001 / 2
+    s->FitRe[3] = 2.0;  // |Z| = 2: residuals (2 - 2) / 2 and 0.001 / 2
     s->ZReData[3] = 2.0;
     const LargestResiduals r = LargestRelativeResiduals(*s);
     EXPECT_NEAR(r.re, 0.03, 1e-15);
     EXPECT_NEAR(r.im, 0.02, 1e-15);
     EXPECT_EQ(r.points, 3);
-    s->FitRe[2] = 0.0;
+    s->FitRe[2] = std::nan("");
     EXPECT_TRUE(std::isinf(LargestRelativeResiduals(*s).re));
 }
 

@@ -1,4 +1,4 @@
-// The report's plots: the complex plane and the residual graph as inline SVG name their axes, carry
+// The engine's plots: the complex plane and the residual graph as inline SVG name their axes, carry
 // their legends and the test's summary line, and leave no white band above a flat plot.
 #include <cmath>
 #include <complex>
@@ -9,32 +9,40 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "SyntheticSpectra.h"
-#include "cli/SvgPlots.h"
-#include "core/CurrentResult.h"
+#include "engine/Pictures.h"
 
-namespace norvane::cli {
+namespace norvane::engine {
 namespace {
 
 using ::testing::HasSubstr;
 
+struct TestedSpectrum {
+    Spectrum spectrum;
+    TestResult result;
+};
+
 // A tested R + R1 || C1 spectrum: the model 0.1 % off the data.
-std::unique_ptr<SharedState> Tested()
+TestedSpectrum Tested()
 {
-    auto s = testing::LogSweep(30, 0.1, 1e5);
-    s->SystemSettings.GeomCap = 6.28319e-11;
-    for (int i = 1; i <= 30; ++i) {
-        const double w = 2 * std::numbers::pi * s->FreqData[i];
+    TestedSpectrum t;
+    TestResult& r = t.result;
+    constexpr int n = 30;
+    for (int i = 0; i < n; ++i) {
+        const double f = 0.1 * std::pow(1e6, i / (n - 1.0));
+        const double w = 2 * std::numbers::pi * f;
         const std::complex<double> z = 20.0 + 100.0 / (1.0 + std::complex<double>(0, w * 1e-4));
-        testing::SetImpedance(*s, i, z);
-        s->FitRe[i] = z.real() * 1.001;
-        s->FitIm[i] = z.imag();
+        t.spectrum.frequency.push_back(f);
+        t.spectrum.impedance.push_back(z);
+        r.frequency.push_back(f);
+        r.measured.push_back(z);
+        r.model.emplace_back(z.real() * 1.001, z.imag());
+        r.excluded.push_back(0);
     }
-    s->KKDone = true;
-    s->PlotShown = true;
-    s->KKSummary.line = "Complex test, 10 Tau, mu = 0.95, noise = 0.058 %: pass";
-    MarkResultCurrent(*s);
-    return s;
+    r.points = n;
+    r.first = 1;
+    r.last = n;
+    r.summary.line = "Complex test, 10 Tau, mu = 0.95, noise = 0.058 %: pass";
+    return t;
 }
 
 // The texts between the tags, one after the other.
@@ -49,8 +57,8 @@ std::string textsOf(const std::string& svg)
 
 TEST(SvgPlots, TheComplexPlaneNamesItsAxesAndHasALegend)
 {
-    auto s = Tested();
-    const std::string svg = ComplexPlaneSvg(*s, TRepresentation::repImpedance, "cell");
+    const TestedSpectrum t = Tested();
+    const std::string svg = ComplexPlaneSvg(t.spectrum, t.result, Representation::impedance, "cell");
     const std::string texts = textsOf(svg);
     for (const char* t : {"Z′ / Ω", "−Z″ / Ω", "measured", "K-K model"}) EXPECT_THAT(texts, HasSubstr(t));
     EXPECT_THAT(svg, HasSubstr("rotate(-90)\">−Z″ / Ω</text>"));
@@ -62,12 +70,12 @@ TEST(SvgPlots, TheComplexPlaneNamesItsAxesAndHasALegend)
 
 TEST(SvgPlots, TheResidualGraphNamesItsAxesPartsAndTheTest)
 {
-    auto s = Tested();
-    const std::string texts = textsOf(DifferenceGraphSvg(*s, "cell"));
+    const TestedSpectrum t = Tested();
+    const std::string texts = textsOf(DifferenceGraphSvg(t.spectrum, t.result, "cell"));
     for (const char* t : {"frequency / Hz", "relative residual / %", "Z′ residual", "Z″ residual", "10¹", "10⁴",
                           "Complex test, 10 Tau, mu = 0.95, noise = 0.058 %: pass"})
         EXPECT_THAT(texts, HasSubstr(t));
 }
 
 }  // namespace
-}  // namespace norvane::cli
+}  // namespace norvane::engine

@@ -1,10 +1,10 @@
 // Seams of the batch checker that collect warnings and ignore window state.
-#include "cli/BatchPlatform.h"
+#include "engine/QuietPlatform.h"
 
 #include "graphics/Canvas.h"
 #include "graphics/HeadlessCanvas.h"
 
-namespace norvane::cli {
+namespace norvane::engine {
 
 namespace {
 
@@ -68,4 +68,4 @@ BatchPlatform::BatchPlatform()
 
 BatchPlatform::~BatchPlatform() = default;
 
-}  // namespace norvane::cli
+}  // namespace norvane::engine

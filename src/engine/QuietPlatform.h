@@ -1,4 +1,5 @@
-// The platform seams of the batch checker: no windows, no dialogs, warnings collected as text.
+// The platform seams of code that runs without a window (the engine's drawings, the batch): no
+// dialogs, warnings collected as text.
 #pragma once
 
 #include <memory>
@@ -8,7 +9,7 @@
 
 #include "core/Platform.h"
 
-namespace norvane::cli {
+namespace norvane::engine {
 
 /// Keeps the warnings in the order shown; nothing waits for a user. A file may give a warning on
 /// every one of millions of lines, so only the first KeptTexts texts are kept, and after them
@@ -58,4 +59,4 @@ private:
     std::unique_ptr<Platform> m_platform;
 };
 
-}  // namespace norvane::cli
+}  // namespace norvane::engine

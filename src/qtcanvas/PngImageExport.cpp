@@ -1,21 +1,18 @@
-// Image export through the QPainter canvas: the plots drawn by the windows' own drawing code into
-// PNG or SVG files, without a display.
+// PNG pictures through the QPainter canvas, drawn without a display.
+#include "qtcanvas/PngImageExport.h"
+
 #include <QGuiApplication>
 #include <QtGlobal>
 
 #include <cstdio>
-
-#include <memory>
 #include <mutex>
-#include <vector>
 
-#include "cli/BatchPlatform.h"
-#include "cli/ImageExport.h"
-#include "cli/OutputNames.h"
+#include "engine/QuietPlatform.h"
+#include "engine/StateOfSpectrum.h"
 #include "qtcanvas/PlotImages.h"
 #include "representations/Representations.h"
 
-namespace norvane::cli {
+namespace norvane {
 
 namespace {
 
@@ -29,7 +26,7 @@ std::string describe(RenderError error, const std::string& path, const std::stri
     case RenderError::none: return {};
     case RenderError::noGuiApplication: return "cannot draw " + path + ": no fonts without a GUI application";
     case RenderError::plotAreaTooSmall: return "cannot draw " + path + ": plot area too small";
-    case RenderError::formatUnavailable: return "cannot write " + path + ": SVG output is not part of this build";
+    case RenderError::formatUnavailable: return "cannot write " + path + ": this format is not part of this build";
     case RenderError::writeFailed: return "cannot write " + path + (reason.empty() ? "" : ": " + reason);
     }
     return "cannot write " + path;
@@ -43,10 +40,9 @@ void quietQtMessages(QtMsgType type, const QMessageLogContext&, const QString& t
     if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "norvane-kk: %s\n", qPrintable(text));
 }
 
-class QtImageExport : public ImageExport {
+class QtPngExport : public engine::ImageExport {
 public:
-    QtImageExport(norvane::ImageFormat format, TGraphMode graph, double scale)
-        : m_format(format), m_graph(graph), m_scale(scale)
+    explicit QtPngExport(const engine::PictureOptions& options) : m_options(options)
     {
         // Images need fonts, fonts need a GUI application, and a batch job has no display.
         PreferOffscreenPlatform();
@@ -54,34 +50,31 @@ public:
         m_app = std::make_unique<QGuiApplication>(m_argc, m_argv);
     }
 
-    std::optional<std::string> write(SharedState& tested, TRepresentation rep, const std::string& prefix) override
+    std::optional<std::string> write(const engine::Spectrum& spectrum, const engine::TestResult& result,
+                                     const std::string& viewPath, const std::string& residualsPath) override
     {
+        const auto tested = engine::TestedState(spectrum, result);
         // The representation switch fills the plot arrays and ranges as the menu command would;
         // its own drawing goes to the headless canvas of a quiet platform.
-        BatchPlatform quiet;
-        tested.GraphMode = m_graph;
-        ShowRepresentation(tested, quiet.platform(), rep, m_graph);
-        const std::vector<std::string> names = ImageFileNames(
-            prefix, m_format == norvane::ImageFormat::svg ? ImageFormat::svg : ImageFormat::png, m_graph);
-        const std::string& viewPath = names[0];
-        const std::string& residualsPath = names[1];
+        engine::BatchPlatform quiet;
+        const auto mode = static_cast<TGraphMode>(m_options.view);
+        tested->GraphMode = mode;
+        ShowRepresentation(*tested, quiet.platform(), static_cast<TRepresentation>(m_options.representation), mode);
         // Font handling is shared by the whole process: one picture at a time.
         std::lock_guard lock(m_drawing);
         std::string reason;
-        if (auto e =
-                WritePlotViewImage(tested, QSize(kComplexWidth, kComplexHeight), m_format, viewPath, m_scale, &reason);
+        const QSize size(kComplexWidth, kComplexHeight);
+        if (auto e = WritePlotViewImage(*tested, size, ImageFormat::png, viewPath, m_options.scale, &reason);
             e != RenderError::none)
             return describe(e, viewPath, reason);
-        if (auto e = WriteDifferenceGraphImage(tested, m_format, residualsPath, m_scale, &reason);
+        if (auto e = WriteDifferenceGraphImage(*tested, ImageFormat::png, residualsPath, m_options.scale, &reason);
             e != RenderError::none)
             return describe(e, residualsPath, reason);
         return std::nullopt;
     }
 
 private:
-    norvane::ImageFormat m_format;
-    TGraphMode m_graph;
-    double m_scale;
+    engine::PictureOptions m_options;
     int m_argc = 1;
     char m_name[12] = "norvane-kk";
     char* m_argv[2] = {m_name, nullptr};
@@ -91,12 +84,9 @@ private:
 
 }  // namespace
 
-ImageExport::Created ImageExport::Create(ImageFormat format, TGraphMode graph, double scale)
+std::unique_ptr<engine::ImageExport> QtPngImageExport(const engine::PictureOptions& options)
 {
-    if (format == ImageFormat::svg && !SvgAvailable())
-        return {nullptr, "SVG output is not available in this build (built without Qt's SVG module)"};
-    const auto qtFormat = format == ImageFormat::svg ? norvane::ImageFormat::svg : norvane::ImageFormat::png;
-    return {std::make_unique<QtImageExport>(qtFormat, graph, scale), {}};
+    return std::make_unique<QtPngExport>(options);
 }
 
-}  // namespace norvane::cli
+}  // namespace norvane

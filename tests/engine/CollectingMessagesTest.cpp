@@ -1,12 +1,12 @@
 // The batch checker's warnings: kept in order, but bounded however many a file gives.
-#include "cli/BatchPlatform.h"
+#include "engine/QuietPlatform.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace norvane::cli {
+namespace norvane::engine {
 namespace {
 
 TEST(CollectingMessages, KeepsABoundedNumberOfTextsAndCountsThemAll)
@@ -37,4 +37,4 @@ TEST(CollectingMessages, KeepsEveryTextWhileThereAreFew)
 }
 
 }  // namespace
-}  // namespace norvane::cli
+}  // namespace norvane::engine
