@@ -13,6 +13,10 @@ set(CPACK_PACKAGE_DESCRIPTION
 fixed, log-spaced time constants and shows the chi-square, the relative\n\
 residuals and complex-plane plots.\n\
 The batch checker norvane-kk tests many files at once and writes a report page.")
+if(NORVANE_PYTHON)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "\n\
+The Python module norvane reads spectra and runs the test on numpy arrays.")
+endif()
 set(CPACK_PACKAGE_INSTALL_DIRECTORY norvane)
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -53,6 +53,27 @@ lines=$(wc -l <"$scratch/work/batch.txt")
 grep -q '<svg' "$scratch/work/report.html" || { echo "the report has no plots" >&2; exit 1; }
 echo "installed norvane-kk: $((lines - 1)) examples tested, report written"
 
+# check_python PACKAGES: the installed module imports with the system's Python from PACKAGES and
+# tests the installed example as norvane-kk does.
+check_python() {
+  local packages=$1
+  [[ -d $packages/norvane ]] || return 0
+  [[ -f $packages/norvane/py.typed && -f $packages/norvane/_norvane.pyi ]] || fail "no type stubs in $packages/norvane"
+  local expected got
+  expected=$("$kk" --json --auto "$docs/examples/two-arc.dat")
+  got=$(cd "$scratch/work" && PYTHONPATH=$packages PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
+import json, sys, norvane
+assert norvane.__file__.startswith(sys.argv[2]), norvane.__file__
+[s] = norvane.read(sys.argv[1])
+r = norvane.test(s.frequency, s.impedance, auto=True).to_dict()
+r.update(file=s.file, format=s.format)
+print(json.dumps(r, separators=(",", ":")))' "$docs/examples/two-arc.dat" "$packages") || fail "the installed Python module failed"
+  [[ $(/usr/bin/python3 -c 'import json, sys; print(json.loads(sys.argv[1]) == json.loads(sys.argv[2]))' "$expected" "$got") == True ]] ||
+    fail "the installed Python module and norvane-kk differ: $got / $expected"
+  echo "installed Python module: $(basename "$(dirname "$packages")")/dist-packages/norvane, results as norvane-kk's"
+}
+check_python "$prefix/lib/python3/dist-packages"
+
 pages=("$prefix"/share/man/man1/*)
 [[ ${#pages[@]} -ge 1 && -f ${pages[0]} ]] || fail "no manual pages installed"
 for page in "${pages[@]}"; do
@@ -110,6 +131,9 @@ if [[ $deb -eq 1 ]] && command -v dpkg-shlibdeps >/dev/null; then
   dpkg-deb -x "$package" "$scratch/root"
   "$scratch/root/usr/bin/norvane-kk" --version >/dev/null
   check_tree "$scratch/root/usr"
+  if [[ -d $scratch/root/usr/lib/python3/dist-packages/norvane ]]; then
+    [[ $depends == *python3-numpy* ]] || fail "the package holds the Python module but does not depend on numpy: $depends"
+  fi
   echo "Debian package $(basename "$package"): Depends: $depends"
   if command -v lintian >/dev/null; then
     # Informational and pedantic remarks are shown; an error or a warning fails the check.

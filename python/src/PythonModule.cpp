@@ -34,15 +34,13 @@ bool isPath(const py::handle& value)
 // would find (KKsystem.dat in the working folder, else the user's own, else the first-run values).
 engine::GenericLayout layoutFor(const py::object& settings)
 {
-    if (settings.is_none()) {
-        const std::string folder = py::cast<std::string>(py::module_::import("os").attr("getcwd")());
-        engine::FoundLayout found = engine::FindGenericLayout(folder);
-        if (found.warning) Warn(found.file + ": " + *found.warning, "user");
-        return found.layout;
-    }
-    Expected<engine::GenericLayout> layout = engine::ReadGenericLayout(pathText(settings, "settings"));
-    if (!layout) throw py::value_error(layout.error());
-    return std::move(layout).value();
+    std::optional<std::string> file;
+    if (!settings.is_none()) file = pathText(settings, "settings");
+    const std::string folder = py::cast<std::string>(py::module_::import("os").attr("getcwd")());
+    engine::LoadedLayout loaded = engine::LoadGenericLayout(file, folder);
+    if (loaded.error) throw py::value_error(*loaded.error);
+    if (loaded.warning) Warn(*loaded.warning, "user");
+    return loaded.layout;
 }
 
 py::list spectraList(engine::FileSpectra read, const std::string& file)

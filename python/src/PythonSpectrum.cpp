@@ -30,6 +30,14 @@ SpectrumHandle makeSpectrum(const py::handle& frequency, const py::handle& imped
     return s;
 }
 
+std::vector<std::string> descriptionLines(const engine::Spectrum& s)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : s.description)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 }  // namespace
 
 engine::Spectrum SpectrumFromArrays(const py::handle& frequency, const py::handle& impedance)
@@ -83,9 +91,8 @@ the arrays differ in length, hold fewer than 5 points, or hold values that are n
         .def_property_readonly(
             "file", [](const engine::Spectrum& s) { return s.file; },
             "The path the spectrum was read from; empty for a spectrum made by hand.")
-        .def_property_readonly(
-            "description", [](const engine::Spectrum& s) { return s.description; },
-            "The file's description lines (title, date, comments...), as read.")
+        .def_property_readonly("description", &descriptionLines,
+                               "The file's description lines (title, date, comments...), as read, empty ones left out.")
         .def_property_readonly(
             "warnings", [](const engine::Spectrum& s) { return s.warnings; },
             "What the reader said about the file without refusing it (\"File holds 21 of 56 "

@@ -146,7 +146,8 @@ class Options(unittest.TestCase):
             "fmin text": ((f, z), {"fmin": "1 Hz"}, "option fmin must be a real number"),
             "fmin negative": ((f, z), {"fmin": -1.0}, "fmin must be a frequency above 0"),
             "fmin above fmax": ((f, z), {"fmin": 100.0, "fmax": 10.0}, "fmin must be below fmax"),
-            "fmin above the data": ((f, z), {"fmin": 1e7}, ""),
+            "fmin above the data": ((f, z), {"fmin": 1e7}, "Frequency too high"),
+            "range of too few points": ((f, z), {"fmin": 10.0, "fmax": 11.0}, "Too few data"),
             "exclude text": ((f, z), {"exclude": ["x"]}, "option exclude must be"),
             "exclude negative": ((f, z), {"exclude": [-3.0]}, "excluded frequencies must be above 0"),
             "mu_crit range": ((f, z), {"mu_crit": 1.5}, "mu_crit must be above 0 and at most 1"),
@@ -167,8 +168,9 @@ class Options(unittest.TestCase):
     def test_help_names_every_option_and_its_default(self) -> None:
         text = pydoc.render_doc(norvane.test, renderer=pydoc.plaintext)
         self.assertIn("test(spectrum, impedance=None, /, *, test='complex', mode='impedance', auto=False", text)
+        options = text.split("Options (keywords")[1]
         for name in norvane._norvane.default_options():
-            self.assertIn(f"        {name}", text)
+            self.assertRegex(options, rf"\n +(\w+, )?{name}\b")
         self.assertIn("Raises ValueError", text)
         self.assertRegex(norvane.__version__, r"^\d+\.\d+\.\d+$")
 

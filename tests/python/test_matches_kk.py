@@ -4,10 +4,11 @@ at the defaults and with options."""
 from __future__ import annotations
 
 import unittest
+from pathlib import Path
 from typing import Any
 
 import norvane
-from support import KK, corpus_files, example_files, kk_json
+from support import CORPUS, KK, corpus_files, example_files, kk_json
 
 # norvane-kk's options and the same as keywords of the module.
 OPTION_SETS: dict[str, tuple[list[str], dict[str, Any]]] = {
@@ -34,9 +35,16 @@ def same(a: Any, b: Any) -> bool:
 
 @unittest.skipUnless(KK, "norvane-kk is not built")
 class MatchesBatchChecker(unittest.TestCase):
-    def test_every_file_every_key(self) -> None:
-        files = corpus_files() + example_files()
-        self.assertGreater(len(files), 3)
+    def test_every_example_file_every_key(self) -> None:
+        self.assertGreater(len(example_files()), 3)
+        self.compare(example_files())
+
+    def test_every_corpus_file_every_key(self) -> None:
+        if not corpus_files():
+            self.skipTest(f"no corpus at {CORPUS}")
+        self.compare(corpus_files())
+
+    def compare(self, files: list[Path]) -> None:
         for name, (arguments, options) in OPTION_SETS.items():
             expected = kk_json(files, *arguments)
             got = [entry.to_dict() for entry in norvane.test_files(files, jobs=4, **options)]

@@ -12,7 +12,7 @@ from pathlib import Path
 import numpy as np
 
 import norvane
-from support import EXAMPLES, KK, corpus_files, example_files, kk_json, log_frequencies, rc_circuit
+from support import CORPUS, EXAMPLES, KK, corpus_files, example_files, kk_json, log_frequencies, rc_circuit
 
 
 class ReadExamples(unittest.TestCase):
@@ -32,13 +32,18 @@ class ReadExamples(unittest.TestCase):
         self.assertFalse(s.frequency.flags.writeable)
 
     def test_every_instrument_layout_holds_the_same_spectrum(self) -> None:
-        [reference] = norvane.read(EXAMPLES / "two-arc.dat")
-        for path in sorted((EXAMPLES / "formats").iterdir()):
+        # examples/formats: one spectrum of 15 points written in each layout (to 7 digits).
+        layouts = sorted((EXAMPLES / "formats").iterdir())
+        [reference] = norvane.read(layouts[0])
+        formats = set()
+        for path in layouts:
             with self.subTest(file=path.name):
                 [s] = norvane.read(path)
-                self.assertNotEqual(s.format, "")
-                np.testing.assert_allclose(np.sort(s.frequency), reference.frequency, rtol=1e-4)
-                np.testing.assert_allclose(s.impedance, reference.impedance, rtol=1e-3, atol=1e-3)
+                formats.add(s.format)
+                self.assertEqual(len(s), 15)
+                np.testing.assert_allclose(s.frequency, reference.frequency, rtol=1e-6)
+                np.testing.assert_allclose(s.impedance, reference.impedance, rtol=1e-6)
+        self.assertGreaterEqual(len(formats), len(layouts) - 1)
 
     def test_paths_bytes_and_path_objects_read_alike(self) -> None:
         path = EXAMPLES / "two-arc-drift.dat"
@@ -51,9 +56,9 @@ class ReadExamples(unittest.TestCase):
         self.assertEqual(by_bytes.file, "drift.dat")
 
     def test_files_of_several_spectra_give_one_spectrum_each(self) -> None:
-        many = [p for p in corpus_files() + example_files() if self._count(p) > 1]
+        many = [p for p in corpus_files() if self._count(p) > 1]
         if not many:
-            self.skipTest("no file of several spectra here")
+            self.skipTest(f"no file of several spectra in the corpus at {CORPUS}")
         for path in many:
             with self.subTest(file=path.name), warnings.catch_warnings(record=True):
                 warnings.simplefilter("always")
