@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and tries it from there: the installed norvane-kk
 # (--version, a batch and a report on the installed examples), the manual pages, the copyright
-# file and the changelog, that no file of the shared instrument-file corpus is installed, and,
+# file and the changelog, that no file of the shared instrument-file corpus is installed, the
+# Python module (imported from the prefix by /usr/bin/python3, its results as norvane-kk's), and,
 # where the tools are present, the desktop entry, the AppStream metainfo (--pedantic), the MIME
 # entry, the names after the application ID, and the Debian package with lintian. Any error or
 # warning of a validator fails the check.
@@ -70,7 +71,7 @@ r.update(file=s.file, format=s.format)
 print(json.dumps(r, separators=(",", ":")))' "$docs/examples/two-arc.dat" "$packages") || fail "the installed Python module failed"
   [[ $(/usr/bin/python3 -c 'import json, sys; print(json.loads(sys.argv[1]) == json.loads(sys.argv[2]))' "$expected" "$got") == True ]] ||
     fail "the installed Python module and norvane-kk differ: $got / $expected"
-  echo "installed Python module: $(basename "$(dirname "$packages")")/dist-packages/norvane, results as norvane-kk's"
+  echo "installed Python module ${packages#"$scratch"/}/norvane: results as norvane-kk's"
 }
 check_python "$prefix/lib/python3/dist-packages"
 
@@ -133,6 +134,7 @@ if [[ $deb -eq 1 ]] && command -v dpkg-shlibdeps >/dev/null; then
   check_tree "$scratch/root/usr"
   if [[ -d $scratch/root/usr/lib/python3/dist-packages/norvane ]]; then
     [[ $depends == *python3-numpy* ]] || fail "the package holds the Python module but does not depend on numpy: $depends"
+    check_python "$scratch/root/usr/lib/python3/dist-packages"
   fi
   echo "Debian package $(basename "$package"): Depends: $depends"
   if command -v lintian >/dev/null; then

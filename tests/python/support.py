@@ -22,9 +22,17 @@ def example_files() -> list[Path]:
     return sorted(p for p in EXAMPLES.rglob("*") if p.is_file() and p.suffix != ".ipynb")
 
 
+# Set to 1 where the corpus would take too long (the build with the sanitizers).
+SKIP_CORPUS = os.environ.get("NORVANE_SKIP_CORPUS") == "1"
+
+
 def corpus_files() -> list[Path]:
-    """The instrument files of the corpus, when it is there."""
-    return sorted(p for p in CORPUS.iterdir() if p.is_file()) if CORPUS.is_dir() else []
+    """The instrument files of the corpus, when it is there and not skipped."""
+    return sorted(p for p in CORPUS.iterdir() if p.is_file()) if CORPUS.is_dir() and not SKIP_CORPUS else []
+
+
+def no_corpus_reason() -> str:
+    return "the corpus is skipped here" if SKIP_CORPUS else f"no corpus at {CORPUS}"
 
 
 def kk_json(paths: list[Path], *arguments: str) -> list[dict[str, Any]]:

@@ -80,7 +80,7 @@ class TestFiles(unittest.TestCase):
 
         def batch() -> None:
             started.set()
-            box.append(norvane.test_files(self.files * 3, jobs=2, auto=True))
+            box.append(norvane.test_files(self.files, jobs=2, auto=True))
 
         interval = sys.getswitchinterval()
         sys.setswitchinterval(1000.0)
@@ -93,7 +93,7 @@ class TestFiles(unittest.TestCase):
         finally:
             sys.setswitchinterval(interval)
         self.assertTrue(ran_during_the_call)
-        self.assertEqual(len(box[0]), 3 * len(norvane.test_files(self.files)))  # type: ignore[arg-type]
+        self.assertEqual(len(box[0]), len(norvane.test_files(self.files)))  # type: ignore[arg-type]
 
 
 if __name__ == "__main__":

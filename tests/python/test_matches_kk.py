@@ -8,7 +8,7 @@ from pathlib import Path
 from typing import Any
 
 import norvane
-from support import CORPUS, KK, corpus_files, example_files, kk_json
+from support import KK, corpus_files, example_files, kk_json, no_corpus_reason
 
 # norvane-kk's options and the same as keywords of the module.
 OPTION_SETS: dict[str, tuple[list[str], dict[str, Any]]] = {
@@ -41,7 +41,7 @@ class MatchesBatchChecker(unittest.TestCase):
 
     def test_every_corpus_file_every_key(self) -> None:
         if not corpus_files():
-            self.skipTest(f"no corpus at {CORPUS}")
+            self.skipTest(no_corpus_reason())
         self.compare(corpus_files())
 
     def compare(self, files: list[Path]) -> None:

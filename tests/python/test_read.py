@@ -12,7 +12,8 @@ from pathlib import Path
 import numpy as np
 
 import norvane
-from support import CORPUS, EXAMPLES, KK, corpus_files, example_files, kk_json, log_frequencies, rc_circuit
+from support import (EXAMPLES, KK, corpus_files, example_files, kk_json, log_frequencies, no_corpus_reason,
+                     rc_circuit)
 
 
 class ReadExamples(unittest.TestCase):
@@ -58,7 +59,7 @@ class ReadExamples(unittest.TestCase):
     def test_files_of_several_spectra_give_one_spectrum_each(self) -> None:
         many = [p for p in corpus_files() if self._count(p) > 1]
         if not many:
-            self.skipTest(f"no file of several spectra in the corpus at {CORPUS}")
+            self.skipTest(f"no file of several spectra: {no_corpus_reason()}")
         for path in many:
             with self.subTest(file=path.name), warnings.catch_warnings(record=True):
                 warnings.simplefilter("always")
