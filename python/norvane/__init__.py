@@ -131,3 +131,7 @@ test_files.__signature__ = _options_signature(  # type: ignore[attr-defined]
 test.__doc__ = (test.__doc__ or "") + _OPTIONS_DOC
 test_files.__doc__ = (test_files.__doc__ or "") + _OPTIONS_DOC
 del _positional
+# The classes are the package's, whichever file defines them.
+for _class in (Criterion, Result, Spectrum):
+    _class.__module__ = __name__
+del _class

@@ -18,11 +18,15 @@ namespace {
 std::string pathText(const py::handle& path, const char* what)
 {
     const py::module_ os = py::module_::import("os");
+    std::string text;
     try {
-        return py::cast<std::string>(os.attr("fsdecode")(os.attr("fspath")(path)));
+        text = py::cast<std::string>(os.attr("fsdecode")(os.attr("fspath")(path)));
     } catch (py::error_already_set&) {
         throw py::value_error(std::string(what) + " must be a path (str, bytes or os.PathLike)");
     }
+    // The file system would see the name only up to the NUL: another file than the one named.
+    if (text.find('\0') != std::string::npos) throw py::value_error(std::string(what) + " holds a NUL character");
+    return text;
 }
 
 bool isPath(const py::handle& value)

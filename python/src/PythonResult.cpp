@@ -207,8 +207,9 @@ ResultRecord MakeRecord(engine::TestResult result, const engine::Spectrum& spect
 void BindResult(py::module_& m)
 {
     bindCriterion(m);
-    py::class_<ResultRecord> c(m, "Result", R"doc(
-What one KK test found: the verdict and its reason, the count of time constants, mu, the noise
+    py::class_<ResultRecord> c(
+        m, "Result",
+        R"doc(What one KK test found: the verdict and its reason, the count of time constants, mu, the noise
 estimate, the chi-square, and over the test range the model and the relative residuals.
 
 to_dict() gives the values under the keys of one line of `norvane-kk --json`.
@@ -216,8 +217,8 @@ to_dict() gives the values under the keys of one line of `norvane-kk --json`.
     bindSummary(c);
     bindArrays(c);
     bindPlace(c);
-    c.def("to_dict", &toDict, R"doc(
-The result as norvane-kk --json writes it: file, format, points, fit_first, fit_last, num_tau,
+    c.def("to_dict", &toDict,
+          R"doc(The result as norvane-kk --json writes it: file, format, points, fit_first, fit_last, num_tau,
 chi_sq, max_abs_rel_re, max_abs_rel_im, spectrum, test, mu, noise_pct, verdict, verdict_tau
 and reason; reals that are not finite are None.
 )doc");

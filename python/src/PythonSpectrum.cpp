@@ -51,8 +51,8 @@ engine::Spectrum SpectrumFromArrays(const py::handle& frequency, const py::handl
 
 void BindSpectrum(py::module_& m)
 {
-    py::class_<engine::Spectrum, SpectrumHandle>(m, "Spectrum", R"doc(
-One impedance spectrum: frequencies and complex impedances, point by point.
+    py::class_<engine::Spectrum, SpectrumHandle>(
+        m, "Spectrum", R"doc(One impedance spectrum: frequencies and complex impedances, point by point.
 
 A spectrum read from a file (norvane.read) holds its points in ascending frequency and says
 which spectrum of the file it is. One made by hand, Spectrum(frequency, impedance), keeps the
@@ -60,8 +60,7 @@ order given; the test orders the points by frequency itself. A spectrum does not
 made: its arrays are read-only views.
 )doc")
         .def(py::init(&makeSpectrum), py::arg("frequency"), py::arg("impedance"), py::kw_only(),
-             py::arg("label") = std::string(), R"doc(
-Spectrum(frequency, impedance, *, label="")
+             py::arg("label") = std::string(), R"doc(Spectrum(frequency, impedance, *, label="")
 
 frequency: the frequencies in Hz (real, finite, above 0); impedance: Z' + jZ'' in ohm as
 measured (Z'' negative for capacitive behaviour), one per frequency. Raises ValueError when

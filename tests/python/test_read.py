@@ -108,6 +108,11 @@ class Refused(unittest.TestCase):
         for value in (3, None, ["a.dat"]):
             with self.subTest(value=value), self.assertRaisesRegex(ValueError, "path must be a path"):
                 norvane.read(value)  # type: ignore[arg-type]
+        # Cut at the NUL, the name would read another file, which exists.
+        with self.assertRaisesRegex(ValueError, "path holds a NUL character"):
+            norvane.read(str(EXAMPLES / "two-arc.dat") + "\0.csv")
+        with self.assertRaisesRegex(ValueError, "each of paths holds a NUL character"):
+            norvane.test_files([str(EXAMPLES / "two-arc.dat") + "\0"])
 
 
 class HandMade(unittest.TestCase):
