@@ -5,8 +5,7 @@
 # Python module (imported from the prefix by the Python it was built for, its results as
 # norvane-kk's), and, where the tools are present, the desktop entry, the AppStream metainfo
 # (--pedantic), the MIME entry, the names after the application ID, and the Debian package with
-# lintian. Any error or
-# warning of a validator fails the check.
+# lintian. Any error or warning of a validator fails the check.
 #   scripts/check-install.sh BUILD_DIR [--deb]
 # NORVANE_CORPUS_DIR names the corpus folder when it is not ../shared/corpus beside the tree.
 set -euo pipefail

@@ -108,7 +108,8 @@ def test_files(paths: Union[PathLike, Iterable[PathLike]], *, jobs: int = 1,
     tested spectrum, and a FileRefused (returned, not raised) for a file that is refused or a
     spectrum that could not be tested; both have .file, .spectrum and .to_dict(). The work is
     done on threads of its own with the interpreter released, so other Python threads run
-    meanwhile. settings and the options are those of read() and test().
+    meanwhile; Ctrl-C (a notebook's Interrupt) starts no further file and raises
+    KeyboardInterrupt. settings and the options are those of read() and test().
     """
     return _norvane.test_files(paths, jobs, settings, options)
 

@@ -52,12 +52,12 @@ std::vector<BatchEntry> testFileCaught(const std::string& path, const engine::Te
 }  // namespace
 
 std::vector<BatchEntry> TestFiles(const std::vector<std::string>& paths, const engine::TestOptions& options,
-                                  const engine::GenericLayout& layout, unsigned jobs)
+                                  const engine::GenericLayout& layout, unsigned jobs, const std::atomic<bool>& stop)
 {
     std::vector<std::vector<BatchEntry>> perFile(paths.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
-        for (std::size_t k = next++; k < paths.size(); k = next++)
+        for (std::size_t k = next++; k < paths.size() && !stop; k = next++)
             perFile[k] = testFileCaught(paths[k], options, layout);
     };
     const std::size_t threads = std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(paths.size(), 1));

@@ -2,6 +2,7 @@
 // file, in input order, without Python's help (so the caller can let go of the interpreter).
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,9 +24,10 @@ struct BatchEntry {
 };
 
 /// Every spectrum of each file of `paths` tested with `options`, `jobs` files at a time (at
-/// least one thread, at most one per file), in input order. Touches no Python object.
+/// least one thread, at most one per file), in input order. Once `stop` is set no further file
+/// is started, and what was tested is returned. Touches no Python object.
 [[nodiscard]] std::vector<BatchEntry> TestFiles(const std::vector<std::string>& paths,
                                                 const engine::TestOptions& options, const engine::GenericLayout& layout,
-                                                unsigned jobs);
+                                                unsigned jobs, const std::atomic<bool>& stop);
 
 }  // namespace norvane::python

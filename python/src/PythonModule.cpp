@@ -1,4 +1,10 @@
 // The extension _norvane: norvane.read, norvane.test and norvane.test_files over the engine.
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -127,17 +133,54 @@ unsigned jobCount(const py::object& jobs)
     return py::cast<unsigned>(jobs);
 }
 
+// TestFiles on a thread of its own while this one, the interpreter released, looks for Ctrl-C
+// (a notebook's Interrupt) every few hundredths of a second: then no further file is started
+// and KeyboardInterrupt is raised once the files being tested are done.
+std::vector<BatchEntry> testInterruptibly(const std::vector<std::string>& files, const engine::TestOptions& options,
+                                          const engine::GenericLayout& layout, unsigned threads)
+{
+    std::atomic<bool> stop{false};
+    std::vector<BatchEntry> entries;
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::exception_ptr failure;
+    {
+        py::gil_scoped_release released;
+        std::thread runner([&] {
+            try {
+                entries = TestFiles(files, options, layout, threads, stop);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            const std::lock_guard<std::mutex> lock(mutex);
+            done = true;
+            finished.notify_one();
+        });
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!finished.wait_for(lock, std::chrono::milliseconds(50), [&] { return done; })) {
+            lock.unlock();
+            {
+                const py::gil_scoped_acquire acquired;
+                if (PyErr_CheckSignals() != 0) stop = true;
+            }
+            lock.lock();
+        }
+        lock.unlock();
+        runner.join();
+    }
+    if (failure) std::rethrow_exception(failure);
+    if (stop || PyErr_CheckSignals() != 0) throw py::error_already_set();
+    return entries;
+}
+
 py::list testFiles(const py::object& paths, const py::object& jobs, const py::object& settings, const py::dict& options)
 {
     const std::vector<std::string> files = pathList(paths);
     const unsigned threads = jobCount(jobs);
     const engine::TestOptions testOptions = TestOptionsFrom(options);
     const engine::GenericLayout layout = layoutFor(settings);
-    std::vector<BatchEntry> entries;
-    {
-        py::gil_scoped_release released;
-        entries = TestFiles(files, testOptions, layout, threads);
-    }
+    std::vector<BatchEntry> entries = testInterruptibly(files, testOptions, layout, threads);
     py::list out;
     for (BatchEntry& e : entries)
         out.append(e.result ? py::cast(std::move(*e.result)) : FileRefusedError(e.error, e.file, e.spectrum));

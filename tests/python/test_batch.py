@@ -3,6 +3,7 @@ refused ones as FileRefused entries, and the interpreter free for other threads 
 
 from __future__ import annotations
 
+import _thread
 import sys
 import threading
 import unittest
@@ -94,6 +95,30 @@ class TestFiles(unittest.TestCase):
             sys.setswitchinterval(interval)
         self.assertTrue(ran_during_the_call)
         self.assertEqual(len(box[0]), len(norvane.test_files(self.files)))  # type: ignore[arg-type]
+
+    def test_an_interrupt_ends_the_batch_with_keyboard_interrupt(self) -> None:
+        # As Ctrl-C or a notebook's Interrupt would: a thread trips the interrupt while the batch
+        # has the interpreter released; the module works on afterwards.
+        # (With the long switch interval the interrupter runs only once the batch has let go of
+        # the interpreter.)
+        gate = threading.Event()
+
+        def interrupt() -> None:
+            gate.wait()
+            _thread.interrupt_main()
+
+        interval = sys.getswitchinterval()
+        sys.setswitchinterval(1000.0)
+        try:
+            interrupter = threading.Thread(target=interrupt)
+            interrupter.start()
+            gate.set()
+            with self.assertRaises(KeyboardInterrupt):
+                norvane.test_files(self.files * 20, jobs=1, auto=True)
+            interrupter.join()
+        finally:
+            sys.setswitchinterval(interval)
+        self.assertIsInstance(norvane.test_files(self.files[:1], jobs=2)[0], norvane.Result)
 
 
 if __name__ == "__main__":
