@@ -1,6 +1,7 @@
 // norvane.Spectrum.
 #include "PythonSpectrum.h"
 
+#include <pybind11/complex.h>
 #include <pybind11/stl.h>
 
 #include "NumpyArrays.h"
@@ -36,6 +37,35 @@ std::vector<std::string> descriptionLines(const engine::Spectrum& s)
     for (const std::string& line : s.description)
         if (!line.empty()) lines.push_back(line);
     return lines;
+}
+
+// What pickle keeps of a spectrum, and the spectrum again from it (for copies and for other
+// processes, as multiprocessing sends them).
+py::tuple stateOf(const engine::Spectrum& s)
+{
+    return py::make_tuple(s.frequency, s.impedance, s.weightRe, s.weightIm, s.index, s.count, s.label, s.format, s.file,
+                          s.description, s.warnings, s.warningCount);
+}
+
+SpectrumHandle fromState(const py::tuple& state)
+{
+    constexpr std::size_t Fields = 12;
+    if (state.size() != Fields) throw py::value_error("not the state of a norvane.Spectrum");
+    auto s = std::make_shared<engine::Spectrum>();
+    s->frequency = state[0].cast<std::vector<double>>();
+    s->impedance = state[1].cast<std::vector<std::complex<double>>>();
+    s->weightRe = state[2].cast<std::vector<double>>();
+    s->weightIm = state[3].cast<std::vector<double>>();
+    s->index = state[4].cast<int>();
+    s->count = state[5].cast<int>();
+    s->label = state[6].cast<std::string>();
+    s->format = state[7].cast<std::string>();
+    s->file = state[8].cast<std::string>();
+    s->description = state[9].cast<std::vector<std::string>>();
+    s->warnings = state[10].cast<std::vector<std::string>>();
+    s->warningCount = state[11].cast<std::size_t>();
+    if (const auto problem = engine::SpectrumProblem(*s)) throw py::value_error(*problem);
+    return s;
 }
 
 }  // namespace
@@ -96,6 +126,7 @@ the arrays differ in length, hold fewer than 5 points, or hold values that are n
             "warnings", [](const engine::Spectrum& s) { return s.warnings; },
             "What the reader said about the file without refusing it (\"File holds 21 of 56 "
             "points\", lines it dropped, ...).")
+        .def(py::pickle(&stateOf, &fromState))
         .def("__len__", [](const engine::Spectrum& s) { return s.size(); })
         .def("__repr__", [](const engine::Spectrum& s) { return reprOf(s); });
 }

@@ -3,7 +3,9 @@ refused with norvane-kk's reason, and Spectrum objects made by hand."""
 
 from __future__ import annotations
 
+import copy
 import os
+import pickle
 import tempfile
 import unittest
 import warnings
@@ -124,6 +126,16 @@ class HandMade(unittest.TestCase):
         np.testing.assert_array_equal(s.impedance, z)
         self.assertEqual((s.label, s.format, s.file, s.index), ("cycle 3", "", "", 1))
         self.assertIn("20 points", repr(s))
+
+    def test_a_spectrum_pickles_and_copies_whole(self) -> None:
+        [read] = norvane.read(EXAMPLES / "two-arc-drift.dat")
+        for s in (pickle.loads(pickle.dumps(read)), copy.deepcopy(read)):
+            np.testing.assert_array_equal(s.frequency, read.frequency)
+            np.testing.assert_array_equal(s.impedance, read.impedance)
+            self.assertEqual((s.file, s.format, s.index, s.count, s.label, s.description, s.warnings),
+                             (read.file, read.format, read.index, read.count, read.label, read.description,
+                              read.warnings))
+            self.assertEqual(norvane.test(s, auto=True).to_dict(), norvane.test(read, auto=True).to_dict())
 
     def test_a_spectrum_that_cannot_be_tested_is_not_made(self) -> None:
         f = log_frequencies(20)
