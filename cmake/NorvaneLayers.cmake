@@ -101,6 +101,21 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     COMPILE_OPTIONS "-ffp-contract=off")
 endif()
 
+# The engine's public headers are plain values for every face, a Python binding among them: they
+# reach none of the desktop's shared state, no form and no platform seam. One file that includes
+# them all is compiled under the check of what it read.
+set(_engine_api_headers Spectrum.h GenericLayout.h ReadSpectra.h TestOptions.h TestResult.h RunTest.h
+                        SeriesAnalysis.h Pictures.h ImageExport.h ResultColumns.h)
+set(_engine_api_source "// The engine's public headers, compiled together to check what they include.\n")
+foreach(_header IN LISTS _engine_api_headers)
+  string(APPEND _engine_api_source "#include \"engine/${_header}\"\n")
+endforeach()
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/engine_api_headers.cpp CONTENT "${_engine_api_source}")
+add_library(norvane_engine_api OBJECT ${PROJECT_BINARY_DIR}/engine_api_headers.cpp)
+target_include_directories(norvane_engine_api PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_compile_features(norvane_engine_api PRIVATE cxx_std_20)
+norvane_check_includes(norvane_engine_api engine "util;core;engine;!core/SharedState.h;!core/Platform.h")
+
 add_library(norvane_logic STATIC ${NORVANE_ALL_OBJECTS})
 target_include_directories(norvane_logic PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_features(norvane_logic PUBLIC cxx_std_20)

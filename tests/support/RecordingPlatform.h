@@ -1,6 +1,7 @@
 // Recording fakes of the platform seams: what the logic showed, set and asked for, for tests.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <map>
 #include <optional>
