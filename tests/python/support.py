@@ -58,3 +58,14 @@ def rc_circuit(frequency: np.ndarray, r0: float = 20.0, arcs: tuple[tuple[float,
 def log_frequencies(points: int = 50, high: float = 1e5, low: float = 1e-2) -> np.ndarray:
     """Frequencies from high to low, evenly spaced in log, as a sweep measures them."""
     return np.logspace(np.log10(high), np.log10(low), points)
+
+
+def write_cycles(path: Path, points: tuple[int, ...]) -> None:
+    """A delimited file of one sweep per entry of `points` (that many points of one RC arc each),
+    told apart by a "cycle number" column, as an EC-Lab export writes them."""
+    f = log_frequencies(max(points), 1e5, 1e-2)
+    z = rc_circuit(f, 20.0, ((100.0, 1e-6),))
+    lines = ["freq/Hz,Re(Z)/Ohm,-Im(Z)/Ohm,cycle number"]
+    for cycle, count in enumerate(points, start=1):
+        lines += [f"{f[k]:.9g},{z[k].real:.9g},{-z[k].imag:.9g},{cycle}" for k in range(count)]
+    path.write_text("\n".join(lines) + "\n")

@@ -4,13 +4,15 @@ refused ones as FileRefused entries, and the interpreter free for other threads 
 from __future__ import annotations
 
 import _thread
+import concurrent.futures
 import sys
+import tempfile
 import threading
 import unittest
 from pathlib import Path
 
 import norvane
-from support import corpus_files, example_files
+from support import KK, corpus_files, example_files, kk_json, write_cycles
 
 
 def entry_key(entry: object) -> dict:
@@ -59,6 +61,37 @@ class TestFiles(unittest.TestCase):
         self.assertIsInstance(entries[1], norvane.Result)
         self.assertEqual(norvane.test_files(str(self.files[0]))[0].to_dict(), entries[1].to_dict())
         self.assertEqual(norvane.test_files([]), [])
+
+    def test_a_refused_spectrum_is_an_entry_between_the_others(self) -> None:
+        with tempfile.TemporaryDirectory() as folder:
+            path = Path(folder, "cycles.csv")
+            write_cycles(path, (20, 3, 20))
+            entries = norvane.test_files([path])
+            self.assertEqual([type(e) for e in entries], [norvane.Result, norvane.FileRefused, norvane.Result])
+            self.assertEqual((entries[1].file, entries[1].spectrum), (str(path), 2))
+            self.assertEqual([e.spectrum for e in entries], [1, 2, 3])
+            if KK:
+                self.assertEqual([e.to_dict() for e in entries], kk_json([path]))
+
+    def test_tests_from_several_python_threads_equal_those_made_one_by_one(self) -> None:
+        def outcome(spectrum: norvane.Spectrum) -> object:
+            try:
+                return norvane.test(spectrum, auto=True).to_dict()
+            except ValueError as error:
+                return str(error)
+
+        spectra = [s for path in self.files for s in self._readable(path)]
+        alone = [outcome(s) for s in spectra]
+        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+            together = list(pool.map(outcome, spectra))
+        self.assertEqual(together, alone)
+
+    @staticmethod
+    def _readable(path: Path) -> list[norvane.Spectrum]:
+        try:
+            return norvane.read(path)
+        except norvane.FileRefused:
+            return []
 
     def test_bad_arguments_raise_value_error(self) -> None:
         cases = {"jobs zero": ({"jobs": 0}, "jobs must be"), "jobs text": ({"jobs": "2"}, "jobs must be"),

@@ -15,7 +15,7 @@ import numpy as np
 
 import norvane
 from support import (EXAMPLES, KK, corpus_files, example_files, kk_json, log_frequencies, no_corpus_reason,
-                     rc_circuit)
+                     rc_circuit, write_cycles)
 
 
 class ReadExamples(unittest.TestCase):
@@ -69,6 +69,23 @@ class ReadExamples(unittest.TestCase):
                 self.assertTrue(spectra)
                 self.assertTrue(all(s.count == spectra[0].count > 1 for s in spectra))
                 self.assertEqual(sorted({s.index for s in spectra}), [s.index for s in spectra])
+
+    def test_a_refused_spectrum_among_others_is_left_out_with_a_warning(self) -> None:
+        with tempfile.TemporaryDirectory() as folder:
+            path = Path(folder, "cycles.csv")
+            write_cycles(path, (20, 3, 20))
+            with warnings.catch_warnings(record=True) as caught:
+                warnings.simplefilter("always")
+                spectra = norvane.read(path)
+            self.assertEqual([(s.index, s.count, len(s)) for s in spectra], [(1, 3, 20), (3, 3, 20)])
+            self.assertEqual(spectra[1].label, "cycle number 3")
+            [warning] = caught
+            self.assertIs(warning.category, norvane.SpectrumRefusedWarning)
+            self.assertIn(": spectrum 2: ", str(warning.message))
+            self.assertEqual(warning.filename, __file__)
+            if KK:
+                refused = [line for line in kk_json([path]) if "error" in line]
+                self.assertEqual(str(warning.message), f"{path}: spectrum 2: {refused[0]['error']}")
 
     @staticmethod
     def _count(path: Path) -> int:
