@@ -2,6 +2,7 @@
 #include "PythonResult.h"
 
 #include <cmath>
+#include <variant>
 
 #include <pybind11/stl.h>
 
@@ -36,26 +37,21 @@ std::string testName(const ResultRecord& r)
     return std::string(engine::TestKindNames.at(static_cast<std::size_t>(r.result.summary.kind)));
 }
 
+// The columns of the engine's one table, as norvane-kk's JSON writes them.
 py::dict toDict(const ResultRecord& r)
 {
-    const engine::TestResult& t = r.result;
     py::dict d;
-    d["file"] = r.file;
-    d["format"] = r.format;
-    d["points"] = t.points;
-    d["fit_first"] = t.first;
-    d["fit_last"] = t.last;
-    d["num_tau"] = t.summary.numTau;
-    d["chi_sq"] = jsonReal(t.chiSq);
-    d["max_abs_rel_re"] = jsonReal(Percent * t.maxAbsResidualRe);
-    d["max_abs_rel_im"] = jsonReal(Percent * t.maxAbsResidualIm);
-    d["spectrum"] = r.spectrum;
-    d["test"] = testName(r);
-    d["mu"] = jsonReal(t.summary.mu);
-    d["noise_pct"] = jsonReal(t.summary.noisePct);
-    d["verdict"] = verdictName(r);
-    d["verdict_tau"] = t.summary.verdictTau;
-    d["reason"] = t.summary.reason;
+    for (const engine::ResultColumn& column : engine::ResultColumns()) {
+        const engine::ColumnValue value = column.value(r.row);
+        py::object item;
+        if (const auto* text = std::get_if<std::string>(&value))
+            item = py::str(*text);
+        else if (const auto* whole = std::get_if<std::int64_t>(&value))
+            item = py::int_(*whole);
+        else
+            item = jsonReal(std::get<double>(value));
+        d[py::str(std::string(column.key))] = item;
+    }
     return d;
 }
 
@@ -152,10 +148,10 @@ void bindSummary(py::class_<ResultRecord>& c)
             "chi_sq", [](const ResultRecord& r) { return r.result.chiSq; },
             "The weighted mean square of the residuals per point.")
         .def_property_readonly(
-            "max_abs_rel_re", [](const ResultRecord& r) { return Percent * r.result.maxAbsResidualRe; },
+            "max_abs_rel_re", [](const ResultRecord& r) { return r.row.maxAbsRelRePct; },
             "The largest |residual| of Z' over the points in the fit, in percent.")
         .def_property_readonly(
-            "max_abs_rel_im", [](const ResultRecord& r) { return Percent * r.result.maxAbsResidualIm; },
+            "max_abs_rel_im", [](const ResultRecord& r) { return r.row.maxAbsRelImPct; },
             "The largest |residual| of Z'' over the points in the fit, in percent.")
         .def_property_readonly("criteria", &criteria,
                                "The criteria of the verdict by name (running_mean, largest_residual), each a "
@@ -183,10 +179,15 @@ void bindPlace(py::class_<ResultRecord>& c)
         .def_property_readonly(
             "fit_last", [](const ResultRecord& r) { return r.result.last; },
             "The last point of the test range (1-based, inclusive).")
-        .def_readonly("file", &ResultRecord::file, "The file the spectrum was read from; empty for one made by hand.")
-        .def_readonly("format", &ResultRecord::format, "The format the file was read as.")
+        .def_property_readonly(
+            "file", [](const ResultRecord& r) { return r.row.file; },
+            "The file the spectrum was read from; empty for one made by hand.")
+        .def_property_readonly(
+            "format", [](const ResultRecord& r) { return r.row.format; }, "The format the file was read as.")
         .def_readonly("label", &ResultRecord::label, "The spectrum's label (Spectrum.label).")
-        .def_readonly("spectrum", &ResultRecord::spectrum, "Which spectrum of its file was tested (1-based).");
+        .def_property_readonly(
+            "spectrum", [](const ResultRecord& r) { return r.row.spectrum; },
+            "Which spectrum of its file was tested (1-based).");
 }
 
 }  // namespace
@@ -196,11 +197,9 @@ ResultRecord MakeRecord(engine::TestResult result, const engine::Spectrum& spect
     ResultRecord r;
     r.residualRePct = inPercent(result.residualRe);
     r.residualImPct = inPercent(result.residualIm);
+    r.row = engine::RowOf(spectrum, result);
     r.result = std::move(result);
-    r.file = spectrum.file;
-    r.format = spectrum.format;
     r.label = spectrum.label;
-    r.spectrum = spectrum.index;
     return r;
 }
 

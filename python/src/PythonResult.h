@@ -7,6 +7,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include "engine/ResultColumns.h"
 #include "engine/Spectrum.h"
 #include "engine/TestResult.h"
 
@@ -20,10 +21,9 @@ struct ResultRecord {
     /// The relative residuals in percent, as the residual graph draws them.
     std::vector<double> residualRePct;
     std::vector<double> residualImPct;
-    std::string file;
-    std::string format;
+    /// The columns of norvane-kk's line: file, format, spectrum, the largest residuals in percent...
+    engine::ResultRow row;
     std::string label;
-    int spectrum = 1;
 };
 
 /// The record of `result`, which RunTest gave for `spectrum`.
