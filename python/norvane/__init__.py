@@ -133,6 +133,6 @@ test.__doc__ = (test.__doc__ or "") + _OPTIONS_DOC
 test_files.__doc__ = (test_files.__doc__ or "") + _OPTIONS_DOC
 del _positional
 # The classes are the package's, whichever file defines them.
-for _class in (Criterion, Result, Spectrum):
+for _class in (Criterion, FileRefused, Result, Spectrum, SpectrumRefusedWarning):
     _class.__module__ = __name__
 del _class
