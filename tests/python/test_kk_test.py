@@ -125,6 +125,7 @@ class Options(unittest.TestCase):
             "infinite frequency": ((inf_f, z), {}, "not finite at point 1"),
             "NaN impedance": ((f, nan_z), {}, "impedance that is not finite at point 4"),
             "too few points": ((f[:4], z[:4]), {}, "at least 5 points"),
+            "too many points": ((np.logspace(6, -3, 801), np.full(801, 10 - 1j)), {}, "at most 800"),
             "complex frequency": ((f.astype(complex), z), {}, "frequency must be a one-dimensional array of real"),
             "text frequency": ((["a"] * 50, z), {}, "frequency must be"),
             "two-dimensional": ((np.vstack([f, f]), z), {}, "frequency must be"),
