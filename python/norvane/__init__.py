@@ -93,9 +93,9 @@ def test(spectrum: Any, impedance: Any = None, /, **options: Any) -> Result:
     percent, over the test range), .model, .criteria, and .to_dict() (norvane-kk's JSON keys).
 
     Raises ValueError with the reason for arguments that cannot be tested: arrays of
-    different lengths, of fewer than 5 or more than 800 points, frequencies not above 0 or not finite,
-    impedances not finite, an unknown option, an option of the wrong type or value, a test
-    range that holds too few points.
+    different lengths, of fewer than 5 or more than 800 points, frequencies not above 0 or
+    not finite, impedances not finite, an unknown option, an option of the wrong type or
+    value, a test range that holds too few points.
     """
     return _norvane.test(spectrum, impedance, options)
 
