@@ -23,7 +23,7 @@ export QT_QPA_PLATFORM=offscreen
 
 if command -v clang-format >/dev/null 2>&1; then
   echo "== Source layout (.clang-format)"
-  git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'fuzz/*.cpp' 2>/dev/null |
+  git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'fuzz/*.cpp' 'python/*.cpp' 'python/*.h' 2>/dev/null |
     xargs clang-format --dry-run --Werror
 fi
 

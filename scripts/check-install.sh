@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs a build into a temporary prefix and tries it from there: the installed norvane-kk
 # (--version, a batch and a report on the installed examples), the manual pages, the copyright
-# file and the changelog, that no file of the shared instrument-file corpus is installed, and,
-# where the tools are present, the desktop entry, the AppStream metainfo (--pedantic), the MIME
-# entry and the names after the application ID. Any error or warning of a validator fails the
-# check. The Debian packages are checked by scripts/check-debian-packages.sh.
+# file and the changelog, that no file of the shared instrument-file corpus is installed, the
+# Python module (imported from the prefix by the Python it was built for, its results as
+# norvane-kk's), and, where the tools are present, the desktop entry, the AppStream metainfo
+# (--pedantic), the MIME entry and the names after the application ID. Any error or warning of a
+# validator fails the check. The Debian packages are checked by scripts/check-debian-packages.sh.
 #   scripts/check-install.sh BUILD_DIR
 # NORVANE_CORPUS_DIR names the corpus folder when it is not ../shared/corpus beside the tree.
 set -euo pipefail
@@ -50,6 +51,29 @@ lines=$(wc -l <"$scratch/work/batch.txt")
 [[ $lines -ge 3 ]] || { echo "installed norvane-kk tested too few examples" >&2; exit 1; }
 grep -q '<svg' "$scratch/work/report.html" || { echo "the report has no plots" >&2; exit 1; }
 echo "installed norvane-kk: $((lines - 1)) examples tested, report written"
+
+# check_python PACKAGES: the installed module imports from PACKAGES with the Python it was built
+# for and tests the installed example as norvane-kk does.
+python=$(sed -n 's/^Python3_EXECUTABLE:FILEPATH=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+python=${python:-/usr/bin/python3}
+check_python() {
+  local packages=$1
+  [[ -d $packages/norvane ]] || return 0
+  [[ -f $packages/norvane/py.typed && -f $packages/norvane/_norvane.pyi ]] || fail "no type stubs in $packages/norvane"
+  local expected got
+  expected=$("$kk" --json --auto "$docs/examples/two-arc.dat")
+  got=$(cd "$scratch/work" && PYTHONPATH=$packages PYTHONDONTWRITEBYTECODE=1 "$python" -c '
+import json, sys, norvane
+assert norvane.__file__.startswith(sys.argv[2]), norvane.__file__
+[s] = norvane.read(sys.argv[1])
+r = norvane.test(s.frequency, s.impedance, auto=True).to_dict()
+r.update(file=s.file, format=s.format)
+print(json.dumps(r, separators=(",", ":")))' "$docs/examples/two-arc.dat" "$packages") || fail "the installed Python module failed"
+  [[ $("$python" -c 'import json, sys; print(json.loads(sys.argv[1]) == json.loads(sys.argv[2]))' "$expected" "$got") == True ]] ||
+    fail "the installed Python module and norvane-kk differ: $got / $expected"
+  echo "installed Python module ${packages#"$scratch"/}/norvane: results as norvane-kk's"
+}
+check_python "$prefix/lib/python3/dist-packages"
 
 pages=("$prefix"/share/man/man1/*)
 [[ ${#pages[@]} -ge 1 && -f ${pages[0]} ]] || fail "no manual pages installed"

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
+  pybind11-dev python3-dev python3-numpy python3-matplotlib jupyter-nbconvert python3-ipykernel
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
   clang libclang-rt-14-dev clang-format
