@@ -11,7 +11,8 @@
 #   statistics      what the fits say: automatic count, mu, noise, verdict, series, the test run
 #   dialogs         forms and commands without widgets
 #   datafiles       the readers, the writers and the Open command
-set(NORVANE_LAYERS util core graphics representations solvers kk statistics dialogs datafiles)
+#   workbench       the desktop's panels as values: the spectra of open files, the test of them all, settings
+set(NORVANE_LAYERS util core graphics representations solvers kk statistics dialogs datafiles workbench)
 
 set(_norvane_below "")
 set(NORVANE_ALL_OBJECTS "")

@@ -117,6 +117,7 @@ void splitInto(Spectrum& s, std::vector<Spectrum>& out)
         sweep.freq.assign(s.freq.begin() + from, s.freq.begin() + to);
         sweep.zre.assign(s.zre.begin() + from, s.zre.begin() + to);
         sweep.zim.assign(s.zim.begin() + from, s.zim.begin() + to);
+        if (!s.label.empty()) sweep.label = s.label + ", sweep " + std::to_string(i + 1);
         out.push_back(std::move(sweep));
     }
 }

@@ -38,6 +38,9 @@ struct Spectrum {
     std::vector<double> freq;
     std::vector<double> zre;
     std::vector<double> zim;
+    /// What tells this sweep apart from the file's others, as the file names it ("cycle 3",
+    /// "loop 2"); empty when the file says nothing (the sweep's place in the file then tells it).
+    std::string label;
     void add(double f, double re, double im)
     {
         freq.push_back(f);

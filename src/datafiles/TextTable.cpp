@@ -7,6 +7,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -175,6 +176,18 @@ bool UsesDecimalComma(std::string_view line, Separator separator)
     return any;
 }
 
+/// "cycle 3" (or "cycle 3/2" for several sweep-number columns) from the row that starts a sweep.
+static std::string cycleLabel(const std::array<double, MaxCycleColumns>& cycles, std::size_t columns)
+{
+    std::string label;
+    for (std::size_t k = 0; k < columns && k < MaxCycleColumns; ++k) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%.15g", cycles[k]);
+        label += (k == 0 ? "cycle " : "/") + std::string(number);
+    }
+    return label;
+}
+
 TableRows ReadTableRows(const TextLines& text, std::size_t first, std::size_t last, const TableLayout& layout)
 {
     TableRows out;
@@ -208,7 +221,10 @@ TableRows ReadTableRows(const TextLines& text, std::size_t first, std::size_t la
                                       r.emptyImpedance ? std::string(msg::FieldMissing) : std::string(msg::NotANumber)};
             return out;
         }
-        if (!started || r.cycles != cycles) out.spectra.emplace_back();
+        if (!started || r.cycles != cycles) {
+            out.spectra.emplace_back();
+            out.spectra.back().label = cycleLabel(r.cycles, layout.columns.cycles.size());
+        }
         started = true;
         cycles = r.cycles;
         out.spectra.back().add(r.f, r.re, r.im);

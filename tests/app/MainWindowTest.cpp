@@ -94,7 +94,8 @@ void MainWindowTest::openExample(const QString& relative)
 void MainWindowTest::startStateOffersNoDataCommands()
 {
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Norvane"));
-    QCOMPARE(m_window->size(), QSize(613, 461));
+    // Room for the plot and the panels around it.
+    QCOMPARE(m_window->size(), QSize(1040, 720));
     QVERIFY(!enabled(UiItem::Graphics1));
     QVERIFY(!enabled(UiItem::KKTransform1));
     QVERIFY(!enabled(UiItem::SpeedButton2));
@@ -404,6 +405,7 @@ void MainWindowTest::dragZoomsAndATooSmallDragDoesNot()
 void MainWindowTest::tooSmallAreaWarnsOncePerDrawingAttempt()
 {
     openExample(QStringLiteral("two-arc.dat"));
+    norvane::testing::HidePanels(*m_window);
     m_window->resize(200, 140);
     QCOMPARE(countOf(m_messages->warnings, msg::PlotAreaTooSmall), 0);
     QTRY_COMPARE(countOf(m_messages->warnings, msg::PlotAreaTooSmall), 1);

@@ -141,6 +141,7 @@ void ViewsTest::graphModeKeysShowTheirViews()
             200);
     QVERIFY(!m_state->DrawnPoints.empty());
     // A resize draws the same view again, and Ctrl+F1 goes back to the complex plane.
+    norvane::testing::HidePanels(*m_window);
     m_window->resize(700, 500);
     QTRY_VERIFY(m_window->plotArea()->image().width() >= 690 * m_window->plotArea()->devicePixelRatioF());
     QCOMPARE(int(m_state->GraphMode), mode);
