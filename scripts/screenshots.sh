@@ -4,7 +4,7 @@
 #   scripts/screenshots.sh [build-dir] [out-dir]
 # Defaults: build/ and <build-dir>/screenshots/. NORVANE_SCALE=2 runs the program at a device pixel
 # ratio of 2 (QT_SCALE_FACTOR), as on a high-density screen. The stationary example goes to <out-dir>/, the
-# drifting one to <out-dir>/drift/. The program runs in a scratch folder with its own settings
+# drifting one to <out-dir>/drift/, the file of twelve cycles to <out-dir>/series/. The program runs in a scratch folder with its own settings
 # file, on a copy of the example, so that neither the tree nor the user's settings change.
 #
 # The program takes the tour itself when NORVANE_SCREENSHOTS names a folder (the pictures go
@@ -36,4 +36,5 @@ tour() {  # tour <example file> <picture folder>
 
 tour two-arc.dat "$out"
 tour two-arc-drift.dat "$out/drift"
+tour twelve-cycles.mpt "$out/series"
 echo "pictures in $out"

@@ -12,11 +12,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
-#include <QToolBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QProgressDialog>
+#include <QStatusBar>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <filesystem>
@@ -77,9 +77,9 @@ MainWindow::MainWindow(SharedState& state, MainWindowSeams seams, QWidget* paren
     m_diffGate = std::make_unique<OptionalDifferenceGraph>(seams.windows ? *seams.windows : *m_qtWindows,
                                                            m_desktop.showDifferenceGraph);
 
-    m_platform = std::make_unique<Platform>(Platform{*m_messages, *m_status, *m_availability,
-                                                     seams.files ? *seams.files : m_qtFiles, *m_diffGate,
-                                                     m_plot->canvas()});
+    m_platform =
+        std::make_unique<Platform>(Platform{*m_messages, *m_status, *m_availability,
+                                            seams.files ? *seams.files : m_qtFiles, *m_diffGate, m_plot->canvas()});
     m_form1Model = std::make_unique<TransformSettingsForm>(m_state, *m_messages);
     m_form1 = new TransformSettingsDialog(*m_form1Model, this);
     m_zoom = std::make_unique<PlotZoom>(m_state, *m_platform);
@@ -90,8 +90,8 @@ MainWindow::MainWindow(SharedState& state, MainWindowSeams seams, QWidget* paren
     m_plot->setPopupPosition([this](int x, int y) { m_pointPopup->PopupAt(x, y); });
     m_plot->setPickedPoints([this] { return pickedPixels(); });
     m_plot->setHoverText([this](QPoint at) {
-        const std::optional<std::uint16_t> point = m_state.PlotShown ? PickPoint(m_state, at.x(), at.y())
-                                                                     : std::optional<std::uint16_t>{};
+        const std::optional<std::uint16_t> point =
+            m_state.PlotShown ? PickPoint(m_state, at.x(), at.y()) : std::optional<std::uint16_t>{};
         return point ? QString::fromStdString(PointReadoutText(m_state, *point)) : QString();
     });
     createDocks();
@@ -256,8 +256,8 @@ void MainWindow::createPointMenu()
     };
     addItem(points, UiItem::Select1, QStringLiteral("Select &First"), undoable(&PlotPopup::Select1Click));
     addItem(points, UiItem::SelectLast1, QStringLiteral("Select &Last"), undoable(&PlotPopup::SelectLast1Click));
-    addItem(points, UiItem::DeselectPoint1, QStringLiteral("&Deselect Point"), undoable(&PlotPopup::DeselectPoint1Click),
-            QKeySequence(Qt::Key_Space));
+    addItem(points, UiItem::DeselectPoint1, QStringLiteral("&Deselect Point"),
+            undoable(&PlotPopup::DeselectPoint1Click), QKeySequence(Qt::Key_Space));
     addItem(points, UiItem::DeletePoint1, QStringLiteral("D&elete Point"), undoable(&PlotPopup::DeletePoint1Click),
             QKeySequence(Qt::Key_Delete));
     points->addSeparator();
@@ -378,9 +378,8 @@ void MainWindow::createContextMenu()
         {UiItem::DeletePoint1, "Delete Point", &PlotPopup::DeletePoint1Click},
     };
     for (const auto& [item, text, command] : pointItems)
-        addItem(m_popup, item, QString::fromLatin1(text), [this, command = command] {
-            pointCommand([this, command] { ((*m_pointPopup).*command)(); });
-        });
+        addItem(m_popup, item, QString::fromLatin1(text),
+                [this, command = command] { pointCommand([this, command] { ((*m_pointPopup).*command)(); }); });
     addItem(m_popup, UiItem::KKTransformTest1, QStringLiteral("K-K Transform Test"), &MainWindow::DoKKtransform1Click);
 }
 
@@ -583,7 +582,8 @@ void MainWindow::createEditMenu()
     connect(m_undoAction, &QAction::triggered, this, [this] { undoPointCommand(); });
     m_redoAction = edit->addAction(QStringLiteral("&Redo"));
     m_redoAction->setObjectName(QStringLiteral("Redo1"));
-    m_redoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Backspace)});
+    m_redoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Backspace)});
     connect(m_redoAction, &QAction::triggered, this, [this] { redoPointCommand(); });
     edit->addSeparator();
     m_copyPlot = edit->addAction(QStringLiteral("&Copy Plot"));
@@ -683,9 +683,8 @@ void MainWindow::openPaths(const std::vector<std::string>& paths)
     if (!paths.empty() && std::filesystem::is_directory(paths.front(), ec)) m_desktop.lastFolder = paths.front();
     showEntry(0);
     if (!read.refused.empty())
-        m_readout->setText(QStringLiteral("%1 spectra listed; %2 files not read")
-                               .arg(m_entries.size())
-                               .arg(read.refused.size()));
+        m_readout->setText(
+            QStringLiteral("%1 spectra listed; %2 files not read").arg(m_entries.size()).arg(read.refused.size()));
 }
 
 void MainWindow::showEntry(std::size_t i)

@@ -110,6 +110,8 @@ public:
     [[nodiscard]] QAction* testAllAction() const { return m_testAll; }
     [[nodiscard]] QAction* differenceGraphAfterTestAction() const { return m_diffAfterTest; }
     [[nodiscard]] QMenu* recentMenu() const { return m_recentMenu; }
+    /// The panels and the point readout shown again from the state.
+    void refreshPanels();
     /// Writes the desktop settings file now (also done when the window closes).
     void storeDesktopSettings();
 
@@ -147,8 +149,6 @@ private:
     void afterRead();
     /// Runs a point command so that Undo can take it back.
     void pointCommand(const std::function<void()>& command);
-    /// The panels shown again from the state.
-    void refreshPanels();
     void restoreDesktopSettings();
     /// Keys for the tool buttons that have no menu item.
     void addButtonShortcuts();

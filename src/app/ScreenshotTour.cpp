@@ -11,6 +11,7 @@
 
 #include "app/MainWindow.h"
 #include "app/PlotArea.h"
+#include "app/WorkbenchDocks.h"
 #include "dialogs/PointCommands.h"
 
 namespace norvane {
@@ -83,7 +84,21 @@ void ScreenshotTour::run()
     grabModal(QStringLiteral("data-info"), [this] { m_window.SpeedButton5Click(); });
     grabModal(QStringLiteral("about"), [this] { m_window.About1Click(); });
     viewsTour();
+    workbenchTour();
     QApplication::exit(m_ok ? 0 : 1);
+}
+
+void ScreenshotTour::workbenchTour()
+{
+    // Every spectrum of the file tested, the series chart beside the residuals, and the values of
+    // a picked point in the status bar.
+    m_window.testAllSpectra();
+    for (int i = 0; i < 12; ++i) m_window.pointPopup().MovePick(1);
+    m_window.refreshPanels();
+    m_window.plotArea()->present();
+    grabMain(QStringLiteral("workbench-series"));
+    m_window.residualsPane()->raise();
+    grabMain(QStringLiteral("workbench"));
 }
 
 void ScreenshotTour::viewsTour()

@@ -6,6 +6,7 @@
 #include <QResizeEvent>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -19,6 +20,8 @@
 namespace norvane {
 
 namespace {
+
+enum Column { ColumnPlace, ColumnLabel, ColumnVerdict, ColumnPoints, ColumnRange, ColumnFile };
 
 QString text(const std::string& s)
 {
@@ -52,8 +55,8 @@ SpectraPanel::SpectraPanel(QWidget* parent) : QDockWidget(QStringLiteral("Spectr
     m_list->setObjectName(QStringLiteral("SpectraList"));
     m_list->setRootIsDecorated(false);
     m_list->setUniformRowHeights(true);
-    m_list->setHeaderLabels({QStringLiteral("#"), QStringLiteral("File"), QStringLiteral("Label"),
-                             QStringLiteral("Points, range"), QStringLiteral("Verdict")});
+    m_list->setHeaderLabels({QStringLiteral("#"), QStringLiteral("Label"), QStringLiteral("Verdict"),
+                             QStringLiteral("Points"), QStringLiteral("Frequencies"), QStringLiteral("File")});
     m_list->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setWidget(m_list);
     connect(m_list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
@@ -69,20 +72,26 @@ void SpectraPanel::showEntries(const std::vector<SpectrumEntry>& entries, std::s
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const SpectrumEntry& e = entries[i];
         auto* item = new QTreeWidgetItem(m_list);
-        item->setText(0, QString::number(e.spectrum));
-        item->setText(1, text(EntryFileName(e)));
-        item->setToolTip(1, text(e.path));
-        item->setText(2, text(EntryLabel(e)));
-        item->setText(3, text(EntryExtentText(e)));
+        item->setText(ColumnPlace, QString::number(e.spectrum));
+        item->setText(ColumnLabel, text(EntryLabel(e)));
+        item->setText(ColumnPoints, QString::number(e.points));
+        item->setText(ColumnRange, text(EntryRangeText(e)));
+        item->setText(ColumnFile, text(EntryFileName(e)));
+        item->setToolTip(ColumnFile, text(e.path));
         if (e.verdict != TVerdict::vdNone) {
             // The mark is a coloured disc with the verdict's word beside it, so that it is not
             // told by its colour alone.
-            item->setText(4, QStringLiteral("\u25CF ") + text(std::string(VerdictNames[static_cast<int>(e.verdict)])));
-            item->setForeground(4, VerdictColour(e.verdict));
-            item->setToolTip(4, text(e.verdictText));
+            item->setText(ColumnVerdict,
+                          QStringLiteral("\u25CF ") + text(std::string(VerdictNames[static_cast<int>(e.verdict)])));
+            item->setForeground(ColumnVerdict, VerdictColour(e.verdict));
+            item->setToolTip(ColumnVerdict, text(e.verdictText));
         }
         if (i == current) m_list->setCurrentItem(item);
     }
+    // The file's name only where the list holds more than one file.
+    const bool oneFile =
+        std::all_of(entries.begin(), entries.end(), [&](const SpectrumEntry& e) { return e.path == entries[0].path; });
+    m_list->setColumnHidden(ColumnFile, oneFile);
     m_filling = false;
 }
 
@@ -201,12 +210,12 @@ void SeriesPane::draw(QImage& image)
         x.push_back(static_cast<double>(i + 1));
         noise.push_back(m_run.noisePct[i]);
         const double step = i < m_run.flags.changePrevious.size() ? m_run.flags.changePrevious[i]
-                                                                   : std::numeric_limits<double>::quiet_NaN();
+                                                                  : std::numeric_limits<double>::quiet_NaN();
         previous.push_back(100.0 * step);
         marked.push_back(i < m_run.flags.flags.size() && m_run.flags.flags[i] != SeriesFlag::none);
     }
-    ChartSpec spec{"Noise estimate and change against the previous spectrum (%); flagged in red", "spectrum",
-                   false, true};
+    ChartSpec spec{"Noise estimate and change against the previous spectrum (%); flagged in red", "spectrum", false,
+                   true};
     QtCanvas canvas(image, DifferenceGraphFont());
     DrawSeriesChart(canvas, x,
                     {{noise, Color{230, 130, 20}, "noise estimate"}, {previous, Color{31, 90, 170}, "change"}}, marked,

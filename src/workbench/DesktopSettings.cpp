@@ -78,14 +78,20 @@ void setTestValue(DesktopSettings& s, std::string_view key, std::string_view v)
 
 void setValue(DesktopSettings& s, std::string_view key, std::string_view v)
 {
-    if (key == "window.geometry") s.windowGeometry = v;
-    else if (key == "window.layout") s.windowLayout = v;
-    else if (key == "folder.last") s.lastFolder = v;
+    if (key == "window.geometry")
+        s.windowGeometry = v;
+    else if (key == "window.layout")
+        s.windowLayout = v;
+    else if (key == "folder.last")
+        s.lastFolder = v;
     else if (key == RecentKey) {
         if (!v.empty() && s.recentFiles.size() < MaxRecentFiles) s.recentFiles.emplace_back(v);
-    } else if (key == "test.differencegraph") s.showDifferenceGraph = flag(v).value_or(s.showDifferenceGraph);
-    else if (key == "plot.modelline") s.modelAsLine = flag(v).value_or(s.modelAsLine);
-    else if (key.starts_with("test.")) setTestValue(s, key, v);
+    } else if (key == "test.differencegraph")
+        s.showDifferenceGraph = flag(v).value_or(s.showDifferenceGraph);
+    else if (key == "plot.modelline")
+        s.modelAsLine = flag(v).value_or(s.modelAsLine);
+    else if (key.starts_with("test."))
+        setTestValue(s, key, v);
 }
 
 void addLine(std::string& text, std::string_view key, const std::string& value)
@@ -167,7 +173,7 @@ void AddRecentFile(std::vector<std::string>& recent, const std::string& path)
 
 RememberedTestSettings TestSettingsOf(const SharedState& s)
 {
-    return {s.KKTransformKind, s.TransformMode, s.TauPerDecade,  s.AutoNumTau,
+    return {s.KKTransformKind, s.TransformMode,  s.TauPerDecade, s.AutoNumTau,
             s.MuCrit,          s.AddCapacitance, s.AddInductance};
 }
 

@@ -34,14 +34,15 @@ std::vector<ResultRow> ResultPanelRows(const KKTestSummary& s, double chiSq)
 {
     if (s.verdict == TVerdict::vdNone) return {};
     std::vector<ResultRow> rows;
-    rows.push_back({"verdict", std::string(VerdictNames[static_cast<std::size_t>(s.verdict)]), "",
-                    s.verdict != TVerdict::vdFail});
+    rows.push_back(
+        {"verdict", std::string(VerdictNames[static_cast<std::size_t>(s.verdict)]), "", s.verdict != TVerdict::vdFail});
     if (!s.reason.empty()) rows.push_back({"reason", s.reason, "", s.verdict != TVerdict::vdFail});
     std::string count = std::to_string(s.numTau) + (s.automatic ? " (automatic)" : "");
     rows.push_back({"time constants", count, "", true});
     if (s.verdictTau != 0 && s.verdictTau != s.numTau)
         rows.push_back({"verdict at", std::to_string(s.verdictTau) + " time constants", "", true});
-    rows.push_back({"mu", format("%.3f", s.mu), format("%.2f", s.muCrit), s.mu >= s.muCrit});
+    // mu's limit steers the automatic count; below it the verdict can still pass.
+    rows.push_back({"mu", format("%.3f", s.mu), format("%.2f (automatic count)", s.muCrit), true});
     rows.push_back({"noise estimate", format("%.3g %% of |Z|", s.noisePct), "", true});
     rows.push_back({"chi-square", format("%.3E", chiSq), "", true});
     rows.push_back(criterion("running means", s.runningMean, "%.2f"));
@@ -58,9 +59,10 @@ std::string PointReadoutText(const SharedState& s, std::uint16_t i)
     const double modulus = std::hypot(re, im);
     const double phase = std::atan2(im, re) * RadToDeg;
     char text[200];
-    std::snprintf(text, sizeof text, "point %u: f = %s   Z' = %.4g \u03A9   Z'' = %.4g \u03A9   |Z| = %.4g \u03A9   "
-                  "\u03C6 = %.2f\u00B0", static_cast<unsigned>(i), FrequencyText(s.FreqData[i]).c_str(), re, im,
-                  modulus, phase);
+    std::snprintf(text, sizeof text,
+                  "point %u: f = %s   Z' = %.4g \u03A9   Z'' = %.4g \u03A9   |Z| = %.4g \u03A9   "
+                  "\u03C6 = %.2f\u00B0",
+                  static_cast<unsigned>(i), FrequencyText(s.FreqData[i]).c_str(), re, im, modulus, phase);
     std::string out = text;
     if (ResultIsCurrent(s) && i >= s.FitFirst && i <= s.FitLast) {
         auto residualRe = std::make_unique<PointArray>();

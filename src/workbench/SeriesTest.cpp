@@ -25,8 +25,8 @@ bool openEntry(SharedState& s, Platform& p, TransformSettingsForm& form, const S
 {
     const OpenOptions options{.writeSettings = false, .spectrum = e.spectrum};
     ReadOutcome outcome = cache.read && cache.path == e.path
-                              ? OpenReadSpectrum(s, p, form, e.path, *cache.read, options)
-                              : OpenDataFile(s, p, form, e.path, options);
+        ? OpenReadSpectrum(s, p, form, e.path, *cache.read, options)
+        : OpenDataFile(s, p, form, e.path, options);
     if (outcome.read) cache = {e.path, outcome.read};
     return outcome.ok;
 }

@@ -115,11 +115,10 @@ std::string EntryLabel(const SpectrumEntry& e)
     return {};
 }
 
-std::string EntryExtentText(const SpectrumEntry& e)
+std::string EntryRangeText(const SpectrumEntry& e)
 {
-    std::string text = std::to_string(e.points) + (e.points == 1 ? " point" : " points");
-    if (e.points > 0) text += ", " + FrequencyText(e.freqMin) + " to " + FrequencyText(e.freqMax);
-    return text;
+    if (e.points == 0) return {};
+    return FrequencyText(e.freqMin) + " to " + FrequencyText(e.freqMax);
 }
 
 std::string EntryFileName(const SpectrumEntry& e)

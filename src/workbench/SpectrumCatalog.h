@@ -48,8 +48,8 @@ struct CatalogRead {
 
 /// The label a row shows: the file's label, else "sweep N" for a file of several, else "".
 [[nodiscard]] std::string EntryLabel(const SpectrumEntry& entry);
-/// "50 points, 10 mHz to 100 kHz".
-[[nodiscard]] std::string EntryExtentText(const SpectrumEntry& entry);
+/// "10 mHz to 100 kHz"; empty without points.
+[[nodiscard]] std::string EntryRangeText(const SpectrumEntry& entry);
 /// The file's name without its folder.
 [[nodiscard]] std::string EntryFileName(const SpectrumEntry& entry);
 
