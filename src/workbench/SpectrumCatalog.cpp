@@ -8,18 +8,51 @@
 #include "core/Messages.h"
 #include "datafiles/DataFileReader.h"
 #include "datafiles/FormatDispatch.h"
+#include "datafiles/OpenCommand.h"
 #include "dialogs/DataInfoForm.h"
+#include "dialogs/TransformSettingsForm.h"
+#include "graphics/HeadlessCanvas.h"
 
 namespace norvane {
 
 namespace {
 
 // The catalogue reads files only to list them: whatever a reader would warn about is said when
-// the spectrum is opened for real.
+// the spectrum is opened for real, and nothing of the window changes.
 class SilentMessages : public MessageBoxes {
 public:
     void warn(std::string_view) override {}
     void abortWarn(std::string_view) override {}
+};
+class NoStatus : public StatusBar {
+public:
+    void setPanelText(int, std::string_view) override {}
+};
+class NoCommands : public CommandStates {
+public:
+    void setEnabled(UiItem, bool) override {}
+    void setChecked(UiItem, bool) override {}
+    void setAutoPopup(bool) override {}
+};
+class NoFiles : public FileChooser {
+public:
+    std::optional<std::string> chooseOpenFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<std::string> chooseSaveFile(const FileDialogRequest&) override { return std::nullopt; }
+};
+class NoWindows : public ModalWindows {
+public:
+    void showDifferenceGraph() override {}
+};
+
+/// A platform that shows nothing, for the reads that only list a file.
+struct SilentPlatform {
+    SilentMessages messages;
+    NoStatus status;
+    NoCommands commands;
+    NoFiles files;
+    NoWindows windows;
+    HeadlessCanvas canvas;
+    Platform platform{messages, status, commands, files, windows, canvas};
 };
 
 SpectrumEntry entryOf(const std::string& path, const std::vector<double>& freq)
@@ -50,27 +83,30 @@ CatalogRead CatalogFile(const SharedState& settings, const std::string& path)
         out.refused.push_back(refusal(path, std::string(*bytes.problem)));
         return out;
     }
-    // A scratch copy carries the file settings the generic layout is read with; the reader
-    // writes its points into it, never into the window's data set.
+    // The file is opened as the Open command opens it, with every check of its completion, but
+    // into a copy that carries the window's file settings, never into the window's data set.
     auto scratch = std::make_unique<SharedState>(settings);
-    SilentMessages silent;
-    const DispatchOutcome read = ReadDataFile(*scratch, silent, bytes.bytes);
-    if (read.readError) {
-        out.refused.push_back(refusal(path, read.reason.empty() ? std::string(msg::FileNotRecognized) : read.reason));
+    SilentPlatform silent;
+    TransformSettingsForm form(*scratch, silent.messages);
+    const ReadOutcome read = OpenDataText(*scratch, silent.platform, form, path, bytes.bytes,
+                                          OpenOptions{.writeSettings = false, .spectrum = 1});
+    if (!read.ok) {
+        out.refused.push_back(refusal(path, read.error.empty() ? std::string(msg::FileNotRecognized) : read.error));
         return out;
     }
-    if (!read.file) {
+    if (!read.read || !read.read->file) {
         std::vector<double> freq;
         for (std::uint16_t i = 1; i <= scratch->NumPoints; ++i) freq.push_back(scratch->FreqData[i]);
         out.entries.push_back(entryOf(path, freq));
         return out;
     }
-    const std::size_t count = std::min(read.file->spectra.size(), MaxSpectra);
+    const std::vector<Spectrum>& spectra = read.read->file->spectra;
+    const std::size_t count = std::min(spectra.size(), MaxSpectra);
     for (std::size_t k = 0; k < count; ++k) {
-        SpectrumEntry e = entryOf(path, read.file->spectra[k].freq);
+        SpectrumEntry e = entryOf(path, spectra[k].freq);
         e.spectrum = static_cast<int>(k + 1);
         e.spectrumCount = static_cast<int>(count);
-        e.label = read.file->spectra[k].label;
+        e.label = spectra[k].label;
         out.entries.push_back(std::move(e));
     }
     return out;
