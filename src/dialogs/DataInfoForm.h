@@ -37,7 +37,8 @@ class DataInfoForm {
 public:
     explicit DataInfoForm(const SharedState& state);
 
-    /// Empties the list and adds FileInfo[1] to FileInfo[5], empty lines included; FileInfo[0]
+    /// Empties the list and adds FileInfo[1] to FileInfo[5], empty lines included (five empty
+    /// rows without a data set read: a refused file's lines are not shown); FileInfo[0]
     /// (the signature) is not shown. Lines in an 8-bit Windows code page become UTF-8. With a data
     /// set read, its points and frequency range and those of the test range follow
     /// (SpectrumRows); then the points excluded from the fit, under a heading row; after a KK test
@@ -47,7 +48,7 @@ public:
     /// The list's rows since the last activation; empty before the first.
     const std::vector<std::string>& rows() const { return m_rows; }
     /// The line below the list: "Format: gamry", with ", spectrum 2 of 3" for a file of several
-    /// spectra; empty before any read.
+    /// spectra; empty before any read and after a refused one.
     [[nodiscard]] std::string formatText() const;
     /// The spectra of the last file and the one shown (both 0 before any read).
     [[nodiscard]] int spectrumCount() const { return m_state.SpectrumCount; }

@@ -124,6 +124,18 @@ void drawAxes(Canvas& c, const TimeFrame& f)
     DrawXTitle(c, f.left, f.right, f.bottom + fontH + 5, TimeTitle);
 }
 
+/// What the blue curve is, in the top right corner below a note of y(0): a short line of its
+/// colour and its name.
+void drawLegend(Canvas& c, const TimeFrame& f)
+{
+    const int h = c.textHeight("X");
+    const int w = c.textWidth(ResponseLegend);
+    const int textX = f.right - w;
+    const int y = f.top + 2;
+    c.text({textX, y}, ResponseLegend);
+    c.line({textX - 22, y + h / 2}, {textX - 4, y + h / 2}, Blue);
+}
+
 }  // namespace
 
 void DrawTimeResponsePlot(const TimeResponse& response, Canvas& canvas)
@@ -149,6 +161,7 @@ void DrawTimeResponsePlot(const TimeResponse& response, Canvas& canvas)
         previous = next;
     }
     canvas.setPixel(previous, Blue);
+    drawLegend(canvas, f);
 }
 
 }  // namespace norvane

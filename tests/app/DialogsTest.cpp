@@ -435,6 +435,7 @@ void DialogsTest::dataInfoShowsFiveLines()
     window.close();
 
     m_state->FileInfo = {"KRA-KRO-ZZ", "first line", "second line", "", "", "Zplot file"};
+    m_state->DataSetIntact = true;
     window.show();
     QTRY_COMPARE(window.list()->item(0)->text(), QStringLiteral("first line"));
     QCOMPARE(window.list()->count(), 5);

@@ -24,6 +24,7 @@ TEST(DataInfoFormTest, ShowsLinesOneToFiveAndFollowsEachNewFile)
 {
     const auto state = std::make_unique<SharedState>();
     state->FileInfo = {"KRA-KRO-ZZ", "Cell A, 25 C", "electrode 1 cm2", "", "", ""};
+    state->DataSetIntact = true;
     DataInfoForm form(*state);
     form.FormActivate();
     EXPECT_EQ(form.rows(), (std::vector<std::string>{"Cell A, 25 C", "electrode 1 cm2", "", "", ""}));
@@ -37,14 +38,17 @@ TEST(DataInfoFormTest, ExcludedPointsFollowTheFileLines)
 {
     const auto state = std::make_unique<SharedState>();
     state->FileInfo = {"KRA-KRO-ZZ", "a", "b", "c", "d", "e"};
+    state->DataSetIntact = true;
     state->NumPoints = 3;
+    state->FreqData[1] = 1.0;
+    state->FreqData[2] = 10.0;
     state->FreqData[3] = 1e5;
     state->Excluded[3] = 1;
     DataInfoForm form(*state);
     form.FormActivate();
-    EXPECT_EQ(
-        form.rows(),
-        (std::vector<std::string>{"a", "b", "c", "d", "e", "Points left out of the fit:", "    3   1.00000E+05 Hz"}));
+    EXPECT_EQ(form.rows(),
+              (std::vector<std::string>{"a", "b", "c", "d", "e", "Spectrum: 3 points, 1 Hz to 100 kHz",
+                                        "Points left out of the fit:", "    3   1.00000E+05 Hz"}));
 }
 
 TEST(DataInfoFormTest, ShowsWindowsCodePageLinesAsUtf8AndTheFormatBelow)
@@ -62,6 +66,7 @@ TEST(DataInfoFormTest, ShowsWindowsCodePageLinesAsUtf8AndTheFormatBelow)
                        "",
                        ""};
     state->DataFormatName = "gamry";
+    state->DataSetIntact = true;
     state->SpectrumCount = 3;
     state->SpectrumIndex = 2;
     form.FormActivate();
@@ -75,6 +80,19 @@ TEST(DataInfoFormTest, ShowsWindowsCodePageLinesAsUtf8AndTheFormatBelow)
     EXPECT_EQ(form.formatText(), "Format: gamry, spectrum 2 of 3");
     state->SpectrumCount = 1;
     EXPECT_EQ(form.formatText(), "Format: gamry");
+}
+
+TEST(DataInfoFormTest, ARefusedFileLeavesNoLineAndNoFormat)
+{
+    // What a read of a picture as the generic layout leaves before it is refused.
+    const auto state = std::make_unique<SharedState>();
+    state->FileInfo = {"", "\x89PNG", "IHDR", "", "", ""};
+    state->DataFormatName = "generic";
+    state->DataSetIntact = false;
+    DataInfoForm form(*state);
+    form.FormActivate();
+    EXPECT_EQ(form.rows(), std::vector<std::string>(5));
+    EXPECT_EQ(form.formatText(), "");
 }
 
 TEST(FrequencyText, FourDigitsWithThePrefixThatKeepsThemReadable)
