@@ -11,6 +11,7 @@ packages=(
   xvfb xauth fonts-dejavu-core
   nlohmann-json3-dev libeigen3-dev libqd-dev
   desktop-file-utils appstream lintian shared-mime-info libglib2.0-bin man-db dpkg-dev file
+  cmark groff-base
 )
 
 missing=()

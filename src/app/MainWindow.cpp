@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -50,6 +51,7 @@
 #include "qtcanvas/QtCanvas.h"
 #include "representations/Representations.h"
 #include "statistics/SummaryText.h"
+#include "workbench/ManualFile.h"
 #include "workbench/ResultPanelRows.h"
 
 namespace norvane {
@@ -180,6 +182,10 @@ void MainWindow::createMenus()
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     m_controls.bind(UiItem::Help1, help->menuAction());
+    QAction* manual = help->addAction(QStringLiteral("&Manual"));
+    manual->setObjectName(QStringLiteral("Manual1"));
+    manual->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(manual, &QAction::triggered, this, [this] { openManual(); });
     addItem(help, UiItem::About1, QStringLiteral("&About..."), &MainWindow::About1Click);
 }
 
@@ -816,6 +822,29 @@ void MainWindow::storeDesktopSettings()
     m_desktop.windowLayout = saveState().toHex().toStdString();
     m_desktop.test = TestSettingsOf(m_state);
     if (!m_desktopFile.empty()) (void)WriteDesktopSettings(m_desktopFile, m_desktop);
+}
+
+std::vector<std::string> MainWindow::manualFolders() const
+{
+    if (!m_manualFolders.empty()) return m_manualFolders;
+    // Beside the program in the build folder first, so that a build shows its own manual.
+    return {localPath(QCoreApplication::applicationDirPath() + QStringLiteral("/help")), NORVANE_HELP_DIR};
+}
+
+void MainWindow::openManual()
+{
+    const std::vector<std::string> folders = manualFolders();
+    const std::string page = FindManual(folders);
+    if (page.empty()) {
+        std::string where;
+        for (const std::string& f : folders) where += (where.empty() ? "" : "\r") + f;
+        m_messages->warn(std::string(msg::ManualMissing) + where);
+        return;
+    }
+    if (m_openPage)
+        m_openPage(page);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(page.c_str())));
 }
 
 void MainWindow::closeEvent(QCloseEvent* e)

@@ -112,6 +112,14 @@ public:
     [[nodiscard]] QMenu* recentMenu() const { return m_recentMenu; }
     /// The panels and the point readout shown again from the state.
     void refreshPanels();
+    /// "Help > Manual" (F1): the README and the manual page as HTML, in the browser.
+    void openManual();
+    /// Where the manual is looked for, in order: beside the program (its build folder), then
+    /// where it is installed; or the folders a test gave.
+    [[nodiscard]] std::vector<std::string> manualFolders() const;
+    void setManualFolders(std::vector<std::string> folders) { m_manualFolders = std::move(folders); }
+    /// Opens a page instead of the desktop's browser (for tests).
+    void setPageOpener(std::function<void(const std::string&)> open) { m_openPage = std::move(open); }
     /// Writes the desktop settings file now (also done when the window closes).
     void storeDesktopSettings();
 
@@ -221,6 +229,8 @@ private:
     QAction* m_copyPlot = nullptr;
     QAction* m_testAll = nullptr;
     QAction* m_diffAfterTest = nullptr;
+    std::function<void(const std::string&)> m_openPage;
+    std::vector<std::string> m_manualFolders;
 };
 
 }  // namespace norvane

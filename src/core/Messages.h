@@ -116,6 +116,8 @@ inline std::string CountLimitedNote(int maxTau, std::string_view test, std::stri
     return "At most " + std::to_string(maxTau) + " time constants fit these points with " + std::string(test) + ": " +
         std::string(density) + " per decade";
 }
+/// Help > Manual without the manual's pages: where they were looked for follows.
+inline constexpr std::string_view ManualMissing = "The manual is not installed; it was looked for in\r";
 /// A binary file that no reader reads: where its first zero byte stands.
 inline std::string BinaryFile(std::size_t offset)
 {

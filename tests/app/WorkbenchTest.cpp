@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDockWidget>
 #include <QHelpEvent>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include "app/PlotArea.h"
 #include "app/WorkbenchDocks.h"
 #include "core/CurrentResult.h"
+#include "core/Messages.h"
 
 using namespace norvane;
 using norvane::testing::ModalCloser;
@@ -41,6 +43,7 @@ private slots:
     void theNewKeysClashWithNoneOfTheProgram();
     void copyPlotPutsTheViewAndItsResidualsOnTheClipboard();
     void layoutRecentFilesAndTestSettingsAreRemembered();
+    void helpOpensTheManualOrSaysWhereItLooked();
 
 private:
     void open(const QString& example)
@@ -296,6 +299,24 @@ void WorkbenchTest::layoutRecentFilesAndTestSettingsAreRemembered()
     QVERIFY(state->AutoNumTau);
     QCOMPARE(second.recentMenu()->actions().size(), 1);
     QCOMPARE(second.recentMenu()->actions().at(0)->text(), data);
+}
+
+void WorkbenchTest::helpOpensTheManualOrSaysWhereItLooked()
+{
+    std::vector<std::string> opened;
+    m_window->setPageOpener([&](const std::string& page) { opened.push_back(page); });
+    const std::string missing = m_dir->filePath(QStringLiteral("no-help")).toStdString();
+    m_window->setManualFolders({missing});
+    QTest::keyClick(m_window.get(), Qt::Key_F1);
+    QVERIFY(opened.empty());
+    QCOMPARE(m_messages->warnings, std::vector<std::string>{std::string(msg::ManualMissing) + missing});
+
+    const QString help = m_dir->filePath(QStringLiteral("help"));
+    QVERIFY(QDir().mkpath(help));
+    norvane::testing::WriteFile(*m_dir, QStringLiteral("help/index.html"), "<html></html>");
+    m_window->setManualFolders({missing, help.toStdString()});
+    QTest::keyClick(m_window.get(), Qt::Key_F1);
+    QCOMPARE(opened, std::vector<std::string>{help.toStdString() + "/index.html"});
 }
 
 QTEST_MAIN(WorkbenchTest)
