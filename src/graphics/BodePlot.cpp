@@ -12,6 +12,7 @@
 #include "graphics/PlotAxes.h"
 #include "graphics/PlotLabels.h"
 #include "graphics/PlotScaling.h"
+#include "graphics/TickLabels.h"
 #include "util/NumericHelpers.h"
 #include "util/TextForms.h"
 
@@ -261,11 +262,8 @@ void WalkAxisTicks(const BodeAxis& axis, int pixels, const std::function<void(do
 
 std::string BodeTickLabel(double value, double tickStep)
 {
-    int decimals = 0;
     // The fewest decimals that write every multiple of the step exactly (0.25 needs two).
-    while (decimals < 6 && std::fabs(tickStep * Pow10(decimals) - std::round(tickStep * Pow10(decimals))) > 1e-6)
-        ++decimals;
-    return FixText(1, decimals, value);
+    return FixText(1, StepDecimals(tickStep), value);
 }
 
 std::optional<BodeFrame> DrawBodePlot(SharedState& s, const PlotTarget& target, TGraphMode mode)
