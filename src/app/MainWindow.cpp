@@ -67,6 +67,8 @@ MainWindow::MainWindow(SharedState& state, MainWindowSeams seams, QWidget* paren
     m_desktopFile = seams.desktopSettingsFile;
     if (!m_desktopFile.empty()) m_desktop = ReadDesktopSettings(m_desktopFile);
     if (m_desktop.test) ApplyTestSettings(m_state, *m_desktop.test);
+    m_state.ModelLine = m_desktop.modelAsLine;
+    m_state.BodeModulus = m_desktop.bodeModulus;
 
     m_plot = new PlotArea(this);
     setCentralWidget(m_plot);
@@ -248,6 +250,31 @@ void MainWindow::createGraphicsMenu()
         repGroup->addAction(a);
     }
     createPointMenu();
+    createPlotStyleItems();
+}
+
+void MainWindow::createPlotStyleItems()
+{
+    m_graphicsMenu->addSeparator();
+    const auto styleItem = [this](const QString& text, const char* name, bool DesktopSettings::*setting,
+                                  bool SharedState::*field) {
+        QAction* a = m_graphicsMenu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        a->setChecked(m_desktop.*setting);
+        connect(a, &QAction::toggled, this, [this, setting, field](bool on) {
+            m_desktop.*setting = on;
+            m_state.*field = on;
+            if (m_state.PlotShown && m_state.DataSetIntact)
+                ShowRepresentation(m_state, *m_platform, m_state.Representation, m_state.GraphMode);
+            m_plot->present();
+        });
+        return a;
+    };
+    m_modelLine = styleItem(QStringLiteral("Model as &Line"), "ModelLine1", &DesktopSettings::modelAsLine,
+                            &SharedState::ModelLine);
+    m_bodeModulus = styleItem(QStringLiteral("Bode with |Z| &instead of |Z|\u00B2"), "BodeModulus1",
+                              &DesktopSettings::bodeModulus, &SharedState::BodeModulus);
 }
 
 void MainWindow::createPointMenu()

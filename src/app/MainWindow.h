@@ -109,6 +109,8 @@ public:
     [[nodiscard]] QAction* copyPlotAction() const { return m_copyPlot; }
     [[nodiscard]] QAction* testAllAction() const { return m_testAll; }
     [[nodiscard]] QAction* differenceGraphAfterTestAction() const { return m_diffAfterTest; }
+    [[nodiscard]] QAction* modelLineAction() const { return m_modelLine; }
+    [[nodiscard]] QAction* bodeModulusAction() const { return m_bodeModulus; }
     [[nodiscard]] QMenu* recentMenu() const { return m_recentMenu; }
     /// The panels and the point readout shown again from the state.
     void refreshPanels();
@@ -150,6 +152,8 @@ protected:
 private:
     void createDocks();
     void createEditMenu();
+    /// "Graphics > Model as Line" and "Bode with |Z| instead of |Z|²".
+    void createPlotStyleItems();
     void createFileExtras(QMenu* file);
     void fillRecentMenu();
     /// After a read by any command: the spectra panel lists the file's spectra, the history of
@@ -229,6 +233,8 @@ private:
     QAction* m_copyPlot = nullptr;
     QAction* m_testAll = nullptr;
     QAction* m_diffAfterTest = nullptr;
+    QAction* m_modelLine = nullptr;
+    QAction* m_bodeModulus = nullptr;
     std::function<void(const std::string&)> m_openPage;
     std::vector<std::string> m_manualFolders;
 };

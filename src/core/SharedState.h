@@ -193,6 +193,11 @@ struct SharedState {
     TRepresentation Representation = TRepresentation::repImpedance;
     TGraphMode GraphMode = TGraphMode::gmComplex;
     bool PlotShown = false;
+    /// The model drawn as a line through its points instead of as circles (the desktop's choice;
+    /// the pictures of norvane-kk keep the circles).
+    bool ModelLine = false;
+    /// "Bode Mod./Alpha" shows |Z| instead of |Z|² on its left axis.
+    bool BodeModulus = false;
 
     // Plot layout and zoom.
     double PlotXMin = 0.0;

@@ -90,6 +90,8 @@ void setValue(DesktopSettings& s, std::string_view key, std::string_view v)
         s.showDifferenceGraph = flag(v).value_or(s.showDifferenceGraph);
     else if (key == "plot.modelline")
         s.modelAsLine = flag(v).value_or(s.modelAsLine);
+    else if (key == "plot.bodemodulus")
+        s.bodeModulus = flag(v).value_or(s.bodeModulus);
     else if (key.starts_with("test."))
         setTestValue(s, key, v);
 }
@@ -131,6 +133,7 @@ std::string DesktopSettingsText(const DesktopSettings& s)
     for (const std::string& r : s.recentFiles) addLine(text, RecentKey, r);
     addLine(text, "test.differencegraph", s.showDifferenceGraph ? "1" : "0");
     addLine(text, "plot.modelline", s.modelAsLine ? "1" : "0");
+    addLine(text, "plot.bodemodulus", s.bodeModulus ? "1" : "0");
     if (const auto& t = s.test) {
         addLine(text, "test.kind", std::to_string(static_cast<int>(t->kind)));
         addLine(text, "test.mode", std::to_string(static_cast<int>(t->mode)));

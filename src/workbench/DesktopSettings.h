@@ -39,6 +39,8 @@ struct DesktopSettings {
     bool showDifferenceGraph = true;
     /// The model drawn as a line through its points; false draws it as circles.
     bool modelAsLine = true;
+    /// Bode Mod./Alpha shows |Z| rather than |Z|².
+    bool bodeModulus = false;
     /// None until a test setting has been stored.
     std::optional<RememberedTestSettings> test;
     bool operator==(const DesktopSettings&) const = default;

@@ -44,6 +44,7 @@ private slots:
     void copyPlotPutsTheViewAndItsResidualsOnTheClipboard();
     void layoutRecentFilesAndTestSettingsAreRemembered();
     void helpOpensTheManualOrSaysWhereItLooked();
+    void theModelIsALineUnlessCirclesAreChosen();
 
 private:
     void open(const QString& example)
@@ -317,6 +318,26 @@ void WorkbenchTest::helpOpensTheManualOrSaysWhereItLooked()
     m_window->setManualFolders({missing, help.toStdString()});
     QTest::keyClick(m_window.get(), Qt::Key_F1);
     QCOMPARE(opened, std::vector<std::string>{help.toStdString() + "/index.html"});
+}
+
+void WorkbenchTest::theModelIsALineUnlessCirclesAreChosen()
+{
+    open(QStringLiteral("two-arc.dat"));
+    runTest();
+    QVERIFY(m_state->ModelLine);
+    QVERIFY(m_window->modelLineAction()->isChecked());
+    const QImage line = m_window->plotArea()->image();
+    m_window->modelLineAction()->trigger();
+    QVERIFY(!m_state->ModelLine);
+    QVERIFY(!m_window->desktopSettings().modelAsLine);
+    const QImage circles = m_window->plotArea()->image();
+    QVERIFY(line != circles);
+    QVERIFY(norvane::testing::CountPixels(circles, qRgb(255, 0, 0)) > 50);
+    // The Bode modulus choice goes into the state the drawing reads.
+    QVERIFY(!m_state->BodeModulus);
+    m_window->bodeModulusAction()->trigger();
+    QVERIFY(m_state->BodeModulus);
+    QVERIFY(m_window->desktopSettings().bodeModulus);
 }
 
 QTEST_MAIN(WorkbenchTest)

@@ -13,6 +13,7 @@
 #include "TestPlatform.h"
 #include "core/Messages.h"
 #include "graphics/ComplexPlanePlot.h"
+#include "graphics/PlotLabels.h"
 
 namespace norvane {
 namespace {
@@ -194,6 +195,20 @@ protected:
     TestPlatform tp;
     std::unique_ptr<SharedState> s;
 };
+
+TEST_F(ModelCircles, AsALineTheModelJoinsItsVisiblePointsOverTheData)
+{
+    s->ModelLine = true;
+    s->PlotFitX[3] = 300.0;  // far outside the view: its segment is left out
+    draw(*s, tp, true);
+    const auto red = LinesWhere(tp.canvas, [](const Op& op) { return op.pen == Red; });
+    // The legend's line symbol, then the segment of points 1 and 2.
+    ASSERT_EQ(red.size(), 2u);
+    EXPECT_EQ(red[0].to.x - red[0].from.x, LegendLineLength);
+    EXPECT_EQ(red[1].from, (Point{320, 202}));  // (50, 25), as the data circle's centre above
+    EXPECT_EQ(red[1].to, (Point{368, 227}));    // (60, 20): 76 + Round(292.2), 324 - Round(97.4)
+    for (const Op& circle : PlotCircles(tp.canvas)) EXPECT_NE(circle.pen, Red);
+}
 
 TEST_F(ModelCircles, DrawnOnlyWithTheFitAndAfterTheData)
 {

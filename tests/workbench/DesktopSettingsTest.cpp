@@ -19,6 +19,7 @@ DesktopSettings Full()
     d.recentFiles = {"/home/u/a.mpt", "/home/u/b = c.dat"};
     d.showDifferenceGraph = false;
     d.modelAsLine = false;
+    d.bodeModulus = true;
     d.test = RememberedTestSettings{
         TKKTransformKind::kkImagToReal, TTransformMode::tmAdmittance, 8.5, true, 0.7, true, false};
     return d;
