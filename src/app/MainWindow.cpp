@@ -26,6 +26,7 @@
 #include "app/AboutBox.h"
 #include "app/DataInfoWindow.h"
 #include "app/DifferenceGraphWindow.h"
+#include "app/ExportSizeDialog.h"
 #include "app/FilePropertiesDialog.h"
 #include "app/Pictures.h"
 #include "app/PlotArea.h"
@@ -167,6 +168,10 @@ void MainWindow::createMenus()
     m_exportPlot->setObjectName(QStringLiteral("ExportPlot1"));
     m_exportPlot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(m_exportPlot, &QAction::triggered, this, [this] { ExportPlotClick(); });
+    m_exportSized = file->addAction(QStringLiteral("Export plot at si&ze..."));
+    m_exportSized->setObjectName(QStringLiteral("ExportPlotSized1"));
+    m_exportSized->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    connect(m_exportSized, &QAction::triggered, this, [this] { exportPlotAtSize(); });
     createFileExtras(file);
     file->addSeparator();
     addItem(file, UiItem::Datasettings1, QStringLiteral("&Data settings"), &MainWindow::Datasettings1Click);
@@ -523,6 +528,19 @@ void MainWindow::Timetransform1Click()
 void MainWindow::ExportPlotClick()
 {
     (void)norvane::ExportPlotClick(m_state, *m_platform, m_plot->size(), m_plot->devicePixelRatioF());
+}
+
+void MainWindow::exportPlotAtSize()
+{
+    if (!m_state.PlotShown) {
+        m_messages->warn(msg::NoPlotToExport);
+        return;
+    }
+    const std::optional<ExportSize> size =
+        m_chooseExportSize ? m_chooseExportSize(m_desktop.exportSize) : ChooseExportSize(this, m_desktop.exportSize);
+    if (!size) return;
+    m_desktop.exportSize = *size;
+    (void)norvane::ExportPlotClick(m_state, *m_platform, QSize(size->width, size->height), size->scale);
 }
 
 void MainWindow::About1Click()

@@ -143,6 +143,13 @@ public:
     void SpeedButton4Click();
     /// "File > Export plot...": the current view and the residual graph as pictures.
     void ExportPlotClick();
+    /// "File > Export plot at size..." (Ctrl+Shift+E): the same at a size and resolution asked for.
+    void exportPlotAtSize();
+    /// Answers the size question instead of the dialog (for tests).
+    void setExportSizeChooser(std::function<std::optional<ExportSize>(const ExportSize&)> choose)
+    {
+        m_chooseExportSize = std::move(choose);
+    }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -234,6 +241,8 @@ private:
     QAction* m_testAll = nullptr;
     QAction* m_diffAfterTest = nullptr;
     QAction* m_modelLine = nullptr;
+    QAction* m_exportSized = nullptr;
+    std::function<std::optional<ExportSize>(const ExportSize&)> m_chooseExportSize;
     QAction* m_bodeModulus = nullptr;
     std::function<void(const std::string&)> m_openPage;
     std::vector<std::string> m_manualFolders;

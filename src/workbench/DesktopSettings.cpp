@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -76,6 +77,16 @@ void setTestValue(DesktopSettings& s, std::string_view key, std::string_view v)
     if (ok) testOf(s) = t;
 }
 
+void setExportValue(ExportSize& size, std::string_view key, std::string_view v)
+{
+    const std::optional<double> d = number(v);
+    if (!d) return;
+    if (key == "export.width" && *d == static_cast<int>(*d)) size.width = static_cast<int>(*d);
+    if (key == "export.height" && *d == static_cast<int>(*d)) size.height = static_cast<int>(*d);
+    if (key == "export.scale") size.scale = *d;
+    size = ClampedExportSize(size);
+}
+
 void setValue(DesktopSettings& s, std::string_view key, std::string_view v)
 {
     if (key == "window.geometry")
@@ -92,6 +103,8 @@ void setValue(DesktopSettings& s, std::string_view key, std::string_view v)
         s.modelAsLine = flag(v).value_or(s.modelAsLine);
     else if (key == "plot.bodemodulus")
         s.bodeModulus = flag(v).value_or(s.bodeModulus);
+    else if (key.starts_with("export."))
+        setExportValue(s.exportSize, key, v);
     else if (key.starts_with("test."))
         setTestValue(s, key, v);
 }
@@ -103,6 +116,14 @@ void addLine(std::string& text, std::string_view key, const std::string& value)
 }
 
 }  // namespace
+
+ExportSize ClampedExportSize(ExportSize size)
+{
+    size.width = std::clamp(size.width, MinExportWidth, MaxExportWidth);
+    size.height = std::clamp(size.height, MinExportHeight, MaxExportHeight);
+    size.scale = std::isfinite(size.scale) ? std::clamp(size.scale, MinExportScale, MaxExportScale) : 1.0;
+    return size;
+}
 
 std::string DesktopSettingsFileBeside(const std::string& settingsFile)
 {
@@ -134,6 +155,9 @@ std::string DesktopSettingsText(const DesktopSettings& s)
     addLine(text, "test.differencegraph", s.showDifferenceGraph ? "1" : "0");
     addLine(text, "plot.modelline", s.modelAsLine ? "1" : "0");
     addLine(text, "plot.bodemodulus", s.bodeModulus ? "1" : "0");
+    addLine(text, "export.width", std::to_string(s.exportSize.width));
+    addLine(text, "export.height", std::to_string(s.exportSize.height));
+    addLine(text, "export.scale", numberText(s.exportSize.scale));
     if (const auto& t = s.test) {
         addLine(text, "test.kind", std::to_string(static_cast<int>(t->kind)));
         addLine(text, "test.mode", std::to_string(static_cast<int>(t->mode)));

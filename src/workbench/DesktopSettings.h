@@ -24,6 +24,20 @@ struct RememberedTestSettings {
     bool operator==(const RememberedTestSettings&) const = default;
 };
 
+/// The size of an exported picture in drawing units and its pixels per unit (a PNG of 1200 x 800
+/// units at 2 is 2400 x 1600 pixels; an SVG is drawn in units).
+struct ExportSize {
+    int width = 605;
+    int height = 358;
+    double scale = 1.0;
+    bool operator==(const ExportSize&) const = default;
+};
+inline constexpr int MinExportWidth = 200, MaxExportWidth = 8000;
+inline constexpr int MinExportHeight = 150, MaxExportHeight = 8000;
+inline constexpr double MinExportScale = 0.5, MaxExportScale = 8.0;
+/// The size within the bounds above.
+[[nodiscard]] ExportSize ClampedExportSize(ExportSize size);
+
 /// The most recent files listed in File > Recent Files.
 inline constexpr std::size_t MaxRecentFiles = 10;
 
@@ -41,6 +55,8 @@ struct DesktopSettings {
     bool modelAsLine = true;
     /// Bode Mod./Alpha shows |Z| rather than |Z|².
     bool bodeModulus = false;
+    /// The size chosen for the last export at a chosen size.
+    ExportSize exportSize;
     /// None until a test setting has been stored.
     std::optional<RememberedTestSettings> test;
     bool operator==(const DesktopSettings&) const = default;

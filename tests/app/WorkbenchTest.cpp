@@ -22,6 +22,7 @@
 #include "app/WorkbenchDocks.h"
 #include "core/CurrentResult.h"
 #include "core/Messages.h"
+#include "graphics/DifferenceGraph.h"
 
 using namespace norvane;
 using norvane::testing::ModalCloser;
@@ -45,6 +46,7 @@ private slots:
     void layoutRecentFilesAndTestSettingsAreRemembered();
     void helpOpensTheManualOrSaysWhereItLooked();
     void theModelIsALineUnlessCirclesAreChosen();
+    void exportAtAChosenSizeAndResolution();
 
 private:
     void open(const QString& example)
@@ -338,6 +340,30 @@ void WorkbenchTest::theModelIsALineUnlessCirclesAreChosen()
     m_window->bodeModulusAction()->trigger();
     QVERIFY(m_state->BodeModulus);
     QVERIFY(m_window->desktopSettings().bodeModulus);
+}
+
+void WorkbenchTest::exportAtAChosenSizeAndResolution()
+{
+    open(QStringLiteral("two-arc.dat"));
+    runTest();
+    std::vector<ExportSize> asked;
+    m_window->setExportSizeChooser([&](const ExportSize& current) {
+        asked.push_back(current);
+        return std::optional<ExportSize>(ExportSize{1000, 700, 2.0});
+    });
+    const QString view = m_dir->filePath(QStringLiteral("paper.png"));
+    m_files->saveAnswers.push_back(view.toStdString());
+    QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(asked.size(), std::size_t(1));
+    QCOMPARE(asked[0], ExportSize{});
+    // 1000 x 700 units at 2 pixels each (the complex plane leaves out the white rows above a flat
+    // plot), and the residual picture beside it at the same resolution.
+    const QImage picture(view);
+    QCOMPARE(picture.width(), 2000);
+    QVERIFY(picture.height() <= 1400 && picture.height() > 600);
+    QCOMPARE(QImage(m_dir->filePath(QStringLiteral("paper-residuals.png"))).width(), 2 * DifferenceGraphWidth);
+    QCOMPARE(m_window->desktopSettings().exportSize, (ExportSize{1000, 700, 2.0}));
+    QVERIFY(m_messages->warnings.empty());
 }
 
 QTEST_MAIN(WorkbenchTest)

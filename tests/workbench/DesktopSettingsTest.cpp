@@ -20,6 +20,7 @@ DesktopSettings Full()
     d.showDifferenceGraph = false;
     d.modelAsLine = false;
     d.bodeModulus = true;
+    d.exportSize = {1200, 800, 2.5};
     d.test = RememberedTestSettings{
         TKKTransformKind::kkImagToReal, TTransformMode::tmAdmittance, 8.5, true, 0.7, true, false};
     return d;
@@ -74,6 +75,14 @@ const DamagedLine DamagedLines[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Lines, DamagedLineTest, ::testing::ValuesIn(DamagedLines),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DesktopSettingsTest, AnExportSizeOutsideItsBoundsIsBroughtWithinThem)
+{
+    const DesktopSettings d = ParseDesktopSettings("export.width = 50\nexport.height = 99999\nexport.scale = nan\n");
+    EXPECT_EQ(d.exportSize, (ExportSize{MinExportWidth, MaxExportHeight, 1.0}));
+    EXPECT_EQ(ParseDesktopSettings("export.width = 10.5\n").exportSize.width, ExportSize{}.width);
+    EXPECT_EQ(ClampedExportSize({1000, 700, 20.0}), (ExportSize{1000, 700, MaxExportScale}));
+}
 
 TEST(DesktopSettingsTest, RecentFilesNewestFirstWithoutRepeatsUpToTheLimit)
 {
