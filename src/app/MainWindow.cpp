@@ -671,7 +671,11 @@ void MainWindow::createDocks()
     m_readout->setObjectName(QStringLiteral("PointReadout"));
     m_readout->setTextFormat(Qt::PlainText);
     m_readout->setMinimumWidth(0);
-    statusBar()->addPermanentWidget(m_readout, 1);
+    // The status panels' small font; the panels keep their room, the readout takes what is left
+    // (its tip holds the whole text).
+    m_readout->setFont(m_status->panel(0)->font());
+    statusBar()->addPermanentWidget(m_readout, 0);
+    fitReadout();
 }
 
 void MainWindow::refreshPanels()
@@ -691,6 +695,17 @@ void MainWindow::refreshPanels()
     m_undoAction->setEnabled(m_undo.canUndo() && m_state.DataSetIntact);
     m_redoAction->setEnabled(m_undo.canRedo() && m_state.DataSetIntact);
     m_testAll->setEnabled(!m_entries.empty());
+}
+
+void MainWindow::fitReadout()
+{
+    if (m_readout) m_readout->setMaximumWidth(std::max(0, width() - ReadoutReserve));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    fitReadout();
 }
 
 QString MainWindow::pointReadout() const

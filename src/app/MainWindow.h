@@ -153,11 +153,15 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
 private:
     void createDocks();
+    /// The status panels keep this many pixels; the point readout gets the rest of the bar.
+    static constexpr int ReadoutReserve = 660;
+    void fitReadout();
     void createEditMenu();
     /// "Graphics > Model as Line" and "Bode with |Z| instead of |Z|²".
     void createPlotStyleItems();

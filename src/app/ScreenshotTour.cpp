@@ -52,6 +52,9 @@ bool ScreenshotTour::save(const QPixmap& pixmap, const QString& name)
 
 void ScreenshotTour::grabMain(const QString& name)
 {
+    // The tour calls the commands directly, not through the menus: the panels are brought up to
+    // date here as a menu command would.
+    m_window.refreshPanels();
     settle();
     save(m_window.grab(), name);
 }
@@ -94,7 +97,6 @@ void ScreenshotTour::workbenchTour()
     // a picked point in the status bar.
     m_window.testAllSpectra();
     for (int i = 0; i < 12; ++i) m_window.pointPopup().MovePick(1);
-    m_window.refreshPanels();
     m_window.plotArea()->present();
     grabMain(QStringLiteral("workbench-series"));
     m_window.residualsPane()->raise();

@@ -160,7 +160,13 @@ ResultPanel::ResultPanel(const SharedState& state, QWidget* parent)
     m_table->setRootIsDecorated(false);
     m_table->setWordWrap(true);
     m_table->setHeaderLabels({QStringLiteral("Quantity"), QStringLiteral("Value"), QStringLiteral("Limit")});
-    m_table->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The value column takes the room left; a long reason is cut there and shown whole in its tip
+    // (and under the residuals).
+    m_table->header()->setStretchLastSection(false);
+    m_table->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_table->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_table->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    m_table->setTextElideMode(Qt::ElideRight);
     setWidget(m_table);
 }
 

@@ -42,7 +42,7 @@ std::vector<ResultRow> ResultPanelRows(const KKTestSummary& s, double chiSq)
     if (s.verdictTau != 0 && s.verdictTau != s.numTau)
         rows.push_back({"verdict at", std::to_string(s.verdictTau) + " time constants", "", true});
     // mu's limit steers the automatic count; below it the verdict can still pass.
-    rows.push_back({"mu", format("%.3f", s.mu), format("%.2f (automatic count)", s.muCrit), true});
+    rows.push_back({"mu", format("%.3f", s.mu), format("%.2f (auto)", s.muCrit), true});
     rows.push_back({"noise estimate", format("%.3g %% of |Z|", s.noisePct), "", true});
     rows.push_back({"chi-square", format("%.3E", chiSq), "", true});
     rows.push_back(criterion("running means", s.runningMean, "%.2f"));
@@ -68,11 +68,11 @@ std::string PointReadoutText(const SharedState& s, std::uint16_t i)
         auto residualRe = std::make_unique<PointArray>();
         auto residualIm = std::make_unique<PointArray>();
         (void)ComputeRelativeResiduals(s, *residualRe, *residualIm);
-        std::snprintf(text, sizeof text, "   residuals %.3g %%, %.3g %%", 100.0 * (*residualRe)[i],
+        std::snprintf(text, sizeof text, "  residuals %.3g %%, %.3g %%", 100.0 * (*residualRe)[i],
                       100.0 * (*residualIm)[i]);
         out += text;
     }
-    if (s.Excluded[i] != 0) out += "   (left out of the test)";
+    if (s.Excluded[i] != 0) out += "  (left out of the test)";
     return out;
 }
 

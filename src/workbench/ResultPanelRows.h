@@ -26,8 +26,8 @@ struct ResultRow {
 /// and each criterion with its value and limit. No rows before a test (verdict vdNone).
 [[nodiscard]] std::vector<ResultRow> ResultPanelRows(const KKTestSummary& summary, double chiSq);
 
-/// "f = 1.00 kHz   Z' = 120.3 Ω   Z'' = -45.1 Ω   |Z| = 128.5 Ω   φ = -20.55°" for point i of the
-/// data set, followed by "   residuals 0.12 %, -0.08 %" (real, imaginary; relative to the
+/// "point 4: f = 1 kHz  Z' = 120.3 Ω  Z'' = -45.1 Ω  |Z| = 128.5 Ω  φ = -20.55°" for point i of the
+/// data set, followed by "  residuals 0.12 %, -0.08 %" (real, imaginary; relative to the
 /// model's |Z|) when a current test's result covers the point. Empty for a point outside
 /// 1..NumPoints.
 [[nodiscard]] std::string PointReadoutText(const SharedState& s, std::uint16_t i);
