@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "core/Messages.h"
@@ -109,7 +110,20 @@ CatalogRead CatalogFile(const SharedState& settings, const std::string& path)
         e.label = spectra[k].label;
         out.entries.push_back(std::move(e));
     }
+    TellApartRepeatedLabels(out.entries);
     return out;
+}
+
+void TellApartRepeatedLabels(std::vector<SpectrumEntry>& entries)
+{
+    std::map<std::string, int> seen, total;
+    for (const SpectrumEntry& e : entries)
+        if (!e.label.empty()) ++total[e.label];
+    for (SpectrumEntry& e : entries) {
+        if (e.label.empty() || total[e.label] < 2) continue;
+        const int k = ++seen[e.label];
+        e.label += " (" + std::to_string(k) + " of " + std::to_string(total[e.label]) + ")";
+    }
 }
 
 std::vector<std::string> FolderFiles(const std::string& folder)

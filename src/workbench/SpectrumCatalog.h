@@ -39,6 +39,10 @@ struct CatalogRead {
 /// any message. A refused file gives no entry and its reason.
 [[nodiscard]] CatalogRead CatalogFile(const SharedState& settings, const std::string& path);
 
+/// A label that several sweeps of one file share (a cycle measured in two steps) gets their
+/// order: "cycle 4 (1 of 2)", "cycle 4 (2 of 2)". Labels given once stay as they are.
+void TellApartRepeatedLabels(std::vector<SpectrumEntry>& entries);
+
 /// The files of a folder that could hold data, in the order of their names: regular files whose
 /// names do not start with a dot; sub-folders are not entered.
 [[nodiscard]] std::vector<std::string> FolderFiles(const std::string& folder);

@@ -2,6 +2,8 @@
 // as its data files in the order of their names; refused files named, nothing changed.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "WorkbenchFixture.h"
 #include "workbench/SpectrumCatalog.h"
 
@@ -69,6 +71,29 @@ TEST(SpectrumCatalogTest, AFolderListsItsDataFilesAndNamesTheOthers)
     EXPECT_TRUE(read.refused[0].starts_with("picture.png: ")) << read.refused[0];
     EXPECT_EQ(FindEntry(read.entries, dir.file("a-cycles.mpt"), 12), 11u);
     EXPECT_EQ(FindEntry(read.entries, dir.file("a-cycles.mpt"), 13), read.entries.size());
+}
+
+}  // namespace
+}  // namespace norvane
+
+namespace norvane {
+namespace {
+
+TEST(SpectrumCatalogTest, TheTwelveSweepsOfAnEcLabBinaryFileAreTwelveLabelledEntries)
+{
+    const std::string path =
+        std::string(NORVANE_CORPUS_DIR) + "/nomad-hzb_nomad-chemical-energy__tests_data_PEIS_nesd.mpr";
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << NORVANE_CORPUS_DIR;
+    testing::Bench b;
+    const CatalogRead read = CatalogFile(*b.s, path);
+    ASSERT_EQ(read.entries.size(), 12u);
+    std::set<std::string> labels;
+    for (const SpectrumEntry& e : read.entries) {
+        EXPECT_TRUE(EntryLabel(e).starts_with("cycle ")) << EntryLabel(e);
+        labels.insert(EntryLabel(e));
+        EXPECT_GT(e.points, 5u);
+    }
+    EXPECT_EQ(labels.size(), 12u);
 }
 
 }  // namespace
