@@ -837,7 +837,8 @@ QImage MainWindow::plotWithResiduals() const
     const double ratio = devicePixelRatioF();
     QImage plot = RenderPlotView(m_state, m_plot->size(), ratio);
     if (plot.isNull()) return plot;
-    if (!(m_state.KKDone && ResultIsCurrent(m_state))) return plot;
+    // The Differences view shows the residuals already.
+    if (!(m_state.KKDone && ResultIsCurrent(m_state)) || m_state.GraphMode == TGraphMode::gmDifferences) return plot;
     // The residuals under the plot, as wide as it and about two fifths of its height.
     const QSize units(m_plot->width(), std::max(200, m_plot->height() * 2 / 5));
     QImage residuals(ScaledPixels(units, ratio), QImage::Format_RGB32);

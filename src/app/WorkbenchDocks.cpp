@@ -68,31 +68,39 @@ SpectraPanel::SpectraPanel(QWidget* parent) : QDockWidget(QStringLiteral("Spectr
 void SpectraPanel::showEntries(const std::vector<SpectrumEntry>& entries, std::size_t current)
 {
     m_filling = true;
-    m_list->clear();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const SpectrumEntry& e = entries[i];
-        auto* item = new QTreeWidgetItem(m_list);
-        item->setText(ColumnPlace, QString::number(e.spectrum));
-        item->setText(ColumnLabel, text(EntryLabel(e)));
-        item->setText(ColumnPoints, QString::number(e.points));
-        item->setText(ColumnRange, text(EntryRangeText(e)));
-        item->setText(ColumnFile, text(EntryFileName(e)));
-        item->setToolTip(ColumnFile, text(e.path));
-        if (e.verdict != TVerdict::vdNone) {
-            // The mark is a coloured disc with the verdict's word beside it, so that it is not
-            // told by its colour alone.
-            item->setText(ColumnVerdict,
-                          QStringLiteral("\u25CF ") + text(std::string(VerdictNames[static_cast<int>(e.verdict)])));
-            item->setForeground(ColumnVerdict, VerdictColour(e.verdict));
-            item->setToolTip(ColumnVerdict, text(e.verdictText));
-        }
-        if (i == current) m_list->setCurrentItem(item);
-    }
+    // The rows are updated in place: a choice in the list shows its spectrum from within the
+    // list's own signal, and its items must outlive that signal.
+    while (m_list->topLevelItemCount() > static_cast<int>(entries.size()))
+        delete m_list->takeTopLevelItem(m_list->topLevelItemCount() - 1);
+    while (m_list->topLevelItemCount() < static_cast<int>(entries.size())) new QTreeWidgetItem(m_list);
+    for (std::size_t i = 0; i < entries.size(); ++i) fillRow(m_list->topLevelItem(static_cast<int>(i)), entries[i]);
+    if (current < entries.size())
+        m_list->setCurrentItem(m_list->topLevelItem(static_cast<int>(current)));
+    else
+        m_list->setCurrentItem(nullptr);
     // The file's name only where the list holds more than one file.
     const bool oneFile =
         std::all_of(entries.begin(), entries.end(), [&](const SpectrumEntry& e) { return e.path == entries[0].path; });
     m_list->setColumnHidden(ColumnFile, oneFile);
     m_filling = false;
+}
+
+void SpectraPanel::fillRow(QTreeWidgetItem* item, const SpectrumEntry& e)
+{
+    item->setText(ColumnPlace, QString::number(e.spectrum));
+    item->setText(ColumnLabel, text(EntryLabel(e)));
+    item->setText(ColumnPoints, QString::number(e.points));
+    item->setText(ColumnRange, text(EntryRangeText(e)));
+    item->setText(ColumnFile, text(EntryFileName(e)));
+    item->setToolTip(ColumnFile, text(e.path));
+    // The mark is a coloured disc with the verdict's word beside it, so that it is not told by
+    // its colour alone.
+    const bool tested = e.verdict != TVerdict::vdNone;
+    item->setText(ColumnVerdict,
+                  tested ? QStringLiteral("\u25CF ") + text(std::string(VerdictNames[static_cast<int>(e.verdict)]))
+                         : QString());
+    item->setForeground(ColumnVerdict, tested ? QBrush(VerdictColour(e.verdict)) : QBrush());
+    item->setToolTip(ColumnVerdict, text(e.verdictText));
 }
 
 CanvasView::CanvasView(std::function<void(QImage&)> draw, QWidget* parent) : QWidget(parent), m_draw(std::move(draw))

@@ -16,6 +16,7 @@
 #include "workbench/SpectrumCatalog.h"
 
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace norvane {
 
@@ -31,6 +32,7 @@ public:
     [[nodiscard]] QTreeWidget* list() const { return m_list; }
 
 private:
+    static void fillRow(QTreeWidgetItem* item, const SpectrumEntry& entry);
     QTreeWidget* m_list = nullptr;
     std::function<void(std::size_t)> m_chosen;
     bool m_filling = false;
