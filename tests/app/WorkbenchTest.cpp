@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QHelpEvent>
@@ -12,11 +13,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidget>
 
 #include "AppTestSupport.h"
 #include "RecordingPlatform.h"
+#include "app/DifferenceGraphWindow.h"
 #include "app/MainWindow.h"
 #include "app/PlotArea.h"
 #include "app/WorkbenchDocks.h"
@@ -143,9 +146,20 @@ void WorkbenchTest::testAllSpectraMarksEveryRowAndDrawsTheSeries()
     open(QStringLiteral("twelve-cycles.mpt"));
     rows()->setCurrentItem(rows()->topLevelItem(2));
     m_state->AutoNumTau = true;
-    ModalCloser closer;
+    // The run opens no Difference graph; on a slow machine its progress window shows, and is
+    // left to finish.
+    QStringList shown;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible()) return;
+        if (!shown.contains(dialog->windowTitle())) shown << dialog->windowTitle();
+        if (qobject_cast<DifferenceGraphWindow*>(dialog)) dialog->reject();
+    });
+    watch.start(20);
     QTest::keyClick(m_window.get(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(closer.titles.isEmpty());
+    watch.stop();
+    QVERIFY2(!shown.contains(QStringLiteral("Difference graph")), qPrintable(shown.join(QStringLiteral(", "))));
     QCOMPARE(m_window->lastSeriesRun().testedCount(), std::size_t(12));
     for (int i = 0; i < 12; ++i)
         QCOMPARE(rows()->topLevelItem(i)->text(2),
