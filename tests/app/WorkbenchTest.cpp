@@ -71,9 +71,15 @@ private:
     {
         ModalCloser closer;
         QTest::keyClick(m_window.get(), Qt::Key_K, Qt::ControlModifier);
-        // The window's keys reach it again once it is active after the modal window.
-        m_window->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_window.get())) return {QStringLiteral("main window not active")};
+        // After a modal window the keys go to the main window again once it is active; a slow
+        // build may still see the closed window active for a moment.
+        const bool active = QTest::qWaitFor(
+            [&] {
+                m_window->activateWindow();
+                return QApplication::activeWindow() == m_window.get() && QApplication::focusWidget() != nullptr;
+            },
+            5000);
+        if (!active) return {QStringLiteral("main window not active")};
         return closer.titles;
     }
 };
