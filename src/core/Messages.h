@@ -116,6 +116,18 @@ inline std::string CountLimitedNote(int maxTau, std::string_view test, std::stri
     return "At most " + std::to_string(maxTau) + " time constants fit these points with " + std::string(test) + ": " +
         std::string(density) + " per decade";
 }
+/// Data Info under the lines of a generic file, when they are not the whole header.
+inline std::string InfoLinesCut(std::size_t width)
+{
+    return "(description lines shown up to " + std::to_string(width) + " characters)";
+}
+inline std::string HeaderLinesShown(int shown, int header)
+{
+    // Put together in place: GCC 12 warns wrongly (-Wrestrict) about "(" + std::to_string(...).
+    std::string text(1, '(');
+    text.append(std::to_string(shown)).append(" of the file's ").append(std::to_string(header));
+    return text.append(" header lines shown)");
+}
 /// Help > Manual without the manual's pages: where they were looked for follows.
 inline constexpr std::string_view ManualMissing = "The manual is not installed; it was looked for in\r";
 /// A binary file that no reader reads: where its first zero byte stands.

@@ -249,9 +249,13 @@ void MainWindowTest::theTestShowsItsSummary()
     rows.clear();
     openExample(QStringLiteral("two-arc.dat"));
     m_window->toolButton(UiItem::SpeedButton5)->click();
-    QCOMPARE(rows.size(), 7);
-    QCOMPARE(rows[5], QStringLiteral("Spectrum: 50 points, 10 mHz to 100 kHz"));
-    QCOMPARE(rows[6], QStringLiteral("Test range: points 1 to 50, 10 mHz to 100 kHz"));
+    // The example's second line is longer than the 40 characters kept, and its sixth header line
+    // is not shown: both are said.
+    QCOMPARE(rows.size(), 9);
+    QCOMPARE(rows[5], QStringLiteral("(description lines shown up to 40 characters)"));
+    QCOMPARE(rows[6], QStringLiteral("(5 of the file's 6 header lines shown)"));
+    QCOMPARE(rows[7], QStringLiteral("Spectrum: 50 points, 10 mHz to 100 kHz"));
+    QCOMPARE(rows[8], QStringLiteral("Test range: points 1 to 50, 10 mHz to 100 kHz"));
 }
 
 void MainWindowTest::saveAndSaveDefaultWriteTheirFiles()

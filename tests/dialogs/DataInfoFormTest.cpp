@@ -126,3 +126,53 @@ TEST(DataInfoFormTest, ShowsTheSpectrumAndTheTestRangeOfAReadDataSet)
 
 }  // namespace
 }  // namespace norvane
+
+namespace norvane {
+namespace {
+
+struct NoteCase {
+    const char* name;
+    const char* format;
+    int headerLines;
+    const char* longestLine;
+    std::vector<std::string> notes;
+};
+void PrintTo(const NoteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeaderNoteTest : public ::testing::TestWithParam<NoteCase> {};
+
+TEST_P(HeaderNoteTest, DataInfoSaysWhenItShowsLessThanTheHeader)
+{
+    const NoteCase& c = GetParam();
+    const auto state = std::make_unique<SharedState>();
+    state->DataSetIntact = true;
+    state->DataFormatName = c.format;
+    state->SystemSettings.HeaderLines = c.headerLines;
+    state->FileInfo = {"", "short", c.longestLine, "", "", ""};
+    EXPECT_EQ(GenericHeaderNotes(*state), c.notes);
+    DataInfoForm form(*state);
+    form.FormActivate();
+    ASSERT_GE(form.rows().size(), 5 + c.notes.size());
+    for (std::size_t k = 0; k < c.notes.size(); ++k) EXPECT_EQ(form.rows()[5 + k], c.notes[k]);
+}
+
+const std::string Forty(40, 'x');
+const NoteCase NoteCases[] = {
+    {"WholeHeaderShown", "generic", 5, "39 characters .........................", {}},
+    {"LineAtTheWidth", "generic", 5, Forty.c_str(), {"(description lines shown up to 40 characters)"}},
+    {"MoreHeaderLines", "generic", 12, "short", {"(5 of the file's 12 header lines shown)"}},
+    {"Both",
+     "generic",
+     6,
+     Forty.c_str(),
+     {"(description lines shown up to 40 characters)", "(5 of the file's 6 header lines shown)"}},
+    {"OtherFormatsSayNothing", "gamry", 12, Forty.c_str(), {}},
+};
+INSTANTIATE_TEST_SUITE_P(Headers, HeaderNoteTest, ::testing::ValuesIn(NoteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace norvane
