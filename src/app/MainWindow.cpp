@@ -512,6 +512,11 @@ void MainWindow::TransformSettings1Click()
 void MainWindow::DoKKtransform1Click()
 {
     norvane::DoKKtransform1Click(m_state, *m_platform);
+    // The plot with the model, the residuals pane and the result panel are drawn before the
+    // Difference graph opens over them, so that the window behind it shows the same test.
+    if (!m_diffGate->pendingWanted()) return;
+    afterCommand();
+    (void)m_diffGate->showPending();
 }
 
 // The curve goes to a window of its own; the main plot keeps its view.

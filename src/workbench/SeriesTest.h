@@ -53,18 +53,28 @@ private:
 };
 
 /// The Difference graph window, shown after a test only while the user wants it there (the
-/// docked residuals pane shows the same residuals in any case).
+/// docked residuals pane shows the same residuals in any case), and only once the window behind
+/// it shows the test's model and residuals: the command asks for it, the window opens it with
+/// showPending() after it has drawn what the command left.
 class OptionalDifferenceGraph : public ModalWindows {
 public:
     OptionalDifferenceGraph(ModalWindows& window, const bool& wanted) : m_window(window), m_wanted(wanted) {}
-    void showDifferenceGraph() override
+    void showDifferenceGraph() override { m_pending = m_wanted; }
+    /// A command has asked for the window since it was last shown.
+    [[nodiscard]] bool pendingWanted() const { return m_pending; }
+    /// Shows the window asked for since the last call; false when none was.
+    bool showPending()
     {
-        if (m_wanted) m_window.showDifferenceGraph();
+        if (!m_pending) return false;
+        m_pending = false;
+        m_window.showDifferenceGraph();
+        return true;
     }
 
 private:
     ModalWindows& m_window;
     const bool& m_wanted;
+    bool m_pending = false;
 };
 
 }  // namespace norvane

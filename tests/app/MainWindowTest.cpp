@@ -167,7 +167,7 @@ void MainWindowTest::runningTheTestShowsChiSquareAndTheDifferenceGraph()
     openExample(QStringLiteral("two-arc.dat"));
     int red = 0;
     int blue = 0;
-    bool kkDoneWhileShown = true;
+    bool kkDoneWhileShown = false;
     ModalCloser closer([&](QWidget* w) {
         auto* graph = qobject_cast<DifferenceGraphWindow*>(w);
         if (!graph) return;
@@ -178,7 +178,8 @@ void MainWindowTest::runningTheTestShowsChiSquareAndTheDifferenceGraph()
     m_window->action(UiItem::DoKKtransform1)->trigger();
 
     QCOMPARE(closer.titles, QStringList{QStringLiteral("Difference graph")});
-    QVERIFY(!kkDoneWhileShown);
+    // The window behind the Difference graph shows the test already.
+    QVERIFY(kkDoneWhileShown);
     QVERIFY(red > 0 && blue > 0);
     QVERIFY(m_state->KKDone);
     QVERIFY(m_state->ChiSq > 0.0);

@@ -66,19 +66,23 @@ private:
             if (t->topLevelItem(i)->text(0) == name) return t->topLevelItem(i)->text(1);
         return {};
     }
-    /// Ctrl+K, closing the Difference graph if it opens; the titles of the windows closed.
-    QStringList runTest()
+    /// After a modal window the keys go to the main window again once it is active; a slow build
+    /// may still see the closed window active for a moment.
+    bool activateAgain()
     {
-        ModalCloser closer;
-        QTest::keyClick(m_window.get(), Qt::Key_K, Qt::ControlModifier);
-        // After a modal window the keys go to the main window again once it is active; a slow
-        // build may still see the closed window active for a moment.
-        const bool active = QTest::qWaitFor(
+        return QTest::qWaitFor(
             [&] {
                 m_window->activateWindow();
                 return QApplication::activeWindow() == m_window.get() && QApplication::focusWidget() != nullptr;
             },
             5000);
+    }
+    /// Ctrl+K, closing the Difference graph if it opens; the titles of the windows closed.
+    QStringList runTest()
+    {
+        ModalCloser closer;
+        QTest::keyClick(m_window.get(), Qt::Key_K, Qt::ControlModifier);
+        const bool active = activateAgain();
         if (!active) return {QStringLiteral("main window not active")};
         return closer.titles;
     }
@@ -116,7 +120,20 @@ void WorkbenchTest::afterTheTestDataModelAndResidualsAreInViewAtOnce()
     open(QStringLiteral("two-arc.dat"));
     QVERIFY(!m_window->residualsPane()->showsResiduals());
     QCOMPARE(resultValue(QStringLiteral("verdict")), QString());
-    QCOMPARE(runTest(), QStringList{QStringLiteral("Difference graph")});
+    // While the Difference graph is open, the window behind it shows the model and the residuals.
+    int modelPixels = 0;
+    bool paneShown = false;
+    {
+        ModalCloser closer([&](QWidget*) {
+            modelPixels = norvane::testing::CountPixels(m_window->plotArea()->image(), qRgb(255, 0, 0));
+            paneShown = m_window->residualsPane()->showsResiduals();
+        });
+        QTest::keyClick(m_window.get(), Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(closer.titles, QStringList{QStringLiteral("Difference graph")});
+    }
+    QVERIFY(modelPixels > 50);
+    QVERIFY(paneShown);
+    QVERIFY(activateAgain());
     // The plot with the model, the residuals pane and the result panel, all in one window.
     QVERIFY(norvane::testing::CountPixels(m_window->plotArea()->image(), qRgb(255, 0, 0)) > 50);
     QVERIFY(m_window->residualsPane()->showsResiduals());

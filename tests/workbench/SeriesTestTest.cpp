@@ -83,9 +83,14 @@ TEST(SeriesTestTest, TheDifferenceGraphOpensOnlyWhileWanted)
     testing::RecordingWindows windows;
     bool wanted = true;
     OptionalDifferenceGraph gate(windows, wanted);
+    // Asked for by the command, shown when the window has drawn the result, once.
     gate.showDifferenceGraph();
+    EXPECT_EQ(windows.differenceGraphShown, 0);
+    EXPECT_TRUE(gate.showPending());
+    EXPECT_FALSE(gate.showPending());
     wanted = false;
     gate.showDifferenceGraph();
+    EXPECT_FALSE(gate.showPending());
     EXPECT_EQ(windows.differenceGraphShown, 1);
 }
 
