@@ -96,3 +96,27 @@ TEST(SeriesTestTest, TheDifferenceGraphOpensOnlyWhileWanted)
 
 }  // namespace
 }  // namespace norvane
+
+namespace norvane {
+namespace {
+
+TEST(SeriesTestTest, TheCorpusFolderIsListedAndTestedWithoutStopping)
+{
+    if (!std::filesystem::is_directory(NORVANE_CORPUS_DIR)) GTEST_SKIP() << "no corpus at " << NORVANE_CORPUS_DIR;
+    testing::Bench b;
+    b.s->AutoNumTau = true;
+    CatalogRead read = CatalogPaths(*b.s, {NORVANE_CORPUS_DIR});
+    // Every instrument file is listed; what is refused (the folder's README) is named.
+    ASSERT_GT(read.entries.size(), 30u);
+    for (const std::string& r : read.refused) EXPECT_FALSE(r.empty());
+    QuietMessages quiet;
+    Platform platform{quiet, b.tp.status, b.tp.commands, b.tp.files, b.tp.windows, b.tp.canvas};
+    const SeriesTestRun run = TestAllSpectra(*b.s, platform, b.form, read.entries, {});
+    EXPECT_FALSE(run.stopped);
+    EXPECT_GT(run.testedCount(), read.entries.size() * 9 / 10);
+    for (const SpectrumEntry& e : read.entries) EXPECT_NE(e.verdict, TVerdict::vdNone) << e.path << " " << e.spectrum;
+    EXPECT_EQ(b.tp.windows.differenceGraphShown, 0);
+}
+
+}  // namespace
+}  // namespace norvane
