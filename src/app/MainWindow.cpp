@@ -92,7 +92,11 @@ MainWindow::MainWindow(SharedState& state, MainWindowSeams seams, QWidget* paren
     m_plot->setContextMenu(m_popup, [this] { return m_availability->autoPopup(); });
     m_plot->setRedrawHandler([this] { FormResize(); });
     m_pointPopup = std::make_unique<PlotPopup>(m_state, *m_platform, *m_form1Model);
-    m_plot->setPopupPosition([this](int x, int y) { m_pointPopup->PopupAt(x, y); });
+    m_plot->setPopupPosition([this](int x, int y) {
+        m_pointPopup->PopupAt(x, y);
+        // The point a right click picks is read out at once, before any item of the menu is chosen.
+        showReadout();
+    });
     m_plot->setPickedPoints([this] { return pickedPixels(); });
     m_plot->setHoverText([this](QPoint at) {
         const std::optional<std::uint16_t> point =
@@ -694,9 +698,7 @@ void MainWindow::refreshPanels()
     m_spectraPanel->showEntries(m_entries, m_currentEntry);
     m_residualsPane->refresh();
     m_resultPanel->refresh();
-    const QString readout = pointReadout();
-    m_readout->setText(readout);
-    m_readout->setToolTip(readout);
+    showReadout();
     m_undoAction->setEnabled(m_undo.canUndo() && m_state.DataSetIntact);
     m_redoAction->setEnabled(m_undo.canRedo() && m_state.DataSetIntact);
     m_testAll->setEnabled(!m_entries.empty());
@@ -711,6 +713,13 @@ void MainWindow::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
     fitReadout();
+}
+
+void MainWindow::showReadout()
+{
+    const QString readout = pointReadout();
+    m_readout->setText(readout);
+    m_readout->setToolTip(readout);
 }
 
 QString MainWindow::pointReadout() const

@@ -162,6 +162,8 @@ private:
     /// The status panels keep this many pixels; the point readout gets the rest of the bar.
     static constexpr int ReadoutReserve = 660;
     void fitReadout();
+    /// The picked point's values in the status bar.
+    void showReadout();
     void createEditMenu();
     /// "Graphics > Model as Line" and "Bode with |Z| instead of |Z|²".
     void createPlotStyleItems();

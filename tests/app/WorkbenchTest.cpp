@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
@@ -239,9 +240,14 @@ void WorkbenchTest::thePickedPointIsReadOutInTheStatusBarAndOnHover()
     runTest();
     QVERIFY(readout->text().contains(QStringLiteral("residuals")));
 
-    // Resting the mouse on a drawn point shows its values as a tip.
+    // Resting the mouse on a drawn point shows its values as a tip; a right click there reads
+    // it out in the status bar at once.
     const TDrawnPoint p = m_state->DrawnPoints.at(10);
     PlotArea* area = m_window->plotArea();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(p.X, p.Y), area->mapToGlobal(QPoint(p.X, p.Y)));
+    QApplication::sendEvent(area, &menu);
+    QVERIFY(readout->text().startsWith(QStringLiteral("point %1: ").arg(p.Index)));
+    m_window->popupMenu()->close();
     QHelpEvent help(QEvent::ToolTip, QPoint(p.X, p.Y), area->mapToGlobal(QPoint(p.X, p.Y)));
     QApplication::sendEvent(area, &help);
     QTRY_VERIFY(QToolTip::isVisible());
