@@ -224,7 +224,7 @@ TEST(TimeResponsePlot, BranchesWithinADecadeOfTheEndGetALinearTimeAxis)
     // The curve's 1000 steps and the legend's sample line.
     EXPECT_EQ(blue, 1001);
     const auto texts = TextsOf(c);
-    for (const char* t : {"time / s", " 0.0E+00", "time response of the fitted branches"})
+    for (const char* t : {"time / s", "0", "time response of the fitted branches"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
     // Round-number ticks from 0, no decade labels.
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.find("10") == 0; }), 0);
