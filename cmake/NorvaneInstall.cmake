@@ -20,6 +20,7 @@ norvane_release_notes(${PROJECT_SOURCE_DIR}/NEWS.md ${_made}/changelog NORVANE_M
 # The manual pages name the version, the release date and the folder of the examples.
 set(NORVANE_EXAMPLES_DIR "${CMAKE_INSTALL_FULL_DOCDIR}/examples" CACHE PATH
     "Where the installed examples are, as the manual pages name the folder")
+set(NORVANE_DOC_DIR "${CMAKE_INSTALL_FULL_DOCDIR}")
 configure_file(${_data}/norvane-kk.1 ${_made}/man/norvane-kk.1 @ONLY)
 configure_file(${_data}/norvane.1 ${_made}/man/norvane.1 @ONLY)
 # The desktop entry and the metainfo name every MIME type of the MIME entry.
@@ -58,22 +59,15 @@ if(TARGET norvane)
   norvane_compressed(${_made}/man/norvane.1 _man_desktop)
   list(APPEND _man_pages ${_man_desktop})
 endif()
-# The README becomes the HTML manual (with cmark, Debian's cmark; its pictures beside it), which
-# stands in its place; without cmark the README is installed as it is.
+# The HTML manual (cmake/NorvaneHelp.cmake: the README and the manual page, which Help opens and
+# the package ships) stands in the README's place; a build that cannot make it installs the
+# README as it is.
 find_program(NORVANE_CMARK cmark)
-if(NORVANE_CMARK)
-  set(_manual ${_made}/manual.html)
-  add_custom_command(OUTPUT ${_manual}
-                     COMMAND ${CMAKE_COMMAND} -DCMARK=${NORVANE_CMARK} -DINPUT=${PROJECT_SOURCE_DIR}/README.md
-                             -DOUTPUT=${_manual} -DVERSION=${PROJECT_VERSION} -P ${PROJECT_SOURCE_DIR}/cmake/HtmlManual.cmake
-                     DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/cmake/HtmlManual.cmake VERBATIM)
-  install(FILES ${_manual} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.png")
-else()
-  set(_manual "")
+find_program(NORVANE_GROFF groff)
+if(NOT (TARGET norvane AND NORVANE_CMARK AND NORVANE_GROFF))
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
-add_custom_target(norvane_compressed_docs ALL DEPENDS ${_man_pages} ${_changelog} ${_manual})
+add_custom_target(norvane_compressed_docs ALL DEPENDS ${_man_pages} ${_changelog})
 
 install(TARGETS norvane-kk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

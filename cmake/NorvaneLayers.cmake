@@ -12,7 +12,8 @@
 #   datafiles       the readers and the writers
 #   engine          spectra, test options and results as values: read, test, series
 #   dialogs         forms and commands without widgets, the Open command
-set(NORVANE_LAYERS util core graphics representations solvers kk statistics datafiles engine dialogs)
+#   workbench       the desktop's panels as values: the spectra of open files, the test of them all, settings
+set(NORVANE_LAYERS util core graphics representations solvers kk statistics datafiles engine dialogs workbench)
 
 # What each compile really read is checked after it, from the compiler's dependency file, so that
 # an include of a layer above fails the build whatever its spelling ("../cli/X.h", a header that

@@ -54,7 +54,7 @@ depends=$(dpkg-deb -f "$out"/norvane-cli_"$version"_*.deb Depends)
 if grep -q -i -E 'qt|x11|xcb' <<<"$depends"; then fail "norvane-cli depends on $depends"; fi
 echo "norvane-cli: Depends: $depends"
 for path in usr/share/doc/norvane-cli/examples/two-arc.dat usr/share/man/man1/norvane-kk.1.gz \
-  usr/share/man/man1/norvane.1.gz usr/share/doc/norvane/manual.html usr/share/mime/packages; do
+  usr/share/man/man1/norvane.1.gz usr/share/doc/norvane/html/index.html usr/share/mime/packages; do
   [[ -e $tree/$path ]] || fail "no $path in the packages"
 done
 [[ ! -e $tree/usr/share/doc/norvane/README.md ]] || fail "the README is installed uncompressed"

@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   xvfb xauth fonts-dejavu-core
   nlohmann-json3-dev libeigen3-dev libqd-dev
-  libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev cmark
+  libpixman-1-dev libfreetype-dev libfontconfig-dev libpng-dev cmark groff-base
   desktop-file-utils appstream lintian shared-mime-info libglib2.0-bin xdg-utils man-db dpkg-dev file
   build-essential debhelper dh-python python3-dev pybind11-dev python3-numpy devscripts
 )

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Saves PNG pictures of the desktop program, run under Xvfb: the main window with an example file
 # before and after the KK test, the Difference graph, and each dialog.
-#   scripts/screenshots.sh [build-dir] [out-dir]
+#   scripts/screenshots.sh [build-dir] [out-dir] [--docs]
 # Defaults: build/ and <build-dir>/screenshots/. NORVANE_SCALE=2 runs the program at a device pixel
 # ratio of 2 (QT_SCALE_FACTOR), as on a high-density screen. The stationary example goes to <out-dir>/, the
-# drifting one to <out-dir>/drift/. The program runs in a scratch folder with its own settings
+# drifting one to <out-dir>/drift/, the file of twelve cycles to <out-dir>/series/. The program runs in a scratch folder with its own settings
 # file, on a copy of the example, so that neither the tree nor the user's settings change.
+#
+# With --docs the README's pictures are copied into docs/ as well.
 #
 # The program takes the tour itself when NORVANE_SCREENSHOTS names a folder (the pictures go
 # there) and NORVANE_SCREENSHOT_FILE the data file to open; it quits when the tour is done.
@@ -36,4 +38,18 @@ tour() {  # tour <example file> <picture folder>
 
 tour two-arc.dat "$out"
 tour two-arc-drift.dat "$out/drift"
+tour twelve-cycles.mpt "$out/series"
 echo "pictures in $out"
+
+# --docs: the README's pictures into docs/.
+if [[ "${3:-}" == "--docs" ]]; then
+  cp "$out/series/workbench.png" "$root/docs/workbench.png"
+  cp "$out/series/workbench-series.png" "$root/docs/workbench-series.png"
+  cp "$out/main-window-after-test.png" "$root/docs/main-window.png"
+  cp "$out/drift/difference-graph.png" "$root/docs/difference-graph-drift.png"
+  cp "$out/drift/main-window-differences.png" "$root/docs/differences-drift.png"
+  cp "$out/main-window-bode-real-imag.png" "$root/docs/bode-real-imag.png"
+  cp "$out/main-window-bode-mod-alpha.png" "$root/docs/bode-mod-alpha.png"
+  cp "$out/time-response.png" "$root/docs/time-response.png"
+  echo "README pictures in $root/docs"
+fi

@@ -7,6 +7,7 @@
 
 #include "app/DialogFont.h"
 #include "app/Pictures.h"
+#include "core/Version.h"
 
 namespace norvane {
 
@@ -15,13 +16,13 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(211, 183);
+    setFixedSize(261, 203);
     setFont(DialogFont(*this));
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    panel->setGeometry(8, 8, 195, 130);
+    panel->setGeometry(8, 8, 245, 150);
 
     auto* icon = new QLabel(panel);
     icon->setObjectName(QStringLiteral("ProgramIcon"));
@@ -33,22 +34,31 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
-    name->setGeometry(120, 14, 70, 18);
+    name->setGeometry(120, 14, 118, 18);
 
-    auto* version = new QLabel(QStringLiteral("V 1.01"), panel);
+    auto* version = new QLabel(QStringLiteral("Version ") + QString::fromLatin1(VersionNumber()), panel);
     version->setObjectName(QStringLiteral("Version"));
-    version->setGeometry(120, 38, 70, 18);
+    version->setGeometry(120, 38, 118, 18);
 
-    auto* comments = new QLabel(QStringLiteral(" Under construction, May 1999"), panel);
-    comments->setObjectName(QStringLiteral("Comments"));
-    comments->setWordWrap(true);
-    comments->setGeometry(8, 76, 179, 44);
-    comments->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The licence and the homepage; the link opens in the browser.
+    auto* licence = new QLabel(QStringLiteral("Free software under the MIT License"), panel);
+    licence->setObjectName(QStringLiteral("Licence"));
+    licence->setWordWrap(true);
+    licence->setGeometry(8, 76, 229, 20);
+    const QString home = QStringLiteral(NORVANE_HOMEPAGE);
+    auto* homepage = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(home.toHtmlEscaped()), panel);
+    homepage->setObjectName(QStringLiteral("Homepage"));
+    homepage->setTextFormat(Qt::RichText);
+    homepage->setOpenExternalLinks(true);
+    homepage->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    homepage->setGeometry(8, 100, 229, 40);
+    homepage->setWordWrap(true);
+    homepage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setDefault(true);
-    ok->setGeometry(68, 148, 75, 25);
+    ok->setGeometry(93, 168, 75, 25);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -3,17 +3,30 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <filesystem>
 #include <tuple>
 
 #include "app/AboutBox.h"
 #include "app/DataInfoWindow.h"
 #include "app/DifferenceGraphWindow.h"
+#include "app/ExportSizeDialog.h"
 #include "app/FilePropertiesDialog.h"
 #include "app/Pictures.h"
 #include "app/PlotArea.h"
@@ -22,6 +35,8 @@
 #include "app/TransformSettingsDialog.h"
 #include "app/WindowCommands.h"
 #include "app/WindowPlacement.h"
+#include "app/WorkbenchDocks.h"
+#include "core/CurrentResult.h"
 #include "core/Messages.h"
 #include "datafiles/ResavedFile.h"
 #include "datafiles/ResultFile.h"
@@ -33,7 +48,12 @@
 #include "graphics/PlotZoom.h"
 #include "graphics/TimeResponsePlot.h"
 #include "kk/TimeTransform.h"
+#include "qtcanvas/PlotImages.h"
+#include "qtcanvas/QtCanvas.h"
 #include "representations/Representations.h"
+#include "statistics/SummaryText.h"
+#include "workbench/ManualFile.h"
+#include "workbench/ResultPanelRows.h"
 
 namespace norvane {
 
@@ -45,6 +65,11 @@ MainWindow::MainWindow(SharedState& state, MainWindowSeams seams, QWidget* paren
     m_messages = std::make_unique<DeferredMessages>(seams.messages ? *seams.messages : m_qtMessages);
     m_status = std::make_unique<QtStatusBar>(statusBar());
     m_availability = std::make_unique<CommandAvailability>(m_controls);
+    m_desktopFile = seams.desktopSettingsFile;
+    if (!m_desktopFile.empty()) m_desktop = ReadDesktopSettings(m_desktopFile);
+    if (m_desktop.test) ApplyTestSettings(m_state, *m_desktop.test);
+    m_state.ModelLine = m_desktop.modelAsLine;
+    m_state.BodeModulus = m_desktop.bodeModulus;
 
     m_plot = new PlotArea(this);
     setCentralWidget(m_plot);
@@ -53,10 +78,13 @@ MainWindow::MainWindow(SharedState& state, MainWindowSeams seams, QWidget* paren
     createContextMenu();
     createWindows();
     if (!seams.windows) m_qtWindows = std::make_unique<QtModalWindows>(*m_form3);
+    // The docked residuals pane shows every test; the window opens as well unless turned off.
+    m_diffGate = std::make_unique<OptionalDifferenceGraph>(seams.windows ? *seams.windows : *m_qtWindows,
+                                                           m_desktop.showDifferenceGraph);
 
-    m_platform = std::make_unique<Platform>(Platform{*m_messages, *m_status, *m_availability,
-                                                     seams.files ? *seams.files : m_qtFiles,
-                                                     seams.windows ? *seams.windows : *m_qtWindows, m_plot->canvas()});
+    m_platform =
+        std::make_unique<Platform>(Platform{*m_messages, *m_status, *m_availability,
+                                            seams.files ? *seams.files : m_qtFiles, *m_diffGate, m_plot->canvas()});
     m_form1Model = std::make_unique<TransformSettingsForm>(m_state, *m_messages);
     m_form1 = new TransformSettingsDialog(*m_form1Model, this);
     m_zoom = std::make_unique<PlotZoom>(m_state, *m_platform);
@@ -64,15 +92,28 @@ MainWindow::MainWindow(SharedState& state, MainWindowSeams seams, QWidget* paren
     m_plot->setContextMenu(m_popup, [this] { return m_availability->autoPopup(); });
     m_plot->setRedrawHandler([this] { FormResize(); });
     m_pointPopup = std::make_unique<PlotPopup>(m_state, *m_platform, *m_form1Model);
-    m_plot->setPopupPosition([this](int x, int y) { m_pointPopup->PopupAt(x, y); });
+    m_plot->setPopupPosition([this](int x, int y) {
+        m_pointPopup->PopupAt(x, y);
+        // The point a right click picks is read out at once, before any item of the menu is chosen.
+        showReadout();
+    });
     m_plot->setPickedPoints([this] { return pickedPixels(); });
+    m_plot->setHoverText([this](QPoint at) {
+        const std::optional<std::uint16_t> point =
+            m_state.PlotShown ? PickPoint(m_state, at.x(), at.y()) : std::optional<std::uint16_t>{};
+        return point ? QString::fromStdString(PointReadoutText(m_state, *point)) : QString();
+    });
+    createDocks();
     m_availability->applyStartState();
     // The keys of the plot (the picked point's arrows, Delete and Space) reach it from the start.
     m_plot->setFocusPolicy(Qt::StrongFocus);
     m_plot->setFocus();
 
-    resize(613, 461);
+    resize(1040, 720);
     CentreOnScreen(*this);
+    restoreDesktopSettings();
+    setAcceptDrops(true);
+    refreshPanels();
 }
 
 MainWindow::~MainWindow() = default;
@@ -89,6 +130,7 @@ void MainWindow::createWindows()
         (void)OpenDataFile(m_state, *m_platform, *m_form1Model, m_state.DataFileName,
                            OpenOptions{.spectrum = spectrum});
         m_pointPopup->ClearPick();
+        afterRead();
         afterCommand();
     });
 }
@@ -130,6 +172,11 @@ void MainWindow::createMenus()
     m_exportPlot->setObjectName(QStringLiteral("ExportPlot1"));
     m_exportPlot->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(m_exportPlot, &QAction::triggered, this, [this] { ExportPlotClick(); });
+    m_exportSized = file->addAction(QStringLiteral("Export plot at si&ze..."));
+    m_exportSized->setObjectName(QStringLiteral("ExportPlotSized1"));
+    m_exportSized->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    connect(m_exportSized, &QAction::triggered, this, [this] { exportPlotAtSize(); });
+    createFileExtras(file);
     file->addSeparator();
     addItem(file, UiItem::Datasettings1, QStringLiteral("&Data settings"), &MainWindow::Datasettings1Click);
     // The "data info" button's window, with a key of its own.
@@ -140,11 +187,16 @@ void MainWindow::createMenus()
     file->addSeparator();
     addItem(file, UiItem::ExitItem, QStringLiteral("E&xit"), &MainWindow::ExitItemClick,
             QKeySequence(Qt::ALT | Qt::Key_X));
+    createEditMenu();
     createGraphicsMenu();
     createKKMenu();
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("Help1"));
     m_controls.bind(UiItem::Help1, help->menuAction());
+    QAction* manual = help->addAction(QStringLiteral("&Manual"));
+    manual->setObjectName(QStringLiteral("Manual1"));
+    manual->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(manual, &QAction::triggered, this, [this] { openManual(); });
     addItem(help, UiItem::About1, QStringLiteral("&About..."), &MainWindow::About1Click);
 }
 
@@ -207,6 +259,31 @@ void MainWindow::createGraphicsMenu()
         repGroup->addAction(a);
     }
     createPointMenu();
+    createPlotStyleItems();
+}
+
+void MainWindow::createPlotStyleItems()
+{
+    m_graphicsMenu->addSeparator();
+    const auto styleItem = [this](const QString& text, const char* name, bool DesktopSettings::*setting,
+                                  bool SharedState::*field) {
+        QAction* a = m_graphicsMenu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setCheckable(true);
+        a->setChecked(m_desktop.*setting);
+        connect(a, &QAction::toggled, this, [this, setting, field](bool on) {
+            m_desktop.*setting = on;
+            m_state.*field = on;
+            if (m_state.PlotShown && m_state.DataSetIntact)
+                ShowRepresentation(m_state, *m_platform, m_state.Representation, m_state.GraphMode);
+            m_plot->present();
+        });
+        return a;
+    };
+    m_modelLine = styleItem(QStringLiteral("Model as &Line"), "ModelLine1", &DesktopSettings::modelAsLine,
+                            &SharedState::ModelLine);
+    m_bodeModulus = styleItem(QStringLiteral("Bode with |Z| &instead of |Z|\u00B2"), "BodeModulus1",
+                              &DesktopSettings::bodeModulus, &SharedState::BodeModulus);
 }
 
 void MainWindow::createPointMenu()
@@ -215,14 +292,16 @@ void MainWindow::createPointMenu()
     // Space and Delete act on it. They share their states with the pop-up's items.
     QMenu* points = m_graphicsMenu->addMenu(QStringLiteral("&Point"));
     points->setObjectName(QStringLiteral("PointMenu1"));
-    addItem(points, UiItem::Select1, QStringLiteral("Select &First"), [this] { m_pointPopup->Select1Click(); });
-    addItem(points, UiItem::SelectLast1, QStringLiteral("Select &Last"), [this] { m_pointPopup->SelectLast1Click(); });
-    addItem(
-        points, UiItem::DeselectPoint1, QStringLiteral("&Deselect Point"),
-        [this] { m_pointPopup->DeselectPoint1Click(); }, QKeySequence(Qt::Key_Space));
-    addItem(
-        points, UiItem::DeletePoint1, QStringLiteral("D&elete Point"), [this] { m_pointPopup->DeletePoint1Click(); },
-        QKeySequence(Qt::Key_Delete));
+    using PointCommand = void (PlotPopup::*)();
+    const auto undoable = [this](PointCommand command) {
+        return [this, command] { pointCommand([this, command] { ((*m_pointPopup).*command)(); }); };
+    };
+    addItem(points, UiItem::Select1, QStringLiteral("Select &First"), undoable(&PlotPopup::Select1Click));
+    addItem(points, UiItem::SelectLast1, QStringLiteral("Select &Last"), undoable(&PlotPopup::SelectLast1Click));
+    addItem(points, UiItem::DeselectPoint1, QStringLiteral("&Deselect Point"),
+            undoable(&PlotPopup::DeselectPoint1Click), QKeySequence(Qt::Key_Space));
+    addItem(points, UiItem::DeletePoint1, QStringLiteral("D&elete Point"), undoable(&PlotPopup::DeletePoint1Click),
+            QKeySequence(Qt::Key_Delete));
     points->addSeparator();
     m_nextPoint = addItem(
         points, std::nullopt, QStringLiteral("&Next Point"), [this] { m_pointPopup->MovePick(1); },
@@ -251,6 +330,16 @@ void MainWindow::createKKMenu()
     addItem(m_kkMenu, UiItem::DoKKtransform1, QStringLiteral("&Do K-K transform"), &MainWindow::DoKKtransform1Click,
             QKeySequence(Qt::CTRL | Qt::Key_K));
     addItem(m_kkMenu, UiItem::Timetransform1, QStringLiteral("&Time transform"), &MainWindow::Timetransform1Click);
+    m_kkMenu->addSeparator();
+    m_testAll = m_kkMenu->addAction(QStringLiteral("Test &All Spectra"));
+    m_testAll->setObjectName(QStringLiteral("TestAllSpectra1"));
+    m_testAll->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_K));
+    connect(m_testAll, &QAction::triggered, this, [this] { testAllSpectra(); });
+    m_diffAfterTest = m_kkMenu->addAction(QStringLiteral("Open Difference &Graph after each test"));
+    m_diffAfterTest->setObjectName(QStringLiteral("DifferenceGraphAfterTest1"));
+    m_diffAfterTest->setCheckable(true);
+    m_diffAfterTest->setChecked(m_desktop.showDifferenceGraph);
+    connect(m_diffAfterTest, &QAction::toggled, this, [this](bool on) { m_desktop.showDifferenceGraph = on; });
 }
 
 void MainWindow::createToolBar()
@@ -331,7 +420,8 @@ void MainWindow::createContextMenu()
         {UiItem::DeletePoint1, "Delete Point", &PlotPopup::DeletePoint1Click},
     };
     for (const auto& [item, text, command] : pointItems)
-        addItem(m_popup, item, QString::fromLatin1(text), [this, command = command] { ((*m_pointPopup).*command)(); });
+        addItem(m_popup, item, QString::fromLatin1(text),
+                [this, command = command] { pointCommand([this, command] { ((*m_pointPopup).*command)(); }); });
     addItem(m_popup, UiItem::KKTransformTest1, QStringLiteral("K-K Transform Test"), &MainWindow::DoKKtransform1Click);
 }
 
@@ -353,6 +443,7 @@ void MainWindow::afterCommand()
     // Whatever the command changed, no result of other data stays in view.
     ShowOnlyCurrentResult(m_state, *m_platform);
     m_plot->present();
+    refreshPanels();
 }
 
 std::vector<QPoint> MainWindow::pickedPixels() const
@@ -376,6 +467,7 @@ void MainWindow::openFile(const std::string& path)
 {
     (void)OpenDataFile(m_state, *m_platform, *m_form1Model, path);
     m_pointPopup->ClearPick();
+    afterRead();
     afterCommand();
 }
 
@@ -383,6 +475,7 @@ void MainWindow::OpenItemClick()
 {
     norvane::OpenItemClick(m_state, *m_platform, *m_form1Model);
     m_pointPopup->ClearPick();
+    afterRead();
 }
 
 void MainWindow::SaveItemClick()
@@ -423,6 +516,11 @@ void MainWindow::TransformSettings1Click()
 void MainWindow::DoKKtransform1Click()
 {
     norvane::DoKKtransform1Click(m_state, *m_platform);
+    // The plot with the model, the residuals pane and the result panel are drawn before the
+    // Difference graph opens over them, so that the window behind it shows the same test.
+    if (!m_diffGate->pendingWanted()) return;
+    afterCommand();
+    (void)m_diffGate->showPending();
 }
 
 // The curve goes to a window of its own; the main plot keeps its view.
@@ -439,6 +537,19 @@ void MainWindow::Timetransform1Click()
 void MainWindow::ExportPlotClick()
 {
     (void)norvane::ExportPlotClick(m_state, *m_platform, m_plot->size(), m_plot->devicePixelRatioF());
+}
+
+void MainWindow::exportPlotAtSize()
+{
+    if (!m_state.PlotShown) {
+        m_messages->warn(msg::NoPlotToExport);
+        return;
+    }
+    const std::optional<ExportSize> size =
+        m_chooseExportSize ? m_chooseExportSize(m_desktop.exportSize) : ChooseExportSize(this, m_desktop.exportSize);
+    if (!size) return;
+    m_desktop.exportSize = *size;
+    (void)norvane::ExportPlotClick(m_state, *m_platform, QSize(size->width, size->height), size->scale);
 }
 
 void MainWindow::About1Click()
@@ -461,12 +572,375 @@ void MainWindow::SpeedButton1Click()
 
 void MainWindow::SpeedButton3Click()
 {
-    if (m_availability->dataAvailable()) norvane::SpeedButton3Click(m_state, *m_platform);
+    if (m_availability->dataAvailable()) pointCommand([this] { norvane::SpeedButton3Click(m_state, *m_platform); });
 }
 
 void MainWindow::SpeedButton4Click()
 {
-    if (m_availability->dataAvailable()) norvane::SpeedButton4Click(m_state, *m_platform);
+    if (m_availability->dataAvailable()) pointCommand([this] { norvane::SpeedButton4Click(m_state, *m_platform); });
+}
+
+namespace {
+
+std::string localPath(const QString& path)
+{
+    return path.toLocal8Bit().toStdString();
+}
+
+/// A test run in the background of "Test All Spectra" opens no window.
+class NoWindows : public ModalWindows {
+public:
+    void showDifferenceGraph() override {}
+};
+
+}  // namespace
+
+void MainWindow::createFileExtras(QMenu* file)
+{
+    QAction* several = file->addAction(QStringLiteral("Open &Files..."));
+    several->setObjectName(QStringLiteral("OpenFiles1"));
+    several->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    connect(several, &QAction::triggered, this, [this] {
+        const QStringList chosen = QFileDialog::getOpenFileNames(this, QStringLiteral("Open Files"),
+                                                                 QString::fromStdString(m_desktop.lastFolder));
+        std::vector<std::string> paths;
+        for (const QString& c : chosen) paths.push_back(localPath(c));
+        if (!paths.empty()) openPaths(paths);
+    });
+    QAction* folder = file->addAction(QStringLiteral("Open F&older..."));
+    folder->setObjectName(QStringLiteral("OpenFolder1"));
+    connect(folder, &QAction::triggered, this, [this] {
+        const QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("Open Folder"),
+                                                                 QString::fromStdString(m_desktop.lastFolder));
+        if (!chosen.isEmpty()) openPaths({localPath(chosen)});
+    });
+    m_recentMenu = file->addMenu(QStringLiteral("&Recent Files"));
+    m_recentMenu->setObjectName(QStringLiteral("RecentFiles1"));
+    connect(m_recentMenu, &QMenu::aboutToShow, this, [this] { fillRecentMenu(); });
+    fillRecentMenu();
+}
+
+void MainWindow::fillRecentMenu()
+{
+    m_recentMenu->clear();
+    for (const std::string& path : m_desktop.recentFiles) {
+        QAction* a = m_recentMenu->addAction(QString::fromStdString(path));
+        connect(a, &QAction::triggered, this, [this, path] { openPaths({path}); });
+    }
+    m_recentMenu->setEnabled(!m_desktop.recentFiles.empty());
+}
+
+void MainWindow::createEditMenu()
+{
+    // Ctrl+Z and Ctrl+C choose the impedance and the capacitance here, so the edit commands take
+    // the keys of the other convention: Alt+Backspace, Ctrl+Y and Ctrl+Shift+C.
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("EditMenu"));
+    m_undoAction = edit->addAction(QStringLiteral("&Undo"));
+    m_undoAction->setObjectName(QStringLiteral("Undo1"));
+    m_undoAction->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Backspace)});
+    connect(m_undoAction, &QAction::triggered, this, [this] { undoPointCommand(); });
+    m_redoAction = edit->addAction(QStringLiteral("&Redo"));
+    m_redoAction->setObjectName(QStringLiteral("Redo1"));
+    m_redoAction->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Backspace)});
+    connect(m_redoAction, &QAction::triggered, this, [this] { redoPointCommand(); });
+    edit->addSeparator();
+    m_copyPlot = edit->addAction(QStringLiteral("&Copy Plot"));
+    m_copyPlot->setObjectName(QStringLiteral("CopyPlot1"));
+    m_copyPlot->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    connect(m_copyPlot, &QAction::triggered, this, [this] { copyPlot(); });
+}
+
+void MainWindow::createDocks()
+{
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks | QMainWindow::AllowTabbedDocks);
+    m_spectraPanel = new SpectraPanel(this);
+    m_spectraPanel->setChosenHandler([this](std::size_t i) { showEntry(i); });
+    addDockWidget(Qt::LeftDockWidgetArea, m_spectraPanel);
+    m_resultPanel = new ResultPanel(m_state, this);
+    addDockWidget(Qt::LeftDockWidgetArea, m_resultPanel);
+    m_residualsPane = new ResidualsPane(m_state, this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_residualsPane);
+    m_seriesPane = new SeriesPane(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_seriesPane);
+    tabifyDockWidget(m_residualsPane, m_seriesPane);
+    m_residualsPane->raise();
+    resizeDocks({m_spectraPanel}, {330}, Qt::Horizontal);
+    resizeDocks({m_residualsPane}, {240}, Qt::Vertical);
+
+    QMenu* view = new QMenu(QStringLiteral("&View"), this);
+    view->setObjectName(QStringLiteral("ViewMenu"));
+    for (QDockWidget* d : {static_cast<QDockWidget*>(m_spectraPanel), static_cast<QDockWidget*>(m_resultPanel),
+                           static_cast<QDockWidget*>(m_residualsPane), static_cast<QDockWidget*>(m_seriesPane)})
+        view->addAction(d->toggleViewAction());
+    menuBar()->insertMenu(m_controls.action(UiItem::Help1), view);
+
+    m_readout = new QLabel(this);
+    m_readout->setObjectName(QStringLiteral("PointReadout"));
+    m_readout->setTextFormat(Qt::PlainText);
+    m_readout->setMinimumWidth(0);
+    // The status panels' small font; the panels keep their room, the readout takes what is left
+    // (its tip holds the whole text).
+    m_readout->setFont(m_status->panel(0)->font());
+    statusBar()->addPermanentWidget(m_readout, 0);
+    fitReadout();
+}
+
+void MainWindow::refreshPanels()
+{
+    if (!m_residualsPane) return;
+    // The test just run on the spectrum shown gives its row a verdict too.
+    if (m_currentEntry < m_entries.size() && m_state.KKDone && ResultIsCurrent(m_state)) {
+        m_entries[m_currentEntry].verdict = m_state.KKSummary.verdict;
+        m_entries[m_currentEntry].verdictText = VerdictLine(m_state.KKSummary);
+    }
+    m_spectraPanel->showEntries(m_entries, m_currentEntry);
+    m_residualsPane->refresh();
+    m_resultPanel->refresh();
+    showReadout();
+    m_undoAction->setEnabled(m_undo.canUndo() && m_state.DataSetIntact);
+    m_redoAction->setEnabled(m_undo.canRedo() && m_state.DataSetIntact);
+    m_testAll->setEnabled(!m_entries.empty());
+}
+
+void MainWindow::fitReadout()
+{
+    if (m_readout) m_readout->setMaximumWidth(std::max(0, width() - ReadoutReserve));
+}
+
+void MainWindow::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    fitReadout();
+}
+
+void MainWindow::showReadout()
+{
+    const QString readout = pointReadout();
+    m_readout->setText(readout);
+    m_readout->setToolTip(readout);
+}
+
+QString MainWindow::pointReadout() const
+{
+    const std::optional<std::uint16_t> picked = m_pointPopup ? m_pointPopup->picked() : std::nullopt;
+    if (!picked || !m_state.DataSetIntact) return {};
+    return QString::fromStdString(PointReadoutText(m_state, *picked));
+}
+
+void MainWindow::afterRead()
+{
+    m_undo.clear();
+    if (!m_state.DataSetIntact) {
+        m_currentEntry = m_entries.size();
+        return;
+    }
+    const int spectrum = std::max<int>(1, m_state.SpectrumIndex);
+    std::size_t at = FindEntry(m_entries, m_state.DataFileName, spectrum);
+    if (at == m_entries.size()) {
+        m_entries = CatalogFile(m_state, m_state.DataFileName).entries;
+        at = FindEntry(m_entries, m_state.DataFileName, spectrum);
+    }
+    m_currentEntry = at;
+    AddRecentFile(m_desktop.recentFiles, m_state.DataFileName);
+    m_desktop.lastFolder = std::filesystem::path(m_state.DataFileName).parent_path().string();
+}
+
+void MainWindow::openPaths(const std::vector<std::string>& paths)
+{
+    std::error_code ec;
+    if (paths.size() == 1 && !std::filesystem::is_directory(paths.front(), ec)) {
+        openFile(paths.front());
+        return;
+    }
+    CatalogRead read = CatalogPaths(m_state, paths);
+    if (read.entries.empty()) {
+        m_messages->warn(msg::FileNotRecognized);
+        return;
+    }
+    m_entries = std::move(read.entries);
+    if (!paths.empty() && std::filesystem::is_directory(paths.front(), ec)) m_desktop.lastFolder = paths.front();
+    showEntry(0);
+    if (!read.refused.empty())
+        m_readout->setText(
+            QStringLiteral("%1 spectra listed; %2 files not read").arg(m_entries.size()).arg(read.refused.size()));
+}
+
+void MainWindow::showEntry(std::size_t i)
+{
+    if (i >= m_entries.size()) return;
+    const SpectrumEntry entry = m_entries[i];
+    m_currentEntry = i;
+    (void)OpenDataFile(m_state, *m_platform, *m_form1Model, entry.path, OpenOptions{.spectrum = entry.spectrum});
+    m_pointPopup->ClearPick();
+    afterRead();
+    afterCommand();
+}
+
+void MainWindow::testAllSpectra()
+{
+    if (m_entries.empty()) return;
+    const std::size_t shown = m_currentEntry;
+    QuietMessages quiet;
+    NoWindows none;
+    Platform background{quiet, *m_status, *m_availability, m_platform->files, none, m_plot->canvas()};
+    QProgressDialog progress(QStringLiteral("Testing the spectra..."), QStringLiteral("Stop"), 0,
+                             static_cast<int>(m_entries.size()), this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    m_seriesRun = TestAllSpectra(m_state, background, *m_form1Model, m_entries, [&](std::size_t done, std::size_t) {
+        progress.setValue(static_cast<int>(done));
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    progress.reset();
+    // The spectrum shown before stays in view, now with its test.
+    m_currentEntry = shown < m_entries.size() ? shown : 0;
+    const SpectrumEntry entry = m_entries[m_currentEntry];
+    (void)OpenDataFile(m_state, background, *m_form1Model, entry.path,
+                       OpenOptions{.writeSettings = false, .spectrum = entry.spectrum});
+    m_pointPopup->ClearPick();
+    m_undo.clear();
+    if (m_state.DataSetIntact) norvane::DoKKtransform1Click(m_state, background);
+    m_seriesPane->showRun(m_seriesRun);
+    m_seriesPane->show();
+    m_seriesPane->raise();
+    afterCommand();
+    std::size_t pass = 0, fail = 0, flagged = 0;
+    for (const SpectrumEntry& e : m_entries) {
+        pass += e.verdict == TVerdict::vdPass ? 1 : 0;
+        fail += e.verdict == TVerdict::vdFail ? 1 : 0;
+    }
+    for (SeriesFlag f : m_seriesRun.flags.flags) flagged += f != SeriesFlag::none ? 1 : 0;
+    m_readout->setText(QStringLiteral("%1 of %2 spectra tested: %3 pass, %4 fail; %5 flagged in the series")
+                           .arg(m_seriesRun.testedCount())
+                           .arg(m_entries.size())
+                           .arg(pass)
+                           .arg(fail)
+                           .arg(flagged));
+}
+
+void MainWindow::pointCommand(const std::function<void()>& command)
+{
+    if (!m_state.DataSetIntact) {
+        command();
+        return;
+    }
+    m_undo.begin(m_state);
+    command();
+    m_undo.end(m_state);
+}
+
+void MainWindow::undoPointCommand()
+{
+    if (!m_state.DataSetIntact || !m_undo.undo(m_state)) return;
+    if (m_state.PlotShown) ShowRepresentation(m_state, *m_platform, m_state.Representation, m_state.GraphMode);
+    afterCommand();
+}
+
+void MainWindow::redoPointCommand()
+{
+    if (!m_state.DataSetIntact || !m_undo.redo(m_state)) return;
+    if (m_state.PlotShown) ShowRepresentation(m_state, *m_platform, m_state.Representation, m_state.GraphMode);
+    afterCommand();
+}
+
+QImage MainWindow::plotWithResiduals() const
+{
+    const double ratio = devicePixelRatioF();
+    QImage plot = RenderPlotView(m_state, m_plot->size(), ratio);
+    if (plot.isNull()) return plot;
+    // The Differences view shows the residuals already.
+    if (!(m_state.KKDone && ResultIsCurrent(m_state)) || m_state.GraphMode == TGraphMode::gmDifferences) return plot;
+    // The residuals under the plot, as wide as it and about two fifths of its height.
+    const QSize units(m_plot->width(), std::max(200, m_plot->height() * 2 / 5));
+    QImage residuals(ScaledPixels(units, ratio), QImage::Format_RGB32);
+    residuals.setDevicePixelRatio(ratio);
+    residuals.fill(Qt::white);
+    {
+        QtCanvas canvas(residuals, DifferenceGraphFont());
+        DifferenceGraph graph;
+        graph.DrawDifferenceGraph(m_state, canvas);
+    }
+    QImage both(plot.width(), plot.height() + residuals.height(), QImage::Format_RGB32);
+    both.fill(Qt::white);
+    {
+        QPainter painter(&both);
+        plot.setDevicePixelRatio(1.0);
+        residuals.setDevicePixelRatio(1.0);
+        painter.drawImage(0, 0, plot);
+        painter.drawImage(0, plot.height(), residuals);
+    }
+    return both;
+}
+
+void MainWindow::copyPlot()
+{
+    if (!m_state.PlotShown) return;
+    QApplication::clipboard()->setImage(plotWithResiduals());
+}
+
+void MainWindow::restoreDesktopSettings()
+{
+    if (!m_desktop.windowGeometry.empty())
+        restoreGeometry(QByteArray::fromHex(QByteArray::fromStdString(m_desktop.windowGeometry)));
+    if (!m_desktop.windowLayout.empty())
+        restoreState(QByteArray::fromHex(QByteArray::fromStdString(m_desktop.windowLayout)));
+    if (!m_desktop.lastFolder.empty() && m_state.SystemSettings.DataDir.empty())
+        m_state.SystemSettings.DataDir = m_desktop.lastFolder;
+}
+
+void MainWindow::storeDesktopSettings()
+{
+    m_desktop.windowGeometry = saveGeometry().toHex().toStdString();
+    m_desktop.windowLayout = saveState().toHex().toStdString();
+    m_desktop.test = TestSettingsOf(m_state);
+    if (!m_desktopFile.empty()) (void)WriteDesktopSettings(m_desktopFile, m_desktop);
+}
+
+std::vector<std::string> MainWindow::manualFolders() const
+{
+    if (!m_manualFolders.empty()) return m_manualFolders;
+    // Beside the program in the build folder first, so that a build shows its own manual.
+    return {localPath(QCoreApplication::applicationDirPath() + QStringLiteral("/help")), NORVANE_HELP_DIR};
+}
+
+void MainWindow::openManual()
+{
+    const std::vector<std::string> folders = manualFolders();
+    const std::string page = FindManual(folders);
+    if (page.empty()) {
+        std::string where;
+        for (const std::string& f : folders) where += (where.empty() ? "" : "\r") + f;
+        m_messages->warn(std::string(msg::ManualMissing) + where);
+        return;
+    }
+    if (m_openPage)
+        m_openPage(page);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(page.c_str())));
+}
+
+void MainWindow::closeEvent(QCloseEvent* e)
+{
+    storeDesktopSettings();
+    QMainWindow::closeEvent(e);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e)
+{
+    std::vector<std::string> paths;
+    for (const QUrl& url : e->mimeData()->urls())
+        if (url.isLocalFile()) paths.push_back(localPath(url.toLocalFile()));
+    if (paths.empty()) return;
+    e->acceptProposedAction();
+    openPaths(paths);
 }
 
 }  // namespace norvane

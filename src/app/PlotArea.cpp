@@ -2,10 +2,12 @@
 #include "app/PlotArea.h"
 
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 
 #include "graphics/PlotZoom.h"
 #include "qtcanvas/PlotImages.h"
@@ -74,6 +76,18 @@ void PlotArea::runRedraw()
 {
     if (m_redraw) m_redraw();
     update();
+}
+
+bool PlotArea::event(QEvent* e)
+{
+    if (e->type() != QEvent::ToolTip || !m_hoverText) return QWidget::event(e);
+    auto* help = static_cast<QHelpEvent*>(e);
+    const QString tip = m_hoverText(help->pos());
+    if (tip.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), tip, this);
+    return true;
 }
 
 void PlotArea::paintEvent(QPaintEvent*)

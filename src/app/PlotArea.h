@@ -41,6 +41,9 @@ public:
     /// Where the picked point is drawn: each place gets a ring over the image (not part of the
     /// plot, so no picture shows it), and the menu key opens the context menu there.
     void setPickedPoints(std::function<std::vector<QPoint>()> points) { m_picked = std::move(points); }
+    /// The tip shown while the mouse rests at a pixel (the values of the point there); an empty
+    /// text shows none.
+    void setHoverText(std::function<QString(QPoint)> text) { m_hoverText = std::move(text); }
     /// Colour of the picked point's ring.
     static constexpr QRgb PickedRing = 0xFFFF8C00;
 
@@ -50,6 +53,7 @@ public:
     QSize sizeHint() const override { return {605, 358}; }
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -91,6 +95,7 @@ private:
     std::function<bool()> m_autoPopup;
     std::function<void(int, int)> m_popupAt;
     std::function<std::vector<QPoint>()> m_picked;
+    std::function<QString(QPoint)> m_hoverText;
     bool m_remakePosted = false;
 };
 

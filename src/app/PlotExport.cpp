@@ -52,18 +52,19 @@ std::vector<std::string> ExportPlotClick(const SharedState& s, Platform& p, QSiz
     std::filesystem::path residuals = view;
     residuals.replace_filename(view.stem().string() + "-residuals" + view.extension().string());
     // The dialog asked about the file chosen; the residual picture beside it is asked about here,
-    // before anything is written, so that No leaves both files as they were.
+    // before anything is written. No keeps the residual picture as it is; the picture the user
+    // chose is written all the same, and the user is told which file was kept.
     std::error_code error;
-    if (s.KKDone && std::filesystem::exists(residuals, error) &&
-        !p.messages.ask(std::string(msg::ReplaceResidualPicture) + residuals.string() + "?"))
-        return {};
+    const bool keepResiduals = s.KKDone && std::filesystem::exists(residuals, error) &&
+        !p.messages.ask(std::string(msg::ReplaceResidualPicture) + residuals.string() + "?");
     std::vector<std::string> written;
     if (WritePlotViewImage(s, area, format, view.string(), ratio) != RenderError::none) {
         p.messages.warn(msg::PlotNotExported);
         return written;
     }
     written.push_back(view.string());
-    if (!s.KKDone) return written;
+    if (keepResiduals) p.messages.warn(std::string(msg::ResidualPictureKept) + residuals.string());
+    if (!s.KKDone || keepResiduals) return written;
     if (WriteDifferenceGraphImage(s, format, residuals.string(), ratio) != RenderError::none) {
         p.messages.warn(msg::PlotNotExported);
         return written;

@@ -20,7 +20,8 @@ namespace norvane {
 /// of the drawing area as a repaint would draw it on `area`, with `ratio` pixels per unit in a
 /// PNG, and, once a test has been run, the difference graph beside it as NAME-residuals.EXT.
 /// A NAME-residuals picture that would be replaced is asked about first ("Replace the residual
-/// picture"); No writes nothing. A failure is reported with "Plot not exported". Returns the paths written.
+/// picture"); No writes the view only, keeps the residual picture and says so
+/// (ResidualPictureKept). A failure is reported with "Plot not exported". Returns the paths written.
 std::vector<std::string> ExportPlotClick(const SharedState& s, Platform& p, QSize area, double ratio);
 
 }  // namespace norvane

@@ -11,6 +11,7 @@
 
 #include "app/MainWindow.h"
 #include "app/PlotArea.h"
+#include "app/WorkbenchDocks.h"
 #include "dialogs/PointCommands.h"
 
 namespace norvane {
@@ -51,6 +52,9 @@ bool ScreenshotTour::save(const QPixmap& pixmap, const QString& name)
 
 void ScreenshotTour::grabMain(const QString& name)
 {
+    // The tour calls the commands directly, not through the menus: the panels are brought up to
+    // date here as a menu command would.
+    m_window.refreshPanels();
     settle();
     save(m_window.grab(), name);
 }
@@ -83,7 +87,20 @@ void ScreenshotTour::run()
     grabModal(QStringLiteral("data-info"), [this] { m_window.SpeedButton5Click(); });
     grabModal(QStringLiteral("about"), [this] { m_window.About1Click(); });
     viewsTour();
+    workbenchTour();
     QApplication::exit(m_ok ? 0 : 1);
+}
+
+void ScreenshotTour::workbenchTour()
+{
+    // Every spectrum of the file tested, the series chart beside the residuals, and the values of
+    // a picked point in the status bar.
+    m_window.testAllSpectra();
+    for (int i = 0; i < 12; ++i) m_window.pointPopup().MovePick(1);
+    m_window.plotArea()->present();
+    grabMain(QStringLiteral("workbench-series"));
+    m_window.residualsPane()->raise();
+    grabMain(QStringLiteral("workbench"));
 }
 
 void ScreenshotTour::viewsTour()

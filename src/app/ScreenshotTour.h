@@ -31,6 +31,8 @@ private:
     void grabMain(const QString& name);
     /// The views of the other graph modes, one point left out of the test, and the time response.
     void viewsTour();
+    /// Every spectrum tested, with the series chart, the residuals pane and a picked point.
+    void workbenchTour();
     bool save(const QPixmap& pixmap, const QString& name);
 
     MainWindow& m_window;

@@ -80,7 +80,8 @@ TransformSettingsDialog::TransformSettingsDialog(TransformSettingsForm& form, QW
     setWindowTitle(QStringLiteral("Transform Settings"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // Wider than the original 278 pixels by the column of the "Automatic" box.
-    setFixedSize(362, 333);
+    // Below the buttons, a line for the note on a limited count.
+    setFixedSize(362, 365);
     setFont(DialogFont(*this));
     createControls();
     createButtons();
@@ -133,6 +134,10 @@ void TransformSettingsDialog::createControls()
     m_check4->setObjectName(QStringLiteral("CheckBox4"));
     m_check4->setGeometry(192, 248, 60, 21);
     for (QLineEdit* e : {m_edit1, m_edit2, m_edit3}) e->installEventFilter(this);
+    m_countNote = new QLabel(this);
+    m_countNote->setObjectName(QStringLiteral("CountNote"));
+    m_countNote->setWordWrap(true);
+    m_countNote->setGeometry(8, 334, 346, 28);
 }
 
 void TransformSettingsDialog::createButtons()
@@ -220,6 +225,7 @@ void TransformSettingsDialog::refresh()
     setEditText(m_edit2, m_form.edit2Text());
     setEditText(m_edit3, m_form.edit3Text());
     setEditText(m_edit4, m_form.edit4Text());
+    m_countNote->setText(qText(m_form.countNote()));
     m_spin->setMaximum(m_form.spinEdit1Max());
     // While the user types, the field keeps what was typed; the model holds the same text.
     if (m_spin->text() != qText(m_form.spinEdit1Text())) m_spin->setValue(m_form.spinEdit1Value());

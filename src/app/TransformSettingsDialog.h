@@ -5,6 +5,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -30,6 +31,8 @@ public:
     QLineEdit* edit3() const { return m_edit3; }
     QLineEdit* edit4() const { return m_edit4; }
     QSpinBox* spinEdit1() const { return m_spin; }
+    /// The note on a count the chosen test limits.
+    QLabel* countNote() const { return m_countNote; }
     /// "Automatic": the number of time constants chosen by each test.
     QCheckBox* checkBox5() const { return m_check5; }
     QPushButton* cancelButton() const { return m_cancel; }
@@ -71,6 +74,7 @@ private:
     QLineEdit* m_edit3 = nullptr;
     QLineEdit* m_edit4 = nullptr;
     QSpinBox* m_spin = nullptr;
+    QLabel* m_countNote = nullptr;
     QPushButton* m_apply = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_default = nullptr;

@@ -13,6 +13,7 @@
 #include "core/SharedState.h"
 #include "core/SystemFile.h"
 #include "core/Version.h"
+#include "workbench/DesktopSettings.h"
 
 namespace {
 
@@ -70,7 +71,11 @@ int main(int argc, char** argv)
     norvane::QtMessageBoxes startupMessages;
     norvane::InitSharedState(*state, startupMessages);
 
-    norvane::MainWindow window(*state);
+    // The desktop's own settings live beside the user's KKsystem.dat.
+    norvane::MainWindowSeams seams;
+    seams.desktopSettingsFile =
+        norvane::DesktopSettingsFileBeside(norvane::UserSettingsFile(norvane::ProcessSettingsEnvironment()));
+    norvane::MainWindow window(*state, seams);
     window.show();
     if (!arguments.file.isEmpty()) norvane::OpenFileAtStart(window, arguments.file);
     norvane::ScreenshotTour::startFromEnvironment(window);

@@ -10,6 +10,12 @@ namespace norvane::msg {
 
 // Start-up and settings
 inline constexpr std::string_view SystemNotFound = "System not found,\rnew file created";
+/// SystemNotFound with the file it created: "System not found,\rnew file
+/// created:\r/home/u/.config/norvane/KKsystem.dat".
+inline std::string SystemCreated(std::string_view file)
+{
+    return std::string(SystemNotFound) + ":\r" + std::string(file);
+}
 /// Shown with the settings file's full path appended when reading it failed part-way.
 inline constexpr std::string_view SettingsNotRead = "Settings file not read:\r";
 /// A settings file that is empty, zeroed or UTF-16 text: the first-run values are used instead.
@@ -124,6 +130,28 @@ inline std::string SpectrumOfCount(std::size_t index, std::size_t count)
 {
     return " (" + std::to_string(index) + " of " + std::to_string(count) + ")";
 }
+/// Said in Transform Settings when the count of time constants the density asks for does not fit
+/// the selection's equations in the chosen test: "At most 47 time constants fit these points with
+/// Imag -> Real: 6.57 per decade".
+inline std::string CountLimitedNote(int maxTau, std::string_view test, std::string_view density)
+{
+    return "At most " + std::to_string(maxTau) + " time constants fit these points with " + std::string(test) + ": " +
+        std::string(density) + " per decade";
+}
+/// Data Info under the lines of a generic file, when they are not the whole header.
+inline std::string InfoLinesCut(std::size_t width)
+{
+    return "(description lines shown up to " + std::to_string(width) + " characters)";
+}
+inline std::string HeaderLinesShown(int shown, int header)
+{
+    // Put together in place: GCC 12 warns wrongly (-Wrestrict) about "(" + std::to_string(...).
+    std::string text(1, '(');
+    text.append(std::to_string(shown)).append(" of the file's ").append(std::to_string(header));
+    return text.append(" header lines shown)");
+}
+/// Help > Manual without the manual's pages: where they were looked for follows.
+inline constexpr std::string_view ManualMissing = "The manual is not installed; it was looked for in\r";
 /// A binary file that no reader reads: where its first zero byte stands.
 inline std::string BinaryFile(std::size_t offset)
 {
@@ -323,6 +351,8 @@ inline constexpr std::string_view PlotNotExported = "Plot not exported";
 inline constexpr std::string_view NoPlotToExport = "No data, nothing to export";
 /// Asked, with the picture's path and a "?" appended, before the residual picture replaces a file.
 inline constexpr std::string_view ReplaceResidualPicture = "Replace the residual picture\r";
+/// After No to ReplaceResidualPicture: the plot was written, the residual picture left as it was.
+inline constexpr std::string_view ResidualPictureKept = "Plot written; the residual picture was kept:\r";
 // Time transform in its own window
 inline constexpr std::string_view TimeTransformNotDone = "time transform not done";
 inline constexpr std::string_view TimeTransformNoTimeRange = "No frequency for a time scale,\rtime transform not done";

@@ -95,6 +95,8 @@ inline constexpr double MaxTauPerDecade = 9.0;
 inline constexpr double DefMuCrit = 0.85;
 /// First-run value of the geometric-capacitance factor: 2 pi x 1e-11.
 inline constexpr double DefGeomCap = 1e-11 * TwoPi;
+/// The generic layout keeps this many characters of each of its first five header lines.
+inline constexpr std::size_t GenericInfoWidth = 40;
 /// Name of the settings file in the working directory.
 inline constexpr std::string_view SettingsFileName = "KKsystem.dat";
 
@@ -184,6 +186,11 @@ struct SharedState {
     TRepresentation Representation = TRepresentation::repImpedance;
     TGraphMode GraphMode = TGraphMode::gmComplex;
     bool PlotShown = false;
+    /// The model drawn as a line through its points instead of as circles (the desktop's choice;
+    /// the pictures of norvane-kk keep the circles).
+    bool ModelLine = false;
+    /// "Bode Mod./Alpha" shows |Z| instead of |Z|² on its left axis.
+    bool BodeModulus = false;
 
     // Plot layout and zoom.
     double PlotXMin = 0.0;

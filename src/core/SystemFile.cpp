@@ -247,13 +247,18 @@ void InitSharedState(SharedState& s, MessageBoxes& messages, const std::string& 
         s.SystemSettings.SaveDir = FirstRunFolder(environment);
         return;
     }
-    messages.warn(msg::SystemNotFound);
     s.SystemSettings.DataDir = FirstRunFolder(environment);
     s.SystemSettings.SaveDir = FirstRunFolder(environment);
-    // A folder that cannot be made shows as the settings file not saved, in StoreSettings.
+    // A folder that cannot be made shows as the settings file not saved.
     if (s.SettingsFile == UserSettingsFile(environment))
         createSettingsFolder(std::filesystem::path(s.SettingsFile).parent_path());
-    StoreSettings(s, messages);
+    // The first-run note names the file written, so that the user knows where the settings live.
+    if (WriteSystemFile(s.SettingsFile, s.SystemSettings)) {
+        messages.warn(msg::SystemCreated(s.SettingsFile));
+        return;
+    }
+    messages.warn(msg::SystemNotFound);
+    warnNaming(messages, msg::SettingsNotSaved, s.SettingsFile);
 }
 
 SettingsEnvironment ProcessSettingsEnvironment()

@@ -477,6 +477,18 @@ struct Cursor {
     bool boundary = true;  // the next kept row starts a spectrum
 };
 
+/// What tells a sweep apart as the file numbers it: "cycle 3" from the cycle column, else "loop 2"
+/// (1-based) when the loop module starts it, else nothing.
+std::string sweepLabel(std::string_view row, const Column* cycle, std::size_t loop)
+{
+    char text[48];
+    if (cycle) {
+        std::snprintf(text, sizeof text, "cycle %.15g", valueAt(row, *cycle));
+        return text;
+    }
+    return loop > 0 ? "loop " + std::to_string(loop) : std::string();
+}
+
 /// The rows as spectra: rows without a frequency are dropped, a new spectrum starts where the cycle
 /// or the sequence changes, at a loop's first row when there is no cycle column, and for |Z| and
 /// phase rows wherever rows without a frequency come between them.
@@ -509,8 +521,10 @@ Step<SpectrumFile> spectraOf(const DataTable& t, const std::vector<std::uint64_t
         const double im = polar ? u * std::sin(phase) : -v;
         if (!std::isfinite(re) || !std::isfinite(im))
             return Problem{"EC-Lab row " + std::to_string(r + 1) + " holds an impedance that is not a number"};
-        if (at.boundary || rawAt(row, cycle) != at.cycle || rawAt(row, sequence) != at.sequence)
+        if (at.boundary || rawAt(row, cycle) != at.cycle || rawAt(row, sequence) != at.sequence) {
             file.spectra.emplace_back();
+            file.spectra.back().label = sweepLabel(row, cycle, loops.empty() ? 0 : nextLoop);
+        }
         at = {rawAt(row, cycle), rawAt(row, sequence), false};
         file.spectra.back().add(f, re, im);
     }

@@ -10,7 +10,7 @@ namespace norvane {
 
 namespace {
 
-constexpr std::size_t FileInfoWidth = 40;
+constexpr std::size_t FileInfoWidth = GenericInfoWidth;
 
 void readHeader(ReadContext& c)
 {

@@ -39,7 +39,9 @@ struct Spectrum {
     std::vector<double> freq;
     std::vector<double> zre;
     std::vector<double> zim;
-    /// What the file says this sweep is (its cycle, loop, DC potential...); empty when nothing.
+    /// What tells this sweep apart from the file's others, as the file names it ("cycle number 3",
+    /// "loop 2", a DC potential...); empty when the file says nothing (the sweep's place in the file
+    /// then tells it).
     std::string label;
     void add(double f, double re, double im)
     {

@@ -30,21 +30,27 @@ inline constexpr int RowCount = 5;
 /// for the data set of a successful read; nothing without one.
 [[nodiscard]] std::vector<std::string> SpectrumRows(const SharedState& s);
 
+/// What Data Info says under the lines of a generic file that are not its whole header: that the
+/// lines are cut at GenericInfoWidth characters (when one of them reaches it) and how many of the
+/// header lines are shown (when the layout has more than five). Nothing for other formats.
+[[nodiscard]] std::vector<std::string> GenericHeaderNotes(const SharedState& s);
+
 class DataInfoForm {
 public:
     explicit DataInfoForm(const SharedState& state);
 
-    /// Empties the list and adds FileInfo[1] to FileInfo[5], empty lines included; FileInfo[0]
+    /// Empties the list and adds FileInfo[1] to FileInfo[5], empty lines included (five empty
+    /// rows without a data set read: a refused file's lines are not shown); FileInfo[0]
     /// (the signature) is not shown. Lines in an 8-bit Windows code page become UTF-8. With a data
     /// set read, its points and frequency range and those of the test range follow
-    /// (SpectrumRows); then the points excluded from the fit, under a heading row; after a KK test
+    /// (GenericHeaderNotes, SpectrumRows); then the points excluded from the fit, under a heading row; after a KK test
     /// on the data set, the rows of its summary come last (test, count, mu, noise estimate,
     /// verdict and its criteria).
     void FormActivate();
     /// The list's rows since the last activation; empty before the first.
     const std::vector<std::string>& rows() const { return m_rows; }
     /// The line below the list: "Format: gamry", with ", spectrum 2 of 3" for a file of several
-    /// spectra; empty before any read.
+    /// spectra; empty before any read and after a refused one.
     [[nodiscard]] std::string formatText() const;
     /// The spectra of the last file and the one shown (both 0 before any read).
     [[nodiscard]] int spectrumCount() const { return m_state.SpectrumCount; }

@@ -92,11 +92,19 @@ void TransformSettingsForm::CheckDataSize()
     deriveDensity(chosen);
 
     int numTau = TauCountForDensity(lg, chosen, maxTau);
+    m_countNote.clear();
     if (numTau > maxTau) {
         numTau = maxTau;
         // Without a (finite) frequency ratio, or without room for one time constant, no density
         // can be derived; the setting is kept for the next selection.
-        if (lg > 0.0 && std::isfinite(lg) && maxTau >= 1) deriveDensity((maxTau - 1) / lg);
+        if (lg > 0.0 && std::isfinite(lg) && maxTau >= 1) {
+            deriveDensity((maxTau - 1) / lg);
+            // The density shown changes with the count: the user is told why.
+            std::string density = FixText(6, 2, s.TauPerDecade);
+            density.erase(0, density.find_first_not_of(' '));
+            m_countNote = msg::CountLimitedNote(
+                maxTau, KKTransformKindNames[static_cast<std::size_t>(s.KKTransformKind)], density);
+        }
     }
     s.NumTau = static_cast<std::uint16_t>(numTau);
 

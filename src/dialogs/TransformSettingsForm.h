@@ -60,6 +60,9 @@ public:
     const std::string& edit2Text() const { return m_edit2; }
     const std::string& edit3Text() const { return m_edit3; }
     const std::string& edit4Text() const { return m_edit4; }
+    /// Why the count is lower than the density asks for, when the chosen test's equations limit
+    /// it (CountLimitedNote); empty otherwise. Set by CheckDataSize.
+    const std::string& countNote() const { return m_countNote; }
     /// "#-Tau values": the text shown, its value, and its bounds (the minimum is always 0).
     const std::string& spinEdit1Text() const { return m_spinText; }
     int spinEdit1Value() const { return m_spinValue; }
@@ -189,6 +192,7 @@ private:
     std::string m_edit2;
     std::string m_edit3;
     std::string m_edit4;
+    std::string m_countNote;
     std::string m_spinText = "0";
     int m_spinValue = 0;
     int m_spinMax = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "graphics/PlotAxes.h"
 #include "graphics/PlotLabels.h"
 #include "graphics/PlotScaling.h"
+#include "graphics/TickLabels.h"
 #include "util/NumericHelpers.h"
 #include "util/TextForms.h"
 
@@ -62,18 +64,25 @@ struct SeriesExtents {
     Extent x, a, b;
 };
 
-SeriesExtents extentsOf(const SharedState& s)
+// The first series as the left axis draws it: log10 |Z|² as the arrays hold it, or half of it,
+// log10 |Z|, when the modulus itself is asked for.
+double leftValue(const SharedState& s, TGraphMode mode, double v)
+{
+    return mode == TGraphMode::gmBodeModAlpha && s.BodeModulus ? 0.5 * v : v;
+}
+
+SeriesExtents extentsOf(const SharedState& s, TGraphMode mode)
 {
     SeriesExtents e;
     for (std::size_t i = 1; i <= std::min<std::size_t>(s.NumPoints, MaxPoints); ++i) {
         e.x.take(std::log10(s.FreqData[i]));
-        e.a.take(s.PlotDataX[i]);
+        e.a.take(leftValue(s, mode, s.PlotDataX[i]));
         e.b.take(s.PlotDataY[i]);
     }
     if (s.KKDone) {
         for (std::size_t i = std::max<std::size_t>(s.FitFirst, 1); i <= std::min<std::size_t>(s.FitLast, MaxPoints);
              ++i) {
-            e.a.take(s.PlotFitX[i]);
+            e.a.take(leftValue(s, mode, s.PlotFitX[i]));
             e.b.take(s.PlotFitY[i]);
         }
     }
@@ -149,7 +158,7 @@ void drawLegend(const SharedState& s, Canvas& c, const BodeLabels& labels, int r
     std::vector<LegendEntry> legend{{Black, White, DataRadius, labels.seriesA},
                                     {Black, Black, DataRadius, labels.seriesB}};
     if (s.KKDone) {
-        legend.push_back({Red, White, ModelRadius, std::string(ModelName)});
+        legend.push_back({Red, White, ModelRadius, std::string(ModelName), s.ModelLine});
     }
     const std::size_t last = std::min<std::size_t>(s.NumPoints, MaxPoints);
     for (std::size_t i = 1; i <= last; ++i) {
@@ -160,7 +169,7 @@ void drawLegend(const SharedState& s, Canvas& c, const BodeLabels& labels, int r
     DrawLegend(c, right, 2, legend);
 }
 
-void drawSeries(SharedState& s, Canvas& c, const BodeFrame& f)
+void drawSeries(SharedState& s, Canvas& c, const BodeFrame& f, TGraphMode mode)
 {
     const std::size_t last = std::min<std::size_t>(s.NumPoints, MaxPoints);
     for (std::size_t i = 1; i <= last; ++i) {
@@ -169,7 +178,7 @@ void drawSeries(SharedState& s, Canvas& c, const BodeFrame& f)
         const Color pen = s.Excluded[i] != 0 ? Grey : Black;
         const int px = pixelX(f, x);
         if (std::isfinite(s.PlotDataX[i])) {
-            const int py = pixelY(f, f.left, s.PlotDataX[i]);
+            const int py = pixelY(f, f.left, leftValue(s, mode, s.PlotDataX[i]));
             drawMarker(c, {px, py}, DataRadius, pen, White);
             s.DrawnPoints.push_back({static_cast<std::uint16_t>(i), px, py});
         }
@@ -181,22 +190,38 @@ void drawSeries(SharedState& s, Canvas& c, const BodeFrame& f)
     }
 }
 
-void drawModel(const SharedState& s, Canvas& c, const BodeFrame& f)
+// The model's pixels of one series, or none where a value is not a number.
+std::optional<Point> modelPixel(const BodeFrame& f, const BodeAxis& axis, double freq, double v)
 {
+    const double x = std::log10(freq);
+    if (!std::isfinite(x) || !std::isfinite(v)) return std::nullopt;
+    return Point{pixelX(f, x), pixelY(f, axis, v)};
+}
+
+void drawModel(const SharedState& s, Canvas& c, const BodeFrame& f, TGraphMode mode)
+{
+    const std::size_t first = std::max<std::size_t>(s.FitFirst, 1);
     const std::size_t last = std::min<std::size_t>(s.FitLast, MaxPoints);
-    for (std::size_t i = std::max<std::size_t>(s.FitFirst, 1); i <= last; ++i) {
-        const double x = std::log10(s.FreqData[i]);
-        if (!std::isfinite(x)) continue;
-        const int px = pixelX(f, x);
-        if (std::isfinite(s.PlotFitX[i]))
-            drawMarker(c, {px, pixelY(f, f.left, s.PlotFitX[i])}, ModelRadius, Red, White);
-        if (std::isfinite(s.PlotFitY[i])) drawMarker(c, {px, pixelY(f, f.right, s.PlotFitY[i])}, ModelRadius, Red, Red);
+    std::optional<Point> previousA, previousB;
+    for (std::size_t i = first; i <= last; ++i) {
+        const std::optional<Point> a = modelPixel(f, f.left, s.FreqData[i], leftValue(s, mode, s.PlotFitX[i]));
+        const std::optional<Point> b = modelPixel(f, f.right, s.FreqData[i], s.PlotFitY[i]);
+        if (s.ModelLine) {
+            // Joined from point to point; a value that is not a number breaks the line.
+            if (a && previousA) c.line(*previousA, *a, Red);
+            if (b && previousB) c.line(*previousB, *b, Red);
+        } else {
+            if (a) drawMarker(c, *a, ModelRadius, Red, White);
+            if (b) drawMarker(c, *b, ModelRadius, Red, Red);
+        }
+        previousA = a;
+        previousB = b;
     }
 }
 
 BodeFrame layOut(const SharedState& s, const Canvas& c, TGraphMode mode)
 {
-    const SeriesExtents e = extentsOf(s);
+    const SeriesExtents e = extentsOf(s, mode);
     BodeFrame f;
     f.twoAxes = mode == TGraphMode::gmBodeModAlpha;
     f.x = scaled(e.x);
@@ -226,7 +251,7 @@ BodeFrame layOut(const SharedState& s, const Canvas& c, TGraphMode mode)
 
 }  // namespace
 
-BodeLabels BodeLabelsOf(TRepresentation rep, TGraphMode mode)
+BodeLabels BodeLabelsOf(TRepresentation rep, TGraphMode mode, bool modulus)
 {
     const Symbol sym = symbolOf(rep);
     if (mode == TGraphMode::gmBodeModAlpha) {
@@ -234,9 +259,9 @@ BodeLabels BodeLabelsOf(TRepresentation rep, TGraphMode mode)
         // the impedance, so the axis shows -phi there.
         const bool negated = ComplexPlaneTitles(rep).y.starts_with("−");
         const std::string phase = negated ? "−φ" : "φ";
-        const std::string squared = sym.unit.empty() ? "" : sym.unit + "²";
-        const std::string modulus = "|" + sym.name + "|²";
-        return {modulus, phase, withUnit(modulus, squared), phase + " / °"};
+        const std::string unit = sym.unit.empty() || modulus ? sym.unit : sym.unit + "²";
+        const std::string magnitude = "|" + sym.name + (modulus ? "|" : "|²");
+        return {magnitude, phase, withUnit(magnitude, unit), phase + " / °"};
     }
     const std::string re = "|" + sym.name + "′|";
     const std::string im = "|" + sym.name + "″|";
@@ -261,11 +286,8 @@ void WalkAxisTicks(const BodeAxis& axis, int pixels, const std::function<void(do
 
 std::string BodeTickLabel(double value, double tickStep)
 {
-    int decimals = 0;
     // The fewest decimals that write every multiple of the step exactly (0.25 needs two).
-    while (decimals < 6 && std::fabs(tickStep * Pow10(decimals) - std::round(tickStep * Pow10(decimals))) > 1e-6)
-        ++decimals;
-    return FixText(1, decimals, value);
+    return FixText(1, StepDecimals(tickStep), value);
 }
 
 std::optional<BodeFrame> DrawBodePlot(SharedState& s, const PlotTarget& target, TGraphMode mode)
@@ -276,11 +298,11 @@ std::optional<BodeFrame> DrawBodePlot(SharedState& s, const PlotTarget& target, 
     if (!CheckPlotArea(s, target)) return std::nullopt;
     const BodeFrame f = layOut(s, c, mode);
     if (f.plotBottom <= f.plotTop || f.plotRight <= f.plotLeft) return std::nullopt;
-    const BodeLabels labels = BodeLabelsOf(s.Representation, mode);
+    const BodeLabels labels = BodeLabelsOf(s.Representation, mode, s.BodeModulus);
     drawAxes(c, f, labels);
     drawLegend(s, c, labels, c.width() - 4);
-    drawSeries(s, c, f);
-    if (s.KKDone) drawModel(s, c, f);
+    drawSeries(s, c, f, mode);
+    if (s.KKDone) drawModel(s, c, f, mode);
     return f;
 }
 

@@ -41,7 +41,8 @@ struct BodeLabels {
     std::string axisA;
     std::string axisB;  ///< empty when both series share the left axis
 };
-[[nodiscard]] BodeLabels BodeLabelsOf(TRepresentation rep, TGraphMode mode);
+/// With `modulus`, Mod/Alpha names |Z| on "|Z| / Ω" instead of |Z|² (the view of BodeModulus).
+[[nodiscard]] BodeLabels BodeLabelsOf(TRepresentation rep, TGraphMode mode, bool modulus = false);
 
 /// Draws a Bode mode from the plot arrays as the representation switch left them (PlotDataX
 /// and PlotDataY the two series, PlotFitX and PlotFitY the model on FitFirst..FitLast when
@@ -49,8 +50,9 @@ struct BodeLabels {
 /// axis of the first series on the left and, in Mod/Alpha, that of the phase on the right, each
 /// axis scaled on its own with round-number ticks. Data of the first series as black circles,
 /// of the second as black dots; the model in red; excluded points grey. Values that are not
-/// numbers are left out. Returns the layout, or nothing when the area is too small ("Plot area
-/// too small", as for the complex plane). Records the drawn data points in s.DrawnPoints.
+/// numbers are left out. With BodeModulus, Mod/Alpha's left axis shows |Z| (half the logarithm
+/// of |Z|²); with ModelLine the model is a red line through its points. Returns the layout, or nothing when the area is
+/// too small ("Plot area too small", as for the complex plane). Records the drawn data points in s.DrawnPoints.
 std::optional<BodeFrame> DrawBodePlot(SharedState& s, const PlotTarget& target, TGraphMode mode);
 
 /// Calls `tick` for every tick of an axis drawn over `pixels` pixels, from its first minor tick

@@ -39,6 +39,20 @@ void drawCircles(Canvas& c, const PlotFrame& f, const Visibility& visible, const
     }
 }
 
+// The model as a line through its points in the order of frequency; a segment is drawn where both
+// its ends lie in the visible area.
+void drawModelLine(Canvas& c, const PlotFrame& f, const Visibility& visible, const SharedState& s)
+{
+    const std::size_t first = std::max<std::size_t>(s.FitFirst, 1);
+    const std::size_t last = std::min<std::size_t>(s.FitLast, MaxPoints);
+    for (std::size_t i = first; i < last; ++i) {
+        if (!visible.contains(s.PlotFitX[i], s.PlotFitY[i]) || !visible.contains(s.PlotFitX[i + 1], s.PlotFitY[i + 1]))
+            continue;
+        c.line({PlotPixelX(f, s.PlotFitX[i]), PlotPixelY(f, s.PlotFitY[i])},
+               {PlotPixelX(f, s.PlotFitX[i + 1]), PlotPixelY(f, s.PlotFitY[i + 1])}, Red);
+    }
+}
+
 // The data circles; an excluded point is drawn grey, and every drawn point is remembered for the
 // mouse.
 void drawDataCircles(SharedState& s, Canvas& c, const PlotFrame& f, const Visibility& visible)
@@ -72,7 +86,7 @@ void drawLabels(const SharedState& s, Canvas& c, const PlotFrame& f, bool showFi
     DrawXTitle(c, f.originX, f.originX + f.width, f.originY + lineH + 5, titles.x);
     DrawYTitle(c, f.originX - s.LabelWidth - lineH - 2, f.originY - f.height, f.originY, titles.y);
     std::vector<LegendEntry> legend{{Black, White, DataRadius, std::string(MeasuredName)}};
-    if (showFit) legend.push_back({Red, White, ModelRadius, std::string(ModelName)});
+    if (showFit) legend.push_back({Red, White, ModelRadius, std::string(ModelName), s.ModelLine});
     if (anyExcluded(s)) legend.push_back({Grey, White, DataRadius, std::string(ExcludedName)});
     DrawLegend(c, c.width() - 4, std::max(2, f.originY - f.height - s.TopMargin + 2), legend);
 }
@@ -92,7 +106,10 @@ void DrawComplexPlane(SharedState& s, const PlotTarget& target, int tickDivision
     DrawPlotAxes(c, *frame);
     drawLabels(s, c, *frame, showFit);
     drawDataCircles(s, c, *frame, visible);
-    if (showFit) drawCircles(c, *frame, visible, s.PlotFitX, s.PlotFitY, s.FitFirst, s.FitLast, ModelRadius, Red);
+    if (showFit && s.ModelLine)
+        drawModelLine(c, *frame, visible, s);
+    else if (showFit)
+        drawCircles(c, *frame, visible, s.PlotFitX, s.PlotFitY, s.FitFirst, s.FitLast, ModelRadius, Red);
 }
 
 int EmptyRowsAbovePlot(const SharedState& s, Canvas& canvas)

@@ -1,11 +1,12 @@
 // Axes, ticks, tick labels and zero lines of the complex-plane plot.
 #include "graphics/PlotAxes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "graphics/TickLabels.h"
 #include "util/NumericHelpers.h"
-#include "util/TextForms.h"
 
 namespace norvane {
 
@@ -15,11 +16,11 @@ constexpr int MinorTickLength = 4;
 constexpr int MajorTickLength = 6;
 
 // Tick values are accumulated by addition, so the tick at zero may come out as a tiny rest such as
-// -1.4E-17; its label is written as the zero it stands for.
-std::string tickLabel(double v, double minor)
+// -1.4E-17; AxisTickLabel writes it as the zero it stands for. The labels are plain numbers with
+// the decimals the major step needs, so that no two of them read the same.
+AxisLabelStyle axisStyle(const PlotFrame& f, double lo, double hi)
 {
-    if (std::fabs(v) < 1e-6 * minor) v = 0.0;
-    return ExpText(8, v);
+    return AxisLabelStyleFor(std::max(std::fabs(lo), std::fabs(hi)), f.tickStep);
 }
 
 struct TickWalk {
@@ -60,12 +61,13 @@ void DrawXAxisTicks(Canvas& c, const PlotFrame& f)
 {
     TickWalk walk{};
     if (!startWalk(f.width, f, f.xMin, f.xMax, walk)) return;
+    const AxisLabelStyle style = axisStyle(f, f.xMin, f.xMax);
     for (int n = 0; n < MaxAxisTicks; ++n) {
         const int px = PlotPixelX(f, walk.value);
         const bool major = walk.phase == 0;
         c.line({px, f.originY}, {px, f.originY - (major ? MajorTickLength : MinorTickLength)}, Black);
         if (major) {
-            const std::string label = tickLabel(walk.value, walk.minor);
+            const std::string label = AxisTickLabel(walk.value, f.tickStep, style);
             c.text({px - c.textWidth(label) / 2, f.originY + 3}, label);
         }
         advance(walk, f.tickDivisions);
@@ -77,13 +79,14 @@ void DrawYAxisTicks(Canvas& c, const PlotFrame& f)
 {
     TickWalk walk{};
     if (!startWalk(f.height, f, f.yMin, f.yMax, walk)) return;
+    const AxisLabelStyle style = axisStyle(f, f.yMin, f.yMax);
     const int half = c.textHeight("X") / 2;
     for (int n = 0; n < MaxAxisTicks; ++n) {
         const int py = PlotPixelY(f, walk.value);
         const bool major = walk.phase == 0;
         c.line({f.originX, py}, {f.originX + (major ? MajorTickLength : MinorTickLength), py}, Black);
         if (major) {
-            const std::string label = tickLabel(walk.value, walk.minor);
+            const std::string label = AxisTickLabel(walk.value, f.tickStep, style);
             c.text({f.originX - (c.textWidth(label) + 3), py - half}, label);
         }
         advance(walk, f.tickDivisions);

@@ -76,6 +76,10 @@ bool clear(PixelSpan span, const std::vector<PixelSpan>& taken, int gap)
 
 void drawSymbol(Canvas& c, Point centre, const LegendEntry& e)
 {
+    if (e.line) {
+        c.line({centre.x - LegendLineLength / 2, centre.y}, {centre.x + LegendLineLength / 2, centre.y}, e.pen);
+        return;
+    }
     c.ellipse({centre.x - e.radius, centre.y - e.radius, centre.x + e.radius, centre.y + e.radius}, e.pen, e.brush);
 }
 
@@ -83,7 +87,7 @@ void drawSymbol(Canvas& c, Point centre, const LegendEntry& e)
 int symbolWidth(const std::vector<LegendEntry>& entries)
 {
     int widest = 0;
-    for (const LegendEntry& e : entries) widest = std::max(widest, 2 * e.radius);
+    for (const LegendEntry& e : entries) widest = std::max(widest, e.line ? LegendLineLength : 2 * e.radius);
     return widest;
 }
 

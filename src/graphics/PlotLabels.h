@@ -40,13 +40,17 @@ void DrawXTitle(Canvas& c, int left, int right, int top, std::string_view title)
 /// column x.
 void DrawYTitle(Canvas& c, int x, int top, int bottom, std::string_view title);
 
-/// One symbol of a legend: a circle of the given radius, outline and inside, and its name.
+/// One symbol of a legend: a circle of the given radius, outline and inside, and its name; or,
+/// with `line`, a short line in the pen's colour.
 struct LegendEntry {
     Color pen;
     Color brush;
     int radius;
     std::string name;
+    bool line = false;
 };
+/// The length of a legend's line symbol.
+inline constexpr int LegendLineLength = 16;
 /// The entries in one row whose last name ends at column `right`, the texts' tops at `top`.
 /// Returns the column where the row begins.
 int DrawLegend(Canvas& c, int right, int top, const std::vector<LegendEntry>& entries);

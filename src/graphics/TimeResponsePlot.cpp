@@ -10,6 +10,7 @@
 #include "graphics/Canvas.h"
 #include "graphics/PlotLabels.h"
 #include "graphics/PlotScaling.h"
+#include "graphics/TickLabels.h"
 #include "util/NumericHelpers.h"
 #include "util/TextForms.h"
 
@@ -90,6 +91,12 @@ TimeFrame layOut(const TimeResponse& r, const Canvas& c)
     return f;
 }
 
+// Plain numbers with the decimals of the step, as the other plots' linear axes.
+AxisLabelStyle axisStyle(const BodeAxis& axis)
+{
+    return AxisLabelStyleFor(std::max(std::fabs(axis.min), std::fabs(axis.max)), axis.tickStep);
+}
+
 void drawAxes(Canvas& c, const TimeFrame& f)
 {
     c.line({f.left, f.top}, {f.left, f.bottom}, Black);
@@ -104,24 +111,38 @@ void drawAxes(Canvas& c, const TimeFrame& f)
             },
             f.bottom, true);
     } else {
+        const AxisLabelStyle time = axisStyle(f.t);
         WalkAxisTicks(f.t, f.right - f.left, [&](double v, bool major) {
             const int x = f.px(v);
             c.line({x, f.bottom}, {x, f.bottom - (major ? MajorTick : MinorTick)}, Black);
             if (!major) return;
-            const std::string label = ExpText(8, v);
+            const std::string label = AxisTickLabel(v, f.t.tickStep, time);
             c.text({x - c.textWidth(label) / 2, f.bottom + 3}, label);
         });
     }
+    const AxisLabelStyle value = axisStyle(f.y);
     WalkAxisTicks(f.y, f.bottom - f.top, [&](double v, bool major) {
         const int y = f.py(v);
         c.line({f.left, y}, {f.left + (major ? MajorTick : MinorTick), y}, Black);
         if (!major) return;
-        const std::string label = ExpText(8, v);
+        const std::string label = AxisTickLabel(v, f.y.tickStep, value);
         c.text({f.left - c.textWidth(label) - 3, y - fontH / 2}, label);
     });
     if (f.y.min < 0 && f.y.max > 0) c.line({f.left, f.py(0.0)}, {f.right, f.py(0.0)}, Black);
     DrawYTitle(c, 2, f.top, f.bottom, ResponseTitle);
     DrawXTitle(c, f.left, f.right, f.bottom + fontH + 5, TimeTitle);
+}
+
+/// What the blue curve is, in the top right corner below a note of y(0): a short line of its
+/// colour and its name.
+void drawLegend(Canvas& c, const TimeFrame& f)
+{
+    const int h = c.textHeight("X");
+    const int w = c.textWidth(ResponseLegend);
+    const int textX = f.right - w;
+    const int y = f.top + 2;
+    c.text({textX, y}, ResponseLegend);
+    c.line({textX - 22, y + h / 2}, {textX - 4, y + h / 2}, Blue);
 }
 
 }  // namespace
@@ -149,6 +170,7 @@ void DrawTimeResponsePlot(const TimeResponse& response, Canvas& canvas)
         previous = next;
     }
     canvas.setPixel(previous, Blue);
+    drawLegend(canvas, f);
 }
 
 }  // namespace norvane

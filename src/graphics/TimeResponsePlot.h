@@ -15,6 +15,8 @@ class Canvas;
 inline constexpr std::string_view TimeTitle = "time / s";
 inline constexpr std::string_view ResponseUnit = "S/s";
 inline constexpr std::string_view ResponseTitle = "response / (S/s)";
+/// The legend's name of the curve.
+inline constexpr std::string_view ResponseLegend = "time response of the fitted branches";
 
 /// Draws y(t) up to tEnd over the whole canvas: white background, a time axis below (TimeTitle)
 /// and a value axis on the left (ResponseTitle), the value range taken from the curve and widened

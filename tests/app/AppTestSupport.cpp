@@ -1,6 +1,8 @@
 // Shared pieces of the desktop program's tests.
 #include "AppTestSupport.h"
 
+#include <QDockWidget>
+
 #include <QTest>
 
 #include <QApplication>
@@ -64,6 +66,11 @@ void SendMouse(QWidget* widget, int type, Qt::MouseButton button, Qt::MouseButto
     QApplication::sendEvent(widget, &event);
 }
 
+void HidePanels(MainWindow& window)
+{
+    for (QDockWidget* dock : window.findChildren<QDockWidget*>()) dock->hide();
+}
+
 int CountPixels(const QImage& image, QRgb colour)
 {
     int count = 0;
@@ -106,7 +113,7 @@ bool ShownMainWindow::showMainWindow()
     m_state = FirstRunState(*m_dir);
     m_messages = std::make_unique<RecordingMessages>();
     m_files = std::make_unique<ScriptedFileChooser>();
-    m_window = std::make_unique<MainWindow>(*m_state, MainWindowSeams{m_messages.get(), m_files.get(), nullptr});
+    m_window = std::make_unique<MainWindow>(*m_state, MainWindowSeams{m_messages.get(), m_files.get(), nullptr, {}});
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get())) return false;
     m_window->activateWindow();

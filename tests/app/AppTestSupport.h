@@ -31,6 +31,9 @@ QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 /// Sends a mouse event straight to the widget, with the buttons held after it.
 void SendMouse(QWidget* widget, int type, Qt::MouseButton button, Qt::MouseButtons held, QPoint pos);
 
+/// Hides the docked panels, so that the plot takes the whole window as it did before they were there.
+void HidePanels(MainWindow& window);
+
 /// Counts the pixels of an image that have exactly this colour.
 int CountPixels(const QImage& image, QRgb colour);
 

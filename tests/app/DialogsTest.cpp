@@ -18,6 +18,7 @@
 #include "app/FilePropertiesDialog.h"
 #include "app/TransformSettingsDialog.h"
 #include "core/Messages.h"
+#include "core/Version.h"
 #include "dialogs/TransformSettingsForm.h"
 #include "util/TextForms.h"
 
@@ -435,6 +436,7 @@ void DialogsTest::dataInfoShowsFiveLines()
     window.close();
 
     m_state->FileInfo = {"KRA-KRO-ZZ", "first line", "second line", "", "", "Zplot file"};
+    m_state->DataSetIntact = true;
     window.show();
     QTRY_COMPARE(window.list()->item(0)->text(), QStringLiteral("first line"));
     QCOMPARE(window.list()->count(), 5);
@@ -449,9 +451,13 @@ void DialogsTest::aboutBoxShowsNameAndVersion()
     AboutBox box;
     QCOMPARE(box.windowTitle(), QStringLiteral("About"));
     QCOMPARE(box.findChild<QLabel*>(QStringLiteral("ProductName"))->text(), QStringLiteral("Norvane"));
-    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("Version"))->text(), QStringLiteral("V 1.01"));
-    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("Comments"))->text(),
-             QStringLiteral(" Under construction, May 1999"));
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("Version"))->text(),
+             QStringLiteral("Version ") + QString::fromLatin1(VersionNumber()));
+    QCOMPARE(box.findChild<QLabel*>(QStringLiteral("Licence"))->text(),
+             QStringLiteral("Free software under the MIT License"));
+    QVERIFY(box.findChild<QLabel*>(QStringLiteral("Homepage"))->text().contains(QStringLiteral("https://")));
+    // No remark of another time stays in the box.
+    QVERIFY(!box.findChild<QLabel*>(QStringLiteral("Comments")));
     QCOMPARE(box.findChild<QLabel*>(QStringLiteral("ProgramIcon"))->pixmap().size(), QSize(105, 57));
     auto* ok = box.findChild<QPushButton*>(QStringLiteral("OKButton"));
     QVERIFY(ok->isDefault());

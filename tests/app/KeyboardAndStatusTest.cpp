@@ -455,14 +455,17 @@ void KeyboardAndStatusTest::exportStartsBesideTheDataFileAndAsksBeforeReplacingR
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("old picture");
     old.close();
-    // No: neither picture is written.
+    // No: the plot is written, the residual picture kept, and the user told so.
     m_files->saveAnswers.push_back(view.toStdString());
     m_messages->answers.push_back(false);
     QTest::keyClick(m_window.get(), Qt::Key_E, Qt::ControlModifier);
     QCOMPARE(m_files->saveRequests.back().initialName, std::string("two-arc.png"));
     QCOMPARE(m_messages->questions.size(), std::size_t{1});
     QVERIFY(QString::fromStdString(m_messages->questions[0]).contains(QStringLiteral("two-arc-residuals.png")));
-    QVERIFY(!QFile::exists(view));
+    QVERIFY(QImage(view).width() > 0);
+    QCOMPARE(m_messages->warnings,
+             std::vector<std::string>{std::string(msg::ResidualPictureKept) + residuals.toStdString()});
+    m_messages->warnings.clear();
     QFile kept(residuals);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("old picture"));

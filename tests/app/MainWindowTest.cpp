@@ -94,7 +94,8 @@ void MainWindowTest::openExample(const QString& relative)
 void MainWindowTest::startStateOffersNoDataCommands()
 {
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Norvane"));
-    QCOMPARE(m_window->size(), QSize(613, 461));
+    // Room for the plot and the panels around it.
+    QCOMPARE(m_window->size(), QSize(1040, 720));
     QVERIFY(!enabled(UiItem::Graphics1));
     QVERIFY(!enabled(UiItem::KKTransform1));
     QVERIFY(!enabled(UiItem::SpeedButton2));
@@ -166,7 +167,7 @@ void MainWindowTest::runningTheTestShowsChiSquareAndTheDifferenceGraph()
     openExample(QStringLiteral("two-arc.dat"));
     int red = 0;
     int blue = 0;
-    bool kkDoneWhileShown = true;
+    bool kkDoneWhileShown = false;
     ModalCloser closer([&](QWidget* w) {
         auto* graph = qobject_cast<DifferenceGraphWindow*>(w);
         if (!graph) return;
@@ -177,7 +178,8 @@ void MainWindowTest::runningTheTestShowsChiSquareAndTheDifferenceGraph()
     m_window->action(UiItem::DoKKtransform1)->trigger();
 
     QCOMPARE(closer.titles, QStringList{QStringLiteral("Difference graph")});
-    QVERIFY(!kkDoneWhileShown);
+    // The window behind the Difference graph shows the test already.
+    QVERIFY(kkDoneWhileShown);
     QVERIFY(red > 0 && blue > 0);
     QVERIFY(m_state->KKDone);
     QVERIFY(m_state->ChiSq > 0.0);
@@ -248,9 +250,13 @@ void MainWindowTest::theTestShowsItsSummary()
     rows.clear();
     openExample(QStringLiteral("two-arc.dat"));
     m_window->toolButton(UiItem::SpeedButton5)->click();
-    QCOMPARE(rows.size(), 7);
-    QCOMPARE(rows[5], QStringLiteral("Spectrum: 50 points, 10 mHz to 100 kHz"));
-    QCOMPARE(rows[6], QStringLiteral("Test range: points 1 to 50, 10 mHz to 100 kHz"));
+    // The example's second line is longer than the 40 characters kept, and its sixth header line
+    // is not shown: both are said.
+    QCOMPARE(rows.size(), 9);
+    QCOMPARE(rows[5], QStringLiteral("(description lines shown up to 40 characters)"));
+    QCOMPARE(rows[6], QStringLiteral("(5 of the file's 6 header lines shown)"));
+    QCOMPARE(rows[7], QStringLiteral("Spectrum: 50 points, 10 mHz to 100 kHz"));
+    QCOMPARE(rows[8], QStringLiteral("Test range: points 1 to 50, 10 mHz to 100 kHz"));
 }
 
 void MainWindowTest::saveAndSaveDefaultWriteTheirFiles()
@@ -404,6 +410,7 @@ void MainWindowTest::dragZoomsAndATooSmallDragDoesNot()
 void MainWindowTest::tooSmallAreaWarnsOncePerDrawingAttempt()
 {
     openExample(QStringLiteral("two-arc.dat"));
+    norvane::testing::HidePanels(*m_window);
     m_window->resize(200, 140);
     QCOMPARE(countOf(m_messages->warnings, msg::PlotAreaTooSmall), 0);
     QTRY_COMPARE(countOf(m_messages->warnings, msg::PlotAreaTooSmall), 1);

@@ -19,7 +19,7 @@ struct StartedWindow {
     QTemporaryDir dir;
     std::unique_ptr<SharedState> state = norvane::testing::FirstRunState(dir);
     norvane::testing::RecordingMessages messages;
-    MainWindow window{*state, MainWindowSeams{&messages, nullptr, nullptr}};
+    MainWindow window{*state, MainWindowSeams{&messages, nullptr, nullptr, {}}};
 };
 
 }  // namespace

@@ -141,6 +141,7 @@ void ViewsTest::graphModeKeysShowTheirViews()
             200);
     QVERIFY(!m_state->DrawnPoints.empty());
     // A resize draws the same view again, and Ctrl+F1 goes back to the complex plane.
+    norvane::testing::HidePanels(*m_window);
     m_window->resize(700, 500);
     QTRY_VERIFY(m_window->plotArea()->image().width() >= 690 * m_window->plotArea()->devicePixelRatioF());
     QCOMPARE(int(m_state->GraphMode), mode);
@@ -189,12 +190,13 @@ void ViewsTest::excludingTheHighestPointChangesTheChiSquare()
             auto* window = qobject_cast<DataInfoWindow*>(w);
             QVERIFY2(window,
                      qPrintable(w->windowTitle() + QLatin1Char(' ') + QLatin1String(w->metaObject()->className())));
-            // After the file's five lines and the two of the spectrum and the test range.
-            QVERIFY(window->list()->item(5)->text().startsWith(QStringLiteral("Spectrum: ")));
+            // After the file's five lines, the two notes on its header, and the two of the spectrum
+            // and the test range.
+            QVERIFY(window->list()->item(7)->text().startsWith(QStringLiteral("Spectrum: ")));
             QCOMPARE(
-                window->list()->item(7)->text(),
+                window->list()->item(9)->text(),
                 QString::fromLatin1(msg::ExcludedPointsHeading.data(), qsizetype(msg::ExcludedPointsHeading.size())));
-            QVERIFY(window->list()->item(8)->text().endsWith(QStringLiteral(" Hz")));
+            QVERIFY(window->list()->item(10)->text().endsWith(QStringLiteral(" Hz")));
         });
         m_window->toolButton(UiItem::SpeedButton5)->click();
         QCOMPARE(info.titles.size(), 1);

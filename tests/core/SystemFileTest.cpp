@@ -120,7 +120,8 @@ TEST_F(SystemFileTest, InitialValuesAreTheFirstRunValues)
 TEST_F(SystemFileTest, FirstRunWarnsAndWritesTheNineLinesIntoANewUserFolder)
 {
     start();
-    EXPECT_EQ(m_messages.warnings, std::vector<std::string>{std::string(msg::SystemNotFound)});
+    // The note names the file it wrote.
+    EXPECT_EQ(m_messages.warnings, std::vector<std::string>{msg::SystemCreated(userFile().string())});
     EXPECT_EQ(m_state->StartDir, m_folder.string());
     EXPECT_EQ(m_state->SettingsFile, userFile().string());
     EXPECT_EQ(m_state->SystemSettings.DataDir, "/home/tester/");
@@ -445,7 +446,7 @@ TEST_F(SystemFileTest, APipeInThePlaceOfTheSettingsFileIsNeitherOpenedNorReplace
     fs::remove(user);
     m_messages.warnings.clear();
     start();
-    EXPECT_EQ(m_messages.warnings, std::vector<std::string>{std::string(msg::SystemNotFound)});
+    EXPECT_EQ(m_messages.warnings, std::vector<std::string>{msg::SystemCreated(user)});
     EXPECT_TRUE(fs::is_fifo(local));
     EXPECT_TRUE(fs::is_regular_file(user));
 }

@@ -24,6 +24,7 @@ TEST(DataInfoFormTest, ShowsLinesOneToFiveAndFollowsEachNewFile)
 {
     const auto state = std::make_unique<SharedState>();
     state->FileInfo = {"KRA-KRO-ZZ", "Cell A, 25 C", "electrode 1 cm2", "", "", ""};
+    state->DataSetIntact = true;
     DataInfoForm form(*state);
     form.FormActivate();
     EXPECT_EQ(form.rows(), (std::vector<std::string>{"Cell A, 25 C", "electrode 1 cm2", "", "", ""}));
@@ -37,14 +38,17 @@ TEST(DataInfoFormTest, ExcludedPointsFollowTheFileLines)
 {
     const auto state = std::make_unique<SharedState>();
     state->FileInfo = {"KRA-KRO-ZZ", "a", "b", "c", "d", "e"};
+    state->DataSetIntact = true;
     state->NumPoints = 3;
+    state->FreqData[1] = 1.0;
+    state->FreqData[2] = 10.0;
     state->FreqData[3] = 1e5;
     state->Excluded[3] = 1;
     DataInfoForm form(*state);
     form.FormActivate();
-    EXPECT_EQ(
-        form.rows(),
-        (std::vector<std::string>{"a", "b", "c", "d", "e", "Points left out of the fit:", "    3   1.00000E+05 Hz"}));
+    EXPECT_EQ(form.rows(),
+              (std::vector<std::string>{"a", "b", "c", "d", "e", "Spectrum: 3 points, 1 Hz to 100 kHz",
+                                        "Points left out of the fit:", "    3   1.00000E+05 Hz"}));
 }
 
 TEST(DataInfoFormTest, ShowsWindowsCodePageLinesAsUtf8AndTheFormatBelow)
@@ -62,6 +66,7 @@ TEST(DataInfoFormTest, ShowsWindowsCodePageLinesAsUtf8AndTheFormatBelow)
                        "",
                        ""};
     state->DataFormatName = "gamry";
+    state->DataSetIntact = true;
     state->SpectrumCount = 3;
     state->SpectrumIndex = 2;
     form.FormActivate();
@@ -75,6 +80,19 @@ TEST(DataInfoFormTest, ShowsWindowsCodePageLinesAsUtf8AndTheFormatBelow)
     EXPECT_EQ(form.formatText(), "Format: gamry, spectrum 2 of 3");
     state->SpectrumCount = 1;
     EXPECT_EQ(form.formatText(), "Format: gamry");
+}
+
+TEST(DataInfoFormTest, ARefusedFileLeavesNoLineAndNoFormat)
+{
+    // What a read of a picture as the generic layout leaves before it is refused.
+    const auto state = std::make_unique<SharedState>();
+    state->FileInfo = {"", "\x89PNG", "IHDR", "", "", ""};
+    state->DataFormatName = "generic";
+    state->DataSetIntact = false;
+    DataInfoForm form(*state);
+    form.FormActivate();
+    EXPECT_EQ(form.rows(), std::vector<std::string>(5));
+    EXPECT_EQ(form.formatText(), "");
 }
 
 TEST(FrequencyText, FourDigitsWithThePrefixThatKeepsThemReadable)
@@ -105,6 +123,56 @@ TEST(DataInfoFormTest, ShowsTheSpectrumAndTheTestRangeOfAReadDataSet)
               (std::vector<std::string>{"a", "b", "c", "d", "e", "Spectrum: 4 points, 10 mHz to 100 kHz",
                                         "Test range: points 2 to 3, 1 Hz to 100 Hz"}));
 }
+
+}  // namespace
+}  // namespace norvane
+
+namespace norvane {
+namespace {
+
+struct NoteCase {
+    const char* name;
+    const char* format;
+    int headerLines;
+    const char* longestLine;
+    std::vector<std::string> notes;
+};
+void PrintTo(const NoteCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class HeaderNoteTest : public ::testing::TestWithParam<NoteCase> {};
+
+TEST_P(HeaderNoteTest, DataInfoSaysWhenItShowsLessThanTheHeader)
+{
+    const NoteCase& c = GetParam();
+    const auto state = std::make_unique<SharedState>();
+    state->DataSetIntact = true;
+    state->DataFormatName = c.format;
+    state->SystemSettings.HeaderLines = c.headerLines;
+    state->FileInfo = {"", "short", c.longestLine, "", "", ""};
+    EXPECT_EQ(GenericHeaderNotes(*state), c.notes);
+    DataInfoForm form(*state);
+    form.FormActivate();
+    ASSERT_GE(form.rows().size(), 5 + c.notes.size());
+    for (std::size_t k = 0; k < c.notes.size(); ++k) EXPECT_EQ(form.rows()[5 + k], c.notes[k]);
+}
+
+const std::string Forty(40, 'x');
+const NoteCase NoteCases[] = {
+    {"WholeHeaderShown", "generic", 5, "39 characters .........................", {}},
+    {"LineAtTheWidth", "generic", 5, Forty.c_str(), {"(description lines shown up to 40 characters)"}},
+    {"MoreHeaderLines", "generic", 12, "short", {"(5 of the file's 12 header lines shown)"}},
+    {"Both",
+     "generic",
+     6,
+     Forty.c_str(),
+     {"(description lines shown up to 40 characters)", "(5 of the file's 6 header lines shown)"}},
+    {"OtherFormatsSayNothing", "gamry", 12, Forty.c_str(), {}},
+};
+INSTANTIATE_TEST_SUITE_P(Headers, HeaderNoteTest, ::testing::ValuesIn(NoteCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace norvane

@@ -221,9 +221,10 @@ TEST(TimeResponsePlot, BranchesWithinADecadeOfTheEndGetALinearTimeAxis)
     DrawTimeResponsePlot(r, c);
     const auto lines = c.of(RecordingCanvas::Kind::Line);
     const auto blue = std::count_if(lines.begin(), lines.end(), [](const auto& op) { return op.pen == Blue; });
-    EXPECT_EQ(blue, 1000);
+    // The curve's 1000 steps and the legend's sample line.
+    EXPECT_EQ(blue, 1001);
     const auto texts = TextsOf(c);
-    for (const char* t : {"time / s", " 0.0E+00"})
+    for (const char* t : {"time / s", "0", "time response of the fitted branches"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), t), texts.end()) << t;
     // Round-number ticks from 0, no decade labels.
     EXPECT_EQ(std::count_if(texts.begin(), texts.end(), [](const std::string& t) { return t.find("10") == 0; }), 0);
@@ -255,7 +256,10 @@ TEST(TimeResponsePlot, BranchesSpanningDecadesGetALogarithmicTimeAxis)
     const auto lines = c.of(RecordingCanvas::Kind::Line);
     std::vector<RecordingCanvas::Op> blue;
     std::copy_if(lines.begin(), lines.end(), std::back_inserter(blue), [](const auto& op) { return op.pen == Blue; });
-    ASSERT_EQ(blue.size(), 1000u);
+    // The legend's sample line is drawn last.
+    ASSERT_EQ(blue.size(), 1001u);
+    EXPECT_EQ(blue.back().from.y, blue.back().to.y);
+    blue.pop_back();
     const int firstX = blue.front().from.x;
     const int lastX = blue.back().to.x;
     const auto falling = std::count_if(blue.begin(), blue.end(), [](const auto& op) { return op.to.y > op.from.y; });

@@ -460,3 +460,29 @@ TEST(CheckDataSize, LeavingADensityTheProgramSetIsNoEntry)
 
 }  // namespace
 }  // namespace norvane
+
+namespace norvane {
+namespace {
+
+TEST(CountNoteTest, ATestWhoseEquationsLimitTheCountSaysSo)
+{
+    // 50 points over 7 decades at 7 per decade ask for 50 time constants; Imag -> Real has 50
+    // equations for them and the two added terms, so 47 fit and the density becomes 6.57.
+    auto s = LogSpacedState(50, 0.01, 1e5);
+    RecordingMessages messages;
+    TransformSettingsForm form(*s, messages);
+    form.TransformSettings1Click();
+    form.FormActivate();
+    EXPECT_EQ(form.spinEdit1Value(), 50);
+    EXPECT_EQ(form.countNote(), "");
+    form.setRadioGroup2Index(static_cast<int>(TKKTransformKind::kkImagToReal));
+    EXPECT_EQ(form.spinEdit1Value(), 47);
+    EXPECT_EQ(form.edit1Text(), "  6.57");
+    EXPECT_EQ(form.countNote(), "At most 47 time constants fit these points with Imag -> Real: 6.57 per decade");
+    form.setRadioGroup2Index(static_cast<int>(TKKTransformKind::kkComplex));
+    EXPECT_EQ(form.countNote(), "");
+    EXPECT_TRUE(messages.warnings.empty());
+}
+
+}  // namespace
+}  // namespace norvane

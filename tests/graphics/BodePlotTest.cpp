@@ -16,6 +16,7 @@
 #include "graphics/ComplexPlanePlot.h"
 #include "graphics/DifferenceGraph.h"
 #include "graphics/MainPlotViews.h"
+#include "graphics/PlotLabels.h"
 #include "graphics/PlotScaling.h"
 #include "graphics/PlotZoom.h"
 
@@ -310,6 +311,57 @@ TEST(PlotZoom, OnlyTheComplexPlaneZooms)
     s->GraphMode = TGraphMode::gmComplex;
     zoom.PaintBox1MouseDown(MouseButton::left, 100, 100);
     EXPECT_TRUE(s->Dragging);
+}
+
+}  // namespace
+}  // namespace norvane
+
+namespace norvane {
+namespace {
+
+using namespace norvane::testing;
+
+TEST(BodePlot, TheModelAsALineJoinsItsPointsAndTheLegendShowsALine)
+{
+    TestPlatform tp;
+    auto s = BodeState(true);
+    s->ModelLine = true;
+    ASSERT_TRUE(DrawBodePlot(*s, MainPlotTarget(tp.platform), TGraphMode::gmBodeModAlpha));
+    // No red circle at all; the legend's line symbol, then points 2..4 of each series joined by
+    // two segments.
+    EXPECT_TRUE(ellipses(tp.canvas, Red, White).empty());
+    EXPECT_TRUE(ellipses(tp.canvas, Red, Red).empty());
+    const auto red = LinesWhere(tp.canvas, [](const Op& op) { return op.pen == Red; });
+    ASSERT_EQ(red.size(), 1u + 2u + 2u);
+    EXPECT_EQ(red[0].from.y, red[0].to.y);
+    EXPECT_EQ(red[0].to.x - red[0].from.x, LegendLineLength);
+    // Each segment of a series ends where its next begins.
+    EXPECT_EQ(red[1].to, red[3].from);
+    EXPECT_EQ(red[2].to, red[4].from);
+}
+
+TEST(BodePlot, ModulusInsteadOfItsSquareHalvesTheLogarithm)
+{
+    // The arrays hold log10 |Z|²: 2, 4, ..., 10, so |Z| runs over the decades 10^1 .. 10^5.
+    auto s = BodeState(false);
+    for (int i = 1; i <= 5; ++i) s->PlotDataX[i] = 2.0 * i;
+    TestPlatform squared;
+    ASSERT_TRUE(DrawBodePlot(*s, MainPlotTarget(squared.platform), TGraphMode::gmBodeModAlpha));
+    s->BodeModulus = true;
+    TestPlatform modulus;
+    const auto frame = DrawBodePlot(*s, MainPlotTarget(modulus.platform), TGraphMode::gmBodeModAlpha);
+    ASSERT_TRUE(frame);
+    EXPECT_NEAR(frame->left.min, 1.0, 1e-9);
+    EXPECT_NEAR(frame->left.max, 5.0, 1e-9);
+    EXPECT_EQ(VerticalTexts(modulus.canvas), (std::vector<std::string>{"|Z| / Ω", "−φ / °"}));
+    EXPECT_EQ(VerticalTexts(squared.canvas), (std::vector<std::string>{"|Z|² / Ω²", "−φ / °"}));
+    const auto texts = Texts(modulus.canvas);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "|Z|"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "10⁵"), texts.end());
+    // The view of Real/Imag is the same with either choice.
+    TestPlatform realImag;
+    ASSERT_TRUE(DrawBodePlot(*s, MainPlotTarget(realImag.platform), TGraphMode::gmBodeRealImag));
+    EXPECT_EQ(VerticalTexts(realImag.canvas), (std::vector<std::string>{"|Z′|, |Z″| / Ω"}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "TestPlatform.h"
 #include "core/Messages.h"
 #include "graphics/ComplexPlanePlot.h"
+#include "graphics/PlotLabels.h"
 
 namespace norvane {
 namespace {
@@ -66,10 +67,11 @@ TEST_F(ExamplePlot, HorizontalTicksEveryMinorStepWithLabelsAtMajorOnes)
     for (const Op& op : tp.canvas.of(Kind::Text))
         if (op.from.y == 327) xLabels.push_back(op);
     ASSERT_EQ(xLabels.size(), 4u);
-    const char* want[] = {" 0.0E+00", " 5.0E+01", " 1.0E+02", " 1.5E+02"};
+    // Plain numbers with the decimals of the step of 50.
+    const std::string want[] = {"0", "50", "100", "150"};
     for (std::size_t k = 0; k < 4; ++k) {
         EXPECT_EQ(xLabels[k].text, want[k]);
-        EXPECT_EQ(xLabels[k].from.x, px(50.0 * k) - 28);  // centred: 8 characters of 7 pixels
+        EXPECT_EQ(xLabels[k].from.x, px(50.0 * k) - 7 * static_cast<int>(want[k].size()) / 2);  // centred, 7 px each
     }
 }
 
@@ -83,13 +85,14 @@ TEST_F(ExamplePlot, VerticalTicksPointRightWithLabelsBeforeTheAxis)
         EXPECT_EQ(ticks[k].from.y, py(10.0 * k));
         EXPECT_EQ(ticks[k].to.x, k % 5 == 0 ? 82 : 80) << k;
     }
+    // Right-aligned 3 pixels before the axis at 76, 7 pixels a character.
     std::vector<Op> yLabels;
     for (const Op& op : tp.canvas.of(Kind::Text))
-        if (op.from.x == 17) yLabels.push_back(op);
+        if (op.from.x + 7 * static_cast<int>(op.text.size()) == 73) yLabels.push_back(op);
     ASSERT_EQ(yLabels.size(), 2u);
-    EXPECT_EQ(yLabels[0].text, " 0.0E+00");
+    EXPECT_EQ(yLabels[0].text, "0");
     EXPECT_EQ(yLabels[0].from.y, py(0) - 6);
-    EXPECT_EQ(yLabels[1].text, " 5.0E+01");
+    EXPECT_EQ(yLabels[1].text, "50");
     EXPECT_EQ(yLabels[1].from.y, py(50) - 6);
 }
 
@@ -139,7 +142,9 @@ TEST(ComplexPlaneLabels, TheTickAtZeroIsLabelledZeroDespiteAccumulatedSteps)
     auto s = PlotState({}, -0.2, 0.2, -0.2, 0.2, 0.2, 4);
     draw(*s, tp, false);
     const auto texts = Texts(tp.canvas);
-    EXPECT_THAT(texts, ::testing::Contains(" 0.0E+00").Times(2));
+    EXPECT_THAT(texts, ::testing::Contains("0").Times(2));
+    EXPECT_THAT(texts, ::testing::Contains("0.2"));
+    EXPECT_THAT(texts, ::testing::Contains("-0.2"));
     for (const std::string& t : texts) EXPECT_EQ(t.find("E-1"), std::string::npos) << t;
 }
 
@@ -155,8 +160,8 @@ TEST(ComplexPlaneLabels, TheTickOnTheUpperLimitIsDrawnDespiteAccumulatedSteps)
     ASSERT_EQ(xTicks.size(), 21u);
     EXPECT_EQ(xTicks.back().from.x, s->PlotOriginX + 487);
     EXPECT_EQ(xTicks.back().to.y, s->PlotOriginY - 6);
-    EXPECT_THAT(Texts(tp.canvas), ::testing::Contains(" 1.0E-01"));
-    EXPECT_THAT(Texts(tp.canvas), ::testing::Contains(" 4.0E-02"));
+    EXPECT_THAT(Texts(tp.canvas), ::testing::Contains("0.10"));
+    EXPECT_THAT(Texts(tp.canvas), ::testing::Contains("0.04"));
 }
 
 // 0..100 by 0..50: W = 487, H = 244, 4.87 pixels per unit; the visibility margin is 2.
@@ -190,6 +195,20 @@ protected:
     TestPlatform tp;
     std::unique_ptr<SharedState> s;
 };
+
+TEST_F(ModelCircles, AsALineTheModelJoinsItsVisiblePointsOverTheData)
+{
+    s->ModelLine = true;
+    s->PlotFitX[3] = 300.0;  // far outside the view: its segment is left out
+    draw(*s, tp, true);
+    const auto red = LinesWhere(tp.canvas, [](const Op& op) { return op.pen == Red; });
+    // The legend's line symbol, then the segment of points 1 and 2.
+    ASSERT_EQ(red.size(), 2u);
+    EXPECT_EQ(red[0].to.x - red[0].from.x, LegendLineLength);
+    EXPECT_EQ(red[1].from, (Point{320, 202}));  // (50, 25), as the data circle's centre above
+    EXPECT_EQ(red[1].to, (Point{368, 227}));    // (60, 20): 76 + Round(292.2), 324 - Round(97.4)
+    for (const Op& circle : PlotCircles(tp.canvas)) EXPECT_NE(circle.pen, Red);
+}
 
 TEST_F(ModelCircles, DrawnOnlyWithTheFitAndAfterTheData)
 {

@@ -255,6 +255,30 @@ bool writeAcm(const std::filesystem::path& path, const std::vector<Sample>& poin
 
 }  // namespace
 
+// An EC-Lab text export of twelve cycles of the same cell: R2 grows by 0.5 % from cycle to cycle,
+// cycle 8 steps up by 10 %, and during cycle 10 R2 drifts by 30 % within the sweep.
+bool writeCycles(const std::filesystem::path& path, const std::vector<double>& freqs)
+{
+    Writer w(path);
+    w.line("EC-Lab ASCII FILE").line("Nb header lines : 4");
+    w.line("Twelve cycles of a two-arc cell: a slow growth, a step at cycle 8, a drift within cycle 10");
+    w.line("freq/Hz\tRe(Z)/Ohm\t-Im(Z)/Ohm\tcycle number");
+    const Cell cell;
+    Noise rng;
+    const std::vector<double> times = measuringTimes(freqs);
+    for (int cycle = 1; cycle <= 12; ++cycle) {
+        const double scale = (1.0 + 0.005 * (cycle - 1)) * (cycle >= 8 ? 1.10 : 1.0);
+        const double drift = cycle == 10 ? 0.3 : 0.0;
+        for (std::size_t k = 0; k < freqs.size(); ++k) {
+            const std::complex<double> z = cell.impedance(freqs[k], scale * (1.0 + drift * times[k] / times.back()));
+            const double noise = std::abs(z) * 0.002;
+            w.line(sci(freqs[k]) + "\t" + sci(z.real() + noise * rng.next()) + "\t" +
+                   sci(-(z.imag() + noise * rng.next())) + "\t" + std::to_string(cycle));
+        }
+    }
+    return w.close();
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -283,6 +307,7 @@ int main(int argc, char** argv)
             return writeGeneric(root / "two-arc-drift.dat", spectrum(full, 0.002, 0.3), "Two-arc cell, drifting",
                                 "Noise 0.2 % of |Z|; R2 grows steadily by 30 % during the sweep");
         },
+        [&] { return writeCycles(root / "twelve-cycles.mpt", sweep(1e5, 1e-2, 5)); },
         [&] { return writeZPlotW(root / "formats" / "zplotw.z", formatPoints, "\"ZPlotW Data File"); },
         [&] {
             return writeZPlotW(root / "formats" / "zview-calculated.z", formatPoints, "\"ZView Calculated Data File");

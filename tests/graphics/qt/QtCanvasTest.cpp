@@ -302,7 +302,8 @@ TEST(PlotImages, FilesHoldThePictures)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     EXPECT_TRUE(text.contains("<svg"));
-    EXPECT_TRUE(text.contains("5.0E+01") || text.contains("E+0"));
+    // The tick labels are text of the picture, in plain numbers.
+    EXPECT_TRUE(text.contains(">0</text>")) << text.toStdString().substr(0, 2000);
 }
 
 // Each view in SVG, as the desktop's export and norvane-kk --plot write it: the file names every
