@@ -82,5 +82,7 @@ try_package norvane-cli "$(ls "$out"/norvane-cli_"$version"_*.deb)" \
 try_package norvane "$(ls "$out"/norvane_"$version"_*.deb)" \
   'norvane --version | grep -q "^norvane '"$version"'" && [[ -f /usr/share/applications/io.github.norvane.norvane.desktop ]]'
 if ls "$out"/python3-norvane_*.deb >/dev/null 2>&1; then
-  try_package python3-norvane "$(ls "$out"/python3-norvane_*.deb)" 'cd / && python3 -c "import norvane"'
+  # Debian's own Python, whatever python3 comes first on the PATH: the module is installed for it.
+  try_package python3-norvane "$(ls "$out"/python3-norvane_*.deb)" \
+    'cd / && /usr/bin/python3 -c "import numpy, norvane; f = numpy.logspace(5, -2, 40); print(norvane.test(f, 10 + 100 / (1 + 2j * numpy.pi * f * 1e-3)).verdict)"'
 fi
