@@ -160,8 +160,10 @@ TestResult resultOf(const OrderedPoints& p, const TestSelection& sel, const KKTe
     fillPoints(r, p, sel, *out.fit);
     r.chiSq = out.fit->chiSq;
     r.parameters = parametersOf(out);
-    r.tau.assign(out.fit->tau.data() + 1, out.fit->tau.data() + 1 + out.spec.numTau);
-    const FitResistances resistances = FitResistancesOf(out.spec.model, out.spec.numTau, r.parameters);
+    r.tau.assign(out.fit->tau.data(), out.fit->tau.data() + out.spec.numTau);
+    // From the fit at the verdict's count, not the one drawn: at a user's count of 50 they
+    // scatter over noisy spectra of one cell by more than a real change of the cell.
+    const FitResistances resistances = FitResistancesOf(out.spec.model, out.summary.verdictTau, out.verdictSolution);
     r.r0 = resistances.r0;
     r.sumRc = resistances.sumRc;
     r.summary = out.summary;

@@ -23,6 +23,7 @@ struct SeriesEntry {
     double chiSq = 0.0;
     double noisePct = 0.0;
     Verdict verdict = Verdict::vdNone;
+    /// At the automatic count, as TestResult keeps them.
     double r0 = 0.0;
     double sumRc = 0.0;
     /// Relative RMS change of its measured test range against the first and the previous tested

@@ -57,8 +57,12 @@ struct TestResult {
     /// and the time constants (s), one per RC term.
     std::vector<double> parameters;
     std::vector<double> tau;
-    /// Impedance model: the series resistance and the sum of the RC resistances; not a number
-    /// for the admittance model.
+    /// Impedance model: the series resistance and the sum of the RC resistances of the fit at
+    /// the verdict's count summary.verdictTau (the automatic count), whatever count the fit
+    /// above uses: they describe the spectrum, so a series of spectra of one cell does not
+    /// scatter with an overfitted user's count. The same as the fit's own where the counts are
+    /// equal. Not a number for the admittance model and where verdictTau is 0 (no fit at the
+    /// automatic count).
     double r0 = 0.0;
     double sumRc = 0.0;
     /// Test kind, the count of the fit (numTau) and the count that judged (verdictTau), mu,

@@ -45,6 +45,12 @@ RelativeResiduals residualsOfKind(const DataView& s, KKFitSpec spec, TKKTransfor
     return ResidualsOf(s, spec.first, spec.last, *out);
 }
 
+// The parameters of a fitted `fit` of `spec`, from FitParam's first on.
+std::vector<double> solutionOf(const KKFitSpec& spec, const KKFitOutcome& fit)
+{
+    return {fit.solution.data(), fit.solution.data() + spec.parameters()};
+}
+
 // The count is the complex test's choice: a one-sided test's chi-square includes the part it
 // predicts, which does not settle on the noise floor as the count grows.
 CountChoice chooseCount(const DataView& s, const KKTestRequest& request)
@@ -181,6 +187,7 @@ KKTestOutcome ComputeKKTest(const DataView& s, const KKTestRequest& request)
         summary.reason = "no automatic count could be fitted";
     } else if (*judged == spec.numTau) {
         summary = SummarizeFit(s, spec, *fit, request.predictions);
+        out.verdictSolution = solutionOf(spec, *fit);
     } else {
         // The verdict, mu and the noise estimate come from the automatic count whatever the
         // user's count: they describe the spectrum, not the fit that is drawn.
@@ -190,6 +197,7 @@ KKTestOutcome ComputeKKTest(const DataView& s, const KKTestRequest& request)
         ComputeKKFit(s, at, *judgedFit);
         if (judgedFit->status == FitStatus::Fitted) {
             summary = SummarizeFit(s, at, *judgedFit, request.predictions);
+            out.verdictSolution = solutionOf(at, *judgedFit);
         } else {
             summary.kind = spec.kind;
             summary.verdict = TVerdict::vdUndetermined;

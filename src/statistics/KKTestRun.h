@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/DataView.h"
 #include "core/KKTestSummary.h"
@@ -52,6 +53,11 @@ struct KKTestOutcome {
     std::unique_ptr<KKFitOutcome> fit;
     /// The summary (numTau the fit's count, verdictTau the verdict's).
     KKTestSummary summary;
+    /// The solution of the fit at the verdict's count summary.verdictTau, in the order of
+    /// FitParam (R_1..R_M, R0, then 1/C and L when in the model): `fit`'s own where the counts
+    /// are the same. What describes the spectrum (the series' resistances) comes from it, so that
+    /// it does not move with the user's count. Empty when that count could not be fitted.
+    std::vector<double> verdictSolution;
 };
 
 /// Computes the test as RunKKTest runs it on the data of s, without storing anything.

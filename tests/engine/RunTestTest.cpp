@@ -197,14 +197,18 @@ TEST(RunTest, ResultHoldsTheTestRangeWithRelativeResidualsOfTheMeasuredModulus)
     // The 0.1 % deviations are what the fit leaves (it takes up part of them).
     EXPECT_GT(r->maxAbsResidualRe, 2e-4);
     EXPECT_LT(r->maxAbsResidualRe, 3e-3);
-    // Impedance model: R_1..R_M, R0, 1/C, L; R0 is its resistive term, the sum that of the RC terms.
+    // Impedance model: R_1..R_M, R0, 1/C, L with the time constants of the RC terms; together
+    // they give the model (r0 and sumRc are the automatic count's: see SeriesAnalysisTest).
     const std::size_t m = r->summary.numTau;
     ASSERT_EQ(r->parameters.size(), m + 3);
-    EXPECT_EQ(r->tau.size(), m);
-    EXPECT_EQ(r->r0, r->parameters[m]);
-    double sum = 0.0;
-    for (std::size_t k = 0; k < m; ++k) sum += r->parameters[k];
-    EXPECT_EQ(r->sumRc, sum);
+    ASSERT_EQ(r->tau.size(), m);
+    for (std::size_t i = 0; i < n; ++i) {
+        // The model's terms take the frequency in hertz: x = f tau, 1/C over j f, j f L.
+        const std::complex<double> jf(0.0, r->frequency[i]);
+        std::complex<double> z = r->parameters[m] + r->parameters[m + 1] / jf + jf * r->parameters[m + 2];
+        for (std::size_t k = 0; k < m; ++k) z += r->parameters[k] / (1.0 + jf * r->tau[k]);
+        EXPECT_NEAR(std::abs(z - r->model[i]), 0.0, 1e-9 * std::abs(r->model[i])) << "point " << i;
+    }
 }
 
 TEST(ReadSpectra, AFileOfTwoCyclesGivesTwoLabelledSpectraAndARefusalItsReason)
