@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/SeriesTable.h"
 #include "cli/SpectrumDetail.h"
+#include "util/TemporaryFiles.h"
 
 namespace norvane::cli {
 
@@ -46,6 +48,8 @@ constexpr std::size_t BytesPerFile = 1u << 20;
 /// files on many threads waits for room rather than running the machine out of memory.
 JobBudget memoryBudget(const std::vector<FileJob>& jobs)
 {
+    // Files read for the plan are held already: what their checks add is not counted here.
+    if (!jobs.empty() && jobs.front().read) return {};
     JobBudget budget;
 #if defined(_SC_AVPHYS_PAGES) && defined(_SC_PAGESIZE)
     const long pages = sysconf(_SC_AVPHYS_PAGES);
@@ -72,6 +76,47 @@ std::vector<FileJob> makeJobs(const BatchOptions& options, const OutputPlan& pla
     return jobs;
 }
 
+// The jobs of a run: as asked (all the cores by default), never more than the cores, where
+// more threads only take turns.
+unsigned workersFor(const BatchOptions& options)
+{
+    const unsigned cores = AvailableCores();
+    return options.jobs == 0 ? cores : std::min(options.jobs, cores);
+}
+
+/// The most files a worker takes at once: enough that one sync of the disk serves a few hundred
+/// result files, few enough that every worker's waiting temporaries stay listed for removal.
+constexpr std::size_t MostPerChunk = 256;
+
+std::size_t chunkOfWrites(std::size_t files, unsigned workers)
+{
+    const std::size_t listed = static_cast<std::size_t>(PendingTemporaryPlaces) / (2 * std::max(workers, 1u));
+    return ChunkFor(files, workers, std::min(MostPerChunk, listed));
+}
+
+// Checks files [first, last) with their result files staged, then completes the writes
+// together; a write that fails then turns its spectrum's report into a write failure.
+void checkChunk(std::vector<FileJob>& jobs, std::vector<std::vector<FileReport>>& reports, std::size_t first,
+                std::size_t last, const BatchContext& context)
+{
+    StagedResults staged;
+    std::vector<std::size_t> fileOf;
+    for (std::size_t i = first; i < last; ++i) {
+        jobs[i].staged = &staged;
+        reports[i] = CheckFileSpectra(jobs[i], context);
+        jobs[i].staged = nullptr;
+        fileOf.resize(staged.owners.size(), i);
+        // What was read for the plan is not needed once its spectra are checked.
+        jobs[i].read.reset();
+    }
+    const std::vector<FileWriteResult> written = staged.group.commit();
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        if (written[k].ok) continue;
+        const StagedResults::Owner& owner = staged.owners[k];
+        MarkUnsaved(reports[fileOf[k]][owner.report], owner.resultFile, written[k].reason);
+    }
+}
+
 // A run that writes per spectrum reads every input before anything is written, so that the
 // names of every spectrum's outputs are known and checked first; the check then tests what was
 // read. Other runs read each file when they check it. Either way each file is read once.
@@ -79,9 +124,13 @@ std::vector<std::shared_ptr<const FileRead>> readForPlanning(const BatchOptions&
 {
     std::vector<std::shared_ptr<const FileRead>> reads(options.files.size());
     if (!options.resultPath && !options.plotPrefix) return reads;
-    RunOrdered(
-        reads.size(), options.jobs,
-        [&](std::size_t i) { reads[i] = std::make_shared<const FileRead>(ReadInput(options.files[i], context)); },
+    const unsigned workers = workersFor(options);
+    RunOrderedChunks(
+        reads.size(), workers, ChunkFor(reads.size(), workers, MostPerChunk), JobBudget{},
+        [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last; ++i)
+                reads[i] = std::make_shared<const FileRead>(ReadInput(options.files[i], context));
+        },
         [](std::size_t) {});
     return reads;
 }
@@ -256,14 +305,11 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     }
 
     ProgressLine progress(err, jobs.size());
-    const JobBudget budget = options.jobs > 1 ? memoryBudget(jobs) : JobBudget{};
-    RunOrdered(
-        jobs.size(), options.jobs, budget,
-        [&](std::size_t i) {
-            reports[i] = CheckFileSpectra(jobs[i], context);
-            // What was read for the plan is not needed once its spectra are checked.
-            jobs[i].read.reset();
-        },
+    const unsigned workers = workersFor(options);
+    const JobBudget budget = workers > 1 ? memoryBudget(jobs) : JobBudget{};
+    RunOrderedChunks(
+        jobs.size(), workers, chunkOfWrites(jobs.size(), workers), budget,
+        [&](std::size_t first, std::size_t last) { checkChunk(jobs, reports, first, last, context); },
         [&](std::size_t i) {
             for (const FileReport& report : reports[i]) {
                 if (!report.ok || !report.warnings.empty()) progress.clear();

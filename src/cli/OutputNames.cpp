@@ -141,10 +141,10 @@ bool IsSpecialFile(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
-std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view contents)
+std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view contents, ReplacementGroup* group)
 {
     if (!IsSpecialFile(path)) {
-        const FileWriteResult replaced = ReplaceFile(path, contents);
+        const FileWriteResult replaced = group ? group->stage(path, contents) : ReplaceFile(path, contents);
         if (replaced.ok) return std::nullopt;
         return replaced.reason;
     }

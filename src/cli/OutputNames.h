@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/BatchOptions.h"
+#include "util/AtomicFile.h"
 
 namespace norvane::cli {
 
@@ -69,7 +70,8 @@ struct PlannedWrite {
 
 /// Writes `contents` to `path`: a pipe, a terminal or another file that is not a regular file
 /// is written in place (never replaced by a new file); any other through a temporary file and a
-/// rename. The error text on failure.
-[[nodiscard]] std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view contents);
+/// rename, completed at once or, with `group`, by the group's commit. The error text on failure.
+[[nodiscard]] std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view contents,
+                                                         ReplacementGroup* group = nullptr);
 
 }  // namespace norvane::cli
