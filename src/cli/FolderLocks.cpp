@@ -24,13 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string folderOf(const std::string& output)
-{
-    const std::string target = WriteTarget(output);
-    const fs::path folder = fs::path(target.empty() ? output : target).parent_path();
-    return folder.empty() ? std::string(".") : folder.string();
-}
-
 #ifndef _WIN32
 enum class Lock { taken, busy, unavailable };
 
@@ -80,11 +73,13 @@ std::optional<std::string> FolderLocks::take(const std::vector<std::string>& out
     (void)outputs;
     return std::nullopt;
 #else
+    std::set<std::string> names;
     std::set<std::string> seen;
     for (const std::string& output : outputs) {
-        if (output.empty() || IsSpecialFile(output)) continue;
-        const std::string folder = folderOf(output);
-        if (!seen.insert(folderKey(folder)).second) continue;
+        if (output.empty()) continue;
+        const std::string folder = OutputFolder(output);
+        // Each spelling of a folder once, each folder once.
+        if (folder.empty() || !names.insert(folder).second || !seen.insert(folderKey(folder)).second) continue;
         const std::string path = (fs::path(folder) / FolderLockName).string();
         int fd = -1;
         switch (lockFile(path, fd)) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "cli/OutputNames.h"
 #include "util/AtomicFile.h"
 #include "util/TemporaryFiles.h"
 
@@ -34,9 +35,8 @@ void RemoveStaleTemporariesBeside(const std::vector<std::string>& outputs)
     std::set<std::string> folders;
     for (const std::string& output : outputs) {
         if (output.empty()) continue;
-        const std::string target = WriteTarget(output);
-        const std::filesystem::path folder = std::filesystem::path(target.empty() ? output : target).parent_path();
-        folders.insert(folder.empty() ? std::string(".") : folder.string());
+        // A pipe or a device is written in place: no temporary beside it.
+        if (std::string folder = OutputFolder(output); !folder.empty()) folders.insert(std::move(folder));
     }
     for (const std::string& folder : folders) RemoveStaleTemporaries(folder);
 }

@@ -64,6 +64,11 @@ struct PlannedWrite {
                                                         const std::vector<PlannedWrite>& outputs,
                                                         const std::vector<PlannedWrite>& readOnly = {});
 
+/// The folder a write to `output` lands in: that of the file it replaces (through its links);
+/// empty for a pipe, a terminal or a device, written in place. One system call for a name that
+/// is no link.
+[[nodiscard]] std::string OutputFolder(const std::string& output);
+
 /// Whether `path` names (through its links) something that exists and is neither a regular file
 /// nor a folder: a pipe, a terminal, a device.
 [[nodiscard]] bool IsSpecialFile(const std::string& path);
