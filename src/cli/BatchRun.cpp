@@ -94,29 +94,6 @@ std::size_t chunkOfWrites(std::size_t files, unsigned workers)
     return ChunkFor(files, workers, std::min(MostPerChunk, listed));
 }
 
-// Checks files [first, last) with their result files staged, then completes the writes
-// together; a write that fails then turns its spectrum's report into a write failure.
-void checkChunk(std::vector<FileJob>& jobs, std::vector<std::vector<FileReport>>& reports, std::size_t first,
-                std::size_t last, const BatchContext& context)
-{
-    StagedResults staged;
-    std::vector<std::size_t> fileOf;
-    for (std::size_t i = first; i < last; ++i) {
-        jobs[i].staged = &staged;
-        reports[i] = CheckFileSpectra(jobs[i], context);
-        jobs[i].staged = nullptr;
-        fileOf.resize(staged.owners.size(), i);
-        // What was read for the plan is not needed once its spectra are checked.
-        jobs[i].read.reset();
-    }
-    const std::vector<FileWriteResult> written = staged.group.commit();
-    for (std::size_t k = 0; k < written.size(); ++k) {
-        if (written[k].ok) continue;
-        const StagedResults::Owner& owner = staged.owners[k];
-        MarkUnsaved(reports[fileOf[k]][owner.report], owner.resultFile, written[k].reason);
-    }
-}
-
 // A run that writes per spectrum reads every input before anything is written, so that the
 // names of every spectrum's outputs are known and checked first; the check then tests what was
 // read. Other runs read each file when they check it. Either way each file is read once.
@@ -206,25 +183,71 @@ FileReport withWriteFailure(const FileReport& report)
     return line;
 }
 
-// Prints one file's outcome; returns whether it was tested and all its outputs written.
-bool printReport(const FileReport& report, bool json, CheckedOutput& out, std::FILE* err)
+// What one spectrum's report prints, formatted by the worker that checked it, so that the
+// calling thread only writes it out in order.
+struct PrintedReport {
+    /// The lines for stderr.
+    std::vector<std::string> errors;
+    /// The line of the table or the JSON line; empty for none.
+    std::string line;
+    /// Whether it was tested and all its outputs written.
+    bool ok = false;
+};
+
+PrintedReport formatReport(const FileReport& report, bool json)
 {
+    PrintedReport printed;
     for (const std::string& warning : report.warnings)
-        std::fprintf(err, "%s\n", ErrorLine(report, "warning: " + warning).c_str());
+        printed.errors.push_back(ErrorLine(report, "warning: " + warning));
     // Each text is shown once; how many there were in all is said when some were repeats.
     if (report.warningCount > report.warnings.size())
-        std::fprintf(err, "%s\n",
-                     ErrorLine(report, "warning: " + std::to_string(report.warningCount) + " warnings in all").c_str());
-    if (!report.ok) std::fprintf(err, "%s\n", ErrorLine(report, report.error).c_str());
+        printed.errors.push_back(
+            ErrorLine(report, "warning: " + std::to_string(report.warningCount) + " warnings in all"));
+    if (!report.ok) printed.errors.push_back(ErrorLine(report, report.error));
     if (testedButNotWritten(report)) {
         const FileReport line = withWriteFailure(report);
-        out.line(json ? JsonLine(line) : TableLine(line));
+        printed.line = json ? JsonLine(line) : TableLine(line);
     } else if (json) {
-        out.line(JsonLine(report));
+        printed.line = JsonLine(report);
     } else if (report.ok) {
-        out.line(TableLine(report));
+        printed.line = TableLine(report);
     }
-    return report.ok;
+    printed.ok = report.ok;
+    return printed;
+}
+
+// Prints one spectrum's outcome; returns whether it was tested and all its outputs written.
+bool printReport(const PrintedReport& printed, CheckedOutput& out, std::FILE* err)
+{
+    for (const std::string& line : printed.errors) std::fprintf(err, "%s\n", line.c_str());
+    if (!printed.line.empty()) out.line(printed.line);
+    return printed.ok;
+}
+
+// Checks files [first, last) with their result files staged, then completes the writes
+// together; a write that fails then turns its spectrum's report into a write failure.
+void checkChunk(std::vector<FileJob>& jobs, std::vector<std::vector<FileReport>>& reports,
+                std::vector<std::vector<PrintedReport>>& printed, std::size_t first, std::size_t last,
+                const BatchContext& context)
+{
+    StagedResults staged;
+    std::vector<std::size_t> fileOf;
+    for (std::size_t i = first; i < last; ++i) {
+        jobs[i].staged = &staged;
+        reports[i] = CheckFileSpectra(jobs[i], context);
+        jobs[i].staged = nullptr;
+        fileOf.resize(staged.owners.size(), i);
+        // What was read for the plan is not needed once its spectra are checked.
+        jobs[i].read.reset();
+    }
+    const std::vector<FileWriteResult> written = staged.group.commit();
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        if (written[k].ok) continue;
+        const StagedResults::Owner& owner = staged.owners[k];
+        MarkUnsaved(reports[fileOf[k]][owner.report], owner.resultFile, written[k].reason);
+    }
+    for (std::size_t i = first; i < last; ++i)
+        for (const FileReport& report : reports[i]) printed[i].push_back(formatReport(report, context.options.json));
 }
 
 // The report page and the series CSV from the reports of the whole batch; false after a write
@@ -286,12 +309,14 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     std::vector<std::string> outputs;
     for (const PlannedWrite& w : writes) outputs.push_back(w.path);
     // One run at a time in a folder; held until the run ends.
+    const std::vector<std::string> folders = OutputFolders(outputs);
     FolderLocks locks;
-    if (auto busy = locks.take(outputs)) return usageFailure(err, *busy);
-    RemoveStaleTemporariesBeside(outputs);
+    if (auto busy = locks.takeFolders(folders)) return usageFailure(err, *busy);
+    RemoveStaleTemporariesIn(folders);
 
     std::vector<FileJob> jobs = makeJobs(options, plan, counts, reads);
     std::vector<std::vector<FileReport>> reports(jobs.size());
+    std::vector<std::vector<PrintedReport>> printed(jobs.size());
     bool allTested = true;
     const bool keepReports = options.reportFile || options.series;
     std::vector<FileReport> kept;
@@ -309,13 +334,15 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     const JobBudget budget = workers > 1 ? memoryBudget(jobs) : JobBudget{};
     RunOrderedChunks(
         jobs.size(), workers, chunkOfWrites(jobs.size(), workers), budget,
-        [&](std::size_t first, std::size_t last) { checkChunk(jobs, reports, first, last, context); },
+        [&](std::size_t first, std::size_t last) { checkChunk(jobs, reports, printed, first, last, context); },
         [&](std::size_t i) {
-            for (const FileReport& report : reports[i]) {
-                if (!report.ok || !report.warnings.empty()) progress.clear();
-                allTested = printReport(report, options.json, out, err) && allTested;
+            for (const PrintedReport& report : printed[i]) {
+                if (!report.errors.empty()) progress.clear();
+                allTested = printReport(report, out, err) && allTested;
             }
             out.flush();
+            printed[i].clear();
+            printed[i].shrink_to_fit();
             // The page and the series need every report at the end; otherwise they are freed now.
             if (keepReports)
                 for (FileReport& report : reports[i]) {

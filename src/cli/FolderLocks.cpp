@@ -68,18 +68,19 @@ FolderLocks::~FolderLocks()
 
 std::optional<std::string> FolderLocks::take(const std::vector<std::string>& outputs)
 {
+    return takeFolders(OutputFolders(outputs));
+}
+
+std::optional<std::string> FolderLocks::takeFolders(const std::vector<std::string>& folders)
+{
 #ifdef _WIN32
     // Not on Windows yet: each file is still replaced whole, through a temporary file.
-    (void)outputs;
+    (void)folders;
     return std::nullopt;
 #else
-    std::set<std::string> names;
     std::set<std::string> seen;
-    for (const std::string& output : outputs) {
-        if (output.empty()) continue;
-        const std::string folder = OutputFolder(output);
-        // Each spelling of a folder once, each folder once.
-        if (folder.empty() || !names.insert(folder).second || !seen.insert(folderKey(folder)).second) continue;
+    for (const std::string& folder : folders) {
+        if (!seen.insert(folderKey(folder)).second) continue;
         const std::string path = (fs::path(folder) / FolderLockName).string();
         int fd = -1;
         switch (lockFile(path, fd)) {

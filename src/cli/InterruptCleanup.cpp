@@ -3,7 +3,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <set>
 
 #include "cli/OutputNames.h"
 #include "util/AtomicFile.h"
@@ -32,12 +31,12 @@ void RemoveTemporariesOnInterrupt()
 
 void RemoveStaleTemporariesBeside(const std::vector<std::string>& outputs)
 {
-    std::set<std::string> folders;
-    for (const std::string& output : outputs) {
-        if (output.empty()) continue;
-        // A pipe or a device is written in place: no temporary beside it.
-        if (std::string folder = OutputFolder(output); !folder.empty()) folders.insert(std::move(folder));
-    }
+    // A pipe or a device is written in place: no temporary beside it.
+    RemoveStaleTemporariesIn(OutputFolders(outputs));
+}
+
+void RemoveStaleTemporariesIn(const std::vector<std::string>& folders)
+{
     for (const std::string& folder : folders) RemoveStaleTemporaries(folder);
 }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 
 #include "cli/FileReport.h"
@@ -53,10 +54,13 @@ std::string resolvedName(const std::string& name)
 std::string fileKey(const std::string& name, std::map<std::string, std::string>& folders)
 {
     struct stat st {};
-    if (::stat(name.c_str(), &st) == 0) return inodeKey(st);
+    // One call for a name that is no link: what it is, or that it is not there at all.
+    const bool named = ::lstat(name.c_str(), &st) == 0;
+    if (named && !S_ISLNK(st.st_mode)) return inodeKey(st);
+    if (named && ::stat(name.c_str(), &st) == 0) return inodeKey(st);
     const fs::path path(name);
     const std::string leaf = path.filename().string();
-    if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT && !leaf.empty() && leaf != "." && leaf != "..") {
+    if (!named && errno == ENOENT && !leaf.empty() && leaf != "." && leaf != "..") {
         const std::string folder = path.parent_path().string();
         auto [it, fresh] = folders.emplace(folder, std::string());
         if (fresh) it->second = resolvedName(folder.empty() ? std::string(".") : folder);
@@ -167,6 +171,18 @@ std::string OutputFolder(const std::string& output)
     }
     const fs::path folder = fs::path(replaced).parent_path();
     return folder.empty() ? std::string(".") : folder.string();
+}
+
+std::vector<std::string> OutputFolders(const std::vector<std::string>& outputs)
+{
+    std::vector<std::string> folders;
+    std::set<std::string> seen;
+    for (const std::string& output : outputs) {
+        if (output.empty()) continue;
+        std::string folder = OutputFolder(output);
+        if (!folder.empty() && seen.insert(folder).second) folders.push_back(std::move(folder));
+    }
+    return folders;
 }
 
 bool IsSpecialFile(const std::string& path)

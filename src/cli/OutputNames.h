@@ -69,6 +69,9 @@ struct PlannedWrite {
 /// is no link.
 [[nodiscard]] std::string OutputFolder(const std::string& output);
 
+/// The distinct folders of OutputFolder over `outputs`, in the order first met, as spelled.
+[[nodiscard]] std::vector<std::string> OutputFolders(const std::vector<std::string>& outputs);
+
 /// Whether `path` names (through its links) something that exists and is neither a regular file
 /// nor a folder: a pipe, a terminal, a device.
 [[nodiscard]] bool IsSpecialFile(const std::string& path);
