@@ -302,14 +302,12 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
                                 "the results of the " +
                                 std::to_string(counts.front()) + " spectra of " + PrintableName(options.files.front()));
     const std::vector<PlannedWrite> writes = plannedWrites(options, plan, counts);
-    if (auto clash = FindWriteClash(options.files, writes, settingsFiles(options, workingDir)))
+    std::vector<std::string> folders;
+    if (auto clash = FindWriteClash(options.files, writes, settingsFiles(options, workingDir), &folders))
         return usageFailure(err, *clash);
     if (options.resultPath && options.files.size() > 1)
         if (auto problem = PrepareResultFolder(*options.resultPath)) return usageFailure(err, *problem);
-    std::vector<std::string> outputs;
-    for (const PlannedWrite& w : writes) outputs.push_back(w.path);
     // One run at a time in a folder; held until the run ends.
-    const std::vector<std::string> folders = OutputFolders(outputs);
     FolderLocks locks;
     if (auto busy = locks.takeFolders(folders)) return usageFailure(err, *busy);
     RemoveStaleTemporariesIn(folders);

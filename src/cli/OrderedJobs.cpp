@@ -52,8 +52,8 @@ struct Chunk {
 // The shared bookkeeping of one run: which jobs are done, and the next one to hand out.
 class JobBoard {
 public:
-    JobBoard(std::size_t count, std::size_t chunk, const JobBudget* budget)
-        : m_done(count, 0), m_chunk(chunk), m_budget(budget)
+    JobBoard(std::size_t count, std::size_t chunk, std::size_t workers, const JobBudget* budget)
+        : m_done(count, 0), m_chunk(chunk), m_workers(workers), m_budget(budget)
     {}
 
     /// The next chunk for a worker, or none when all have been handed out. Within a budget the
@@ -67,7 +67,8 @@ public:
         const Chunk chunk{m_next, m_next + 1};
         std::size_t taken = cost(chunk.first);
         std::size_t last = chunk.last;
-        while (last < m_done.size() && last - chunk.first < m_chunk && fits(last, taken)) taken += cost(last++);
+        const std::size_t size = chunkSize(m_done.size() - m_next);
+        while (last < m_done.size() && last - chunk.first < size && fits(last, taken)) taken += cost(last++);
         m_inUse += taken;
         ++m_running;
         m_next = last;
@@ -107,6 +108,14 @@ public:
 
 private:
     std::size_t cost(std::size_t i) const { return m_budget && i < m_budget->costs.size() ? m_budget->costs[i] : 0; }
+    // Smaller chunks as the jobs run out, so that the workers finish together: a share of what
+    // is left, and never below a few jobs (each chunk may end with a sync of the disk).
+    std::size_t chunkSize(std::size_t left) const
+    {
+        const std::size_t share = (left + 2 * m_workers - 1) / (2 * m_workers);
+        return std::min(m_chunk, std::max<std::size_t>(share, std::min<std::size_t>(m_chunk, 4)));
+    }
+
     // Whether job i fits beside the jobs running and `taken` more of the chunk being formed.
     bool fits(std::size_t i, std::size_t taken) const
     {
@@ -118,6 +127,7 @@ private:
     std::condition_variable m_room;
     std::vector<char> m_done;
     std::size_t m_chunk;
+    std::size_t m_workers;
     const JobBudget* m_budget;
     std::size_t m_next = 0;
     std::size_t m_finished = 0;
@@ -152,7 +162,7 @@ void RunOrderedChunks(std::size_t count, unsigned threads, std::size_t chunk, co
         runInline(count, chunk, work, deliver, finished);
         return;
     }
-    JobBoard board(count, chunk, budget.limit > 0 ? &budget : nullptr);
+    JobBoard board(count, chunk, workers, budget.limit > 0 ? &budget : nullptr);
     std::vector<std::jthread> pool;
     pool.reserve(workers);
     for (std::size_t t = 0; t < workers; ++t) {

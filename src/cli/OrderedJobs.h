@@ -29,7 +29,8 @@ void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget,
                 const std::function<void(std::size_t)>& work, const std::function<void(std::size_t)>& deliver,
                 const std::function<void(std::size_t)>& finished = {});
 
-/// RunOrdered with the jobs handed out in chunks of up to `chunk` consecutive indices:
+/// RunOrdered with the jobs handed out in chunks of up to `chunk` consecutive indices, smaller
+/// towards the end so that the workers finish together (down to a few jobs):
 /// work(first, last) runs jobs [first, last) on one worker, and none of them is delivered
 /// before the whole chunk is done. Within a budget a chunk holds as many jobs as fit beside
 /// those running (at least one).

@@ -51,11 +51,12 @@ std::string resolvedName(const std::string& name)
 // as far as they exist, the target of a dangling link included. A name that is not there at all
 // is its folder's resolved name and its own: each folder is resolved once (`folders`), not once
 // per file of a batch.
-std::string fileKey(const std::string& name, std::map<std::string, std::string>& folders)
+std::string fileKey(const std::string& name, std::map<std::string, std::string>& folders, bool* plain = nullptr)
 {
     struct stat st {};
     // One call for a name that is no link: what it is, or that it is not there at all.
     const bool named = ::lstat(name.c_str(), &st) == 0;
+    if (plain) *plain = named ? S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) : errno == ENOENT;
     if (named && !S_ISLNK(st.st_mode)) return inodeKey(st);
     if (named && ::stat(name.c_str(), &st) == 0) return inodeKey(st);
     const fs::path path(name);
@@ -136,8 +137,10 @@ std::vector<std::string> ImageFileNames(const std::string& prefix, ImageFormat f
 
 std::optional<std::string> FindWriteClash(const std::vector<std::string>& inputs,
                                           const std::vector<PlannedWrite>& outputs,
-                                          const std::vector<PlannedWrite>& readOnly)
+                                          const std::vector<PlannedWrite>& readOnly,
+                                          std::vector<std::string>* outputFolders)
 {
+    std::set<std::string> seenFolders;
     // What each file the run reads is called in a message: an input by its name.
     std::map<std::string, std::string> folders;
     std::map<std::string, std::string> inputKeys;
@@ -148,7 +151,14 @@ std::optional<std::string> FindWriteClash(const std::vector<std::string>& inputs
     addRedirect(outputKeys, STDOUT_FILENO, "standard output (redirected to that file)");
     addRedirect(outputKeys, STDERR_FILENO, "standard error (redirected to that file)");
     for (const PlannedWrite& output : outputs) {
-        const std::string key = fileKey(output.path, folders);
+        bool plain = false;
+        const std::string key = fileKey(output.path, folders, &plain);
+        if (outputFolders) {
+            // A file that is no link: its folder is in its name, as OutputFolder would find it.
+            const fs::path parent = fs::path(output.path).parent_path();
+            std::string folder = !plain ? OutputFolder(output.path) : parent.empty() ? "." : parent.string();
+            if (!folder.empty() && seenFolders.insert(folder).second) outputFolders->push_back(std::move(folder));
+        }
         if (const auto it = inputKeys.find(key); it != inputKeys.end())
             return output.what + " would replace " + it->second;
         const auto [it, fresh] = outputKeys.emplace(key, output.what);

@@ -59,10 +59,11 @@ struct PlannedWrite {
 /// outputs that are one file, or an output that is the regular file standard output or standard
 /// error is redirected to. One file is recognised through any spelling or link: by device and
 /// inode where it exists, by its resolved absolute name where it does not yet. The message names
-/// both.
+/// both. With `outputFolders`, OutputFolders(outputs) is found on the way, from the same calls.
 [[nodiscard]] std::optional<std::string> FindWriteClash(const std::vector<std::string>& inputs,
                                                         const std::vector<PlannedWrite>& outputs,
-                                                        const std::vector<PlannedWrite>& readOnly = {});
+                                                        const std::vector<PlannedWrite>& readOnly = {},
+                                                        std::vector<std::string>* outputFolders = nullptr);
 
 /// The folder a write to `output` lands in: that of the file it replaces (through its links);
 /// empty for a pipe, a terminal or a device, written in place. One system call for a name that

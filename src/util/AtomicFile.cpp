@@ -192,9 +192,18 @@ std::optional<std::string> writeTemporaryFor(const std::string& path, std::strin
                                              std::optional<PendingTemporary>& pending)
 {
     if (path.empty()) return reasonOf(ENOENT);
-    if (auto problem = resolveLinks(path, target)) return problem;
     FileMode mode = 0;
-    if (auto problem = checkTarget(target, mode)) return problem;
+#ifndef _WIN32
+    // A name that is not there yet needs no other look: no link to follow, no mode to keep.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 && errno == ENOENT) {
+        target = path;
+    } else
+#endif
+    {
+        if (auto problem = resolveLinks(path, target)) return problem;
+        if (auto problem = checkTarget(target, mode)) return problem;
+    }
     if (const int written = writeBeside(target, mode, contents, sync, tempPath, pending); written != 0) {
         std::error_code ignored;
         fs::remove(tempPath, ignored);
