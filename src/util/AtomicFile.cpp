@@ -3,8 +3,11 @@
 #include "util/AtomicFile.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -281,21 +284,72 @@ FileWriteResult ReplacementGroup::stage(const std::string& path, std::string_vie
 #if defined(__linux__)
 namespace {
 
-// One syncfs per filesystem the staged files are on: one flush of the disk for the whole group
-// instead of one per file. A filesystem whose syncfs fails leaves its files not durable, for the
-// file-by-file sync to find which of them failed.
+// The syncs of one filesystem, shared by the threads that need one: a sync that starts after a
+// thread's writes covers them, so threads that finish their writes while one runs wait for the
+// next and share it, instead of each running its own (several at once write out the same data
+// and wait for each other).
+class SharedSync {
+public:
+    /// Whether a syncfs of `fd`'s filesystem that started after this call succeeded.
+    bool syncAfterNow(int fd)
+    {
+        std::unique_lock lock(m_mutex);
+        const std::uint64_t needed = m_started + 1;
+        while (m_finished < needed) {
+            if (m_running) {
+                m_done.wait(lock);
+                continue;
+            }
+            m_running = true;
+            const std::uint64_t mine = ++m_started;
+            lock.unlock();
+            const bool ok = ::syncfs(fd) == 0;
+            lock.lock();
+            m_running = false;
+            m_finished = mine;
+            m_ok = ok;
+            m_done.notify_all();
+        }
+        // The latest sync finished, which started after this call.
+        return m_ok;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    std::uint64_t m_started = 0;
+    std::uint64_t m_finished = 0;
+    bool m_running = false;
+    bool m_ok = false;
+};
+
+SharedSync& sharedSyncOf(dev_t device)
+{
+    static std::mutex mutex;
+    static std::map<dev_t, std::unique_ptr<SharedSync>> syncs;
+    std::lock_guard lock(mutex);
+    auto& sync = syncs[device];
+    if (!sync) sync = std::make_unique<SharedSync>();
+    return *sync;
+}
+
+// One shared syncfs per filesystem the staged files are on: one flush of the disk for the whole
+// group, and for the groups of other threads finished meanwhile, instead of one per file. A
+// filesystem whose syncfs fails leaves its files not durable, for the file-by-file sync to find
+// which of them failed.
 template <typename StagedList>
 void syncFilesystems(const StagedList& staged)
 {
     std::map<std::string, int> folders;
     std::set<dev_t> synced;
+    std::set<dev_t> tried;
     for (const auto& s : staged) {
         const std::string folder = folderOf(s->target);
         auto [it, fresh] = folders.emplace(folder, -1);
         if (fresh) it->second = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         struct stat st {};
-        if (it->second < 0 || ::fstat(it->second, &st) != 0) continue;
-        if (synced.count(st.st_dev) == 0 && ::syncfs(it->second) == 0) synced.insert(st.st_dev);
+        if (it->second < 0 || ::fstat(it->second, &st) != 0 || !tried.insert(st.st_dev).second) continue;
+        if (sharedSyncOf(st.st_dev).syncAfterNow(it->second)) synced.insert(st.st_dev);
     }
     for (const auto& s : staged) {
         struct stat st {};
