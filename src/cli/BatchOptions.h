@@ -38,7 +38,8 @@ struct BatchOptions {
     std::optional<std::string> settingsFile;
     std::optional<std::string> resultPath;
     bool json = false;
-    unsigned jobs = 1;
+    /// 0: as many as the cores the process may run on.
+    unsigned jobs = 0;
     std::optional<std::string> plotPrefix;
     ImageFormat plotFormat = ImageFormat::png;
     engine::Representation representation = engine::Representation::impedance;

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -25,6 +26,7 @@
 #include "cli/ProgressLine.h"
 #include "cli/SeriesTable.h"
 #include "cli/SpectrumDetail.h"
+#include "util/TemporaryFiles.h"
 
 namespace norvane::cli {
 
@@ -46,6 +48,8 @@ constexpr std::size_t BytesPerFile = 1u << 20;
 /// files on many threads waits for room rather than running the machine out of memory.
 JobBudget memoryBudget(const std::vector<FileJob>& jobs)
 {
+    // Files read for the plan are held already: what their checks add is not counted here.
+    if (!jobs.empty() && jobs.front().read) return {};
     JobBudget budget;
 #if defined(_SC_AVPHYS_PAGES) && defined(_SC_PAGESIZE)
     const long pages = sysconf(_SC_AVPHYS_PAGES);
@@ -72,6 +76,24 @@ std::vector<FileJob> makeJobs(const BatchOptions& options, const OutputPlan& pla
     return jobs;
 }
 
+// The jobs of a run: as asked (all the cores by default), never more than the cores, where
+// more threads only take turns.
+unsigned workersFor(const BatchOptions& options)
+{
+    const unsigned cores = AvailableCores();
+    return options.jobs == 0 ? cores : std::min(options.jobs, cores);
+}
+
+/// The most files a worker takes at once: enough that one sync of the disk serves a few hundred
+/// result files, few enough that every worker's waiting temporaries stay listed for removal.
+constexpr std::size_t MostPerChunk = 256;
+
+std::size_t chunkOfWrites(std::size_t files, unsigned workers)
+{
+    const std::size_t listed = static_cast<std::size_t>(PendingTemporaryPlaces) / (2 * std::max(workers, 1u));
+    return ChunkFor(files, workers, std::min(MostPerChunk, listed));
+}
+
 // A run that writes per spectrum reads every input before anything is written, so that the
 // names of every spectrum's outputs are known and checked first; the check then tests what was
 // read. Other runs read each file when they check it. Either way each file is read once.
@@ -79,9 +101,13 @@ std::vector<std::shared_ptr<const FileRead>> readForPlanning(const BatchOptions&
 {
     std::vector<std::shared_ptr<const FileRead>> reads(options.files.size());
     if (!options.resultPath && !options.plotPrefix) return reads;
-    RunOrdered(
-        reads.size(), options.jobs,
-        [&](std::size_t i) { reads[i] = std::make_shared<const FileRead>(ReadInput(options.files[i], context)); },
+    const unsigned workers = workersFor(options);
+    RunOrderedChunks(
+        reads.size(), workers, ChunkFor(reads.size(), workers, MostPerChunk), JobBudget{},
+        [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last; ++i)
+                reads[i] = std::make_shared<const FileRead>(ReadInput(options.files[i], context));
+        },
         [](std::size_t) {});
     return reads;
 }
@@ -157,25 +183,71 @@ FileReport withWriteFailure(const FileReport& report)
     return line;
 }
 
-// Prints one file's outcome; returns whether it was tested and all its outputs written.
-bool printReport(const FileReport& report, bool json, CheckedOutput& out, std::FILE* err)
+// What one spectrum's report prints, formatted by the worker that checked it, so that the
+// calling thread only writes it out in order.
+struct PrintedReport {
+    /// The lines for stderr.
+    std::vector<std::string> errors;
+    /// The line of the table or the JSON line; empty for none.
+    std::string line;
+    /// Whether it was tested and all its outputs written.
+    bool ok = false;
+};
+
+PrintedReport formatReport(const FileReport& report, bool json)
 {
+    PrintedReport printed;
     for (const std::string& warning : report.warnings)
-        std::fprintf(err, "%s\n", ErrorLine(report, "warning: " + warning).c_str());
+        printed.errors.push_back(ErrorLine(report, "warning: " + warning));
     // Each text is shown once; how many there were in all is said when some were repeats.
     if (report.warningCount > report.warnings.size())
-        std::fprintf(err, "%s\n",
-                     ErrorLine(report, "warning: " + std::to_string(report.warningCount) + " warnings in all").c_str());
-    if (!report.ok) std::fprintf(err, "%s\n", ErrorLine(report, report.error).c_str());
+        printed.errors.push_back(
+            ErrorLine(report, "warning: " + std::to_string(report.warningCount) + " warnings in all"));
+    if (!report.ok) printed.errors.push_back(ErrorLine(report, report.error));
     if (testedButNotWritten(report)) {
         const FileReport line = withWriteFailure(report);
-        out.line(json ? JsonLine(line) : TableLine(line));
+        printed.line = json ? JsonLine(line) : TableLine(line);
     } else if (json) {
-        out.line(JsonLine(report));
+        printed.line = JsonLine(report);
     } else if (report.ok) {
-        out.line(TableLine(report));
+        printed.line = TableLine(report);
     }
-    return report.ok;
+    printed.ok = report.ok;
+    return printed;
+}
+
+// Prints one spectrum's outcome; returns whether it was tested and all its outputs written.
+bool printReport(const PrintedReport& printed, CheckedOutput& out, std::FILE* err)
+{
+    for (const std::string& line : printed.errors) std::fprintf(err, "%s\n", line.c_str());
+    if (!printed.line.empty()) out.line(printed.line);
+    return printed.ok;
+}
+
+// Checks files [first, last) with their result files staged, then completes the writes
+// together; a write that fails then turns its spectrum's report into a write failure.
+void checkChunk(std::vector<FileJob>& jobs, std::vector<std::vector<FileReport>>& reports,
+                std::vector<std::vector<PrintedReport>>& printed, std::size_t first, std::size_t last,
+                const BatchContext& context)
+{
+    StagedResults staged;
+    std::vector<std::size_t> fileOf;
+    for (std::size_t i = first; i < last; ++i) {
+        jobs[i].staged = &staged;
+        reports[i] = CheckFileSpectra(jobs[i], context);
+        jobs[i].staged = nullptr;
+        fileOf.resize(staged.owners.size(), i);
+        // What was read for the plan is not needed once its spectra are checked.
+        jobs[i].read.reset();
+    }
+    const std::vector<FileWriteResult> written = staged.group.commit();
+    for (std::size_t k = 0; k < written.size(); ++k) {
+        if (written[k].ok) continue;
+        const StagedResults::Owner& owner = staged.owners[k];
+        MarkUnsaved(reports[fileOf[k]][owner.report], owner.resultFile, written[k].reason);
+    }
+    for (std::size_t i = first; i < last; ++i)
+        for (const FileReport& report : reports[i]) printed[i].push_back(formatReport(report, context.options.json));
 }
 
 // The report page and the series CSV from the reports of the whole batch; false after a write
@@ -230,19 +302,19 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
                                 "the results of the " +
                                 std::to_string(counts.front()) + " spectra of " + PrintableName(options.files.front()));
     const std::vector<PlannedWrite> writes = plannedWrites(options, plan, counts);
-    if (auto clash = FindWriteClash(options.files, writes, settingsFiles(options, workingDir)))
+    std::vector<std::string> folders;
+    if (auto clash = FindWriteClash(options.files, writes, settingsFiles(options, workingDir), &folders))
         return usageFailure(err, *clash);
     if (options.resultPath && options.files.size() > 1)
         if (auto problem = PrepareResultFolder(*options.resultPath)) return usageFailure(err, *problem);
-    std::vector<std::string> outputs;
-    for (const PlannedWrite& w : writes) outputs.push_back(w.path);
     // One run at a time in a folder; held until the run ends.
     FolderLocks locks;
-    if (auto busy = locks.take(outputs)) return usageFailure(err, *busy);
-    RemoveStaleTemporariesBeside(outputs);
+    if (auto busy = locks.takeFolders(folders)) return usageFailure(err, *busy);
+    RemoveStaleTemporariesIn(folders);
 
     std::vector<FileJob> jobs = makeJobs(options, plan, counts, reads);
     std::vector<std::vector<FileReport>> reports(jobs.size());
+    std::vector<std::vector<PrintedReport>> printed(jobs.size());
     bool allTested = true;
     const bool keepReports = options.reportFile || options.series;
     std::vector<FileReport> kept;
@@ -256,20 +328,19 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     }
 
     ProgressLine progress(err, jobs.size());
-    const JobBudget budget = options.jobs > 1 ? memoryBudget(jobs) : JobBudget{};
-    RunOrdered(
-        jobs.size(), options.jobs, budget,
+    const unsigned workers = workersFor(options);
+    const JobBudget budget = workers > 1 ? memoryBudget(jobs) : JobBudget{};
+    RunOrderedChunks(
+        jobs.size(), workers, chunkOfWrites(jobs.size(), workers), budget,
+        [&](std::size_t first, std::size_t last) { checkChunk(jobs, reports, printed, first, last, context); },
         [&](std::size_t i) {
-            reports[i] = CheckFileSpectra(jobs[i], context);
-            // What was read for the plan is not needed once its spectra are checked.
-            jobs[i].read.reset();
-        },
-        [&](std::size_t i) {
-            for (const FileReport& report : reports[i]) {
-                if (!report.ok || !report.warnings.empty()) progress.clear();
-                allTested = printReport(report, options.json, out, err) && allTested;
+            for (const PrintedReport& report : printed[i]) {
+                if (!report.errors.empty()) progress.clear();
+                allTested = printReport(report, out, err) && allTested;
             }
             out.flush();
+            printed[i].clear();
+            printed[i].shrink_to_fit();
             // The page and the series need every report at the end; otherwise they are freed now.
             if (keepReports)
                 for (FileReport& report : reports[i]) {

@@ -65,13 +65,23 @@ std::shared_ptr<const SpectrumDetail> describe(const engine::Spectrum& spectrum,
     return detail;
 }
 
+std::string unsaved(const std::string& resultFile, const std::string& reason)
+{
+    return std::string(msg::DataSaveError) + " (" + PrintableName(resultFile) + "): " + reason;
+}
+
 // The outputs of a tested spectrum: the result file and the pictures; the reason when one fails.
 std::optional<std::string> writeOutputs(const engine::Spectrum& spectrum, const engine::TestResult& result,
                                         const FileJob& job, const BatchContext& context)
 {
-    if (!job.resultFile.empty())
-        if (auto problem = WriteOutputFile(job.resultFile, engine::ResultFileText(spectrum, result)))
-            return std::string(msg::DataSaveError) + " (" + PrintableName(job.resultFile) + "): " + *problem;
+    if (!job.resultFile.empty()) {
+        ReplacementGroup* group = job.staged ? &job.staged->group : nullptr;
+        const std::size_t before = group ? group->size() : 0;
+        if (auto problem = WriteOutputFile(job.resultFile, engine::ResultFileText(spectrum, result), group))
+            return unsaved(job.resultFile, *problem);
+        if (group && group->size() > before)
+            job.staged->owners.push_back({static_cast<std::size_t>(job.spectrum - 1), job.resultFile});
+    }
     if (!job.imagePrefix.empty() && context.images) {
         const BatchOptions& o = context.options;
         const std::vector<std::string> names = ImageFileNames(job.imagePrefix, o.plotFormat, o.graph);
@@ -142,6 +152,14 @@ std::vector<FileReport> checkRead(const FileRead& read, const FileJob& job, cons
 }
 
 }  // namespace
+
+void MarkUnsaved(FileReport& report, const std::string& resultFile, const std::string& reason)
+{
+    // As a spectrum whose write failed at once: its figures stand, the page gets no plots.
+    report.ok = false;
+    report.error = unsaved(resultFile, reason);
+    report.detail.reset();
+}
 
 engine::TestOptions TestOptionsOf(const BatchOptions& o)
 {

@@ -12,6 +12,7 @@
 #include "engine/GenericLayout.h"
 #include "engine/ReadSpectra.h"
 #include "engine/TestOptions.h"
+#include "util/AtomicFile.h"
 
 namespace norvane::cli {
 
@@ -29,6 +30,19 @@ struct BatchContext {
 /// A file as read: its spectra, or why it is refused.
 using FileRead = Expected<engine::FileSpectra>;
 
+/// Result files written to temporaries and completed together (ReplacementGroup), each with the
+/// spectrum whose report it belongs to.
+struct StagedResults {
+    ReplacementGroup group;
+    struct Owner {
+        /// The report's place among those of its file (the spectrum, 0-based).
+        std::size_t report;
+        std::string resultFile;
+    };
+    /// One per file of the group, in the order staged.
+    std::vector<Owner> owners;
+};
+
 /// One input and the files it writes; an empty name writes nothing.
 struct FileJob {
     std::string path;
@@ -41,7 +55,12 @@ struct FileJob {
     int plannedSpectra = 1;
     /// The file as read when the outputs were planned; null: it is read by the check.
     std::shared_ptr<const FileRead> read;
+    /// Where the result files go to wait for one sync with others; null: each is replaced at once.
+    StagedResults* staged = nullptr;
 };
+
+/// Marks a tested spectrum whose result file could not be saved: the reason, naming the file.
+void MarkUnsaved(FileReport& report, const std::string& resultFile, const std::string& reason);
 
 /// The test options of the command line, one for one.
 [[nodiscard]] engine::TestOptions TestOptionsOf(const BatchOptions& options);

@@ -24,13 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string folderOf(const std::string& output)
-{
-    const std::string target = WriteTarget(output);
-    const fs::path folder = fs::path(target.empty() ? output : target).parent_path();
-    return folder.empty() ? std::string(".") : folder.string();
-}
-
 #ifndef _WIN32
 enum class Lock { taken, busy, unavailable };
 
@@ -75,15 +68,18 @@ FolderLocks::~FolderLocks()
 
 std::optional<std::string> FolderLocks::take(const std::vector<std::string>& outputs)
 {
+    return takeFolders(OutputFolders(outputs));
+}
+
+std::optional<std::string> FolderLocks::takeFolders(const std::vector<std::string>& folders)
+{
 #ifdef _WIN32
     // Not on Windows yet: each file is still replaced whole, through a temporary file.
-    (void)outputs;
+    (void)folders;
     return std::nullopt;
 #else
     std::set<std::string> seen;
-    for (const std::string& output : outputs) {
-        if (output.empty() || IsSpecialFile(output)) continue;
-        const std::string folder = folderOf(output);
+    for (const std::string& folder : folders) {
         if (!seen.insert(folderKey(folder)).second) continue;
         const std::string path = (fs::path(folder) / FolderLockName).string();
         int fd = -1;

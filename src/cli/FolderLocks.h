@@ -28,6 +28,10 @@ public:
     /// run holds the lock of one of them; the locks taken so far are released then.
     [[nodiscard]] std::optional<std::string> take(const std::vector<std::string>& outputs);
 
+    /// take() with the folders already known (OutputFolders): each folder once, through any
+    /// spelling.
+    [[nodiscard]] std::optional<std::string> takeFolders(const std::vector<std::string>& folders);
+
     /// Releases every lock and removes its file.
     void release();
 

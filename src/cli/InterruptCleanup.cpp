@@ -3,8 +3,8 @@
 
 #include <csignal>
 #include <filesystem>
-#include <set>
 
+#include "cli/OutputNames.h"
 #include "util/AtomicFile.h"
 #include "util/TemporaryFiles.h"
 
@@ -31,13 +31,12 @@ void RemoveTemporariesOnInterrupt()
 
 void RemoveStaleTemporariesBeside(const std::vector<std::string>& outputs)
 {
-    std::set<std::string> folders;
-    for (const std::string& output : outputs) {
-        if (output.empty()) continue;
-        const std::string target = WriteTarget(output);
-        const std::filesystem::path folder = std::filesystem::path(target.empty() ? output : target).parent_path();
-        folders.insert(folder.empty() ? std::string(".") : folder.string());
-    }
+    // A pipe or a device is written in place: no temporary beside it.
+    RemoveStaleTemporariesIn(OutputFolders(outputs));
+}
+
+void RemoveStaleTemporariesIn(const std::vector<std::string>& folders)
+{
     for (const std::string& folder : folders) RemoveStaleTemporaries(folder);
 }
 

@@ -14,4 +14,7 @@ void RemoveTemporariesOnInterrupt();
 /// writes: stale temporary files in the folders of `outputs` (and of the files their links name).
 void RemoveStaleTemporariesBeside(const std::vector<std::string>& outputs);
 
+/// The same in folders already known (OutputFolders).
+void RemoveStaleTemporariesIn(const std::vector<std::string>& folders);
+
 }  // namespace norvane::cli

@@ -2,6 +2,7 @@
 // waits for each job in order and delivers it.
 #include "cli/OrderedJobs.h"
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -32,39 +33,56 @@ std::size_t workersThatFit(std::size_t wanted)
     return std::clamp<std::size_t>(fit, 1, wanted);
 }
 
-void runInline(std::size_t count, const std::function<void(std::size_t)>& work,
+void runInline(std::size_t count, std::size_t chunk, const std::function<void(std::size_t, std::size_t)>& work,
                const std::function<void(std::size_t)>& deliver, const std::function<void(std::size_t)>& finished)
 {
-    for (std::size_t i = 0; i < count; ++i) {
-        work(i);
-        if (finished) finished(i + 1);
-        deliver(i);
+    for (std::size_t first = 0; first < count; first += chunk) {
+        const std::size_t last = std::min(count, first + chunk);
+        work(first, last);
+        if (finished) finished(last);
+        for (std::size_t i = first; i < last; ++i) deliver(i);
     }
 }
+
+struct Chunk {
+    std::size_t first;
+    std::size_t last;
+};
 
 // The shared bookkeeping of one run: which jobs are done, and the next one to hand out.
 class JobBoard {
 public:
-    JobBoard(std::size_t count, const JobBudget* budget) : m_done(count, 0), m_budget(budget) {}
+    JobBoard(std::size_t count, std::size_t chunk, std::size_t workers, const JobBudget* budget)
+        : m_done(count, 0), m_chunk(chunk), m_workers(workers), m_budget(budget)
+    {}
 
-    /// The next job index for a worker, or none when all have been handed out. Within a budget
-    /// the worker waits until the next job fits beside those running.
-    std::optional<std::size_t> take()
+    /// The next chunk for a worker, or none when all have been handed out. Within a budget the
+    /// worker waits until the next job fits beside those running, and the chunk ends before the
+    /// first job that does not.
+    std::optional<Chunk> take()
     {
         std::unique_lock lock(m_mutex);
-        m_room.wait(lock, [&] { return m_next == m_done.size() || fits(m_next); });
+        m_room.wait(lock, [&] { return m_next == m_done.size() || fits(m_next, 0); });
         if (m_next == m_done.size()) return std::nullopt;
-        m_inUse += cost(m_next);
+        const Chunk chunk{m_next, m_next + 1};
+        std::size_t taken = cost(chunk.first);
+        std::size_t last = chunk.last;
+        const std::size_t size = chunkSize(m_done.size() - m_next);
+        while (last < m_done.size() && last - chunk.first < size && fits(last, taken)) taken += cost(last++);
+        m_inUse += taken;
         ++m_running;
-        return m_next++;
+        m_next = last;
+        return Chunk{chunk.first, last};
     }
-    void markDone(std::size_t i)
+    void markDone(Chunk chunk)
     {
         {
             std::lock_guard lock(m_mutex);
-            m_done[i] = 1;
-            ++m_finished;
-            m_inUse -= cost(i);
+            for (std::size_t i = chunk.first; i < chunk.last; ++i) {
+                m_done[i] = 1;
+                m_inUse -= cost(i);
+            }
+            m_finished += chunk.last - chunk.first;
             --m_running;
         }
         m_changed.notify_one();
@@ -90,12 +108,26 @@ public:
 
 private:
     std::size_t cost(std::size_t i) const { return m_budget && i < m_budget->costs.size() ? m_budget->costs[i] : 0; }
-    bool fits(std::size_t i) const { return !m_budget || m_running == 0 || m_inUse + cost(i) <= m_budget->limit; }
+    // Smaller chunks as the jobs run out, so that the workers finish together: a share of what
+    // is left, and never below a few jobs (each chunk may end with a sync of the disk).
+    std::size_t chunkSize(std::size_t left) const
+    {
+        const std::size_t share = (left + 2 * m_workers - 1) / (2 * m_workers);
+        return std::min(m_chunk, std::max<std::size_t>(share, std::min<std::size_t>(m_chunk, 4)));
+    }
+
+    // Whether job i fits beside the jobs running and `taken` more of the chunk being formed.
+    bool fits(std::size_t i, std::size_t taken) const
+    {
+        return !m_budget || (m_running == 0 && taken == 0) || m_inUse + taken + cost(i) <= m_budget->limit;
+    }
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::condition_variable m_room;
     std::vector<char> m_done;
+    std::size_t m_chunk;
+    std::size_t m_workers;
     const JobBudget* m_budget;
     std::size_t m_next = 0;
     std::size_t m_finished = 0;
@@ -115,20 +147,30 @@ void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget,
                 const std::function<void(std::size_t)>& work, const std::function<void(std::size_t)>& deliver,
                 const std::function<void(std::size_t)>& finished)
 {
-    const std::size_t workers = workersThatFit(std::min<std::size_t>(std::max(threads, 1u), count));
+    RunOrderedChunks(
+        count, threads, 1, budget, [&](std::size_t first, std::size_t) { work(first); }, deliver, finished);
+}
+
+void RunOrderedChunks(std::size_t count, unsigned threads, std::size_t chunk, const JobBudget& budget,
+                      const std::function<void(std::size_t, std::size_t)>& work,
+                      const std::function<void(std::size_t)>& deliver, const std::function<void(std::size_t)>& finished)
+{
+    chunk = std::max<std::size_t>(chunk, 1);
+    const std::size_t chunks = (count + chunk - 1) / chunk;
+    const std::size_t workers = workersThatFit(std::min<std::size_t>(std::max(threads, 1u), chunks));
     if (workers <= 1) {
-        runInline(count, work, deliver, finished);
+        runInline(count, chunk, work, deliver, finished);
         return;
     }
-    JobBoard board(count, budget.limit > 0 ? &budget : nullptr);
+    JobBoard board(count, chunk, workers, budget.limit > 0 ? &budget : nullptr);
     std::vector<std::jthread> pool;
     pool.reserve(workers);
     for (std::size_t t = 0; t < workers; ++t) {
         try {
             pool.emplace_back([&] {
-                while (const auto i = board.take()) {
-                    work(*i);
-                    board.markDone(*i);
+                while (const auto c = board.take()) {
+                    work(c->first, c->last);
+                    board.markDone(*c);
                 }
             });
         } catch (const std::system_error&) {
@@ -141,7 +183,7 @@ void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget,
         }
     }
     if (pool.empty()) {
-        runInline(count, work, deliver, finished);
+        runInline(count, chunk, work, deliver, finished);
         return;
     }
     std::size_t reported = 0;
@@ -149,6 +191,24 @@ void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget,
         board.awaitJob(i, reported, finished);
         deliver(i);
     }
+}
+
+std::size_t ChunkFor(std::size_t count, std::size_t workers, std::size_t most)
+{
+    const std::size_t perWorker = 4;
+    return std::clamp<std::size_t>(count / (std::max<std::size_t>(workers, 1) * perWorker), 1,
+                                   std::max<std::size_t>(most, 1));
+}
+
+unsigned AvailableCores()
+{
+#if defined(__linux__)
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace norvane::cli

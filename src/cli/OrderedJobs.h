@@ -29,4 +29,21 @@ void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget,
                 const std::function<void(std::size_t)>& work, const std::function<void(std::size_t)>& deliver,
                 const std::function<void(std::size_t)>& finished = {});
 
+/// RunOrdered with the jobs handed out in chunks of up to `chunk` consecutive indices, smaller
+/// towards the end so that the workers finish together (down to a few jobs):
+/// work(first, last) runs jobs [first, last) on one worker, and none of them is delivered
+/// before the whole chunk is done. Within a budget a chunk holds as many jobs as fit beside
+/// those running (at least one).
+void RunOrderedChunks(std::size_t count, unsigned threads, std::size_t chunk, const JobBudget& budget,
+                      const std::function<void(std::size_t, std::size_t)>& work,
+                      const std::function<void(std::size_t)>& deliver,
+                      const std::function<void(std::size_t)>& finished = {});
+
+/// A chunk size for `count` jobs on `workers` workers: about four chunks per worker, so that the
+/// last chunks still share out evenly, and at most `most` jobs.
+[[nodiscard]] std::size_t ChunkFor(std::size_t count, std::size_t workers, std::size_t most);
+
+/// The cores this process may run on (its affinity mask), at least 1.
+[[nodiscard]] unsigned AvailableCores();
+
 }  // namespace norvane::cli

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 
 #include "cli/FileReport.h"
@@ -36,18 +37,38 @@ std::string inodeKey(const struct stat& st)
     return "inode " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
 }
 
+// The absolute name of a folder with its links and "." or ".." resolved as far as it exists.
+std::string resolvedName(const std::string& name)
+{
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(name, ec);
+    const fs::path resolved = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal().string() : resolved.string();
+}
+
 // Which file a name stands for: its device and inode where it exists (so that links, other
 // spellings and hard links meet), else the absolute name with links and "." or ".." resolved
-// as far as they exist, the target of a dangling link included.
-std::string fileKey(const std::string& name)
+// as far as they exist, the target of a dangling link included. A name that is not there at all
+// is its folder's resolved name and its own: each folder is resolved once (`folders`), not once
+// per file of a batch.
+std::string fileKey(const std::string& name, std::map<std::string, std::string>& folders, bool* plain = nullptr)
 {
     struct stat st {};
-    if (::stat(name.c_str(), &st) == 0) return inodeKey(st);
+    // One call for a name that is no link: what it is, or that it is not there at all.
+    const bool named = ::lstat(name.c_str(), &st) == 0;
+    if (plain) *plain = named ? S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) : errno == ENOENT;
+    if (named && !S_ISLNK(st.st_mode)) return inodeKey(st);
+    if (named && ::stat(name.c_str(), &st) == 0) return inodeKey(st);
+    const fs::path path(name);
+    const std::string leaf = path.filename().string();
+    if (!named && errno == ENOENT && !leaf.empty() && leaf != "." && leaf != "..") {
+        const std::string folder = path.parent_path().string();
+        auto [it, fresh] = folders.emplace(folder, std::string());
+        if (fresh) it->second = resolvedName(folder.empty() ? std::string(".") : folder);
+        return "name " + (fs::path(it->second) / leaf).string();
+    }
     const std::string target = WriteTarget(name);
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(target.empty() ? name : target, ec);
-    const fs::path resolved = fs::weakly_canonical(absolute, ec);
-    return "name " + (ec ? absolute.lexically_normal().string() : resolved.string());
+    return "name " + resolvedName(target.empty() ? name : target);
 }
 
 // A standard stream redirected to a regular file: a write there would replace what the run prints.
@@ -116,17 +137,28 @@ std::vector<std::string> ImageFileNames(const std::string& prefix, ImageFormat f
 
 std::optional<std::string> FindWriteClash(const std::vector<std::string>& inputs,
                                           const std::vector<PlannedWrite>& outputs,
-                                          const std::vector<PlannedWrite>& readOnly)
+                                          const std::vector<PlannedWrite>& readOnly,
+                                          std::vector<std::string>* outputFolders)
 {
+    std::set<std::string> seenFolders;
     // What each file the run reads is called in a message: an input by its name.
+    std::map<std::string, std::string> folders;
     std::map<std::string, std::string> inputKeys;
-    for (const std::string& input : inputs) inputKeys.emplace(fileKey(input), "the input " + PrintableName(input));
-    for (const PlannedWrite& read : readOnly) inputKeys.emplace(fileKey(read.path), read.what);
+    for (const std::string& input : inputs)
+        inputKeys.emplace(fileKey(input, folders), "the input " + PrintableName(input));
+    for (const PlannedWrite& read : readOnly) inputKeys.emplace(fileKey(read.path, folders), read.what);
     std::map<std::string, std::string> outputKeys;
     addRedirect(outputKeys, STDOUT_FILENO, "standard output (redirected to that file)");
     addRedirect(outputKeys, STDERR_FILENO, "standard error (redirected to that file)");
     for (const PlannedWrite& output : outputs) {
-        const std::string key = fileKey(output.path);
+        bool plain = false;
+        const std::string key = fileKey(output.path, folders, &plain);
+        if (outputFolders) {
+            // A file that is no link: its folder is in its name, as OutputFolder would find it.
+            const fs::path parent = fs::path(output.path).parent_path();
+            std::string folder = !plain ? OutputFolder(output.path) : parent.empty() ? "." : parent.string();
+            if (!folder.empty() && seenFolders.insert(folder).second) outputFolders->push_back(std::move(folder));
+        }
         if (const auto it = inputKeys.find(key); it != inputKeys.end())
             return output.what + " would replace " + it->second;
         const auto [it, fresh] = outputKeys.emplace(key, output.what);
@@ -135,16 +167,44 @@ std::optional<std::string> FindWriteClash(const std::vector<std::string>& inputs
     return std::nullopt;
 }
 
+std::string OutputFolder(const std::string& output)
+{
+    struct stat st {};
+    const bool exists = ::lstat(output.c_str(), &st) == 0;
+    std::string replaced = output;
+    if (exists && S_ISLNK(st.st_mode)) {
+        if (IsSpecialFile(output)) return {};
+        const std::string target = WriteTarget(output);
+        if (!target.empty()) replaced = target;
+    } else if (exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        return {};
+    }
+    const fs::path folder = fs::path(replaced).parent_path();
+    return folder.empty() ? std::string(".") : folder.string();
+}
+
+std::vector<std::string> OutputFolders(const std::vector<std::string>& outputs)
+{
+    std::vector<std::string> folders;
+    std::set<std::string> seen;
+    for (const std::string& output : outputs) {
+        if (output.empty()) continue;
+        std::string folder = OutputFolder(output);
+        if (!folder.empty() && seen.insert(folder).second) folders.push_back(std::move(folder));
+    }
+    return folders;
+}
+
 bool IsSpecialFile(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
-std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view contents)
+std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view contents, ReplacementGroup* group)
 {
     if (!IsSpecialFile(path)) {
-        const FileWriteResult replaced = ReplaceFile(path, contents);
+        const FileWriteResult replaced = group ? group->stage(path, contents) : ReplaceFile(path, contents);
         if (replaced.ok) return std::nullopt;
         return replaced.reason;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/BatchOptions.h"
+#include "util/AtomicFile.h"
 
 namespace norvane::cli {
 
@@ -58,10 +59,19 @@ struct PlannedWrite {
 /// outputs that are one file, or an output that is the regular file standard output or standard
 /// error is redirected to. One file is recognised through any spelling or link: by device and
 /// inode where it exists, by its resolved absolute name where it does not yet. The message names
-/// both.
+/// both. With `outputFolders`, OutputFolders(outputs) is found on the way, from the same calls.
 [[nodiscard]] std::optional<std::string> FindWriteClash(const std::vector<std::string>& inputs,
                                                         const std::vector<PlannedWrite>& outputs,
-                                                        const std::vector<PlannedWrite>& readOnly = {});
+                                                        const std::vector<PlannedWrite>& readOnly = {},
+                                                        std::vector<std::string>* outputFolders = nullptr);
+
+/// The folder a write to `output` lands in: that of the file it replaces (through its links);
+/// empty for a pipe, a terminal or a device, written in place. One system call for a name that
+/// is no link.
+[[nodiscard]] std::string OutputFolder(const std::string& output);
+
+/// The distinct folders of OutputFolder over `outputs`, in the order first met, as spelled.
+[[nodiscard]] std::vector<std::string> OutputFolders(const std::vector<std::string>& outputs);
 
 /// Whether `path` names (through its links) something that exists and is neither a regular file
 /// nor a folder: a pipe, a terminal, a device.
@@ -69,7 +79,8 @@ struct PlannedWrite {
 
 /// Writes `contents` to `path`: a pipe, a terminal or another file that is not a regular file
 /// is written in place (never replaced by a new file); any other through a temporary file and a
-/// rename. The error text on failure.
-[[nodiscard]] std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view contents);
+/// rename, completed at once or, with `group`, by the group's commit. The error text on failure.
+[[nodiscard]] std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view contents,
+                                                         ReplacementGroup* group = nullptr);
 
 }  // namespace norvane::cli

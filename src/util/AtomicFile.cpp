@@ -3,8 +3,13 @@
 #include "util/AtomicFile.h"
 
 #include <cerrno>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -73,19 +78,16 @@ std::optional<std::string> resolveLinks(const std::string& path, std::string& ta
 
 #ifndef _WIN32
 
-// The replacement keeps the permissions of the file it replaces.
-void copyMode(const std::string& path, int fd)
+std::string folderOf(const std::string& target)
 {
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) (void)::fchmod(fd, existing.st_mode & 07777);
+    const fs::path parent = fs::path(target).parent_path();
+    // A path, not a string assigned ".": GCC 12 warns about that assignment (-Wrestrict) wrongly.
+    return (parent.empty() ? fs::path(".") : parent).string();
 }
 
-// Makes the rename itself durable; a failure here does not undo the replacement.
-void syncFolder(const std::string& path)
+// Makes renames into the folder durable; a failure here does not undo them.
+void syncFolder(const std::string& folder)
 {
-    const fs::path parent = fs::path(path).parent_path();
-    // A path, not a string assigned ".": GCC 12 warns about that assignment (-Wrestrict) wrongly.
-    const fs::path folder = parent.empty() ? fs::path(".") : parent;
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         (void)::fsync(fd);
@@ -93,12 +95,27 @@ void syncFolder(const std::string& path)
     }
 }
 
-// Writes, flushes and closes the temporary file; the error number of the first failing step.
-int writeTemporary(int fd, const std::string& target, std::string_view contents)
+// What the target is now, from one stat: the mode the replacement keeps (0 for a new file), or
+// why it cannot be replaced.
+std::optional<std::string> checkTarget(const std::string& target, mode_t& mode)
 {
-    copyMode(target, fd);
+    struct stat existing {};
+    mode = 0;
+    if (::stat(target.c_str(), &existing) != 0) return std::nullopt;
+    if (S_ISDIR(existing.st_mode)) return reasonOf(EISDIR);
+    // A pipe or a device is never replaced by a file (the superuser could rename over /dev/null).
+    if (!S_ISREG(existing.st_mode)) return std::string(NotARegularFile);
+    mode = existing.st_mode & 07777;
+    return std::nullopt;
+}
+
+// Writes, flushes (with `sync`, to the disk) and closes the temporary file; the error number of
+// the first failing step.
+int writeTemporary(int fd, mode_t mode, std::string_view contents, bool sync)
+{
+    if (mode != 0) (void)::fchmod(fd, mode);
     int error = 0;
-    if (!WriteAll(fd, contents) || ::fsync(fd) != 0) error = errno;
+    if (!WriteAll(fd, contents) || (sync && ::fsync(fd) != 0)) error = errno;
     // Do not retry close on EINTR: the descriptor is gone either way.
     if (::close(fd) != 0 && error == 0) error = errno;
     return error;
@@ -106,7 +123,7 @@ int writeTemporary(int fd, const std::string& target, std::string_view contents)
 
 // Creates a fresh temporary file beside `target`, listed as pending while `pending` lives, and
 // writes it; the error number of the first failing step.
-int writeBeside(const std::string& target, std::string_view contents, std::string& tempPath,
+int writeBeside(const std::string& target, mode_t mode, std::string_view contents, bool sync, std::string& tempPath,
                 std::optional<PendingTemporary>& pending)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -116,7 +133,7 @@ int writeBeside(const std::string& target, std::string_view contents, std::strin
         // Its permissions follow the umask, like any new file.
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
-            if (pending->markCreated()) return writeTemporary(fd, target, contents);
+            if (pending->markCreated()) return writeTemporary(fd, mode, contents, sync);
             ::close(fd);
             return EINTR;  // the caller removes the file
         }
@@ -126,9 +143,28 @@ int writeBeside(const std::string& target, std::string_view contents, std::strin
     return EEXIST;
 }
 
+// The data of a temporary file on the disk; the error number when it is not.
+int syncFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    const int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
 #else
 
-int writeBeside(const std::string& target, std::string_view contents, std::string& tempPath,
+std::optional<std::string> checkTarget(const std::string& target, int& mode)
+{
+    mode = 0;
+    std::error_code error;
+    if (fs::is_directory(target, error)) return reasonOf(EISDIR);
+    if (fs::exists(target, error) && !fs::is_regular_file(target, error)) return std::string(NotARegularFile);
+    return std::nullopt;
+}
+
+int writeBeside(const std::string& target, int, std::string_view contents, bool, std::string& tempPath,
                 std::optional<PendingTemporary>& pending)
 {
     tempPath = TemporaryNameFor(target);
@@ -146,6 +182,50 @@ int writeBeside(const std::string& target, std::string_view contents, std::strin
 
 #endif
 
+#ifdef _WIN32
+using FileMode = int;
+#else
+using FileMode = mode_t;
+#endif
+
+// Resolves the target of `path` and writes the temporary beside it; the failure, with the
+// temporary removed.
+std::optional<std::string> writeTemporaryFor(const std::string& path, std::string_view contents, bool sync,
+                                             std::string& target, std::string& tempPath,
+                                             std::optional<PendingTemporary>& pending)
+{
+    if (path.empty()) return reasonOf(ENOENT);
+    FileMode mode = 0;
+#ifndef _WIN32
+    // A name that is not there yet needs no other look: no link to follow, no mode to keep.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 && errno == ENOENT) {
+        target = path;
+    } else
+#endif
+    {
+        if (auto problem = resolveLinks(path, target)) return problem;
+        if (auto problem = checkTarget(target, mode)) return problem;
+    }
+    if (const int written = writeBeside(target, mode, contents, sync, tempPath, pending); written != 0) {
+        std::error_code ignored;
+        fs::remove(tempPath, ignored);
+        return reasonOf(written);
+    }
+    return std::nullopt;
+}
+
+// Renames the temporary over the target; the failure, with the temporary removed.
+std::optional<std::string> moveInPlace(const std::string& tempPath, const std::string& target)
+{
+    std::error_code error;
+    fs::rename(tempPath, target, error);
+    if (!error) return std::nullopt;
+    std::error_code ignored;
+    fs::remove(tempPath, ignored);
+    return error.message();
+}
+
 }  // namespace
 
 std::string WriteTarget(const std::string& path)
@@ -156,27 +236,13 @@ std::string WriteTarget(const std::string& path)
 
 FileWriteResult ReplaceFile(const std::string& path, std::string_view contents)
 {
-    if (path.empty()) return failure(reasonOf(ENOENT));
     std::string target;
-    if (auto problem = resolveLinks(path, target)) return failure(*problem);
-    std::error_code error;
-    if (fs::is_directory(target, error)) return failure(reasonOf(EISDIR));
-    // A pipe or a device is never replaced by a file (the superuser could rename over /dev/null).
-    if (fs::exists(target, error) && !fs::is_regular_file(target, error)) return failure(NotARegularFile);
     std::string tempPath;
     std::optional<PendingTemporary> pending;
-    if (const int written = writeBeside(target, contents, tempPath, pending); written != 0) {
-        fs::remove(tempPath, error);
-        return failure(reasonOf(written));
-    }
-    fs::rename(tempPath, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(tempPath, ignored);
-        return failure(error.message());
-    }
+    if (auto problem = writeTemporaryFor(path, contents, true, target, tempPath, pending)) return failure(*problem);
+    if (auto problem = moveInPlace(tempPath, target)) return failure(*problem);
 #ifndef _WIN32
-    syncFolder(target);
+    syncFolder(folderOf(target));
 #endif
     return {true, {}};
 }
@@ -184,6 +250,151 @@ FileWriteResult ReplaceFile(const std::string& path, std::string_view contents)
 bool ReplaceFileContents(const std::string& path, std::string_view contents)
 {
     return ReplaceFile(path, contents).ok;
+}
+
+struct ReplacementGroup::Staged {
+    std::string target;
+    std::string temporary;
+    std::optional<PendingTemporary> pending;
+    bool durable = false;
+};
+
+ReplacementGroup::ReplacementGroup() = default;
+
+ReplacementGroup::~ReplacementGroup()
+{
+    std::error_code ignored;
+    for (const auto& staged : m_staged) fs::remove(staged->temporary, ignored);
+}
+
+std::size_t ReplacementGroup::size() const
+{
+    return m_staged.size();
+}
+
+FileWriteResult ReplacementGroup::stage(const std::string& path, std::string_view contents)
+{
+    auto staged = std::make_unique<Staged>();
+    if (auto problem = writeTemporaryFor(path, contents, false, staged->target, staged->temporary, staged->pending))
+        return failure(*problem);
+    m_staged.push_back(std::move(staged));
+    return {true, {}};
+}
+
+#if defined(__linux__)
+namespace {
+
+// The syncs of one filesystem, shared by the threads that need one: a sync that starts after a
+// thread's writes covers them, so threads that finish their writes while one runs wait for the
+// next and share it, instead of each running its own (several at once write out the same data
+// and wait for each other).
+class SharedSync {
+public:
+    /// Whether a syncfs of `fd`'s filesystem that started after this call succeeded.
+    bool syncAfterNow(int fd)
+    {
+        std::unique_lock lock(m_mutex);
+        const std::uint64_t needed = m_started + 1;
+        while (m_finished < needed) {
+            if (m_running) {
+                m_done.wait(lock);
+                continue;
+            }
+            m_running = true;
+            const std::uint64_t mine = ++m_started;
+            lock.unlock();
+            const bool ok = ::syncfs(fd) == 0;
+            lock.lock();
+            m_running = false;
+            m_finished = mine;
+            m_ok = ok;
+            m_done.notify_all();
+        }
+        // The latest sync finished, which started after this call.
+        return m_ok;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    std::uint64_t m_started = 0;
+    std::uint64_t m_finished = 0;
+    bool m_running = false;
+    bool m_ok = false;
+};
+
+SharedSync& sharedSyncOf(dev_t device)
+{
+    static std::mutex mutex;
+    static std::map<dev_t, std::unique_ptr<SharedSync>> syncs;
+    std::lock_guard lock(mutex);
+    auto& sync = syncs[device];
+    if (!sync) sync = std::make_unique<SharedSync>();
+    return *sync;
+}
+
+// One shared syncfs per filesystem the staged files are on: one flush of the disk for the whole
+// group, and for the groups of other threads finished meanwhile, instead of one per file. A
+// filesystem whose syncfs fails leaves its files not durable, for the file-by-file sync to find
+// which of them failed.
+template <typename StagedList>
+void syncFilesystems(const StagedList& staged)
+{
+    std::map<std::string, int> folders;
+    std::set<dev_t> synced;
+    std::set<dev_t> tried;
+    for (const auto& s : staged) {
+        const std::string folder = folderOf(s->target);
+        auto [it, fresh] = folders.emplace(folder, -1);
+        if (fresh) it->second = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat st {};
+        if (it->second < 0 || ::fstat(it->second, &st) != 0 || !tried.insert(st.st_dev).second) continue;
+        if (sharedSyncOf(st.st_dev).syncAfterNow(it->second)) synced.insert(st.st_dev);
+    }
+    for (const auto& s : staged) {
+        struct stat st {};
+        s->durable = ::stat(s->temporary.c_str(), &st) == 0 && synced.count(st.st_dev) != 0;
+    }
+    for (const auto& [folder, fd] : folders)
+        if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+#endif
+
+std::vector<FileWriteResult> ReplacementGroup::commit()
+{
+    std::vector<FileWriteResult> results(m_staged.size(), FileWriteResult{true, {}});
+#if defined(__linux__)
+    // A single file is cheaper to sync by itself than its whole filesystem.
+    if (m_staged.size() > 1) syncFilesystems(m_staged);
+#endif
+    std::set<std::string> renamedInto;
+    for (std::size_t i = 0; i < m_staged.size(); ++i) {
+        Staged& s = *m_staged[i];
+#ifndef _WIN32
+        if (!s.durable)
+            if (const int error = syncFile(s.temporary); error != 0) {
+                std::error_code ignored;
+                fs::remove(s.temporary, ignored);
+                results[i] = failure(reasonOf(error));
+                continue;
+            }
+#endif
+        if (auto problem = moveInPlace(s.temporary, s.target)) {
+            results[i] = failure(*problem);
+            continue;
+        }
+#ifndef _WIN32
+        renamedInto.insert(folderOf(s.target));
+#endif
+    }
+#ifndef _WIN32
+    for (const std::string& folder : renamedInto) syncFolder(folder);
+#endif
+    // Each temporary is renamed or removed: nothing is left for the destructor.
+    m_staged.clear();
+    return results;
 }
 
 }  // namespace norvane

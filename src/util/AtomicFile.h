@@ -1,8 +1,10 @@
 // Replacing a file's contents so that a failed write never destroys the old file.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace norvane {
 
@@ -17,6 +19,36 @@ struct FileWriteResult {
 /// over that file. A symbolic link is followed: the file it points to is replaced and the link
 /// stays. On any failure the temporary file is removed and the old file is left as it was.
 [[nodiscard]] FileWriteResult ReplaceFile(const std::string& path, std::string_view contents);
+
+/// Replacements made durable together: each file is written to a temporary file beside its
+/// target at once, and commit() then makes the data of all of them durable in one step, renames
+/// each over its target and syncs each folder once. Until commit() the targets are untouched, so
+/// a crash at any moment leaves every target old or new, never a renamed file whose data was
+/// lost. Temporaries not committed are removed when the group goes. One thread at a time.
+class ReplacementGroup {
+public:
+    ReplacementGroup();
+    ~ReplacementGroup();
+    ReplacementGroup(const ReplacementGroup&) = delete;
+    ReplacementGroup& operator=(const ReplacementGroup&) = delete;
+
+    /// Writes contents to a fresh temporary file beside the file `path` names (through its
+    /// links), as ReplaceFile does but without syncing it. The failure, with no temporary left;
+    /// ok when the file waits for commit(), as the size()-1'th of the group.
+    [[nodiscard]] FileWriteResult stage(const std::string& path, std::string_view contents);
+
+    /// Completes every staged replacement, in the order staged: one entry each, ok or why it
+    /// failed (the target then is as it was and its temporary is gone). The group is empty
+    /// afterwards.
+    [[nodiscard]] std::vector<FileWriteResult> commit();
+
+    /// How many replacements wait for commit().
+    [[nodiscard]] std::size_t size() const;
+
+private:
+    struct Staged;
+    std::vector<std::unique_ptr<Staged>> m_staged;
+};
 
 /// ReplaceFile for callers that need only success or failure.
 [[nodiscard]] bool ReplaceFileContents(const std::string& path, std::string_view contents);

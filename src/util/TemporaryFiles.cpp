@@ -36,13 +36,15 @@ unsigned long processId()
 // Fixed places for the paths being written, readable from a signal handler: a place is free,
 // being filled, holds the path of a file about to be made, or of a file that exists.
 enum SlotState : int { Free = 0, Filling = 1, Listed = 2, Created = 3 };
-constexpr int SlotCount = 64;
+// Enough for every worker of a batch to hold a group of temporaries waiting for one sync. The
+// states are packed apart from the paths, so that looking for a free place reads little memory;
+// a path's page is only touched once its place is used.
+constexpr int SlotCount = PendingTemporaryPlaces;
 constexpr std::size_t SlotPathSize = 4096;
-struct Slot {
-    std::atomic<int> state{0};
-    char path[SlotPathSize] = {};
-};
-Slot g_slots[SlotCount];
+std::atomic<int> g_states[SlotCount];
+char g_paths[SlotCount][SlotPathSize];
+// Where the search for a free place starts: just after the last place taken.
+std::atomic<int> g_nextSlot{0};
 std::atomic<bool> g_interrupted{false};
 // How long the handler waits for a file being made: far longer than an open takes.
 constexpr long MaxSpins = 100000000;
@@ -101,11 +103,14 @@ unsigned long TemporaryOwner(std::string_view fileName)
 PendingTemporary::PendingTemporary(const std::string& path) noexcept
 {
     if (path.size() >= SlotPathSize) return;
-    for (int i = 0; i < SlotCount; ++i) {
+    const int start = g_nextSlot.load(std::memory_order_relaxed);
+    for (int n = 0; n < SlotCount; ++n) {
+        const int i = (start + n) % SlotCount;
         int expected = Free;
-        if (!g_slots[i].state.compare_exchange_strong(expected, Filling)) continue;
-        std::memcpy(g_slots[i].path, path.c_str(), path.size() + 1);
-        g_slots[i].state.store(Listed);
+        if (!g_states[i].compare_exchange_strong(expected, Filling)) continue;
+        std::memcpy(g_paths[i], path.c_str(), path.size() + 1);
+        g_states[i].store(Listed);
+        g_nextSlot.store((i + 1) % SlotCount, std::memory_order_relaxed);
         m_slot = i;
         return;
     }
@@ -114,7 +119,7 @@ PendingTemporary::PendingTemporary(const std::string& path) noexcept
 PendingTemporary::~PendingTemporary()
 {
     if (m_slot < 0) return;
-    g_slots[m_slot].state.store(Free);
+    g_states[m_slot].store(Free);
 }
 
 bool PendingTemporary::mayCreate() const noexcept
@@ -125,7 +130,7 @@ bool PendingTemporary::mayCreate() const noexcept
 
 bool PendingTemporary::markCreated() noexcept
 {
-    if (m_slot >= 0) g_slots[m_slot].state.store(Created);
+    if (m_slot >= 0) g_states[m_slot].store(Created);
     return !g_interrupted.load();
 }
 
@@ -146,10 +151,11 @@ void RemovePendingTemporaries() noexcept
 {
     // Set first: a writer that lists its file after this sees it and makes none.
     g_interrupted.store(true);
-    for (Slot& slot : g_slots) {
-        int state = slot.state.load();
-        for (long spin = 0; (state == Filling || state == Listed) && spin < MaxSpins; ++spin) state = slot.state.load();
-        if (state == Created || state == Listed) removeFile(slot.path);
+    for (int i = 0; i < SlotCount; ++i) {
+        int state = g_states[i].load();
+        for (long spin = 0; (state == Filling || state == Listed) && spin < MaxSpins; ++spin)
+            state = g_states[i].load();
+        if (state == Created || state == Listed) removeFile(g_paths[i]);
     }
 }
 

@@ -15,6 +15,9 @@ namespace norvane {
 /// The process id in a name made by TemporaryNameFor; 0 for any other name.
 [[nodiscard]] unsigned long TemporaryOwner(std::string_view fileName);
 
+/// How many temporary files the process can list as pending at once.
+inline constexpr int PendingTemporaryPlaces = 4096;
+
 /// Marks a temporary file as being written by this process for as long as it lives, so that
 /// RemovePendingTemporaries can remove it. The file is made between mayCreate and markCreated,
 /// which close the gap in which an interrupt could come between the listing and the creation.

@@ -103,7 +103,7 @@ TEST(BatchOptions, DefaultsLeaveTheSettingsInForce)
     EXPECT_FALSE(p.options.numTau);
     EXPECT_TRUE(p.options.addCapacitance);
     EXPECT_TRUE(p.options.addInductance);
-    EXPECT_EQ(p.options.jobs, 1u);
+    EXPECT_EQ(p.options.jobs, 0u) << "as many jobs as cores";
     EXPECT_EQ(p.options.representation, engine::Representation::impedance);
 }
 

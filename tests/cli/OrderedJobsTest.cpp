@@ -59,6 +59,56 @@ TEST(OrderedJobs, NoJobsDeliversNothing)
     EXPECT_EQ(calls, 0);
 }
 
+struct ChunkCase {
+    const char* name;
+    std::size_t count;
+    unsigned threads;
+    std::size_t chunk;
+};
+
+class OrderedChunksTest : public ::testing::TestWithParam<ChunkCase> {};
+
+// Each job in exactly one chunk of consecutive jobs, no chunk larger than asked, and every job
+// delivered in order only once the whole chunk it belongs to has run.
+TEST_P(OrderedChunksTest, HandsOutConsecutiveChunksAndDeliversInOrderAfterEachWholeChunk)
+{
+    const ChunkCase& c = GetParam();
+    std::vector<std::atomic<int>> runs(c.count);
+    std::vector<std::atomic<std::size_t>> chunkEnd(c.count);
+    std::vector<std::size_t> delivered;
+    std::atomic<bool> tooLarge{false};
+    RunOrderedChunks(
+        c.count, c.threads, c.chunk, JobBudget{},
+        [&](std::size_t first, std::size_t last) {
+            if (last <= first || last - first > c.chunk) tooLarge = true;
+            for (std::size_t i = first; i < last; ++i) {
+                std::this_thread::sleep_for(std::chrono::microseconds(50 * ((c.count - i) % 5)));
+                ++runs[i];
+            }
+            for (std::size_t i = first; i < last; ++i) chunkEnd[i] = last;
+        },
+        [&](std::size_t i) {
+            // The rest of its chunk is done too.
+            for (std::size_t k = i; k < chunkEnd[i].load(); ++k) EXPECT_EQ(runs[k].load(), 1) << k;
+            delivered.push_back(i);
+        });
+    EXPECT_FALSE(tooLarge.load());
+    ASSERT_EQ(delivered.size(), c.count);
+    for (std::size_t i = 0; i < c.count; ++i) {
+        EXPECT_EQ(delivered[i], i);
+        EXPECT_EQ(runs[i].load(), 1) << i;
+    }
+}
+
+const ChunkCase kChunks[] = {
+    {"OneThread", 37, 1, 8},
+    {"FewerChunksThanThreads", 5, 8, 4},
+    {"ManyChunks", 301, 4, 16},
+    {"ChunksOfOne", 40, 3, 1},
+};
+INSTANTIATE_TEST_SUITE_P(Chunks, OrderedChunksTest, ::testing::ValuesIn(kChunks),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct BudgetCase {
     const char* name;
     std::vector<std::size_t> costs;

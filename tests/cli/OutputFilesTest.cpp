@@ -10,10 +10,15 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "SpectrumFiles.h"
 #include "ToolRunner.h"
@@ -313,6 +318,55 @@ TEST_F(OutputFiles, TemporariesOfAKilledRunAreRemovedByTheNextOne)
     ASSERT_EQ(r.exitStatus, 0) << r.err;
     EXPECT_FALSE(std::filesystem::exists(stale));
     EXPECT_TRUE(std::filesystem::exists(dir / "out/a.nrv"));
+}
+
+// A batch killed outright at any moment: each result file is the old one or the whole new one,
+// never a mix, an empty or a cut file (the results of a chunk are renamed only once written).
+TEST_F(OutputFiles, ABatchKilledAtAnyMomentLeavesEveryResultOldOrNew)
+{
+    constexpr int files = 150;
+    std::vector<std::string> args{"--jobs", "3"};
+    std::vector<std::string> inputs;
+    for (int i = 0; i < files; ++i) {
+        inputs.push_back(std::string("s").append(std::to_string(i)).append(".dat"));
+        writeSpectrum(inputs.back(), 40);
+    }
+    std::vector<std::string> complete = args;
+    complete.insert(complete.end(), {"--result", "new"});
+    complete.insert(complete.end(), inputs.begin(), inputs.end());
+    ASSERT_EQ(dir.run(complete).exitStatus, 0);
+    std::filesystem::create_directories(dir / "out");
+    // "out/s1.nrv" for "s1.dat"; appended, not added: GCC 12 warns wrongly about that (-Wrestrict).
+    const auto resultIn = [](const char* folder, const std::string& input) {
+        return std::string(folder).append("/").append(input, 0, input.size() - 4).append(".nrv");
+    };
+    for (const std::string& input : inputs) WriteBytes(dir / resultIn("out", input), "old\r\n");
+    std::vector<std::string> argv{NORVANE_KK_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.insert(argv.end(), {"--result", "out"});
+    argv.insert(argv.end(), inputs.begin(), inputs.end());
+    std::vector<char*> cargs;
+    for (std::string& a : argv) cargs.push_back(a.data());
+    cargs.push_back(nullptr);
+    for (const int delayMs : {1, 5, 15, 40}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::chdir(dir.work().c_str()) != 0) ::_exit(127);
+            ::setenv("XDG_CONFIG_HOME", dir.config().c_str(), 1);
+            std::FILE* sink = std::freopen("/dev/null", "w", stdout);
+            (void)sink;
+            ::execv(cargs[0], cargs.data());
+            ::_exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        for (const std::string& input : inputs) {
+            const std::string now = ReadBytes(dir / resultIn("out", input));
+            EXPECT_TRUE(now == "old\r\n" || now == ReadBytes(dir / resultIn("new", input)))
+                << input << " after a kill at " << delayMs << " ms: " << now.size() << " bytes";
+        }
+    }
 }
 
 #if NORVANE_KK_HAS_PLOT
