@@ -19,8 +19,9 @@ namespace norvane::cli {
 namespace {
 
 // Under a limit of the address space (ulimit -v), as many workers as leave half of it to the
-// heap: every thread reserves a stack of RLIMIT_STACK, and workers that fill the space with
-// stacks run out of memory in the middle of a job rather than failing to start.
+// heap: every thread reserves a stack of RLIMIT_STACK and, at its first allocation, a heap of its
+// own (glibc reserves 64 MiB of address space for it on a 64-bit system), and workers that fill
+// the space run out of memory in the middle of a job rather than failing to start.
 std::size_t workersThatFit(std::size_t wanted)
 {
     rlimit space{};
@@ -29,7 +30,8 @@ std::size_t workersThatFit(std::size_t wanted)
     const rlim_t stackBytes = getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY
         ? std::max<rlim_t>(stack.rlim_cur, 1u << 20)
         : rlim_t{8u << 20};
-    const auto fit = static_cast<std::size_t>(space.rlim_cur / 2 / stackBytes);
+    constexpr rlim_t threadHeap = sizeof(void*) >= 8 ? rlim_t{64u << 20} : rlim_t{1u << 20};
+    const auto fit = static_cast<std::size_t>(space.rlim_cur / 2 / (stackBytes + threadHeap));
     return std::clamp<std::size_t>(fit, 1, wanted);
 }
 
