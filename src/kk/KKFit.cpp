@@ -421,17 +421,19 @@ double imaginarySquares(const DataView& s, const FitRequest& r, const FitOutcome
 }
 
 // "Imag -> Real" fits the reactive terms after the main part where OneSidedFit.h says so, except
-// where all of them in the main part follow the imaginary part to within rounding and
-// synthesis (kExactResidual of |Z|, root mean square) and the split leaves clearly more (over
-// kApartSlack times the mean square): a spectrum built from the model itself, whose terms are
-// there to be seen. The trade that the split avoids grows with the noise; at residuals that
-// small it stays small too.
+// where all of them in the main part follow the imaginary part to within rounding
+// (kExactResidual of |Z|, root mean square) and the split leaves clearly more (over kApartSlack
+// times the mean square): a spectrum built from the model itself, whose terms are there to be
+// seen. The trade that the split avoids grows with the noise, about 3000 times it at one degree
+// of freedom, where the fit follows the imaginary part to a tenth of the noise or less: so the
+// limit lies far below any instrument's noise (at 1e-5, 0.3 % noise let 1-2 % of 50-point
+// spectra run to 100-900 %).
 FitStatus fitOneSided(const DataView& s, const FitRequest& r, FitOutcome& out)
 {
     const ReactiveApart apart = OneSidedReactiveApart(s, r);
     if (!apart.any()) return fitOneSidedWith(s, r, out, {});
     constexpr double kApartSlack = 4.0;
-    constexpr double kExactResidual = 1e-5;
+    constexpr double kExactResidual = 1e-8;
     const FitStatus split = fitOneSidedWith(s, r, out, apart);
     auto inMain = std::make_unique<FitOutcome>();
     if (fitOneSidedWith(s, r, *inMain, {}) != FitStatus::Fitted) return split;

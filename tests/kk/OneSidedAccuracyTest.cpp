@@ -122,7 +122,7 @@ Reference ReferenceOneSided(const SharedState& s, const KKFitSpec& r, const TFit
 
 /// The one-sided fit as the program chooses it: reactive terms after the main part where
 /// OneSidedReactiveApart says so, unless all of them in the main part leave imaginary residuals
-/// below 1e-5 of |Z| (root mean square) and the split more than 4 times their mean square.
+/// below 1e-8 of |Z| (root mean square) and the split more than 4 times their mean square.
 Reference ReferenceOneSided(const SharedState& s, const KKFitSpec& r, const TFitVector& tau)
 {
     Reference inMain = ReferenceOneSided(s, r, tau, ReactiveApart{});
@@ -138,7 +138,7 @@ Reference ReferenceOneSided(const SharedState& s, const KKFitSpec& r, const TFit
         return sum / (r.last - r.first + 1);
     };
     const double joint = squares(inMain);
-    return joint > 1e-10 || squares(apart) <= 4 * joint ? apart : inMain;
+    return joint > 1e-16 || squares(apart) <= 4 * joint ? apart : inMain;
 }
 
 /// Model values within 1e-6 |Z| of the exact ones and the chi-square within 1e-6 of the exact one.

@@ -127,7 +127,7 @@ TEST_P(OneSidedPredictionTest, StaysNearTheNoiseAtTheCountOfTheDefaultDensity)
     // 50 points over seven decades with 0.2 % noise: 7 per decade gives 47 time constants, with
     // the capacitance and the inductance 49 of the 50 equations of the imaginary part. The real
     // part "Imag -> Real" predicts stays within 10 times the noise, for every seed (with the
-    // reactive terms always in the main part it ran to 50-220 %; at 15-25 time constants the
+    // reactive terms always in the main part it ran to 25-280 %; at 15-25 time constants the
     // prediction's worst is 1.3-5 %, by misfit).
     constexpr int points = 50;
     for (std::uint64_t seed = 1; seed <= 8; ++seed) {
