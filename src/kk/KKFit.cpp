@@ -355,9 +355,11 @@ Shift shiftBetween(const DataView& s, const FitRequest& r, const FitOutcome& out
 
 // The one-sided fit of the main part's unknowns x: the second step, the model and its
 // chi-square.
-FitStatus completeOneSided(const DataView& s, const FitRequest& r, const Eigen::VectorXd& x, FitOutcome& out)
+FitStatus completeOneSided(const DataView& s, const FitRequest& r, const Eigen::VectorXd& x, FitOutcome& out,
+                           ReactiveApart apart)
 {
-    if (const FitStatus st = CompleteOneSided(s, r, out.tau, x, out.solution); st != FitStatus::Fitted) return st;
+    if (const FitStatus st = CompleteOneSided(s, r, out.tau, x, out.solution, apart); st != FitStatus::Fitted)
+        return st;
     evaluate(s, r, out);
     finish(s, r, out);
     return FitStatus::Fitted;
@@ -368,15 +370,15 @@ FitStatus completeOneSided(const DataView& s, const FitRequest& r, const Eigen::
 // method. The step is judged by what it does to the whole model, the part the test predicts
 // included, whose chi-square changes in proportion to the step (not to its square, as the
 // main part is not fitted to the other part's values).
-FitStatus fitOneSided(const DataView& s, const FitRequest& r, FitOutcome& out)
+FitStatus fitOneSidedWith(const DataView& s, const FitRequest& r, FitOutcome& out, ReactiveApart apart)
 {
     SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
-    const WeightedProblem main = OneSidedMainProblem(s, r, out.tau);
+    const WeightedProblem main = OneSidedMainProblem(s, r, out.tau, apart);
     const auto n = static_cast<int>(main.a.cols());
     auto exact = [&] {
         const LeastSquaresSolution ls = SolveExactLeastSquares(main);
         if (ls.status != LeastSquaresStatus::Solved) return FitStatus::NotFinite;
-        return completeOneSided(s, r, ls.x, out);
+        return completeOneSided(s, r, ls.x, out, apart);
     };
     if (r.checked && density(s, r) > tol::EliminationDensity) return exact();
     auto a = std::make_unique<TFitMatrix>();
@@ -389,13 +391,13 @@ FitStatus fitOneSided(const DataView& s, const FitRequest& r, FitOutcome& out)
             return st;
     }
     const Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(b.data(), n);
-    if (const FitStatus st = completeOneSided(s, r, x, out); st != FitStatus::Fitted || !r.checked) return st;
+    if (const FitStatus st = completeOneSided(s, r, x, out, apart); st != FitStatus::Fitted || !r.checked) return st;
     const NormalFactor factor(*a, n, pivots);
     condition = std::max(condition, factor.conditionBound());
     if (!factor.ok() || !(condition <= tol::TrustedCondition)) return exact();
     const RefinementStep step = ComputeRefinementStep(main, main.a * x, factor);
     auto moved = std::make_unique<FitOutcome>(out);
-    if (completeOneSided(s, r, x + step.change, *moved) != FitStatus::Fitted) return exact();
+    if (completeOneSided(s, r, x + step.change, *moved, apart) != FitStatus::Fitted) return exact();
     const Shift shift = shiftBetween(s, r, out, *moved);
     if (shift.within(tol::TrustedShift)) return FitStatus::Fitted;
     const double accuracy = tol::RoundingUnit * tol::StepErrorSafety * condition;
@@ -404,6 +406,43 @@ FitStatus fitOneSided(const DataView& s, const FitRequest& r, FitOutcome& out)
         return FitStatus::Fitted;
     }
     return exact();
+}
+
+// The mean square of the imaginary residuals of an impedance fit relative to the measured |Z|.
+double imaginarySquares(const DataView& s, const FitRequest& r, const FitOutcome& out)
+{
+    double sum = 0.0;
+    for (int p = r.first; p <= r.last; ++p) {
+        const double mag = std::hypot(s.ZReData[p], s.ZImData[p]);
+        const double d = mag > 0.0 ? (s.ZImData[p] - out.im[p - r.first]) / mag : 0.0;
+        sum += d * d;
+    }
+    return sum / (r.last - r.first + 1);
+}
+
+// "Imag -> Real" fits the reactive terms after the main part where OneSidedFit.h says so, except
+// where all of them in the main part follow the imaginary part to within rounding
+// (kExactResidual of |Z|, root mean square) and the split leaves clearly more (over kApartSlack
+// times the mean square): a spectrum built from the model itself, whose terms are there to be
+// seen. The trade that the split avoids grows with the noise, about 3000 times it at one degree
+// of freedom, where the fit follows the imaginary part to a tenth of the noise or less: so the
+// limit lies far below any instrument's noise (at 1e-5, 0.3 % noise let 1-2 % of 50-point
+// spectra run to 100-900 %).
+FitStatus fitOneSided(const DataView& s, const FitRequest& r, FitOutcome& out)
+{
+    const ReactiveApart apart = OneSidedReactiveApart(s, r);
+    if (!apart.any()) return fitOneSidedWith(s, r, out, {});
+    constexpr double kApartSlack = 4.0;
+    constexpr double kExactResidual = 1e-8;
+    const FitStatus split = fitOneSidedWith(s, r, out, apart);
+    auto inMain = std::make_unique<FitOutcome>();
+    if (fitOneSidedWith(s, r, *inMain, {}) != FitStatus::Fitted) return split;
+    const double joint = imaginarySquares(s, r, *inMain);
+    if (split == FitStatus::Fitted &&
+        (joint > kExactResidual * kExactResidual || imaginarySquares(s, r, out) <= kApartSlack * joint))
+        return split;
+    out = std::move(*inMain);
+    return FitStatus::Fitted;
 }
 
 bool anyExcluded(const DataView& s, const FitRequest& r)

@@ -27,15 +27,34 @@ namespace norvane {
 /// the amplitudes in double precision, which beyond about twelve time constants per decade of
 /// the selection cancel by more digits than a double holds.
 ///
-/// The main part's problem: one row per point, the columns of the unknowns it determines.
-[[nodiscard]] WeightedProblem OneSidedMainProblem(const DataView& s, const KKFitSpec& spec, const TFitVector& tau);
+/// Reactive terms that "Imag -> Real" fits after the main part, to what the RC terms and the
+/// reactive terms of the main part leave of the imaginary part, rather than in it.
+struct ReactiveApart {
+    bool capacitance = false, inductance = false;
+    [[nodiscard]] bool any() const { return capacitance || inductance; }
+};
+
+/// Which reactive terms "Imag -> Real" (impedance model) may fit after the main part: the
+/// inductance where the imaginary part at the highest frequency is not inductive (not above 0),
+/// the capacitance where -Z'' does not rise towards the lowest frequency (no capacitive tail). The
+/// imaginary part alone cannot tell the RC element of the largest time constant from the
+/// capacitance, nor that of the smallest from an inductance of the opposite sign; with about as
+/// many parameters as points, noise makes them trade large amplitudes whose real parts, which the
+/// test predicts, do not cancel. None in the other cases.
+[[nodiscard]] ReactiveApart OneSidedReactiveApart(const DataView& s, const KKFitSpec& spec);
+
+/// The main part's problem: one row per point, the columns of the unknowns it determines (the
+/// reactive terms `apart` left out).
+[[nodiscard]] WeightedProblem OneSidedMainProblem(const DataView& s, const KKFitSpec& spec, const TFitVector& tau,
+                                                  ReactiveApart apart = {});
 
 /// The main part's normal equations, accumulated point by point in ascending order.
 void OneSidedNormalEquations(const WeightedProblem& main, TFitMatrix& a, TFitVector& b);
 
 /// The whole solution from the main part's unknowns `x`: they are placed in the layout above
-/// and the second step solves for the rest, exactly (it has at most two unknowns).
+/// and the second step solves for the rest, exactly (it has at most two unknowns), the reactive
+/// terms `apart` included.
 [[nodiscard]] FitStatus CompleteOneSided(const DataView& s, const KKFitSpec& spec, const TFitVector& tau,
-                                         const Eigen::VectorXd& x, TFitVector& solution);
+                                         const Eigen::VectorXd& x, TFitVector& solution, ReactiveApart apart = {});
 
 }  // namespace norvane

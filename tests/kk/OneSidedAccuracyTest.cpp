@@ -14,6 +14,7 @@
 #include "WideLeastSquares.h"
 #include "kk/KKFit.h"
 #include "kk/NormalEquations.h"
+#include "kk/OneSidedFit.h"
 
 namespace norvane {
 namespace {
@@ -25,8 +26,9 @@ struct Reference {
     double chiSq = 0.0;
 };
 
-/// The one-sided fit of spec, every step in quadruple precision, from the model's formulas.
-Reference ReferenceOneSided(const SharedState& s, const KKFitSpec& r, const TFitVector& tau)
+/// The one-sided fit of spec, every step in quadruple precision, from the model's formulas; with
+/// `apart`, "Imag -> Real" fits those reactive terms after the main part.
+Reference ReferenceOneSided(const SharedState& s, const KKFitSpec& r, const TFitVector& tau, ReactiveApart apart)
 {
     const int m = r.numTau, count = r.last - r.first + 1;
     const bool imp = r.model == KKModel::Impedance;
@@ -69,11 +71,26 @@ Reference ReferenceOneSided(const SharedState& s, const KKFitSpec& r, const TFit
             reactiveAmp = testing::WideLeastSquares(react, left, wIm);
         }
     } else {
+        // The reactive terms in the main part, then those apart from what the main part leaves.
+        std::vector<int> inMain, later;
+        for (int j = 0; j < reactive; ++j)
+            ((r.addCap && j == 0) ? apart.capacitance : apart.inductance) ? later.push_back(j) : inMain.push_back(j);
         std::vector<std::vector<Wide>> a = v;
-        a.insert(a.end(), react.begin(), react.end());
+        for (const int j : inMain) a.push_back(react[j]);
         const std::vector<Wide> x = testing::WideLeastSquares(a, tIm, wIm);
         std::copy_n(x.begin(), m, amp.begin());
-        std::copy_n(x.begin() + m, reactive, reactiveAmp.begin());
+        for (std::size_t i = 0; i < inMain.size(); ++i) reactiveAmp[inMain[i]] = x[m + i];
+        if (!later.empty()) {
+            std::vector<Wide> left = tIm;
+            for (int q = 0; q < count; ++q) {
+                for (int k = 0; k < m; ++k) left[q] -= amp[k] * v[k][q];
+                for (const int j : inMain) left[q] -= reactiveAmp[j] * react[j][q];
+            }
+            std::vector<std::vector<Wide>> cols;
+            for (const int j : later) cols.push_back(react[j]);
+            const std::vector<Wide> y = testing::WideLeastSquares(cols, left, wIm);
+            for (std::size_t i = 0; i < later.size(); ++i) reactiveAmp[later[i]] = y[i];
+        }
         Wide weighted = 0, weights = 0, plain = 0;
         for (int q = 0; q < count; ++q) {
             Wide left = tRe[q];
@@ -101,6 +118,27 @@ Reference ReferenceOneSided(const SharedState& s, const KKFitSpec& r, const TFit
     }
     ref.chiSq = static_cast<double>(chi / count);
     return ref;
+}
+
+/// The one-sided fit as the program chooses it: reactive terms after the main part where
+/// OneSidedReactiveApart says so, unless all of them in the main part leave imaginary residuals
+/// below 1e-8 of |Z| (root mean square) and the split more than 4 times their mean square.
+Reference ReferenceOneSided(const SharedState& s, const KKFitSpec& r, const TFitVector& tau)
+{
+    Reference inMain = ReferenceOneSided(s, r, tau, ReactiveApart{});
+    const ReactiveApart split = OneSidedReactiveApart(s, r);
+    if (!split.any()) return inMain;
+    Reference apart = ReferenceOneSided(s, r, tau, split);
+    auto squares = [&](const Reference& ref) {
+        double sum = 0;
+        for (int p = r.first; p <= r.last; ++p) {
+            const double d = (s.ZImData[p] - ref.im[p - r.first]) / std::hypot(s.ZReData[p], s.ZImData[p]);
+            sum += d * d;
+        }
+        return sum / (r.last - r.first + 1);
+    };
+    const double joint = squares(inMain);
+    return joint > 1e-16 || squares(apart) <= 4 * joint ? apart : inMain;
 }
 
 /// Model values within 1e-6 |Z| of the exact ones and the chi-square within 1e-6 of the exact one.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <ostream>
 
 #include <string>
@@ -116,6 +119,33 @@ TEST(OneSidedFit, PredictsTheOtherPartOfAValidSpectrum)
         EXPECT_LT(out.chiSq, 1e-6) << static_cast<int>(kind);
     }
 }
+
+class OneSidedPredictionTest : public ::testing::TestWithParam<testing::Circuit> {};
+
+TEST_P(OneSidedPredictionTest, StaysNearTheNoiseAtTheCountOfTheDefaultDensity)
+{
+    // 50 points over seven decades with 0.2 % noise: 7 per decade gives 47 time constants, with
+    // the capacitance and the inductance 49 of the 50 equations of the imaginary part. The real
+    // part "Imag -> Real" predicts stays within 10 times the noise, for every seed (with the
+    // reactive terms always in the main part it ran to 25-280 %; at 15-25 time constants the
+    // prediction's worst is 1.3-5 %, by misfit).
+    constexpr int points = 50;
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) {
+        auto s = testing::MakeSpectrum({.circuit = GetParam(), .points = points, .noisePct = 0.2, .seed = seed});
+        const KKFitOutcome out =
+            ComputeKKFit(*s, {KKModel::Impedance, TKKTransformKind::kkImagToReal, 1, points, 47, true, true});
+        ASSERT_EQ(out.status, FitStatus::Fitted);
+        double worst = 0.0;
+        for (int p = 1; p <= points; ++p) {
+            const double mag = std::hypot(s->ZReData[p], s->ZImData[p]);
+            worst = std::max(worst, std::fabs(s->ZReData[p] - out.re[p - 1]) / mag);
+        }
+        EXPECT_LT(worst, 0.02) << "seed " << seed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Circuits, OneSidedPredictionTest, ::testing::ValuesIn(testing::AllCircuits),
+                         [](const auto& info) { return std::string(testing::CircuitName(info.param)); });
 
 }  // namespace
 }  // namespace norvane
