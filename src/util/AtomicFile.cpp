@@ -189,10 +189,10 @@ using FileMode = mode_t;
 #endif
 
 // Resolves the target of `path` and writes the temporary beside it; the failure, with the
-// temporary removed.
+// temporary removed (`notRegular` when the target is a pipe or a device).
 std::optional<std::string> writeTemporaryFor(const std::string& path, std::string_view contents, bool sync,
                                              std::string& target, std::string& tempPath,
-                                             std::optional<PendingTemporary>& pending)
+                                             std::optional<PendingTemporary>& pending, bool& notRegular)
 {
     if (path.empty()) return reasonOf(ENOENT);
     FileMode mode = 0;
@@ -205,7 +205,10 @@ std::optional<std::string> writeTemporaryFor(const std::string& path, std::strin
 #endif
     {
         if (auto problem = resolveLinks(path, target)) return problem;
-        if (auto problem = checkTarget(target, mode)) return problem;
+        if (auto problem = checkTarget(target, mode)) {
+            notRegular = *problem == NotARegularFile;
+            return problem;
+        }
     }
     if (const int written = writeBeside(target, mode, contents, sync, tempPath, pending); written != 0) {
         std::error_code ignored;
@@ -239,7 +242,9 @@ FileWriteResult ReplaceFile(const std::string& path, std::string_view contents)
     std::string target;
     std::string tempPath;
     std::optional<PendingTemporary> pending;
-    if (auto problem = writeTemporaryFor(path, contents, true, target, tempPath, pending)) return failure(*problem);
+    bool notRegular = false;
+    if (auto problem = writeTemporaryFor(path, contents, true, target, tempPath, pending, notRegular))
+        return {false, *problem, notRegular};
     if (auto problem = moveInPlace(tempPath, target)) return failure(*problem);
 #ifndef _WIN32
     syncFolder(folderOf(target));
@@ -275,8 +280,10 @@ std::size_t ReplacementGroup::size() const
 FileWriteResult ReplacementGroup::stage(const std::string& path, std::string_view contents)
 {
     auto staged = std::make_unique<Staged>();
-    if (auto problem = writeTemporaryFor(path, contents, false, staged->target, staged->temporary, staged->pending))
-        return failure(*problem);
+    bool notRegular = false;
+    if (auto problem =
+            writeTemporaryFor(path, contents, false, staged->target, staged->temporary, staged->pending, notRegular))
+        return {false, *problem, notRegular};
     m_staged.push_back(std::move(staged));
     return {true, {}};
 }
