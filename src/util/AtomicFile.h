@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,7 @@ public:
 
 private:
     struct Staged;
+    static std::optional<std::string> placeAnonymous(Staged& staged);
     std::vector<std::unique_ptr<Staged>> m_staged;
 };
 
