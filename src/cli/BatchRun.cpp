@@ -357,7 +357,8 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
             }
             reports[i].clear();
         },
-        [&](std::size_t finished) { progress.update(finished); });
+        progress.active() ? std::function<void(std::size_t)>([&](std::size_t finished) { progress.update(finished); })
+                          : std::function<void(std::size_t)>());
     progress.clear();
     if (keepReports && !writeSummaries(options, kept, err)) allTested = false;
     // A table cut short by a full disk must not pass for a complete one.

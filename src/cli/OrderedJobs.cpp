@@ -54,8 +54,8 @@ struct Chunk {
 // The shared bookkeeping of one run: which jobs are done, and the next one to hand out.
 class JobBoard {
 public:
-    JobBoard(std::size_t count, std::size_t chunk, std::size_t workers, const JobBudget* budget)
-        : m_done(count, 0), m_chunk(chunk), m_workers(workers), m_budget(budget)
+    JobBoard(std::size_t count, std::size_t chunk, std::size_t workers, const JobBudget* budget, bool progress)
+        : m_done(count, 0), m_chunk(chunk), m_workers(workers), m_budget(budget), m_progress(progress)
     {}
 
     /// The next chunk for a worker, or none when all have been handed out. Within a budget the
@@ -78,6 +78,7 @@ public:
     }
     void markDone(Chunk chunk)
     {
+        bool awaited = false;
         {
             std::lock_guard lock(m_mutex);
             for (std::size_t i = chunk.first; i < chunk.last; ++i) {
@@ -86,8 +87,11 @@ public:
             }
             m_finished += chunk.last - chunk.first;
             --m_running;
+            awaited = chunk.first <= m_awaited && m_awaited < chunk.last;
         }
-        m_changed.notify_one();
+        // The calling thread is woken only for the job it waits for or for the progress: each
+        // wake takes a core from a worker for a moment.
+        if (awaited || m_progress) m_changed.notify_one();
         m_room.notify_all();
     }
     /// Waits on the calling thread until job i is done, reporting progress meanwhile, also for
@@ -104,6 +108,7 @@ public:
                 continue;
             }
             if (m_done[i]) return;
+            m_awaited = i;
             m_changed.wait(lock);
         }
     }
@@ -131,6 +136,9 @@ private:
     std::size_t m_chunk;
     std::size_t m_workers;
     const JobBudget* m_budget;
+    bool m_progress;
+    // The job the calling thread waits for.
+    std::size_t m_awaited = 0;
     std::size_t m_next = 0;
     std::size_t m_finished = 0;
     std::size_t m_inUse = 0;
@@ -164,7 +172,7 @@ void RunOrderedChunks(std::size_t count, unsigned threads, std::size_t chunk, co
         runInline(count, chunk, work, deliver, finished);
         return;
     }
-    JobBoard board(count, chunk, workers, budget.limit > 0 ? &budget : nullptr);
+    JobBoard board(count, chunk, workers, budget.limit > 0 ? &budget : nullptr, static_cast<bool>(finished));
     std::vector<std::jthread> pool;
     pool.reserve(workers);
     for (std::size_t t = 0; t < workers; ++t) {

@@ -203,11 +203,12 @@ bool IsSpecialFile(const std::string& path)
 
 std::optional<std::string> WriteOutputFile(const std::string& path, std::string_view contents, ReplacementGroup* group)
 {
-    if (!IsSpecialFile(path)) {
-        const FileWriteResult replaced = group ? group->stage(path, contents) : ReplaceFile(path, contents);
-        if (replaced.ok) return std::nullopt;
-        return replaced.reason;
-    }
+    // The replacement looks at the target first and writes nothing to a pipe or a device: one
+    // look at the name, where asking first would take two (each a lookup in a folder that the
+    // other jobs are creating and renaming files in).
+    const FileWriteResult replaced = group ? group->stage(path, contents) : ReplaceFile(path, contents);
+    if (replaced.ok) return std::nullopt;
+    if (!replaced.notRegular || !IsSpecialFile(path)) return replaced.reason;
     // A pipe or a device: what the reader at the other end waits for, written where it is.
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return reasonOf(errno);

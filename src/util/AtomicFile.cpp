@@ -2,6 +2,7 @@
 // leaves a half-written file in the place of the old one.
 #include "util/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "util/TemporaryFiles.h"
 
@@ -19,6 +21,7 @@
 #include <fstream>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -182,6 +185,63 @@ int writeBeside(const std::string& target, int, std::string_view contents, bool,
 
 #endif
 
+#if defined(__linux__)
+// Whether a file without a name can be given one: through its entry in /proc, since linking it
+// from the descriptor itself takes a privilege.
+bool canNameAnonymous()
+{
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+// Files without a name are held open until their group commits: at most a quarter of the
+// descriptors the process may open, so that the rest of the program never runs out of them
+// (beyond that the temporaries are named and closed at once).
+std::atomic<long> anonymousHeld{0};
+
+bool takeAnonymousSlot()
+{
+    static const long most = [] {
+        rlimit files{};
+        if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return 256L;
+        return static_cast<long>(files.rlim_cur / 4);
+    }();
+    if (anonymousHeld.fetch_add(1) < most) return true;
+    anonymousHeld.fetch_sub(1);
+    return false;
+}
+
+void closeAnonymous(int fd)
+{
+    ::close(fd);
+    anonymousHeld.fetch_sub(1);
+}
+
+// Writes contents to a file without a name in the folder of `target` (O_TMPFILE): it touches
+// no entry of the folder until it is linked in place, and a crash leaves nothing behind. `fd`
+// is -1 where the system or the filesystem does not make such files (the caller then names a
+// temporary); the error text when writing it failed.
+std::optional<std::string> writeAnonymous(const std::string& target, std::string_view contents, int& fd)
+{
+    fd = -1;
+    if (!canNameAnonymous() || !takeAnonymousSlot()) return std::nullopt;
+    // Its permissions follow the umask, like any new file.
+    const int made = ::open(folderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (made < 0) {
+        anonymousHeld.fetch_sub(1);
+        return std::nullopt;
+    }
+    if (!WriteAll(made, contents)) {
+        const int error = errno;
+        closeAnonymous(made);
+        return reasonOf(error);
+    }
+    fd = made;
+    return std::nullopt;
+}
+
+#endif
+
 #ifdef _WIN32
 using FileMode = int;
 #else
@@ -189,10 +249,11 @@ using FileMode = mode_t;
 #endif
 
 // Resolves the target of `path` and writes the temporary beside it; the failure, with the
-// temporary removed.
+// temporary removed (`notRegular` when the target is a pipe or a device).
 std::optional<std::string> writeTemporaryFor(const std::string& path, std::string_view contents, bool sync,
                                              std::string& target, std::string& tempPath,
-                                             std::optional<PendingTemporary>& pending)
+                                             std::optional<PendingTemporary>& pending, bool& notRegular,
+                                             int* anonymous = nullptr)
 {
     if (path.empty()) return reasonOf(ENOENT);
     FileMode mode = 0;
@@ -201,11 +262,20 @@ std::optional<std::string> writeTemporaryFor(const std::string& path, std::strin
     struct stat named {};
     if (::lstat(path.c_str(), &named) != 0 && errno == ENOENT) {
         target = path;
+#if defined(__linux__)
+        if (anonymous) {
+            if (const auto problem = writeAnonymous(target, contents, *anonymous)) return problem;
+            if (*anonymous >= 0) return std::nullopt;
+        }
+#endif
     } else
 #endif
     {
         if (auto problem = resolveLinks(path, target)) return problem;
-        if (auto problem = checkTarget(target, mode)) return problem;
+        if (auto problem = checkTarget(target, mode)) {
+            notRegular = *problem == NotARegularFile;
+            return problem;
+        }
     }
     if (const int written = writeBeside(target, mode, contents, sync, tempPath, pending); written != 0) {
         std::error_code ignored;
@@ -226,6 +296,33 @@ std::optional<std::string> moveInPlace(const std::string& tempPath, const std::s
     return error.message();
 }
 
+#if defined(__linux__)
+// Gives the written file without a name the name `target`, which did not exist when it was
+// made; where one has appeared since, the file replaces it as a named temporary would.
+std::optional<std::string> linkInPlace(int fd, const std::string& target)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return std::nullopt;
+    if (errno != EEXIST) return reasonOf(errno);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string tempPath = TemporaryNameFor(target);
+        PendingTemporary pending(tempPath);
+        if (!pending.mayCreate()) return reasonOf(EINTR);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempPath.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST) continue;
+            return reasonOf(errno);
+        }
+        if (!pending.markCreated()) {
+            std::error_code ignored;
+            fs::remove(tempPath, ignored);
+            return reasonOf(EINTR);
+        }
+        return moveInPlace(tempPath, target);
+    }
+    return reasonOf(EEXIST);
+}
+#endif
+
 }  // namespace
 
 std::string WriteTarget(const std::string& path)
@@ -239,7 +336,9 @@ FileWriteResult ReplaceFile(const std::string& path, std::string_view contents)
     std::string target;
     std::string tempPath;
     std::optional<PendingTemporary> pending;
-    if (auto problem = writeTemporaryFor(path, contents, true, target, tempPath, pending)) return failure(*problem);
+    bool notRegular = false;
+    if (auto problem = writeTemporaryFor(path, contents, true, target, tempPath, pending, notRegular))
+        return {false, *problem, notRegular};
     if (auto problem = moveInPlace(tempPath, target)) return failure(*problem);
 #ifndef _WIN32
     syncFolder(folderOf(target));
@@ -256,6 +355,8 @@ struct ReplacementGroup::Staged {
     std::string target;
     std::string temporary;
     std::optional<PendingTemporary> pending;
+    /// The written file without a name, for a target that did not exist; -1 for a named temporary.
+    int anonymous = -1;
     bool durable = false;
 };
 
@@ -264,7 +365,15 @@ ReplacementGroup::ReplacementGroup() = default;
 ReplacementGroup::~ReplacementGroup()
 {
     std::error_code ignored;
-    for (const auto& staged : m_staged) fs::remove(staged->temporary, ignored);
+    for (const auto& staged : m_staged) {
+#if defined(__linux__)
+        if (staged->anonymous >= 0) {
+            closeAnonymous(staged->anonymous);
+            continue;
+        }
+#endif
+        fs::remove(staged->temporary, ignored);
+    }
 }
 
 std::size_t ReplacementGroup::size() const
@@ -275,8 +384,15 @@ std::size_t ReplacementGroup::size() const
 FileWriteResult ReplacementGroup::stage(const std::string& path, std::string_view contents)
 {
     auto staged = std::make_unique<Staged>();
-    if (auto problem = writeTemporaryFor(path, contents, false, staged->target, staged->temporary, staged->pending))
-        return failure(*problem);
+    bool notRegular = false;
+#if defined(__linux__)
+    int* anonymous = &staged->anonymous;
+#else
+    int* anonymous = nullptr;
+#endif
+    if (auto problem = writeTemporaryFor(path, contents, false, staged->target, staged->temporary, staged->pending,
+                                         notRegular, anonymous))
+        return {false, *problem, notRegular};
     m_staged.push_back(std::move(staged));
     return {true, {}};
 }
@@ -353,13 +469,28 @@ void syncFilesystems(const StagedList& staged)
     }
     for (const auto& s : staged) {
         struct stat st {};
-        s->durable = ::stat(s->temporary.c_str(), &st) == 0 && synced.count(st.st_dev) != 0;
+        const int looked = s->anonymous >= 0 ? ::fstat(s->anonymous, &st) : ::stat(s->temporary.c_str(), &st);
+        s->durable = looked == 0 && synced.count(st.st_dev) != 0;
     }
     for (const auto& [folder, fd] : folders)
         if (fd >= 0) ::close(fd);
 }
 
 }  // namespace
+#endif
+
+#if defined(__linux__)
+// Makes the written file without a name durable where the shared sync did not, then links it in
+// place and closes it; the failure, with nothing left behind.
+std::optional<std::string> ReplacementGroup::placeAnonymous(Staged& staged)
+{
+    const int fd = std::exchange(staged.anonymous, -1);
+    std::optional<std::string> problem;
+    if (!staged.durable && ::fsync(fd) != 0) problem = reasonOf(errno);
+    if (!problem) problem = linkInPlace(fd, staged.target);
+    closeAnonymous(fd);
+    return problem;
+}
 #endif
 
 std::vector<FileWriteResult> ReplacementGroup::commit()
@@ -372,6 +503,16 @@ std::vector<FileWriteResult> ReplacementGroup::commit()
     std::set<std::string> renamedInto;
     for (std::size_t i = 0; i < m_staged.size(); ++i) {
         Staged& s = *m_staged[i];
+#if defined(__linux__)
+        if (s.anonymous >= 0) {
+            if (auto problem = placeAnonymous(s)) {
+                results[i] = failure(*problem);
+                continue;
+            }
+            renamedInto.insert(folderOf(s.target));
+            continue;
+        }
+#endif
 #ifndef _WIN32
         if (!s.durable)
             if (const int error = syncFile(s.temporary); error != 0) {

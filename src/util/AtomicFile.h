@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,9 @@ struct FileWriteResult {
     bool ok = false;
     /// Why the file could not be written, in the system's words ("Permission denied"); empty when ok.
     std::string reason;
+    /// Whether it failed because the target exists and is neither a regular file nor a folder (a
+    /// pipe, a device), before anything was written.
+    bool notRegular = false;
 };
 
 /// Writes contents to a temporary file beside the file `path` names, flushes it and renames it
@@ -47,6 +51,7 @@ public:
 
 private:
     struct Staged;
+    static std::optional<std::string> placeAnonymous(Staged& staged);
     std::vector<std::unique_ptr<Staged>> m_staged;
 };
 

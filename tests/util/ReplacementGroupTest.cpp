@@ -11,6 +11,10 @@
 
 #include "util/AtomicFile.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace norvane {
 namespace {
 
@@ -79,6 +83,27 @@ TEST_F(ReplacementGroupTest, AReplacementThatFailsAtTheCommitSaysWhyAndLeavesNoT
     EXPECT_EQ(contentsOf(m_folder / "c.nrv"), "c");
     EXPECT_EQ(names(), (std::set<std::string>{"a.nrv", "b.nrv", "c.nrv"})) << "a temporary was left behind";
 }
+
+#ifndef _WIN32
+TEST_F(ReplacementGroupTest, ANameTakenAfterStagingIsReplacedAndNewFilesFollowTheUmask)
+{
+    const mode_t mask = ::umask(022);
+    ReplacementGroup group;
+    ASSERT_TRUE(group.stage(at("a.nrv"), "new a").ok);
+    ASSERT_TRUE(group.stage(at("b.nrv"), "new b").ok);
+    // Another program writes a's name between the stage and the commit.
+    std::ofstream(m_folder / "a.nrv", std::ios::binary) << "someone else's";
+    const auto results = group.commit();
+    ::umask(mask);
+    ASSERT_EQ(results.size(), 2u);
+    for (const auto& r : results) EXPECT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(contentsOf(m_folder / "a.nrv"), "new a");
+    EXPECT_EQ(contentsOf(m_folder / "b.nrv"), "new b");
+    EXPECT_EQ(fs::status(m_folder / "b.nrv").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(names(), (std::set<std::string>{"a.nrv", "b.nrv"})) << "a temporary was left behind";
+}
+#endif
 
 TEST_F(ReplacementGroupTest, AGroupGoneWithoutACommitLeavesEveryTargetAsItWas)
 {
