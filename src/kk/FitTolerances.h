@@ -30,7 +30,8 @@ constexpr double RoundingResidual = 1e-10;
 
 /// Above this many time constants per decade of the selection the normal equations in double
 /// were off by more than the accuracy promised on the spectra tried (by 1e-3 of the chi-square at
-/// nine per decade), so the fit is solved by the orthogonal method at once.
+/// nine per decade), so the fit is refined by sweeps of conjugate gradients through the design,
+/// or solved by the orthogonal method where they do not converge.
 constexpr double EliminationDensity = 8.0;
 
 }  // namespace norvane::fit_tolerance
