@@ -34,4 +34,9 @@ constexpr double RoundingResidual = 1e-10;
 /// or solved by the orthogonal method where they do not converge.
 constexpr double EliminationDensity = 8.0;
 
+/// Up to this many time constants per decade (beyond the nine the density setting allows) the
+/// sweeps are tried; at 12 to 13 per decade (77 over six decades) the normal equations were not
+/// positive definite in double on the spectra tried, so that trying them only added their cost.
+constexpr double SweptDensity = 10.0;
+
 }  // namespace norvane::fit_tolerance

@@ -354,10 +354,14 @@ FitStatus fitComplex(const DataView& s, const FitRequest& r, FitOutcome& out)
     const int m = r.numTau;
     SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
     if (r.checked && density(s, r) > tol::EliminationDensity) {
-        WeightedProblem design = BuildKKDesign(r.model, s, r.first, r.last, out.tau, m, r.addCap, r.addInd, false);
-        TFitMatrix a(UnsetEntries{});
-        const int n = formNormalEquations(s, r, out, a, &design);
-        if (solvedBySweeps(s, r, design, a, n, out)) return FitStatus::Fitted;
+        const bool swept = density(s, r) <= tol::SweptDensity;
+        // The accumulation fills the design's RC columns where the sweeps are tried.
+        WeightedProblem design = BuildKKDesign(r.model, s, r.first, r.last, out.tau, m, r.addCap, r.addInd, !swept);
+        if (swept) {
+            TFitMatrix a(UnsetEntries{});
+            const int n = formNormalEquations(s, r, out, a, &design);
+            if (solvedBySweeps(s, r, design, a, n, out)) return FitStatus::Fitted;
+        }
         if (const FitStatus st = solveOrthogonal(r, design, out); st != FitStatus::Fitted) return st;
         finish(s, r, out);
         return FitStatus::Fitted;
