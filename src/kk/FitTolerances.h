@@ -30,7 +30,13 @@ constexpr double RoundingResidual = 1e-10;
 
 /// Above this many time constants per decade of the selection the normal equations in double
 /// were off by more than the accuracy promised on the spectra tried (by 1e-3 of the chi-square at
-/// nine per decade), so the fit is solved by the orthogonal method at once.
+/// nine per decade), so the fit is refined by sweeps of conjugate gradients through the design,
+/// or solved by the orthogonal method where they do not converge.
 constexpr double EliminationDensity = 8.0;
+
+/// Up to this many time constants per decade (beyond the nine the density setting allows) the
+/// sweeps are tried; at 12 to 13 per decade (77 over six decades) the normal equations were not
+/// positive definite in double on the spectra tried, so that trying them only added their cost.
+constexpr double SweptDensity = 10.0;
 
 }  // namespace norvane::fit_tolerance

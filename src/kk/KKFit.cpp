@@ -284,12 +284,11 @@ double density(const DataView& s, const FitRequest& r)
 }
 
 // The complex test: the normal equations solved by the elimination and judged by one refinement
-// step, else the orthogonal solve; beyond the density the elimination serves, the orthogonal
-// solve at once. An unchecked fit solves the normal equations by their Cholesky factor (the
-// elimination where that fails) and takes that.
-// The unchecked fit's solve of the leading n x n block: by its Cholesky factor, where the block
-// has one; false, with b as it was, where not. The factor (about 52 kB) is constructed here
-// directly rather than held in an empty std::optional, whose construction clears all of it.
+// step, else the orthogonal solve; beyond the density the elimination serves, the Cholesky
+// solution refined by sweeps (solvedBySweeps), else the orthogonal solve. An unchecked fit solves the normal equations
+// by their Cholesky factor (the elimination where that fails) and takes that. The unchecked fit's solve of the leading
+// n x n block: by its Cholesky factor, where the block has one; false, with b as it was, where not. The factor (about
+// 52 kB) is constructed here directly rather than held in an empty std::optional, whose construction clears all of it.
 bool solvedByCholesky(const TFitMatrix& a, int n, TFitVector& b)
 {
     const NormalFactor factor(a, n);
@@ -300,12 +299,69 @@ bool solvedByCholesky(const TFitMatrix& a, int n, TFitVector& b)
     return true;
 }
 
+// The normal equations of the complex test, the RC columns of `design` (where given) filled as
+// they are summed; returns the number of unknowns left once the absent terms are removed.
+int formNormalEquations(const DataView& s, const FitRequest& r, FitOutcome& out, TFitMatrix& a, WeightedProblem* design)
+{
+    const int m = r.numTau;
+    TFitVector& b = out.solution;
+    ClearNormalEquations(a, b, AccumulatedSize(m));
+    AccumulateNormalEquations(r.model, s, r.first, r.last, out.tau, m, a, b, design ? design->a.data() : nullptr);
+    MirrorNormalEquations(a, m + 3);
+    return RemoveAbsentTerms(a, b, m, r.addCap, r.addInd);
+}
+
+// Above the density the elimination serves, the normal equations in double lose too many digits
+// for one step solved with them to mend their solution. Their Cholesky factor still makes a good
+// preconditioner: the solution from it is refined a sweep at a time, each sweep solving for the
+// step the weighted residuals' gradient asks for by conjugate gradients through the design
+// (ComputePreconditionedStep), until a step would move the model by no more than SweptShift, a
+// thousandth of the trusted shift, so that the answer lies as close to the orthogonal solve's as
+// rounding lets the model values be compared. Each step must be at most half the one before (a
+// small step bounds the error only where the sweeps converge). False where the factor fails, a
+// step's solve does not converge, or the sweeps do not get there: the orthogonal solve decides.
+constexpr int MaxDenseSweeps = 4;
+constexpr double MaxSweepContraction = 0.5;
+constexpr double SweptShift = tol::TrustedShift * 1e-3;
+
+bool solvedBySweeps(const DataView& s, const FitRequest& r, const WeightedProblem& design, const TFitMatrix& a, int n,
+                    FitOutcome& out)
+{
+    const NormalFactor factor(a, n);
+    if (!factor.ok()) return false;
+    Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(out.solution.data(), n);
+    factor.solve(x);
+    double previous = HUGE_VAL;
+    for (int sweep = 0; sweep < MaxDenseSweeps; ++sweep) {
+        for (int k = 0; k < n; ++k) out.solution[k + 1] = x[k];
+        evaluate(s, r, out);
+        const Eigen::VectorXd model = linearModel(r, out);
+        finish(s, r, out);
+        const RefinementStep step = ComputePreconditionedStep(design, model, factor);
+        if (!step.converged) return false;
+        const Shift shift = stepShift(s, r, design, out, model, step);
+        const bool contracted = shift.model <= MaxSweepContraction * previous;
+        if (sweep > 0 && !contracted) return false;
+        if (shift.within(SweptShift)) return true;
+        x += step.change;
+        previous = shift.model;
+    }
+    return false;
+}
+
 FitStatus fitComplex(const DataView& s, const FitRequest& r, FitOutcome& out)
 {
     const int m = r.numTau;
     SetTauValues(s.FreqData, r.first, r.last, r.numTau, out.tau);
     if (r.checked && density(s, r) > tol::EliminationDensity) {
-        const WeightedProblem design = BuildKKDesign(r.model, s, r.first, r.last, out.tau, m, r.addCap, r.addInd);
+        const bool swept = density(s, r) <= tol::SweptDensity;
+        // The accumulation fills the design's RC columns where the sweeps are tried.
+        WeightedProblem design = BuildKKDesign(r.model, s, r.first, r.last, out.tau, m, r.addCap, r.addInd, !swept);
+        if (swept) {
+            TFitMatrix a(UnsetEntries{});
+            const int n = formNormalEquations(s, r, out, a, &design);
+            if (solvedBySweeps(s, r, design, a, n, out)) return FitStatus::Fitted;
+        }
         if (const FitStatus st = solveOrthogonal(r, design, out); st != FitStatus::Fitted) return st;
         finish(s, r, out);
         return FitStatus::Fitted;
@@ -314,12 +370,9 @@ FitStatus fitComplex(const DataView& s, const FitRequest& r, FitOutcome& out)
     // the check of a small fit.
     TFitMatrix a(UnsetEntries{});
     TFitVector& b = out.solution;
-    ClearNormalEquations(a, b, AccumulatedSize(m));
     std::optional<WeightedProblem> design;
     if (r.checked) design.emplace(BuildKKDesign(r.model, s, r.first, r.last, out.tau, m, r.addCap, r.addInd, false));
-    AccumulateNormalEquations(r.model, s, r.first, r.last, out.tau, m, a, b, design ? design->a.data() : nullptr);
-    MirrorNormalEquations(a, m + 3);
-    const int n = RemoveAbsentTerms(a, b, m, r.addCap, r.addInd);
+    const int n = formNormalEquations(s, r, out, a, design ? &*design : nullptr);
     double condition = 1.0;
     EliminationPivots pivots;
     if (r.checked || !solvedByCholesky(a, n, b)) {

@@ -45,8 +45,10 @@ enum class FitStatus : std::uint8_t {
 /// inductance. The weighted least-squares problem is solved through its normal equations by
 /// full-pivoting elimination; one step of iterative refinement, solved with their scaled
 /// Cholesky factor, decides whether that solution stands, is mended by the step, or is replaced
-/// by the Householder QR solve of the weighted design (at once beyond eight time constants per
-/// decade), so that model values and chi-square
+/// by the Householder QR solve of the weighted design. Beyond eight time constants per decade the
+/// normal equations' Cholesky solution is refined by sweeps of conjugate gradients through the
+/// design until a step would move the model by no more than 2e-10 of |Z| (the QR solve where the
+/// sweeps do not get there), so that model values and chi-square
 /// agree with the exact least-squares solution to 1e-6 at any density. On success writes
 /// FitRe/FitIm on first..last (the model impedance), ChiSq (the weighted mean square of the
 /// impedance residuals per point), FitParam (the solution: R_1..R_M,

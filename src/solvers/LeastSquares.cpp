@@ -179,6 +179,43 @@ RefinementStep ComputeRefinementStep(const WeightedProblem& problem, const Eigen
     return step;
 }
 
+RefinementStep ComputePreconditionedStep(const WeightedProblem& problem, const Eigen::VectorXd& fitted,
+                                         const NormalFactor& factor)
+{
+    // Each iteration cuts the preconditioned residual about tenfold on the KK fits' designs.
+    constexpr int MaxIterations = 12;
+    constexpr double ResidualFall = 1e-4;
+    RefinementStep step;
+    const Eigen::VectorXd weighted = problem.weight.cwiseProduct(problem.target - fitted);
+    Eigen::VectorXd gradient(problem.a.cols());
+    gradient.noalias() = problem.a.transpose() * weighted;
+    step.change = Eigen::VectorXd::Zero(gradient.size());
+    Eigen::VectorXd residual = gradient, z = gradient;
+    factor.solve(z);
+    Eigen::VectorXd direction = z, product(gradient.size());
+    Eigen::VectorXd image(problem.a.rows());
+    double rz = residual.dot(z);
+    const double target = rz * ResidualFall * ResidualFall;
+    for (int i = 0; i < MaxIterations && rz > target; ++i) {
+        image.noalias() = problem.a * direction;
+        image = problem.weight.cwiseProduct(image);
+        product.noalias() = problem.a.transpose() * image;
+        const double curvature = direction.dot(product);
+        if (!(curvature > 0.0)) break;
+        const double alpha = rz / curvature;
+        step.change += alpha * direction;
+        residual -= alpha * product;
+        z = residual;
+        factor.solve(z);
+        const double next = residual.dot(z);
+        direction = z + (next / rz) * direction;
+        rz = next;
+    }
+    step.converged = rz <= target;
+    step.reduction = gradient.dot(step.change);
+    return step;
+}
+
 void AddDesignProduct(const WeightedProblem& problem, const Eigen::VectorXd& x, Eigen::VectorXd& y)
 {
     y.noalias() += problem.a * x;

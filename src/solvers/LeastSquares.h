@@ -119,10 +119,20 @@ struct RefinementStep {
     /// g . change: the weighted sum of squares of the change of the fitted values, and the
     /// amount by which the step lowers the sum of weighted squared residuals.
     double reduction = 0.0;
+    /// Whether the step's solve reached the accuracy it aims at (always, for the factor's solve).
+    bool converged = true;
 };
 
 [[nodiscard]] RefinementStep ComputeRefinementStep(const WeightedProblem& problem, const Eigen::VectorXd& fitted,
                                                    const NormalFactor& factor);
+
+/// The same step with change solving N change = g far more accurately than the factor alone
+/// where N's condition is beyond double precision: by conjugate gradients preconditioned by
+/// `factor`, each product with N made through the design (a^T W (a p)), which keeps digits that
+/// the formed normal matrix has lost. Not converged where the preconditioned residual has not
+/// fallen a thousandfold within a few iterations. Cost: two products with the design an iteration.
+[[nodiscard]] RefinementStep ComputePreconditionedStep(const WeightedProblem& problem, const Eigen::VectorXd& fitted,
+                                                       const NormalFactor& factor);
 
 /// y += a x for the problem's design a.
 void AddDesignProduct(const WeightedProblem& problem, const Eigen::VectorXd& x, Eigen::VectorXd& y);

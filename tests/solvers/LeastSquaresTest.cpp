@@ -1,6 +1,6 @@
 // Tests of the exact least-squares solve and the normal equations' scaled Cholesky factor:
 // exact fits of polynomials far too ill-conditioned for the normal equations, weights, columns
-// the rows do not determine, refused input, and the factor's condition bound.
+// the rows do not determine, refused input, the factor's condition bound and the steps it solves.
 #include "solvers/LeastSquares.h"
 
 #include <gtest/gtest.h>
@@ -276,6 +276,39 @@ TEST(RefinementStep, MovesTheNormalEquationsSolutionOntoTheLeastSquaresOne)
     const double before = p.weight.dot(p.target.cwiseAbs2());
     const double after = p.weight.dot((p.target - ls.fitted).cwiseAbs2());
     EXPECT_NEAR(step.reduction, before - after, 1e-13);
+}
+
+TEST(PreconditionedStep, SolvesThroughTheDesignWhatAnInexactFactorCannot)
+{
+    // A factor of the normal equations with their diagonal 1-3e-6 off, as formed normal
+    // equations are where their condition is beyond double precision: at a condition of about
+    // 1e10 a step solved with it alone misses the fit by about 1 %, while conjugate gradients
+    // preconditioned by it, their products made through the design, reach it to about the
+    // residual's fall asked for (1e-4).
+    constexpr int rows = 40, cols = 9;
+    WeightedProblem p = Powers(rows, cols);
+    for (int i = 0; i < rows; ++i) {
+        const double t = i / double(rows - 1);
+        p.target[i] = std::exp(-3.0 * t) * std::cos(4.0 * t);
+        p.weight[i] = 0.5 + (i % 3);
+    }
+    TFitMatrix a;
+    const Eigen::MatrixXd normal = p.a.transpose() * p.weight.asDiagonal() * p.a;
+    for (int i = 0; i < cols; ++i)
+        for (int j = 0; j < cols; ++j) a[i + 1][j + 1] = normal(i, j) * (i == j ? 1.0 + 1e-6 * (1 + i % 3) : 1.0);
+    const NormalFactor factor(a, cols);
+    ASSERT_TRUE(factor.ok());
+    const LeastSquaresSolution ls = SolveExactLeastSquares(p);
+    const Eigen::VectorXd start = Eigen::VectorXd::Zero(rows);
+    const RefinementStep plain = ComputeRefinementStep(p, start, factor);
+    const RefinementStep step = ComputePreconditionedStep(p, start, factor);
+    EXPECT_TRUE(step.converged);
+    const double scale = ls.fitted.norm();
+    EXPECT_GT((p.a * plain.change - ls.fitted).norm(), 1e-3 * scale);
+    EXPECT_LT((p.a * step.change - ls.fitted).norm(), 3e-4 * scale);
+    const double before = p.weight.dot(p.target.cwiseAbs2());
+    const double after = p.weight.dot((p.target - ls.fitted).cwiseAbs2());
+    EXPECT_NEAR(step.reduction, before - after, 1e-6 * before);
 }
 
 }  // namespace
