@@ -245,7 +245,8 @@ public:
         if (derivatives) derive(e);
     }
 
-    // The derivatives of the evaluation `e`, from its own factorisation.
+    // The derivatives of the evaluation `e`, from its own factorisation; once for each
+    // evaluation, as the moved columns are scaled by the amplitudes in place.
     void derive(Evaluation& e) const
     {
         Slopes& slope = e.slope;
