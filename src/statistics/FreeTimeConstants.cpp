@@ -66,9 +66,14 @@ struct Evaluation {
     double squares = INFINITY;
     Column residual;
     Slopes jacobian;
-    // With keepDesign, the amplitudes' columns (to unit norm) as well.
-    bool keepDesign = false;
+    // The amplitudes' columns (to unit norm), their factorisation and what the derivatives are
+    // made of, so that these can follow for a step once it is taken.
     Design design;
+    Unknowns norms, amplitudes;
+    Slopes slope;
+    bool independent = true;
+    Eigen::HouseholderQR<Design> plain;
+    Eigen::ColPivHouseholderQR<Design> pivoted;
 };
 
 // The least leverage left to a residual: a point the fit follows all but exactly says nothing
@@ -135,7 +140,6 @@ public:
     [[nodiscard]] RelativeResiduals residualsAt(const Angles& theta) const
     {
         Evaluation e;
-        e.keepDesign = true;
         evaluate(theta, true, e);
         RelativeResiduals r;
         const Eigen::Index m = m_omega.size();
@@ -161,8 +165,10 @@ public:
         ++m_evaluations;
         const Eigen::Index m = m_omega.size(), k = theta.size() / anglesPerElement();
         const Eigen::Index cols = k + 1 + (m_addCap ? 1 : 0) + (m_addInd ? 1 : 0);
-        Design a = Design::Zero(2 * m, cols);
-        Slopes slope(2 * m, theta.size());
+        Design& a = e.design;
+        a = Design::Zero(2 * m, cols);
+        Slopes& slope = e.slope;
+        slope.resize(2 * m, theta.size());
         for (Eigen::Index j = 0; j < k; ++j) {
             const double n = m_depressed ? theta[k + j] : 1.0;
             // (j w tau)^n = (w tau)^n (cos(n pi / 2) + j sin(n pi / 2)); for an RC element j w tau.
@@ -214,7 +220,8 @@ public:
                 a(m + i, c) = InductiveTerm(KKModel::Impedance, m_omega[i], m_weight[i]);
         }
         // Columns to a unit norm, so that the rank threshold means the same for all of them.
-        Unknowns norms = a.colwise().norm().transpose();
+        Unknowns& norms = e.norms;
+        norms = a.colwise().norm().transpose();
         for (Eigen::Index j = 0; j < a.cols(); ++j)
             if (norms[j] > 0.0) a.col(j) /= norms[j];
         // A pivoted factorisation of values that are not all finite reads out of its bounds.
@@ -224,37 +231,48 @@ public:
         }
         // Plain Householder QR where the columns are independent, which they are but where two
         // time constants meet; pivoted there, so that the pair counts as one element.
-        const Eigen::HouseholderQR<Design> plain(a);
-        const auto diagonal = plain.matrixQR().diagonal().cwiseAbs();
-        const bool independent = diagonal.minCoeff() > 1e-10 * diagonal.maxCoeff();
-        Eigen::ColPivHouseholderQR<Design> pivoted;
-        if (!independent) pivoted.setThreshold(1e-12).compute(a);
-        const Unknowns amplitudes = independent ? Unknowns(plain.solve(m_target)) : Unknowns(pivoted.solve(m_target));
-        e.residual = m_target - a * amplitudes;
+        e.plain.compute(a);
+        const auto diagonal = e.plain.matrixQR().diagonal().cwiseAbs();
+        e.independent = diagonal.minCoeff() > 1e-10 * diagonal.maxCoeff();
+        if (!e.independent) e.pivoted.setThreshold(1e-12).compute(a);
+        e.amplitudes = e.independent ? Unknowns(e.plain.solve(m_target)) : Unknowns(e.pivoted.solve(m_target));
+        e.residual = m_target - a * e.amplitudes;
         e.squares = e.residual.squaredNorm();
-        if (e.keepDesign) e.design = a;
         if (!std::isfinite(e.squares)) {
             e.squares = INFINITY;
             return;
         }
-        if (!derivatives) return;
-        for (Eigen::Index j = 0; j < theta.size(); ++j) {
+        if (derivatives) derive(e);
+    }
+
+    // The derivatives of the evaluation `e`, from its own factorisation; once for each
+    // evaluation, as the moved columns are scaled by the amplitudes in place.
+    void derive(Evaluation& e) const
+    {
+        Slopes& slope = e.slope;
+        const Eigen::Index k = slope.cols() / anglesPerElement();
+        for (Eigen::Index j = 0; j < slope.cols(); ++j) {
             const Eigen::Index element = j % k;
-            slope.col(j) *= amplitudes[element] / (norms[element] > 0.0 ? norms[element] : 1.0);
+            slope.col(j) *= e.amplitudes[element] / (e.norms[element] > 0.0 ? e.norms[element] : 1.0);
         }
-        e.jacobian = independent ? Slopes(a * plain.solve(slope) - slope) : Slopes(a * pivoted.solve(slope) - slope);
+        const Design& a = e.design;
+        e.jacobian =
+            e.independent ? Slopes(a * e.plain.solve(slope) - slope) : Slopes(a * e.pivoted.solve(slope) - slope);
     }
 
     // Levenberg-Marquardt from `theta`, which it leaves at the best point found.
     double minimise(Angles& theta) const
     {
-        Evaluation at, trial;
-        evaluate(theta, true, at);
+        // Two evaluations held in place and swapped by pointer: swapping the objects would copy
+        // their fixed-size buffers at every step taken.
+        Evaluation first, second;
+        Evaluation *at = &first, *trial = &second;
+        evaluate(theta, true, *at);
         double damping = 1e-3;
         const double lowest = m_low - (MoveMargin - StartMargin), highest = m_high + (MoveMargin - StartMargin);
-        for (int iteration = 0; iteration < MostIterations && std::isfinite(at.squares); ++iteration) {
-            const Square normal = at.jacobian.transpose() * at.jacobian;
-            const Angles gradient = at.jacobian.transpose() * at.residual;
+        for (int iteration = 0; iteration < MostIterations && std::isfinite(at->squares); ++iteration) {
+            const Square normal = at->jacobian.transpose() * at->jacobian;
+            const Angles gradient = at->jacobian.transpose() * at->residual;
             bool improved = false;
             while (damping < 1e12) {
                 Square damped = normal;
@@ -263,23 +281,24 @@ public:
                 const Eigen::Index k = next.size() / anglesPerElement();
                 for (Eigen::Index j = 0; j < k; ++j) next[j] = std::clamp(next[j], lowest, highest);
                 for (Eigen::Index j = k; j < next.size(); ++j) next[j] = std::clamp(next[j], LeastExponent, 1.0);
-                // Most steps are taken: their derivatives come with the same factorisation.
-                evaluate(next, true, trial);
-                if (trial.squares < at.squares) {
-                    const double gain = at.squares - trial.squares;
+                // Nearly half the trials are refused: the derivatives follow only for a step taken.
+                evaluate(next, false, *trial);
+                if (trial->squares < at->squares) {
+                    derive(*trial);
+                    const double gain = at->squares - trial->squares;
                     const double step = (next - theta).lpNorm<Eigen::Infinity>();
                     theta = next;
                     std::swap(at, trial);
                     damping = std::max(damping * 0.3, 1e-12);
                     improved = true;
-                    if (gain <= 1e-4 * at.squares || step < 1e-6) return at.squares;
+                    if (gain <= 1e-4 * at->squares || step < 1e-6) return at->squares;
                     break;
                 }
                 damping *= 4.0;
             }
             if (!improved) break;
         }
-        return at.squares;
+        return at->squares;
     }
 
 private:
