@@ -17,6 +17,7 @@
 #include "dialogs/TransformSettingsForm.h"
 #include "engine/ReadSpectra.h"
 #include "engine/RunTest.h"
+#include "engine/StateOfSpectrum.h"
 #include "statistics/KKTestRun.h"
 
 namespace {
@@ -38,15 +39,7 @@ void applyTestSettings(norvane::SharedState& s, std::size_t size)
 void engineRound(const norvane::SharedState& s, std::string_view bytes, std::size_t size)
 {
     using namespace norvane;
-    engine::GenericLayout layout;
-    const TSystemSettings& t = s.SystemSettings;
-    layout.headerLines = t.HeaderLines;
-    layout.hasPointCount = t.HasPointCount;
-    layout.hasColumnHeading = t.HasColumnHeading;
-    layout.columns = static_cast<engine::Representation>(t.FileFormat);
-    layout.weights = static_cast<engine::WeightColumns>(t.WeightMode);
-    layout.spaceDelimited = t.SpaceDelimited;
-    const auto read = engine::ReadSpectraBytes(bytes, "/fuzz/input.dat", layout);
+    const auto read = engine::ReadSpectraBytes(bytes, "/fuzz/input.dat", engine::LayoutOf(s.SystemSettings));
     if (!read) return;
     engine::TestOptions options;
     options.test = static_cast<TKKTransformKind>(size % 3);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <numeric>
 
 #include "cli/SpectrumDetail.h"
@@ -16,8 +15,6 @@
 namespace norvane::cli {
 
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::vector<std::size_t> seriesOrder(const std::vector<std::optional<std::int64_t>>& times, std::size_t count,
                                      SeriesOrder order)
@@ -35,38 +32,35 @@ std::vector<std::size_t> seriesOrder(const std::vector<std::optional<std::int64_
     return indexes;
 }
 
-SeriesRow rowOf(const std::vector<FileReport>& reports, const std::vector<std::optional<std::int64_t>>& times,
-                std::size_t index)
-{
-    const FileReport& r = reports[index];
-    SeriesRow row;
-    row.report = index;
-    if (index < times.size()) row.time = times[index];
-    row.tested = r.ok && r.detail != nullptr && r.detail->result != nullptr;
-    row.verdict = row.tested ? r.summary.verdict : TVerdict::vdNone;
-    row.passes = row.tested && row.verdict == TVerdict::vdPass;
-    row.chiSq = row.tested ? r.chiSq : kNaN;
-    row.noisePct = row.tested ? r.summary.noisePct : kNaN;
-    row.r0 = row.tested ? r.detail->result->r0 : kNaN;
-    row.sumRc = row.tested ? r.detail->result->sumRc : kNaN;
-    row.changeFirstPct = kNaN;
-    row.changePreviousPct = kNaN;
-    return row;
-}
-
-// Fills the changes against the first and the previous tested spectrum, and the flags.
-void compare(std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports)
+// The rows in series order: each spectrum's figures, changes and flag from the series analysis.
+std::vector<SeriesRow> analyse(const std::vector<FileReport>& reports,
+                               const std::vector<std::optional<std::int64_t>>& times,
+                               const std::vector<std::size_t>& order)
 {
     std::vector<const engine::TestResult*> results;
-    for (const SeriesRow& row : rows)
-        results.push_back(row.tested ? reports[row.report].detail->result.get() : nullptr);
-    const std::vector<engine::SeriesEntry> entries = engine::AnalyseSeries(results);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        rows[i].changeFirstPct = entries[i].changeFirstPct;
-        rows[i].changePreviousPct = entries[i].changePreviousPct;
-        rows[i].flag = entries[i].flag;
-        rows[i].flagged = entries[i].flag != engine::SeriesFlagKind::none;
+    for (const std::size_t index : order) {
+        const FileReport& r = reports[index];
+        results.push_back(r.ok && r.detail != nullptr ? r.detail->result.get() : nullptr);
     }
+    const std::vector<engine::SeriesEntry> entries = engine::AnalyseSeries(results);
+    std::vector<SeriesRow> rows;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        SeriesRow row;
+        static_cast<engine::SeriesEntry&>(row) = entries[i];
+        // The figures of the spectrum's own test as its line in the table gives them.
+        const FileReport& r = reports[order[i]];
+        if (row.tested) {
+            row.chiSq = r.chiSq;
+            row.noisePct = r.summary.noisePct;
+            row.verdict = r.summary.verdict;
+        }
+        row.report = order[i];
+        if (order[i] < times.size()) row.time = times[order[i]];
+        row.passes = row.tested && row.verdict == TVerdict::vdPass;
+        row.flagged = row.flag != engine::SeriesFlagKind::none;
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 // A text cell: valid UTF-8, quoted where it holds a separator, a quote or a line end, and kept
@@ -123,10 +117,7 @@ std::vector<std::optional<std::int64_t>> FileTimes(const std::vector<FileReport>
 std::vector<SeriesRow> BuildSeries(const std::vector<FileReport>& reports,
                                    const std::vector<std::optional<std::int64_t>>& times, SeriesOrder order)
 {
-    std::vector<SeriesRow> rows;
-    for (std::size_t index : seriesOrder(times, reports.size(), order)) rows.push_back(rowOf(reports, times, index));
-    compare(rows, reports);
-    return rows;
+    return analyse(reports, times, seriesOrder(times, reports.size(), order));
 }
 
 std::string SeriesCsv(const std::vector<SeriesRow>& rows, const std::vector<FileReport>& reports)

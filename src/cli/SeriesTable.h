@@ -14,26 +14,16 @@
 
 namespace norvane::cli {
 
-struct SeriesRow {
+/// One spectrum of the series as the engine's series analysis gives it (its own test's figures,
+/// the changes and the flag), with where it stands in the batch.
+struct SeriesRow : engine::SeriesEntry {
     /// Index of the spectrum's report in the batch (input order).
     std::size_t report = 0;
     /// File time in seconds since 1970 (UTC), when known.
     std::optional<std::int64_t> time;
-    bool tested = false;
     /// Whether the spectrum passes its own test (verdict pass).
     bool passes = false;
-    double chiSq = 0.0;
-    /// The noise estimate, in percent of |Z|, and the verdict of the spectrum's own test.
-    double noisePct = 0.0;
-    TVerdict verdict = TVerdict::vdNone;
-    double r0 = 0.0;
-    double sumRc = 0.0;
-    /// Relative change (RelativeChange) against the first and the previous tested spectrum, in
-    /// percent; not a number for the first and for refused spectra.
-    double changeFirstPct = 0.0;
-    double changePreviousPct = 0.0;
-    /// A step or a drift (FlagSeries), whatever the spectrum's own verdict; `flagged` is set for both.
-    engine::SeriesFlagKind flag = engine::SeriesFlagKind::none;
+    /// A step or a drift was flagged.
     bool flagged = false;
 };
 

@@ -17,7 +17,9 @@ std::string noValues(const std::string& file)
     return "settings file " + file + " holds no values (empty, zero bytes or UTF-16 text); using the first-run values";
 }
 
-GenericLayout layoutOf(const TSystemSettings& s)
+}  // namespace
+
+GenericLayout LayoutOf(const TSystemSettings& s)
 {
     GenericLayout l;
     l.headerLines = s.HeaderLines;
@@ -29,8 +31,6 @@ GenericLayout layoutOf(const TSystemSettings& s)
     l.geomCap = s.GeomCap;
     return l;
 }
-
-}  // namespace
 
 TSystemSettings SettingsOf(const GenericLayout& l)
 {
@@ -73,7 +73,7 @@ LoadedLayout LoadGenericLayout(const std::optional<std::string>& settingsFile, c
         } else if (!ReadSystemFile(*settingsFile, settings)) {
             loaded.error = "cannot read settings file " + *settingsFile;
         }
-        loaded.layout = layoutOf(settings);
+        loaded.layout = LayoutOf(settings);
         return loaded;
     }
     const std::string file = SettingsFileFor(workingDir, environment);
@@ -84,7 +84,7 @@ LoadedLayout LoadGenericLayout(const std::optional<std::string>& settingsFile, c
         else if (!ReadSystemFile(file, settings))
             loaded.warning = "settings file " + file + " broke off; using the values read up to there";
     }
-    loaded.layout = layoutOf(settings);
+    loaded.layout = LayoutOf(settings);
     return loaded;
 }
 

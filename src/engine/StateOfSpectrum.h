@@ -13,6 +13,8 @@ namespace norvane::engine {
 
 /// The settings record of a layout; the folders stay empty.
 [[nodiscard]] TSystemSettings SettingsOf(const GenericLayout& layout);
+/// The generic layout a settings record describes.
+[[nodiscard]] GenericLayout LayoutOf(const TSystemSettings& settings);
 
 /// A state holding the spectrum (its points in ascending frequency, as the test ordered them)
 /// and the finished test of `result` on it, as the desktop holds them after "Do K-K transform":
