@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "solvers/DesignProducts.h"
 #include "solvers/LeastSquaresKernels.h"
 #include "solvers/RefinedLeastSquares.h"
 
@@ -166,13 +167,32 @@ void NormalFactor::solve(Eigen::VectorXd& x) const
     x = m_scale.cwiseProduct(x);
 }
 
+namespace {
+
+// g = a^T v.
+void transposeTimes(const WeightedProblem& problem, const Eigen::VectorXd& v, Eigen::VectorXd& g)
+{
+    g.resize(problem.a.cols());
+    DesignTransposeTimes(problem.a.data(), static_cast<int>(problem.a.rows()), static_cast<int>(problem.a.cols()),
+                         v.data(), g.data());
+}
+
+// The gradient of the weighted residuals, a^T W (target - fitted).
+Eigen::VectorXd weightedGradient(const WeightedProblem& problem, const Eigen::VectorXd& fitted)
+{
+    const Eigen::VectorXd weighted = problem.weight.cwiseProduct(problem.target - fitted);
+    Eigen::VectorXd gradient;
+    transposeTimes(problem, weighted, gradient);
+    return gradient;
+}
+
+}  // namespace
+
 RefinementStep ComputeRefinementStep(const WeightedProblem& problem, const Eigen::VectorXd& fitted,
                                      const NormalFactor& factor)
 {
     RefinementStep step;
-    const Eigen::VectorXd weighted = problem.weight.cwiseProduct(problem.target - fitted);
-    Eigen::VectorXd gradient(problem.a.cols());
-    gradient.noalias() = problem.a.transpose() * weighted;
+    const Eigen::VectorXd gradient = weightedGradient(problem, fitted);
     step.change = gradient;
     factor.solve(step.change);
     step.reduction = gradient.dot(step.change);
@@ -186,9 +206,7 @@ RefinementStep ComputePreconditionedStep(const WeightedProblem& problem, const E
     constexpr int MaxIterations = 12;
     constexpr double ResidualFall = 1e-4;
     RefinementStep step;
-    const Eigen::VectorXd weighted = problem.weight.cwiseProduct(problem.target - fitted);
-    Eigen::VectorXd gradient(problem.a.cols());
-    gradient.noalias() = problem.a.transpose() * weighted;
+    const Eigen::VectorXd gradient = weightedGradient(problem, fitted);
     step.change = Eigen::VectorXd::Zero(gradient.size());
     Eigen::VectorXd residual = gradient, z = gradient;
     factor.solve(z);
@@ -197,9 +215,10 @@ RefinementStep ComputePreconditionedStep(const WeightedProblem& problem, const E
     double rz = residual.dot(z);
     const double target = rz * ResidualFall * ResidualFall;
     for (int i = 0; i < MaxIterations && rz > target; ++i) {
-        image.noalias() = problem.a * direction;
+        image.setZero();
+        AddDesignProduct(problem, direction, image);
         image = problem.weight.cwiseProduct(image);
-        product.noalias() = problem.a.transpose() * image;
+        transposeTimes(problem, image, product);
         const double curvature = direction.dot(product);
         if (!(curvature > 0.0)) break;
         const double alpha = rz / curvature;
@@ -218,7 +237,8 @@ RefinementStep ComputePreconditionedStep(const WeightedProblem& problem, const E
 
 void AddDesignProduct(const WeightedProblem& problem, const Eigen::VectorXd& x, Eigen::VectorXd& y)
 {
-    y.noalias() += problem.a * x;
+    AddDesignTimes(problem.a.data(), static_cast<int>(problem.a.rows()), static_cast<int>(problem.a.cols()), x.data(),
+                   y.data());
 }
 
 }  // namespace norvane
