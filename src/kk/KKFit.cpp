@@ -237,16 +237,17 @@ Shift boundedShift(const FitRequest& r, const ShiftScale& scale, double reductio
 }
 
 // How far the step would move the model in `out`. The impedance model is judged from the bound
-// when that settles it, else, as the admittance model always is, from the moved model values.
+// when that settles it, else, as the admittance model always is, from the moved model values
+// (left in `moved`; empty where the bound settled it).
 Shift stepShift(const DataView& s, const FitRequest& r, const WeightedProblem& design, const FitOutcome& out,
-                const Eigen::VectorXd& model, const RefinementStep& step)
+                const Eigen::VectorXd& model, const RefinementStep& step, Eigen::VectorXd& moved)
 {
     const ShiftScale scale = shiftScale(s, r, out);
     if (r.model == KKModel::Impedance) {
         const Shift bound = boundedShift(r, scale, step.reduction);
         if (bound.within(tol::TrustedShift)) return bound;
     }
-    Eigen::VectorXd moved = model;
+    moved = model;
     AddDesignProduct(design, step.change, moved);
     return shiftTo(s, r, out, scale, moved);
 }
@@ -265,7 +266,9 @@ bool oneStepDecides(const DataView& s, const FitRequest& r, const WeightedProble
     condition = std::max(condition, factor.conditionBound());
     if (!factor.ok() || !(condition <= tol::TrustedCondition)) return false;
     const RefinementStep step = ComputeRefinementStep(design, model, factor);
-    const Shift shift = stepShift(s, r, design, out, model, step);
+    // The moved model values, where the shift was measured from them.
+    Eigen::VectorXd moved;
+    const Shift shift = stepShift(s, r, design, out, model, step, moved);
     if (shift.within(tol::TrustedShift)) return true;
     // The step's own error is about its size times the factor's relative accuracy, and the
     // chi-square's the square of that.
@@ -274,8 +277,13 @@ bool oneStepDecides(const DataView& s, const FitRequest& r, const WeightedProble
         return false;
     auto mended = std::make_unique<FitOutcome>(out);
     for (int k = 1; k <= r.parameters(); ++k) mended->solution[k] += step.change[k - 1];
-    evaluate(r, design, *mended);
-    const Eigen::VectorXd mendedModel = linearModel(r, *mended);
+    if (moved.size() == 0) {
+        moved = model;
+        AddDesignProduct(design, step.change, moved);
+    }
+    const int count = r.last - r.first + 1;
+    for (int p = 0; p < count; ++p) mended->re[p] = moved[p], mended->im[p] = moved[count + p];
+    const Eigen::VectorXd& mendedModel = moved;
     // A mended solution must fit no worse than the one it mends: the least-squares solution
     // fits best of all.
     const double before = weightedSquares(design, model);
@@ -350,7 +358,8 @@ bool solvedBySweeps(const DataView& s, const FitRequest& r, const WeightedProble
         finish(s, r, out);
         const RefinementStep step = ComputePreconditionedStep(design, model, factor);
         if (!step.converged) return false;
-        const Shift shift = stepShift(s, r, design, out, model, step);
+        Eigen::VectorXd moved;
+        const Shift shift = stepShift(s, r, design, out, model, step, moved);
         const bool contracted = shift.model <= MaxSweepContraction * previous;
         if (sweep > 0 && !contracted) return false;
         if (shift.within(SweptShift)) return true;

@@ -14,28 +14,30 @@ namespace norvane {
 
 namespace {
 
-// Rows of y kept in registers at once: four vectors, whose sums run side by side.
+// Rows of y kept in registers at once: eight vectors, whose sums run side by side.
 template <class L>
 NORVANE_KK_INLINE void addTimes(const double* a, int rows, int cols, const double* x, double* y)
 {
     using D = typename L::D;
-    constexpr int Chunk = 4 * L::W;
+    constexpr int Vectors = 8;
+    constexpr int Chunk = Vectors * L::W;
     const auto stride = static_cast<std::size_t>(rows);
     int i = 0;
     for (; i + Chunk <= rows; i += Chunk) {
-        D s0, s1, s2, s3, c;
-        lanes::load<L>(s0, y + i), lanes::load<L>(s1, y + i + L::W);
-        lanes::load<L>(s2, y + i + 2 * L::W), lanes::load<L>(s3, y + i + 3 * L::W);
+        D sum[Vectors], c;
+        for (int v = 0; v < Vectors; ++v) lanes::load<L>(sum[v], y + i + v * L::W);
         for (int j = 0; j < cols; ++j) {
             const double* col = a + stride * j + i;
             const double xj = x[j];
-            lanes::load<L>(c, col), s0 += c * xj;
-            lanes::load<L>(c, col + L::W), s1 += c * xj;
-            lanes::load<L>(c, col + 2 * L::W), s2 += c * xj;
-            lanes::load<L>(c, col + 3 * L::W), s3 += c * xj;
+            for (int v = 0; v < Vectors; ++v) lanes::load<L>(c, col + v * L::W), sum[v] += c * xj;
         }
-        lanes::store<L>(y + i, s0), lanes::store<L>(y + i + L::W, s1);
-        lanes::store<L>(y + i + 2 * L::W, s2), lanes::store<L>(y + i + 3 * L::W, s3);
+        for (int v = 0; v < Vectors; ++v) lanes::store<L>(y + i + v * L::W, sum[v]);
+    }
+    for (; i + L::W <= rows; i += L::W) {
+        D sum, c;
+        lanes::load<L>(sum, y + i);
+        for (int j = 0; j < cols; ++j) lanes::load<L>(c, a + stride * j + i), sum += c * x[j];
+        lanes::store<L>(y + i, sum);
     }
     for (; i < rows; ++i) {
         double s = y[i];
