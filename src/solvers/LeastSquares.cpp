@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "solvers/CholeskyKernels.h"
 #include "solvers/DesignProducts.h"
 #include "solvers/LeastSquaresKernels.h"
 #include "solvers/RefinedLeastSquares.h"
@@ -93,10 +94,10 @@ NormalFactor::NormalFactor(const TFitMatrix& a, int n) : m_scale(n), m_condition
     using Block = Eigen::Map<const Eigen::MatrixXd, 0, Eigen::OuterStride<>>;
     const Block block(a[1].data(), n, n, Eigen::OuterStride<>(MaxFitParams));
     m_factor = m_scale.asDiagonal() * block * m_scale.asDiagonal();
-    // The unblocked factorisation: at these sizes the blocked one spends more on its blocks than
-    // on the arithmetic. It returns the first column at which the block is not positive
-    // definite, or -1.
-    if (Eigen::internal::llt_inplace<double, Eigen::Lower>::unblocked(m_factor) >= 0) return;
+    // By columns on the kernel paths: at these sizes Eigen's factorisations spend more on their
+    // blocks and calls than on the arithmetic. False at the first column at which the block is
+    // not positive definite.
+    if (!FactorCholesky(m_factor.data(), n, n)) return;
     findCondition();
 }
 
@@ -139,7 +140,10 @@ NormalFactor::NormalFactor(const TFitMatrix& eliminated, int n, const Eliminatio
 
 void NormalFactor::findCondition()
 {
+    // The solve reads L^T from the strict upper triangle.
     const auto n = m_factor.rows();
+    for (Eigen::Index j = 1; j < n; ++j)
+        for (Eigen::Index i = 0; i < j; ++i) m_factor(i, j) = m_factor(j, i);
     if (n > 0) {
         const Eigen::VectorXd diagonal = m_factor.diagonal().cwiseAbs();
         if (!(diagonal.minCoeff() > 0.0) || !diagonal.allFinite()) return;
@@ -153,16 +157,15 @@ void NormalFactor::findCondition()
 
 void NormalFactor::solve(Eigen::VectorXd& x) const
 {
+    const auto n = static_cast<int>(m_factor.rows());
     x = m_scale.cwiseProduct(x);
     if (m_permuted) {
         Eigen::Matrix<double, Eigen::Dynamic, 1, 0, MaxFitParams, 1> y(x.size());
         for (Eigen::Index k = 0; k < x.size(); ++k) y[k] = x[m_order[k]];
-        m_factor.triangularView<Eigen::Lower>().solveInPlace(y);
-        m_factor.triangularView<Eigen::Lower>().adjoint().solveInPlace(y);
+        SolveCholesky(m_factor.data(), n, n, y.data());
         for (Eigen::Index k = 0; k < x.size(); ++k) x[m_order[k]] = y[k];
     } else {
-        m_factor.triangularView<Eigen::Lower>().solveInPlace(x);
-        m_factor.triangularView<Eigen::Lower>().adjoint().solveInPlace(x);
+        SolveCholesky(m_factor.data(), n, n, x.data());
     }
     x = m_scale.cwiseProduct(x);
 }
