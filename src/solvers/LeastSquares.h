@@ -73,9 +73,10 @@ struct LeastSquaresSolution {
 [[nodiscard]] LeastSquaresSolution SolveExtendedLeastSquares(const WeightedProblem& problem);
 
 /// The Cholesky factor (FactorCholesky, by columns) of the symmetric leading n x n block of a
-/// normal matrix scaled to a unit diagonal (D L L^T D, D = sqrt(diag a)). The scaling removes what the units
-/// of the unknowns contribute, so the factor fails only when the block is numerically not
-/// positive definite (scaled condition beyond about 1e16). Cost: about n^3 / 6 multiply-adds.
+/// normal matrix scaled to a unit diagonal (D L L^T D, D = sqrt(diag a)). The scaling removes
+/// what the units of the unknowns contribute, so the factor fails only when the block is
+/// numerically not positive definite (scaled condition beyond about 1e16). Cost: about n^3 / 6
+/// multiply-adds.
 class NormalFactor {
 public:
     NormalFactor(const TFitMatrix& a, int n);
