@@ -12,8 +12,9 @@
 namespace norvane {
 namespace {
 
-/// A smooth spectrum of `points` points over seven decades with unit-scale weights.
-std::unique_ptr<SharedState> Spectrum(int points)
+/// A smooth spectrum of `points` points over seven decades with unit-scale weights, the same on
+/// both parts or (`equal` false) half as much on the imaginary part.
+std::unique_ptr<SharedState> Spectrum(int points, bool equal)
 {
     auto s = std::make_unique<SharedState>();
     s->NumPoints = static_cast<std::uint16_t>(points);
@@ -22,12 +23,14 @@ std::unique_ptr<SharedState> Spectrum(int points)
         s->FreqData[p] = f;
         s->ZReData[p] = 20.0 + 1.0 / (1.0 + f);
         s->ZImData[p] = -f / (1.0 + f * f);
-        s->WeightRe[p] = s->WeightIm[p] = 1.0 / 400.0;
+        s->WeightRe[p] = 1.0 / 400.0;
+        s->WeightIm[p] = equal ? 1.0 / 400.0 : 1.0 / 800.0;
     }
     return s;
 }
 
-// Arguments: points, time constants, the path (KernelPath's value).
+// Arguments: points, time constants, the path (KernelPath's value), and whether both parts of
+// each point weigh alike (the sums per term) or not (the products of every pair of terms).
 void BM_Accumulate(benchmark::State& state)
 {
     const int points = static_cast<int>(state.range(0)), m = static_cast<int>(state.range(1));
@@ -36,7 +39,7 @@ void BM_Accumulate(benchmark::State& state)
         state.SkipWithError("path not available");
         return;
     }
-    auto s = Spectrum(points);
+    auto s = Spectrum(points, state.range(3) != 0);
     TFitVector tau;
     SetTauValues(s->FreqData, 1, static_cast<std::uint16_t>(points), static_cast<std::uint16_t>(m), tau);
     auto a = std::make_unique<TFitMatrix>();
@@ -48,12 +51,17 @@ void BM_Accumulate(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_Accumulate)
-    ->Args({800, 43, static_cast<int>(KernelPath::Portable)})
-    ->Args({800, 43, static_cast<int>(KernelPath::Avx2)})
-    ->Args({800, 43, static_cast<int>(KernelPath::Avx512)})
-    ->Args({200, 55, static_cast<int>(KernelPath::Avx512)})
-    ->Unit(benchmark::kMicrosecond);
+void AccumulateSizes(benchmark::internal::Benchmark* b)
+{
+    for (const int equal : {0, 1}) {
+        for (const KernelPath path : {KernelPath::Portable, KernelPath::Avx2, KernelPath::Avx512})
+            b->Args({800, 43, static_cast<int>(path), equal});
+        b->Args({200, 55, static_cast<int>(KernelPath::Avx512), equal});
+    }
+    b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Accumulate)->Apply(AccumulateSizes);
 
 // The product alone, on a design of 2 points rows and m + 3 columns already formed.
 void BM_EigenRankUpdate(benchmark::State& state)

@@ -109,6 +109,7 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   # compiler must not do.
   set_source_files_properties(${PROJECT_SOURCE_DIR}/src/kk/NormalEquations.cpp
     ${PROJECT_SOURCE_DIR}/src/kk/ModelValues.cpp ${PROJECT_SOURCE_DIR}/src/solvers/GaussJordan.cpp
+    ${PROJECT_SOURCE_DIR}/src/solvers/DesignProducts.cpp ${PROJECT_SOURCE_DIR}/src/solvers/CholeskyKernels.cpp
     PROPERTIES COMPILE_OPTIONS "-ffp-contract=off")
 endif()
 

@@ -98,6 +98,17 @@ void evaluate(const DataView& s, const FitRequest& r, FitOutcome& out)
     AddRcTerms(r.model, f, count, b.data(), out.tau.data(), m, out.re.data(), out.im.data());
 }
 
+// The same model values as the design's products with the solution, in the design's order of
+// columns: where the design is at hand, a product costs far less than forming the terms again.
+void evaluate(const FitRequest& r, const WeightedProblem& design, FitOutcome& out)
+{
+    const int count = r.last - r.first + 1;
+    const Eigen::VectorXd x = Eigen::Map<const Eigen::VectorXd>(out.solution.data(), r.parameters());
+    Eigen::VectorXd model = Eigen::VectorXd::Zero(2 * count);
+    AddDesignProduct(design, x, model);
+    for (int p = 0; p < count; ++p) out.re[p] = model[p], out.im[p] = model[count + p];
+}
+
 void chiSquare(const DataView& s, const FitRequest& r, FitOutcome& out)
 {
     double sum = 0.0;
@@ -226,16 +237,17 @@ Shift boundedShift(const FitRequest& r, const ShiftScale& scale, double reductio
 }
 
 // How far the step would move the model in `out`. The impedance model is judged from the bound
-// when that settles it, else, as the admittance model always is, from the moved model values.
+// when that settles it, else, as the admittance model always is, from the moved model values
+// (left in `moved`; empty where the bound settled it).
 Shift stepShift(const DataView& s, const FitRequest& r, const WeightedProblem& design, const FitOutcome& out,
-                const Eigen::VectorXd& model, const RefinementStep& step)
+                const Eigen::VectorXd& model, const RefinementStep& step, Eigen::VectorXd& moved)
 {
     const ShiftScale scale = shiftScale(s, r, out);
     if (r.model == KKModel::Impedance) {
         const Shift bound = boundedShift(r, scale, step.reduction);
         if (bound.within(tol::TrustedShift)) return bound;
     }
-    Eigen::VectorXd moved = model;
+    moved = model;
     AddDesignProduct(design, step.change, moved);
     return shiftTo(s, r, out, scale, moved);
 }
@@ -254,7 +266,9 @@ bool oneStepDecides(const DataView& s, const FitRequest& r, const WeightedProble
     condition = std::max(condition, factor.conditionBound());
     if (!factor.ok() || !(condition <= tol::TrustedCondition)) return false;
     const RefinementStep step = ComputeRefinementStep(design, model, factor);
-    const Shift shift = stepShift(s, r, design, out, model, step);
+    // The moved model values, where the shift was measured from them.
+    Eigen::VectorXd moved;
+    const Shift shift = stepShift(s, r, design, out, model, step, moved);
     if (shift.within(tol::TrustedShift)) return true;
     // The step's own error is about its size times the factor's relative accuracy, and the
     // chi-square's the square of that.
@@ -263,8 +277,13 @@ bool oneStepDecides(const DataView& s, const FitRequest& r, const WeightedProble
         return false;
     auto mended = std::make_unique<FitOutcome>(out);
     for (int k = 1; k <= r.parameters(); ++k) mended->solution[k] += step.change[k - 1];
-    evaluate(s, r, *mended);
-    const Eigen::VectorXd mendedModel = linearModel(r, *mended);
+    if (moved.size() == 0) {
+        moved = model;
+        AddDesignProduct(design, step.change, moved);
+    }
+    const int count = r.last - r.first + 1;
+    for (int p = 0; p < count; ++p) mended->re[p] = moved[p], mended->im[p] = moved[count + p];
+    const Eigen::VectorXd& mendedModel = moved;
     // A mended solution must fit no worse than the one it mends: the least-squares solution
     // fits best of all.
     const double before = weightedSquares(design, model);
@@ -334,12 +353,13 @@ bool solvedBySweeps(const DataView& s, const FitRequest& r, const WeightedProble
     double previous = HUGE_VAL;
     for (int sweep = 0; sweep < MaxDenseSweeps; ++sweep) {
         for (int k = 0; k < n; ++k) out.solution[k + 1] = x[k];
-        evaluate(s, r, out);
+        evaluate(r, design, out);
         const Eigen::VectorXd model = linearModel(r, out);
         finish(s, r, out);
         const RefinementStep step = ComputePreconditionedStep(design, model, factor);
         if (!step.converged) return false;
-        const Shift shift = stepShift(s, r, design, out, model, step);
+        Eigen::VectorXd moved;
+        const Shift shift = stepShift(s, r, design, out, model, step, moved);
         const bool contracted = shift.model <= MaxSweepContraction * previous;
         if (sweep > 0 && !contracted) return false;
         if (shift.within(SweptShift)) return true;
@@ -380,7 +400,10 @@ FitStatus fitComplex(const DataView& s, const FitRequest& r, FitOutcome& out)
             solved != FitStatus::Fitted)
             return solved;
     }
-    evaluate(s, r, out);
+    if (design)
+        evaluate(r, *design, out);
+    else
+        evaluate(s, r, out);
     const Eigen::VectorXd model = linearModel(r, out);
     finish(s, r, out);
     if (!r.checked) return FitStatus::Fitted;
@@ -508,8 +531,8 @@ bool anyExcluded(const DataView& s, const FitRequest& r)
 
 // Excluded points take no part in the fit: the included points of first..last are fitted as one
 // contiguous selection of a copy (so the time constants span the included points), and the model
-// is then evaluated at every point of the selection, so that excluded points still show it. The
-// chi-square is the mean over the included points.
+// is then evaluated at the excluded points, so that they still show it. The chi-square is the
+// fit's, the mean over the included points.
 void computeWithExclusions(const DataView& s, const FitRequest& r, FitOutcome& full)
 {
     auto kept = std::make_unique<SharedState>();
@@ -532,16 +555,16 @@ void computeWithExclusions(const DataView& s, const FitRequest& r, FitOutcome& f
     inner.last = n;
     ComputeKKFit(*kept, inner, full);
     if (full.status != FitStatus::Fitted) return;
+    // The included points keep the fit's own model values (and so its chi-square); only the
+    // excluded ones are evaluated anew.
+    const std::vector<double> fitRe(full.re.begin(), full.re.begin() + n), fitIm(full.im.begin(), full.im.begin() + n);
     evaluate(s, r, full);
     if (r.model == KKModel::Admittance) toImpedance(r, full);
-    double sum = 0.0;
-    for (int p = r.first; p <= r.last; ++p) {
+    for (int p = r.first, q = 0; p <= r.last; ++p) {
         if (s.Excluded[p] != 0) continue;
-        const double dRe = s.ZReData[p] - full.re[p - r.first];
-        const double dIm = s.ZImData[p] - full.im[p - r.first];
-        sum += s.WeightRe[p] * dRe * dRe + s.WeightIm[p] * dIm * dIm;
+        full.re[p - r.first] = fitRe[q];
+        full.im[p - r.first] = fitIm[q++];
     }
-    full.chiSq = sum / n;
     if (!allFinite(r, full)) full.status = FitStatus::NotFinite;
 }
 

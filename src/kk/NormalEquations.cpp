@@ -92,14 +92,15 @@ NORVANE_KK_INLINE void fillTerms(KKModel model, const DataView& s, int p, const 
 // The block's RC terms at its `points` points kept for the points from index `point` (from 0)
 // of the `count` points of the selection on, in the design's columns: column by column, so that
 // each column's values of the block are written one after the other.
-NORVANE_KK_INLINE void keepTerms(const TermBlock& blk, int points, int m, double* terms, int point, int count)
+NORVANE_KK_INLINE void keepTerms(const double (*u)[MaxFitParams], const double (*v)[MaxFitParams], int points, int m,
+                                 double* terms, int point, int count)
 {
     if (terms == nullptr) return;
     const std::size_t rows = 2 * static_cast<std::size_t>(count);
     for (int k = 0; k < m; ++k) {
         double* re = terms + rows * static_cast<std::size_t>(k) + point;
         double* im = re + count;
-        for (int r = 0; r < points; ++r) re[r] = blk.u[r][k], im[r] = blk.v[r][k];
+        for (int r = 0; r < points; ++r) re[r] = u[r][k], im[r] = v[r][k];
     }
 }
 
@@ -109,6 +110,157 @@ void fillPairs(TermBlock& blk, int row, int padded)
         blk.wuPairs[row][k][0] = blk.wuPairs[row][k][1] = blk.wu[row][k];
         blk.wvPairs[row][k][0] = blk.wvPairs[row][k][1] = blk.wv[row][k];
     }
+}
+
+#if NORVANE_KK_HAVE_AVX512_PATH
+// Eight rows of eight values turned into eight columns, in three rounds of exchanges: of
+// single values between neighbouring rows, of pairs, then of fours.
+NORVANE_KK_INLINE void transpose8(lanes::Eight::D (&r)[8])
+{
+    using D = lanes::Eight::D;
+    // a[2 k + o]: of rows 2 k and 2 k + 1, the even (o = 0) or odd (o = 1) columns.
+    D a[8], b[8];
+    for (int p = 0; p < 8; p += 2) {
+        a[p] = __builtin_shufflevector(r[p], r[p + 1], 0, 8, 2, 10, 4, 12, 6, 14);
+        a[p + 1] = __builtin_shufflevector(r[p], r[p + 1], 1, 9, 3, 11, 5, 13, 7, 15);
+    }
+    // b[4 h + c]: of rows 4 h to 4 h + 3, columns c and c + 4 (c = 0..3).
+    for (int h = 0; h < 2; ++h) {
+        for (int o = 0; o < 2; ++o) {
+            const D& x = a[4 * h + o];
+            const D& y = a[4 * h + 2 + o];
+            b[4 * h + o] = __builtin_shufflevector(x, y, 0, 1, 8, 9, 4, 5, 12, 13);
+            b[4 * h + 2 + o] = __builtin_shufflevector(x, y, 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+    }
+    for (int c = 0; c < 4; ++c) {
+        r[c] = __builtin_shufflevector(b[c], b[4 + c], 0, 1, 2, 3, 8, 9, 10, 11);
+        r[c + 4] = __builtin_shufflevector(b[c], b[4 + c], 4, 5, 6, 7, 12, 13, 14, 15);
+    }
+}
+
+// keepTerms for a block of eight points, eight terms at a time turned in registers: eight
+// stores of eight values where the plain copy makes 64 single ones.
+NORVANE_KK_INLINE void keepTermsOfEight(const double (*u)[MaxFitParams], const double (*v)[MaxFitParams], int m,
+                                        double* terms, int point, int count)
+{
+    using L = lanes::Eight;
+    const std::size_t rows = 2 * static_cast<std::size_t>(count);
+    for (int k0 = 0; k0 < m; k0 += 8) {
+        for (const bool imaginary : {false, true}) {
+            L::D r[8];
+            for (int p = 0; p < 8; ++p) lanes::load<L>(r[p], (imaginary ? v[p] : u[p]) + k0);
+            transpose8(r);
+            for (int q = 0; q < 8 && k0 + q < m; ++q)
+                lanes::store<L>(terms + rows * static_cast<std::size_t>(k0 + q) + point + (imaginary ? count : 0),
+                                r[q]);
+        }
+    }
+}
+
+#endif
+
+// Where each point weighs its real and its imaginary part alike, the RC terms' block of the
+// normal equations follows from one sum per term. A term is c = u + jv = 1 / (1 + j x) in the
+// impedance model, j x / (1 + j x) in the admittance model, and their entry is Re of
+// sum w c_i conj(c_j); by partial fractions c_i conj(c_j) = (t_i c_i + t_j conj(c_j)) / (t_i + t_j)
+// with t = tau (impedance) or 1 / tau (admittance), so that the entry is the weighted mean
+// (t_i S_i + t_j S_j) / (t_i + t_j) of the sums S = sum w u. Both parts of the mean are
+// positive: it is as accurate as the sum of the products, at a cost linear in the terms.
+struct EqualWeightSums {
+    alignas(64) double u[BlockPoints][MaxFitParams];
+    alignas(64) double v[BlockPoints][MaxFitParams];
+    // Per term: sum w u, the sums of w v times the capacitive and the inductive term, and the
+    // right side's sum w (u t' + v t'').
+    alignas(64) double s[MaxFitParams] = {};
+    alignas(64) double sCap[MaxFitParams] = {};
+    alignas(64) double sInd[MaxFitParams] = {};
+    alignas(64) double rhs[MaxFitParams] = {};
+    // The resistive, capacitive and inductive terms' own entries and right sides.
+    double w = 0.0, capCap = 0.0, capInd = 0.0, indInd = 0.0, bRes = 0.0, bCap = 0.0, bInd = 0.0;
+};
+
+bool equalWeights(const DataView& s, int first, int last)
+{
+    for (int p = first; p <= last; ++p)
+        if (!(s.WeightRe[p] == s.WeightIm[p])) return false;
+    return true;
+}
+
+// Point p's terms into row `row` of the block and its products into the sums.
+template <class L>
+NORVANE_KK_INLINE void addEqualWeightPoint(KKModel model, const DataView& s, int p, const double* tau, int m,
+                                           int padded, EqualWeightSums& e, int row)
+{
+    using D = typename L::D;
+    const double f = s.FreqData[p];
+    double* u = e.u[row];
+    double* v = e.v[row];
+    if (model == KKModel::Impedance)
+        fillRcTerms<L, KKModel::Impedance>(f, tau, m, u, v);
+    else
+        fillRcTerms<L, KKModel::Admittance>(f, tau, m, u, v);
+    for (int k = m; k < padded; ++k) u[k] = v[k] = 0.0;
+    const KKPointWeights pw = KKWeightsAt(model, s, p);
+    const double w = pw.wRe, cap = CapacitiveTerm(model, f, 1.0), ind = InductiveTerm(model, f, 1.0);
+    const double wCap = w * cap, wInd = w * ind, wRe = w * pw.targetRe, wIm = w * pw.targetIm;
+    D uk, vk, acc;
+    for (int k = 0; k < padded; k += L::W) {
+        lanes::load<L>(uk, u + k);
+        lanes::load<L>(vk, v + k);
+        lanes::load<L>(acc, e.s + k), acc += w * uk, lanes::store<L>(e.s + k, acc);
+        lanes::load<L>(acc, e.sCap + k), acc += wCap * vk, lanes::store<L>(e.sCap + k, acc);
+        lanes::load<L>(acc, e.sInd + k), acc += wInd * vk, lanes::store<L>(e.sInd + k, acc);
+        lanes::load<L>(acc, e.rhs + k), acc += wRe * uk + wIm * vk, lanes::store<L>(e.rhs + k, acc);
+    }
+    e.w += w, e.capCap += wCap * cap, e.capInd += wCap * ind, e.indInd += wInd * ind;
+    e.bRes += wRe, e.bCap += wIm * cap, e.bInd += wIm * ind;
+}
+
+// The sums into the upper triangle of a and into b.
+void addEqualWeightSums(KKModel model, const TFitVector& tau, int m, const EqualWeightSums& e, TFitMatrix& a,
+                        TFitVector& b)
+{
+    const bool imp = model == KKModel::Impedance;
+    for (int i = 0; i < m; ++i) {
+        const double ti = imp ? tau[i + 1] : 1.0 / tau[i + 1];
+        a[i + 1][i + 1] += e.s[i];
+        for (int j = i + 1; j < m; ++j) {
+            const double tj = imp ? tau[j + 1] : 1.0 / tau[j + 1];
+            a[i + 1][j + 1] += (ti * e.s[i] + tj * e.s[j]) / (ti + tj);
+        }
+        a[i + 1][m + 1] += e.s[i];
+        a[i + 1][m + 2] += e.sCap[i];
+        a[i + 1][m + 3] += e.sInd[i];
+        b[i + 1] += e.rhs[i];
+    }
+    a[m + 1][m + 1] += e.w;
+    a[m + 2][m + 2] += e.capCap;
+    a[m + 2][m + 3] += e.capInd;
+    a[m + 3][m + 3] += e.indInd;
+    b[m + 1] += e.bRes, b[m + 2] += e.bCap, b[m + 3] += e.bInd;
+}
+
+template <class L>
+NORVANE_KK_INLINE void accumulateEqualWeights(KKModel model, const DataView& s, int first, int last,
+                                              const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b, double* terms)
+{
+    const int padded = (m + L::W - 1) / L::W * L::W;
+    EqualWeightSums e;
+    for (int p0 = first; p0 <= last; p0 += BlockPoints) {
+        const int count = std::min(BlockPoints, last - p0 + 1);
+        for (int r = 0; r < count; ++r) addEqualWeightPoint<L>(model, s, p0 + r, tau.data(), m, padded, e, r);
+#if NORVANE_KK_HAVE_AVX512_PATH
+        if constexpr (L::W == 8) {
+            if (terms != nullptr && count == BlockPoints) {
+                keepTermsOfEight(e.u, e.v, m, terms, p0 - first, last - first + 1);
+                continue;
+            }
+        }
+#endif
+        keepTerms(e.u, e.v, count, m, terms, p0 - first, last - first + 1);
+    }
+    addEqualWeightSums(model, tau, m, e, a, b);
 }
 
 #if NORVANE_KK_VECTOR_EXTENSIONS
@@ -190,6 +342,10 @@ void accumulateBlock(TFitMatrix& a, TFitVector& b, const TermBlock& blk, int cou
 void accumulatePortable(KKModel model, const DataView& s, int first, int last, const TFitVector& tau, int m,
                         TFitMatrix& a, TFitVector& b, double* terms)
 {
+    if (equalWeights(s, first, last)) {
+        accumulateEqualWeights<lanes::Portable>(model, s, first, last, tau, m, a, b, terms);
+        return;
+    }
     const int padded = (m + 3 + TileSize - 1) / TileSize * TileSize;
     TermBlock blk;
     for (int p0 = first; p0 <= last; p0 += BlockPoints) {
@@ -198,7 +354,7 @@ void accumulatePortable(KKModel model, const DataView& s, int first, int last, c
             fillTerms<lanes::Portable>(model, s, p0 + r, tau.data(), m, padded, blk, r);
             fillPairs(blk, r, padded);
         }
-        keepTerms(blk, count, m, terms, p0 - first, last - first + 1);
+        keepTerms(blk.u, blk.v, count, m, terms, p0 - first, last - first + 1);
         accumulateBlock(a, b, blk, count, padded);
     }
 }
@@ -275,13 +431,17 @@ NORVANE_KK_AVX2_TARGET void accumulateNarrowTile(TFitMatrix& a, int i0, int j0, 
 NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const DataView& s, int first, int last, const TFitVector& tau,
                                            int m, TFitMatrix& a, TFitVector& b, double* terms)
 {
+    if (equalWeights(s, first, last)) {
+        accumulateEqualWeights<lanes::Four>(model, s, first, last, tau, m, a, b, terms);
+        return;
+    }
     const int padded = (m + 3 + WideTileCols - 1) / WideTileCols * WideTileCols;
     const int rows = (m + 3 + TileSize - 1) / TileSize * TileSize;
     TermBlock blk;
     for (int p0 = first; p0 <= last; p0 += BlockPoints) {
         const int count = std::min(BlockPoints, last - p0 + 1);
         for (int r = 0; r < count; ++r) fillTerms<lanes::Four>(model, s, p0 + r, tau.data(), m, padded, blk, r);
-        keepTerms(blk, count, m, terms, p0 - first, last - first + 1);
+        keepTerms(blk.u, blk.v, count, m, terms, p0 - first, last - first + 1);
         // The tiles of a band of rows start at the tile holding its diagonal.
         for (int i0 = 0; i0 < rows; i0 += TileSize) {
             int j0 = i0 / WideTileCols * WideTileCols;
@@ -363,55 +523,15 @@ NORVANE_KK_AVX512_TARGET void accumulateTile8(TFitMatrix& a, int i0, int j0, con
     lanes::store<L>(r0, s0), lanes::store<L>(r1, s1), lanes::store<L>(r2, s2), lanes::store<L>(r3, s3);
 }
 
-// Eight rows of eight values turned into eight columns, in three rounds of exchanges: of
-// single values between neighbouring rows, of pairs, then of fours.
-NORVANE_KK_INLINE void transpose8(lanes::Eight::D (&r)[8])
-{
-    using D = lanes::Eight::D;
-    // a[2 k + o]: of rows 2 k and 2 k + 1, the even (o = 0) or odd (o = 1) columns.
-    D a[8], b[8];
-    for (int p = 0; p < 8; p += 2) {
-        a[p] = __builtin_shufflevector(r[p], r[p + 1], 0, 8, 2, 10, 4, 12, 6, 14);
-        a[p + 1] = __builtin_shufflevector(r[p], r[p + 1], 1, 9, 3, 11, 5, 13, 7, 15);
-    }
-    // b[4 h + c]: of rows 4 h to 4 h + 3, columns c and c + 4 (c = 0..3).
-    for (int h = 0; h < 2; ++h) {
-        for (int o = 0; o < 2; ++o) {
-            const D& x = a[4 * h + o];
-            const D& y = a[4 * h + 2 + o];
-            b[4 * h + o] = __builtin_shufflevector(x, y, 0, 1, 8, 9, 4, 5, 12, 13);
-            b[4 * h + 2 + o] = __builtin_shufflevector(x, y, 2, 3, 10, 11, 6, 7, 14, 15);
-        }
-    }
-    for (int c = 0; c < 4; ++c) {
-        r[c] = __builtin_shufflevector(b[c], b[4 + c], 0, 1, 2, 3, 8, 9, 10, 11);
-        r[c + 4] = __builtin_shufflevector(b[c], b[4 + c], 4, 5, 6, 7, 12, 13, 14, 15);
-    }
-}
-
-// keepTerms for a block of eight points, eight terms at a time turned in registers: eight
-// stores of eight values where the plain copy makes 64 single ones.
-NORVANE_KK_INLINE void keepTermsOfEight(const TermBlock& blk, int m, double* terms, int point, int count)
-{
-    using L = lanes::Eight;
-    const std::size_t rows = 2 * static_cast<std::size_t>(count);
-    for (int k0 = 0; k0 < m; k0 += 8) {
-        for (const bool imaginary : {false, true}) {
-            L::D r[8];
-            for (int p = 0; p < 8; ++p) lanes::load<L>(r[p], (imaginary ? blk.v[p] : blk.u[p]) + k0);
-            transpose8(r);
-            for (int q = 0; q < 8 && k0 + q < m; ++q)
-                lanes::store<L>(terms + rows * static_cast<std::size_t>(k0 + q) + point + (imaginary ? count : 0),
-                                r[q]);
-        }
-    }
-}
-
 NORVANE_KK_AVX512_TARGET void accumulateAvx512(KKModel model, const DataView& s, int first, int last,
                                                const TFitVector& tau, int m, TFitMatrix& a, TFitVector& b,
                                                double* terms)
 {
     using L = lanes::Eight;
+    if (equalWeights(s, first, last)) {
+        accumulateEqualWeights<L>(model, s, first, last, tau, m, a, b, terms);
+        return;
+    }
     const int padded = (m + 3 + L::W - 1) / L::W * L::W;
     const int rows = (m + 3 + TileSize - 1) / TileSize * TileSize;
     TermBlock blk;
@@ -419,9 +539,9 @@ NORVANE_KK_AVX512_TARGET void accumulateAvx512(KKModel model, const DataView& s,
         const int count = std::min(BlockPoints, last - p0 + 1);
         for (int r = 0; r < count; ++r) fillTerms<L>(model, s, p0 + r, tau.data(), m, padded, blk, r);
         if (terms != nullptr && count == BlockPoints)
-            keepTermsOfEight(blk, m, terms, p0 - first, last - first + 1);
+            keepTermsOfEight(blk.u, blk.v, m, terms, p0 - first, last - first + 1);
         else
-            keepTerms(blk, count, m, terms, p0 - first, last - first + 1);
+            keepTerms(blk.u, blk.v, count, m, terms, p0 - first, last - first + 1);
         // A band of rows starts at its diagonal, with a tile of 4 x 4 where that lies in the
         // second half of eight columns.
         for (int i0 = 0; i0 < rows; i0 += TileSize) {

@@ -35,7 +35,9 @@ void ClearNormalEquations(TFitMatrix& a, TFitVector& b, int count);
 
 /// Adds the weighted products of the points first..last to the upper triangle a[i][j], i <= j,
 /// and to b, for the m RC terms with time constants tau[1..m] and the terms m+1 (resistive),
-/// m+2 (capacitive) and m+3 (inductive). Each entry sums its points in ascending order. Needs
+/// m+2 (capacitive) and m+3 (inductive). Each entry sums its points in ascending order; where
+/// every point has the same weight on both parts, the RC terms' block is formed from one sum per
+/// term instead (exact in exact arithmetic, as accurate as the products' sums in rounding). Needs
 /// m + 3 <= 80. Entries of a and b beyond m + 3, up to the next multiple of 8, are read and
 /// have zero added: they must hold numbers (a default-constructed matrix holds zeros). Entries
 /// below the diagonal may be changed too. When `terms` is not null, the RC terms of every point

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <utility>
 
+#include "solvers/CholeskyKernels.h"
+#include "solvers/DesignProducts.h"
 #include "solvers/LeastSquaresKernels.h"
 #include "solvers/RefinedLeastSquares.h"
 
@@ -92,10 +94,10 @@ NormalFactor::NormalFactor(const TFitMatrix& a, int n) : m_scale(n), m_condition
     using Block = Eigen::Map<const Eigen::MatrixXd, 0, Eigen::OuterStride<>>;
     const Block block(a[1].data(), n, n, Eigen::OuterStride<>(MaxFitParams));
     m_factor = m_scale.asDiagonal() * block * m_scale.asDiagonal();
-    // The unblocked factorisation: at these sizes the blocked one spends more on its blocks than
-    // on the arithmetic. It returns the first column at which the block is not positive
-    // definite, or -1.
-    if (Eigen::internal::llt_inplace<double, Eigen::Lower>::unblocked(m_factor) >= 0) return;
+    // By columns on the kernel paths: at these sizes Eigen's factorisations spend more on their
+    // blocks and calls than on the arithmetic. False at the first column at which the block is
+    // not positive definite.
+    if (!FactorCholesky(m_factor.data(), n, n)) return;
     findCondition();
 }
 
@@ -138,7 +140,10 @@ NormalFactor::NormalFactor(const TFitMatrix& eliminated, int n, const Eliminatio
 
 void NormalFactor::findCondition()
 {
+    // The solve reads L^T from the strict upper triangle.
     const auto n = m_factor.rows();
+    for (Eigen::Index j = 1; j < n; ++j)
+        for (Eigen::Index i = 0; i < j; ++i) m_factor(i, j) = m_factor(j, i);
     if (n > 0) {
         const Eigen::VectorXd diagonal = m_factor.diagonal().cwiseAbs();
         if (!(diagonal.minCoeff() > 0.0) || !diagonal.allFinite()) return;
@@ -152,27 +157,45 @@ void NormalFactor::findCondition()
 
 void NormalFactor::solve(Eigen::VectorXd& x) const
 {
+    const auto n = static_cast<int>(m_factor.rows());
     x = m_scale.cwiseProduct(x);
     if (m_permuted) {
         Eigen::Matrix<double, Eigen::Dynamic, 1, 0, MaxFitParams, 1> y(x.size());
         for (Eigen::Index k = 0; k < x.size(); ++k) y[k] = x[m_order[k]];
-        m_factor.triangularView<Eigen::Lower>().solveInPlace(y);
-        m_factor.triangularView<Eigen::Lower>().adjoint().solveInPlace(y);
+        SolveCholesky(m_factor.data(), n, n, y.data());
         for (Eigen::Index k = 0; k < x.size(); ++k) x[m_order[k]] = y[k];
     } else {
-        m_factor.triangularView<Eigen::Lower>().solveInPlace(x);
-        m_factor.triangularView<Eigen::Lower>().adjoint().solveInPlace(x);
+        SolveCholesky(m_factor.data(), n, n, x.data());
     }
     x = m_scale.cwiseProduct(x);
 }
+
+namespace {
+
+// g = a^T v.
+void transposeTimes(const WeightedProblem& problem, const Eigen::VectorXd& v, Eigen::VectorXd& g)
+{
+    g.resize(problem.a.cols());
+    DesignTransposeTimes(problem.a.data(), static_cast<int>(problem.a.rows()), static_cast<int>(problem.a.cols()),
+                         v.data(), g.data());
+}
+
+// The gradient of the weighted residuals, a^T W (target - fitted).
+Eigen::VectorXd weightedGradient(const WeightedProblem& problem, const Eigen::VectorXd& fitted)
+{
+    const Eigen::VectorXd weighted = problem.weight.cwiseProduct(problem.target - fitted);
+    Eigen::VectorXd gradient;
+    transposeTimes(problem, weighted, gradient);
+    return gradient;
+}
+
+}  // namespace
 
 RefinementStep ComputeRefinementStep(const WeightedProblem& problem, const Eigen::VectorXd& fitted,
                                      const NormalFactor& factor)
 {
     RefinementStep step;
-    const Eigen::VectorXd weighted = problem.weight.cwiseProduct(problem.target - fitted);
-    Eigen::VectorXd gradient(problem.a.cols());
-    gradient.noalias() = problem.a.transpose() * weighted;
+    const Eigen::VectorXd gradient = weightedGradient(problem, fitted);
     step.change = gradient;
     factor.solve(step.change);
     step.reduction = gradient.dot(step.change);
@@ -186,9 +209,7 @@ RefinementStep ComputePreconditionedStep(const WeightedProblem& problem, const E
     constexpr int MaxIterations = 12;
     constexpr double ResidualFall = 1e-4;
     RefinementStep step;
-    const Eigen::VectorXd weighted = problem.weight.cwiseProduct(problem.target - fitted);
-    Eigen::VectorXd gradient(problem.a.cols());
-    gradient.noalias() = problem.a.transpose() * weighted;
+    const Eigen::VectorXd gradient = weightedGradient(problem, fitted);
     step.change = Eigen::VectorXd::Zero(gradient.size());
     Eigen::VectorXd residual = gradient, z = gradient;
     factor.solve(z);
@@ -197,9 +218,10 @@ RefinementStep ComputePreconditionedStep(const WeightedProblem& problem, const E
     double rz = residual.dot(z);
     const double target = rz * ResidualFall * ResidualFall;
     for (int i = 0; i < MaxIterations && rz > target; ++i) {
-        image.noalias() = problem.a * direction;
+        image.setZero();
+        AddDesignProduct(problem, direction, image);
         image = problem.weight.cwiseProduct(image);
-        product.noalias() = problem.a.transpose() * image;
+        transposeTimes(problem, image, product);
         const double curvature = direction.dot(product);
         if (!(curvature > 0.0)) break;
         const double alpha = rz / curvature;
@@ -218,7 +240,8 @@ RefinementStep ComputePreconditionedStep(const WeightedProblem& problem, const E
 
 void AddDesignProduct(const WeightedProblem& problem, const Eigen::VectorXd& x, Eigen::VectorXd& y)
 {
-    y.noalias() += problem.a * x;
+    AddDesignTimes(problem.a.data(), static_cast<int>(problem.a.rows()), static_cast<int>(problem.a.cols()), x.data(),
+                   y.data());
 }
 
 }  // namespace norvane

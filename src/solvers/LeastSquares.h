@@ -72,10 +72,11 @@ struct LeastSquaresSolution {
 /// 2 rows cols^2 double-double operations.
 [[nodiscard]] LeastSquaresSolution SolveExtendedLeastSquares(const WeightedProblem& problem);
 
-/// The Cholesky factor (Eigen's LLT) of the symmetric leading n x n block of a normal matrix
-/// scaled to a unit diagonal (D L L^T D, D = sqrt(diag a)). The scaling removes what the units
-/// of the unknowns contribute, so the factor fails only when the block is numerically not
-/// positive definite (scaled condition beyond about 1e16). Cost: about n^3 / 6 multiply-adds.
+/// The Cholesky factor (FactorCholesky, by columns) of the symmetric leading n x n block of a
+/// normal matrix scaled to a unit diagonal (D L L^T D, D = sqrt(diag a)). The scaling removes
+/// what the units of the unknowns contribute, so the factor fails only when the block is
+/// numerically not positive definite (scaled condition beyond about 1e16). Cost: about n^3 / 6
+/// multiply-adds.
 class NormalFactor {
 public:
     NormalFactor(const TFitMatrix& a, int n);
@@ -100,7 +101,8 @@ public:
 private:
     void findCondition();
 
-    // Held in place (at most 80 x 80): no allocation per fit.
+    // Held in place (at most 80 x 80): no allocation per fit. L in the lower triangle, L^T in
+    // the strict upper one (read by the solve).
     using Square = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, MaxFitParams, MaxFitParams>;
     Square m_factor;
     Eigen::Matrix<double, Eigen::Dynamic, 1, 0, MaxFitParams, 1> m_scale;  // 1 / sqrt(a[i][i])

@@ -285,6 +285,23 @@ const SumsCase kSumsCases[] = {
 
 class KernelPathSumsTest : public ::testing::TestWithParam<SumsCase> {};
 
+// The kept terms are the ones summed, as the design's columns: each term's real parts at the
+// points, then its imaginary parts.
+void ExpectKeptTerms(const SumsCase& c, const SharedState& s, const TFitVector& tau, const std::vector<double>& terms)
+{
+    const bool imp = c.model == KKModel::Impedance;
+    const int points = c.last - c.first + 1;
+    for (int p = 0; p < points; ++p) {
+        for (int k = 0; k < c.numTau; ++k) {
+            const double x = s.FreqData[c.first + p] * tau[k + 1];
+            const double u = imp ? 1.0 / (1.0 + x * x) : x * x / (1.0 + x * x);
+            const double v = imp ? -x / (1.0 + x * x) : x / (1.0 + x * x);
+            ASSERT_TRUE(SameBits(terms[2 * points * k + p], u)) << p << "," << k;
+            ASSERT_TRUE(SameBits(terms[2 * points * k + points + p], v)) << p << "," << k;
+        }
+    }
+}
+
 // "Impedance50Points1To50Tau36" and the like.
 std::string SumsCaseName(const ::testing::TestParamInfo<SumsCase>& info)
 {
@@ -314,19 +331,52 @@ TEST_P(KernelPathSumsTest, EveryPathGivesThePlainSumsBits)
             for (int j = i; j <= count; ++j) ASSERT_TRUE(SameBits((*a)[i][j], (*expected)[i][j])) << i << "," << j;
             ASSERT_TRUE(SameBits(b[i], expectedB[i])) << i;
         }
-        // The kept terms are the ones summed, as the design's columns: each term's real parts at
-        // the points, then its imaginary parts.
-        const bool imp = c.model == KKModel::Impedance;
-        for (int p = 0; p < points; ++p) {
-            for (int k = 0; k < m; ++k) {
-                const double x = s->FreqData[c.first + p] * tau[k + 1];
-                const double u = imp ? 1.0 / (1.0 + x * x) : x * x / (1.0 + x * x);
-                const double v = imp ? -x / (1.0 + x * x) : x / (1.0 + x * x);
-                ASSERT_TRUE(SameBits(terms[2 * points * k + p], u)) << p << "," << k;
-                ASSERT_TRUE(SameBits(terms[2 * points * k + points + p], v)) << p << "," << k;
-            }
-        }
+        ExpectKeptTerms(c, *s, tau, terms);
     }
+}
+
+TEST_P(KernelPathSumsTest, EqualWeightsGiveThePlainSumsToRounding)
+{
+    // With the same weight on both parts of every point the RC terms' block is formed from one
+    // sum per term: it must agree with the plain sums to rounding of the products' magnitudes,
+    // and every path must give the same bits.
+    const SumsCase& c = GetParam();
+    auto s = IrregularSpectrum(c.points, 43 + c.numTau);
+    for (int p = 1; p <= c.points; ++p) s->WeightIm[p] = s->WeightRe[p];
+    TFitVector tau;
+    SetTauValues(s->FreqData, c.first, c.last, c.numTau, tau);
+    auto expected = std::make_unique<TFitMatrix>();
+    TFitVector expectedB;
+    PlainNormalEquations(c.model, *s, c.first, c.last, tau, c.numTau, *expected, expectedB);
+    const int count = c.numTau + 3, m = c.numTau, points = c.last - c.first + 1;
+    auto first = std::make_unique<TFitMatrix>();
+    TFitVector firstB;
+    for (KernelPath path : AvailablePaths()) {
+        SCOPED_TRACE(PathName(path));
+        auto a = std::make_unique<TFitMatrix>();
+        TFitVector b;
+        std::vector<double> terms(static_cast<std::size_t>(2 * m * points));
+        AccumulateNormalEquations(c.model, *s, c.first, c.last, tau, m, *a, b, path, terms.data());
+        if (path == KernelPath::Portable) *first = *a, firstB = b;
+        for (int i = 1; i <= count; ++i) {
+            for (int j = i; j <= count; ++j) {
+                const double tolerance = 1e-12 * (std::fabs((*expected)[i][j]) + std::fabs((*expected)[i][i]));
+                ASSERT_NEAR((*a)[i][j], (*expected)[i][j], tolerance) << i << "," << j;
+                ASSERT_TRUE(SameBits((*a)[i][j], (*first)[i][j])) << i << "," << j;
+            }
+            ASSERT_TRUE(SameBits(b[i], firstB[i])) << i;
+        }
+        ExpectKeptTerms(c, *s, tau, terms);
+    }
+    // The right side sums products of either sign: compared against the sums of their magnitudes.
+    std::vector<double> magnitude(count + 1, 0.0);
+    for (int p = c.first; p <= c.last; ++p) {
+        auto one = std::make_unique<TFitMatrix>();
+        TFitVector oneB;
+        PlainNormalEquations(c.model, *s, p, p, tau, m, *one, oneB);
+        for (int i = 1; i <= count; ++i) magnitude[i] += std::fabs(oneB[i]);
+    }
+    for (int i = 1; i <= count; ++i) EXPECT_NEAR(firstB[i], expectedB[i], 1e-12 * magnitude[i]) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Spectra, KernelPathSumsTest, ::testing::ValuesIn(kSumsCases), SumsCaseName);
