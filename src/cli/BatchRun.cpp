@@ -224,8 +224,8 @@ bool printReport(const PrintedReport& printed, CheckedOutput& out, std::FILE* er
     return printed.ok;
 }
 
-// Checks files [first, last) with their result files staged, then completes the writes
-// together; a write that fails then turns its spectrum's report into a write failure.
+// Checks files [first, last) with their result files put aside, then, once the run may write,
+// writes them together; a write that fails turns its spectrum's report into a write failure.
 void checkChunk(std::vector<FileJob>& jobs, std::vector<std::vector<FileReport>>& reports,
                 std::vector<std::vector<PrintedReport>>& printed, std::size_t first, std::size_t last,
                 const BatchContext& context)
@@ -233,18 +233,21 @@ void checkChunk(std::vector<FileJob>& jobs, std::vector<std::vector<FileReport>>
     StagedResults staged;
     std::vector<std::size_t> fileOf;
     for (std::size_t i = first; i < last; ++i) {
+        // A run refused meanwhile prints nothing of what was checked.
+        if (context.writes && context.writes->closed()) return;
         jobs[i].staged = &staged;
         reports[i] = CheckFileSpectra(jobs[i], context);
         jobs[i].staged = nullptr;
-        fileOf.resize(staged.owners.size(), i);
+        fileOf.resize(staged.pending.size(), i);
         // What was read for the plan is not needed once its spectra are checked.
         jobs[i].read.reset();
     }
-    const std::vector<FileWriteResult> written = staged.group.commit();
-    for (std::size_t k = 0; k < written.size(); ++k) {
-        if (written[k].ok) continue;
-        const StagedResults::Owner& owner = staged.owners[k];
-        MarkUnsaved(reports[fileOf[k]][owner.report], owner.resultFile, written[k].reason);
+    if (context.writes && !context.writes->wait()) return;
+    const std::vector<std::optional<std::string>> problems = WriteStaged(staged);
+    for (std::size_t k = 0; k < problems.size(); ++k) {
+        if (!problems[k]) continue;
+        const StagedResults::Pending& p = staged.pending[k];
+        MarkUnsaved(reports[fileOf[k]][p.report], p.resultFile, *problems[k]);
     }
     for (std::size_t i = first; i < last; ++i)
         for (const FileReport& report : reports[i]) printed[i].push_back(formatReport(report, context.options.json));
@@ -272,6 +275,30 @@ bool writeSummaries(const BatchOptions& options, const std::vector<FileReport>& 
     return written;
 }
 
+// What is checked once every input is read, while the workers start on the first files: no
+// output clashes with an input or another output, the result folder exists, and the run holds
+// the lock of every folder it writes into. The reason when the run cannot go on.
+std::optional<std::string> prepareWrites(const BatchOptions& options, const OutputPlan& plan,
+                                         const std::vector<int>& counts, const std::string& workingDir,
+                                         FolderLocks& locks)
+{
+    // A pipe or a device takes one result; "/dev/stdout-2" would be a new file beside the devices.
+    if (options.resultPath && options.files.size() == 1 && counts.front() > 1 && IsSpecialFile(*options.resultPath))
+        return "--result " + PrintableName(*options.resultPath) +
+            " is no regular file and cannot take "
+            "the results of the " +
+            std::to_string(counts.front()) + " spectra of " + PrintableName(options.files.front());
+    const std::vector<PlannedWrite> writes = plannedWrites(options, plan, counts);
+    std::vector<std::string> folders;
+    if (auto clash = FindWriteClash(options.files, writes, settingsFiles(options, workingDir), &folders)) return clash;
+    if (options.resultPath && options.files.size() > 1)
+        if (auto problem = PrepareResultFolder(*options.resultPath)) return problem;
+    // One run at a time in a folder; held until the run ends.
+    if (auto busy = locks.takeFolders(folders)) return busy;
+    RemoveStaleTemporariesIn(folders);
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FILE* stdOut, std::FILE* err)
@@ -290,27 +317,13 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     const OutputPlan plan = PlanOutputs(options.files, options.resultPath, options.plotPrefix);
     if (plan.error) return usageFailure(err, *plan.error);
     std::atomic<bool> tooManyForPlots{false};
-    const BatchContext context{options, settings.layout, images.get(), &tooManyForPlots};
-    // Read first, name every output, check them all, and only then write anything.
+    Gate writes;
+    const BatchContext context{options, settings.layout, images.get(), &tooManyForPlots, &writes};
+    // Read first and name every output; the workers test the first files while the outputs are
+    // checked, and write nothing until they are.
     std::vector<std::shared_ptr<const FileRead>> reads = readForPlanning(options, context);
     const std::vector<int> counts = spectrumCounts(reads);
-    // A pipe or a device takes one result; "/dev/stdout-2" would be a new file beside the devices.
-    if (options.resultPath && options.files.size() == 1 && counts.front() > 1 && IsSpecialFile(*options.resultPath))
-        return usageFailure(err,
-                            "--result " + PrintableName(*options.resultPath) +
-                                " is no regular file and cannot take "
-                                "the results of the " +
-                                std::to_string(counts.front()) + " spectra of " + PrintableName(options.files.front()));
-    const std::vector<PlannedWrite> writes = plannedWrites(options, plan, counts);
-    std::vector<std::string> folders;
-    if (auto clash = FindWriteClash(options.files, writes, settingsFiles(options, workingDir), &folders))
-        return usageFailure(err, *clash);
-    if (options.resultPath && options.files.size() > 1)
-        if (auto problem = PrepareResultFolder(*options.resultPath)) return usageFailure(err, *problem);
-    // One run at a time in a folder; held until the run ends.
     FolderLocks locks;
-    if (auto busy = locks.takeFolders(folders)) return usageFailure(err, *busy);
-    RemoveStaleTemporariesIn(folders);
 
     std::vector<FileJob> jobs = makeJobs(options, plan, counts, reads);
     std::vector<std::vector<FileReport>> reports(jobs.size());
@@ -321,16 +334,26 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     std::size_t tested = 0;
     std::size_t dropped = 0;
     CheckedOutput out(stdOut);
-    if (!options.json) {
-        out.line(TableHeader());
-        // Out before the first message on stderr, which may share the screen or the file.
-        out.flush();
-    }
+    std::optional<std::string> refusal;
+    const auto lead = [&] {
+        refusal = prepareWrites(options, plan, counts, workingDir, locks);
+        if (refusal) {
+            writes.close();
+            return false;
+        }
+        if (!options.json) {
+            out.line(TableHeader());
+            // Out before the first message on stderr, which may share the screen or the file.
+            out.flush();
+        }
+        writes.open();
+        return true;
+    };
 
     ProgressLine progress(err, jobs.size());
     const unsigned workers = workersFor(options);
     const JobBudget budget = workers > 1 ? memoryBudget(jobs) : JobBudget{};
-    RunOrderedChunks(
+    const bool ran = RunOrderedChunks(
         jobs.size(), workers, chunkOfWrites(jobs.size(), workers), budget,
         [&](std::size_t first, std::size_t last) { checkChunk(jobs, reports, printed, first, last, context); },
         [&](std::size_t i) {
@@ -358,7 +381,9 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
             reports[i].clear();
         },
         progress.active() ? std::function<void(std::size_t)>([&](std::size_t finished) { progress.update(finished); })
-                          : std::function<void(std::size_t)>());
+                          : std::function<void(std::size_t)>(),
+        lead);
+    if (!ran) return usageFailure(err, *refusal);
     progress.clear();
     if (keepReports && !writeSummaries(options, kept, err)) allTested = false;
     // A table cut short by a full disk must not pass for a complete one.

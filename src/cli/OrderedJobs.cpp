@@ -76,6 +76,15 @@ public:
         m_next = last;
         return Chunk{chunk.first, last};
     }
+    /// Hands out no chunk after this one.
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_next = m_done.size();
+        }
+        m_room.notify_all();
+    }
     void markDone(Chunk chunk)
     {
         bool awaited = false;
@@ -161,17 +170,20 @@ void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget,
         count, threads, 1, budget, [&](std::size_t first, std::size_t) { work(first); }, deliver, finished);
 }
 
-void RunOrderedChunks(std::size_t count, unsigned threads, std::size_t chunk, const JobBudget& budget,
+bool RunOrderedChunks(std::size_t count, unsigned threads, std::size_t chunk, const JobBudget& budget,
                       const std::function<void(std::size_t, std::size_t)>& work,
-                      const std::function<void(std::size_t)>& deliver, const std::function<void(std::size_t)>& finished)
+                      const std::function<void(std::size_t)>& deliver, const std::function<void(std::size_t)>& finished,
+                      const std::function<bool()>& lead)
 {
     chunk = std::max<std::size_t>(chunk, 1);
     const std::size_t chunks = (count + chunk - 1) / chunk;
     const std::size_t workers = workersThatFit(std::min<std::size_t>(std::max(threads, 1u), chunks));
-    if (workers <= 1) {
+    const auto onThisThread = [&] {
+        if (lead && !lead()) return false;
         runInline(count, chunk, work, deliver, finished);
-        return;
-    }
+        return true;
+    };
+    if (workers <= 1) return onThisThread();
     JobBoard board(count, chunk, workers, budget.limit > 0 ? &budget : nullptr, static_cast<bool>(finished));
     std::vector<std::jthread> pool;
     pool.reserve(workers);
@@ -192,15 +204,36 @@ void RunOrderedChunks(std::size_t count, unsigned threads, std::size_t chunk, co
             break;
         }
     }
-    if (pool.empty()) {
-        runInline(count, chunk, work, deliver, finished);
-        return;
+    if (pool.empty()) return onThisThread();
+    if (lead && !lead()) {
+        // The workers finish the chunks they hold and take no other; the pool joins them.
+        board.stop();
+        return false;
     }
     std::size_t reported = 0;
     for (std::size_t i = 0; i < count; ++i) {
         board.awaitJob(i, reported, finished);
         deliver(i);
     }
+    return true;
+}
+
+bool Gate::wait()
+{
+    if (const State state = m_state.load(); state != State::waiting) return state == State::open;
+    std::unique_lock lock(m_mutex);
+    m_decided.wait(lock, [&] { return m_state.load() != State::waiting; });
+    return m_state.load() == State::open;
+}
+
+void Gate::decide(State state)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_state.load() != State::waiting) return;
+        m_state.store(state);
+    }
+    m_decided.notify_all();
 }
 
 std::size_t ChunkFor(std::size_t count, std::size_t workers, std::size_t most)

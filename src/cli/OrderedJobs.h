@@ -1,8 +1,11 @@
 // Runs a batch of independent jobs on several threads and hands their results on in input order.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace norvane::cli {
@@ -34,10 +37,37 @@ void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget,
 /// work(first, last) runs jobs [first, last) on one worker, and none of them is delivered
 /// before the whole chunk is done. Within a budget a chunk holds as many jobs as fit beside
 /// those running (at least one).
-void RunOrderedChunks(std::size_t count, unsigned threads, std::size_t chunk, const JobBudget& budget,
+///
+/// With `lead`, lead() runs on the calling thread once the workers have started on the first
+/// chunks (with no worker thread, before the first chunk), and nothing is delivered before it
+/// returns. When it returns false no chunk is started after that and nothing is delivered: the
+/// call returns false once the chunks already started are done (work that waits for what lead
+/// decides is told by lead itself, through a Gate say). True otherwise.
+bool RunOrderedChunks(std::size_t count, unsigned threads, std::size_t chunk, const JobBudget& budget,
                       const std::function<void(std::size_t, std::size_t)>& work,
                       const std::function<void(std::size_t)>& deliver,
-                      const std::function<void(std::size_t)>& finished = {});
+                      const std::function<void(std::size_t)>& finished = {}, const std::function<bool()>& lead = {});
+
+/// A decision made once on one thread that others wait for: whether they may go on. Open or
+/// closed, it stays so.
+class Gate {
+public:
+    /// Lets every waiting and later wait() go on.
+    void open() { decide(State::open); }
+    /// Tells every waiting and later wait() to stop.
+    void close() { decide(State::closed); }
+    /// Waits until the gate is opened or closed; whether it was opened.
+    [[nodiscard]] bool wait();
+    /// Whether it has been closed, without waiting.
+    [[nodiscard]] bool closed() const { return m_state.load() == State::closed; }
+
+private:
+    enum class State { waiting, open, closed };
+    void decide(State state);
+    std::atomic<State> m_state{State::waiting};
+    std::mutex m_mutex;
+    std::condition_variable m_decided;
+};
 
 /// A chunk size for `count` jobs on `workers` workers: about four chunks per worker, so that the
 /// last chunks still share out evenly, and at most `most` jobs.
