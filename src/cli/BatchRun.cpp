@@ -48,8 +48,6 @@ constexpr std::size_t BytesPerFile = 1u << 20;
 /// files on many threads waits for room rather than running the machine out of memory.
 JobBudget memoryBudget(const std::vector<FileJob>& jobs)
 {
-    // Files read for the plan are held already: what their checks add is not counted here.
-    if (!jobs.empty() && jobs.front().read) return {};
     JobBudget budget;
 #if defined(_SC_AVPHYS_PAGES) && defined(_SC_PAGESIZE)
     const long pages = sysconf(_SC_AVPHYS_PAGES);
@@ -65,14 +63,12 @@ JobBudget memoryBudget(const std::vector<FileJob>& jobs)
     return budget;
 }
 
-std::vector<FileJob> makeJobs(const BatchOptions& options, const OutputPlan& plan, const std::vector<int>& counts,
-                              std::vector<std::shared_ptr<const FileRead>>& reads)
+std::vector<FileJob> makeJobs(const BatchOptions& options, const OutputPlan& plan)
 {
     std::vector<FileJob> jobs;
     jobs.reserve(options.files.size());
     for (std::size_t i = 0; i < options.files.size(); ++i)
-        jobs.push_back(
-            {options.files[i], plan.resultFiles[i], plan.imagePrefixes[i], 1, counts[i], std::move(reads[i])});
+        jobs.push_back({options.files[i], plan.resultFiles[i], plan.imagePrefixes[i], 1, 1, nullptr, nullptr});
     return jobs;
 }
 
@@ -97,25 +93,24 @@ std::size_t chunkOfWrites(std::size_t files, unsigned workers)
 // A run that writes per spectrum reads every input before anything is written, so that the
 // names of every spectrum's outputs are known and checked first; the check then tests what was
 // read. Other runs read each file when they check it. Either way each file is read once.
-std::vector<std::shared_ptr<const FileRead>> readForPlanning(const BatchOptions& options, const BatchContext& context)
+bool readsFirst(const BatchOptions& options)
 {
-    std::vector<std::shared_ptr<const FileRead>> reads(options.files.size());
-    if (!options.resultPath && !options.plotPrefix) return reads;
-    const unsigned workers = workersFor(options);
-    RunOrderedChunks(
-        reads.size(), workers, ChunkFor(reads.size(), workers, MostPerChunk), JobBudget{},
-        [&](std::size_t first, std::size_t last) {
-            for (std::size_t i = first; i < last; ++i)
-                reads[i] = std::make_shared<const FileRead>(ReadInput(options.files[i], context));
-        },
-        [](std::size_t) {});
-    return reads;
+    return options.resultPath || options.plotPrefix;
 }
 
-std::vector<int> spectrumCounts(const std::vector<std::shared_ptr<const FileRead>>& reads)
+void readForPlanning(std::vector<FileJob>& jobs, std::size_t first, std::size_t last, const BatchContext& context)
+{
+    for (std::size_t i = first; i < last; ++i) {
+        jobs[i].read = std::make_shared<const FileRead>(ReadInput(jobs[i].path, context));
+        jobs[i].plannedSpectra = SpectrumCountOf(*jobs[i].read);
+    }
+}
+
+std::vector<int> spectrumCounts(const std::vector<FileJob>& jobs)
 {
     std::vector<int> counts;
-    for (const auto& read : reads) counts.push_back(read ? SpectrumCountOf(*read) : 1);
+    counts.reserve(jobs.size());
+    for (const FileJob& job : jobs) counts.push_back(job.plannedSpectra);
     return counts;
 }
 
@@ -249,8 +244,13 @@ void checkChunk(std::vector<FileJob>& jobs, std::vector<std::vector<FileReport>>
         const StagedResults::Pending& p = staged.pending[k];
         MarkUnsaved(reports[fileOf[k]][p.report], p.resultFile, *problems[k]);
     }
-    for (std::size_t i = first; i < last; ++i)
+    const bool keepReports = context.options.reportFile || context.options.series;
+    for (std::size_t i = first; i < last; ++i) {
         for (const FileReport& report : reports[i]) printed[i].push_back(formatReport(report, context.options.json));
+        // Freed by the thread that made them: memory freed on another thread goes back under the
+        // lock of this thread's heap, which the two then take in turns.
+        if (!keepReports) std::vector<FileReport>().swap(reports[i]);
+    }
 }
 
 // The report page and the series CSV from the reports of the whole batch; false after a write
@@ -279,9 +279,10 @@ bool writeSummaries(const BatchOptions& options, const std::vector<FileReport>& 
 // output clashes with an input or another output, the result folder exists, and the run holds
 // the lock of every folder it writes into. The reason when the run cannot go on.
 std::optional<std::string> prepareWrites(const BatchOptions& options, const OutputPlan& plan,
-                                         const std::vector<int>& counts, const std::string& workingDir,
+                                         const std::vector<FileJob>& jobs, const std::string& workingDir,
                                          FolderLocks& locks)
 {
+    const std::vector<int> counts = spectrumCounts(jobs);
     // A pipe or a device takes one result; "/dev/stdout-2" would be a new file beside the devices.
     if (options.resultPath && options.files.size() == 1 && counts.front() > 1 && IsSpecialFile(*options.resultPath))
         return "--result " + PrintableName(*options.resultPath) +
@@ -319,13 +320,8 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     std::atomic<bool> tooManyForPlots{false};
     Gate writes;
     const BatchContext context{options, settings.layout, images.get(), &tooManyForPlots, &writes};
-    // Read first and name every output; the workers test the first files while the outputs are
-    // checked, and write nothing until they are.
-    std::vector<std::shared_ptr<const FileRead>> reads = readForPlanning(options, context);
-    const std::vector<int> counts = spectrumCounts(reads);
     FolderLocks locks;
-
-    std::vector<FileJob> jobs = makeJobs(options, plan, counts, reads);
+    std::vector<FileJob> jobs = makeJobs(options, plan);
     std::vector<std::vector<FileReport>> reports(jobs.size());
     std::vector<std::vector<PrintedReport>> printed(jobs.size());
     bool allTested = true;
@@ -335,8 +331,13 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     std::size_t dropped = 0;
     CheckedOutput out(stdOut);
     std::optional<std::string> refusal;
-    const auto lead = [&] {
-        refusal = prepareWrites(options, plan, counts, workingDir, locks);
+    // Read first and name every output; the workers test the first files while the outputs are
+    // checked, and write nothing until they are.
+    Lead lead;
+    if (readsFirst(options))
+        lead.prepare = [&](std::size_t first, std::size_t last) { readForPlanning(jobs, first, last, context); };
+    lead.decide = [&] {
+        refusal = prepareWrites(options, plan, jobs, workingDir, locks);
         if (refusal) {
             writes.close();
             return false;
@@ -352,7 +353,8 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
 
     ProgressLine progress(err, jobs.size());
     const unsigned workers = workersFor(options);
-    const JobBudget budget = workers > 1 ? memoryBudget(jobs) : JobBudget{};
+    // Files read for the plan are held already: what their checks add is not counted.
+    const JobBudget budget = workers > 1 && !readsFirst(options) ? memoryBudget(jobs) : JobBudget{};
     const bool ran = RunOrderedChunks(
         jobs.size(), workers, chunkOfWrites(jobs.size(), workers), budget,
         [&](std::size_t first, std::size_t last) { checkChunk(jobs, reports, printed, first, last, context); },
