@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -98,9 +101,48 @@ bool readsFirst(const BatchOptions& options)
     return options.resultPath || options.plotPrefix;
 }
 
-void readForPlanning(std::vector<FileJob>& jobs, std::size_t first, std::size_t last, const BatchContext& context)
+// Files read by one worker and tested by another go back to the worker that read them to be
+// freed: memory freed on another thread goes back under the lock of the heap it came from, which
+// the two threads then take in turns.
+class ReturnedReads {
+public:
+    explicit ReturnedReads(std::size_t files) : m_readers(files) {}
+    /// Notes that the calling thread reads file i.
+    void reading(std::size_t i) { m_readers[i] = std::this_thread::get_id(); }
+    /// Frees the read of file i now when the calling thread made it, else hands it back.
+    void release(std::size_t i, std::shared_ptr<const FileRead>& read)
+    {
+        if (!read) return;
+        if (m_readers[i] == std::this_thread::get_id()) {
+            read.reset();
+            return;
+        }
+        std::lock_guard lock(m_mutex);
+        m_held[m_readers[i]].push_back(std::move(read));
+    }
+    /// Frees what was handed back to the calling thread.
+    void freeMine()
+    {
+        std::vector<std::shared_ptr<const FileRead>> mine;
+        {
+            std::lock_guard lock(m_mutex);
+            const auto it = m_held.find(std::this_thread::get_id());
+            if (it == m_held.end()) return;
+            mine.swap(it->second);
+        }
+    }
+
+private:
+    std::vector<std::thread::id> m_readers;
+    std::mutex m_mutex;
+    std::map<std::thread::id, std::vector<std::shared_ptr<const FileRead>>> m_held;
+};
+
+void readForPlanning(std::vector<FileJob>& jobs, std::size_t first, std::size_t last, const BatchContext& context,
+                     ReturnedReads& returned)
 {
     for (std::size_t i = first; i < last; ++i) {
+        returned.reading(i);
         jobs[i].read = std::make_shared<const FileRead>(ReadInput(jobs[i].path, context));
         jobs[i].plannedSpectra = SpectrumCountOf(*jobs[i].read);
     }
@@ -223,8 +265,9 @@ bool printReport(const PrintedReport& printed, CheckedOutput& out, std::FILE* er
 // writes them together; a write that fails turns its spectrum's report into a write failure.
 void checkChunk(std::vector<FileJob>& jobs, std::vector<std::vector<FileReport>>& reports,
                 std::vector<std::vector<PrintedReport>>& printed, std::size_t first, std::size_t last,
-                const BatchContext& context)
+                const BatchContext& context, ReturnedReads& returned)
 {
+    returned.freeMine();
     StagedResults staged;
     std::vector<std::size_t> fileOf;
     for (std::size_t i = first; i < last; ++i) {
@@ -235,7 +278,7 @@ void checkChunk(std::vector<FileJob>& jobs, std::vector<std::vector<FileReport>>
         jobs[i].staged = nullptr;
         fileOf.resize(staged.pending.size(), i);
         // What was read for the plan is not needed once its spectra are checked.
-        jobs[i].read.reset();
+        returned.release(i, jobs[i].read);
     }
     if (context.writes && !context.writes->wait()) return;
     const std::vector<std::optional<std::string>> problems = WriteStaged(staged);
@@ -333,9 +376,12 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     std::optional<std::string> refusal;
     // Read first and name every output; the workers test the first files while the outputs are
     // checked, and write nothing until they are.
+    ReturnedReads returned(jobs.size());
     Lead lead;
     if (readsFirst(options))
-        lead.prepare = [&](std::size_t first, std::size_t last) { readForPlanning(jobs, first, last, context); };
+        lead.prepare = [&](std::size_t first, std::size_t last) {
+            readForPlanning(jobs, first, last, context, returned);
+        };
     lead.decide = [&] {
         refusal = prepareWrites(options, plan, jobs, workingDir, locks);
         if (refusal) {
@@ -357,7 +403,9 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     const JobBudget budget = workers > 1 && !readsFirst(options) ? memoryBudget(jobs) : JobBudget{};
     const bool ran = RunOrderedChunks(
         jobs.size(), workers, chunkOfWrites(jobs.size(), workers), budget,
-        [&](std::size_t first, std::size_t last) { checkChunk(jobs, reports, printed, first, last, context); },
+        [&](std::size_t first, std::size_t last) {
+            checkChunk(jobs, reports, printed, first, last, context, returned);
+        },
         [&](std::size_t i) {
             for (const PrintedReport& report : printed[i]) {
                 if (!report.errors.empty()) progress.clear();
