@@ -101,48 +101,46 @@ bool readsFirst(const BatchOptions& options)
     return options.resultPath || options.plotPrefix;
 }
 
-// Files read by one worker and tested by another go back to the worker that read them to be
-// freed: memory freed on another thread goes back under the lock of the heap it came from, which
-// the two threads then take in turns.
-class ReturnedReads {
+// What one thread of the run made and another is done with goes back to the thread that made it
+// to be freed (at its next chunk): memory freed on another thread goes back under the lock of
+// the heap it came from, which the two threads then take in turns.
+template <typename T>
+class HandBack {
 public:
-    explicit ReturnedReads(std::size_t files) : m_readers(files) {}
-    /// Notes that the calling thread reads file i.
-    void reading(std::size_t i) { m_readers[i] = std::this_thread::get_id(); }
-    /// Frees the read of file i now when the calling thread made it, else hands it back.
-    void release(std::size_t i, std::shared_ptr<const FileRead>& read)
+    explicit HandBack(std::size_t jobs) : m_makers(jobs) {}
+    /// Notes that the calling thread makes job i's value.
+    void making(std::size_t i) { m_makers[i] = std::this_thread::get_id(); }
+    /// Frees job i's value at once when the calling thread made it, else hands it back.
+    void release(std::size_t i, T&& value)
     {
-        if (!read) return;
-        if (m_readers[i] == std::this_thread::get_id()) {
-            read.reset();
+        if (m_makers[i] == std::this_thread::get_id()) {
+            T gone = std::move(value);
             return;
         }
         std::lock_guard lock(m_mutex);
-        m_held[m_readers[i]].push_back(std::move(read));
+        m_held[m_makers[i]].push_back(std::move(value));
     }
     /// Frees what was handed back to the calling thread.
     void freeMine()
     {
-        std::vector<std::shared_ptr<const FileRead>> mine;
-        {
-            std::lock_guard lock(m_mutex);
-            const auto it = m_held.find(std::this_thread::get_id());
-            if (it == m_held.end()) return;
-            mine.swap(it->second);
-        }
+        // Freed once the lock is released.
+        std::vector<T> mine;
+        std::lock_guard lock(m_mutex);
+        const auto it = m_held.find(std::this_thread::get_id());
+        if (it != m_held.end()) mine.swap(it->second);
     }
 
 private:
-    std::vector<std::thread::id> m_readers;
+    std::vector<std::thread::id> m_makers;
     std::mutex m_mutex;
-    std::map<std::thread::id, std::vector<std::shared_ptr<const FileRead>>> m_held;
+    std::map<std::thread::id, std::vector<T>> m_held;
 };
 
 void readForPlanning(std::vector<FileJob>& jobs, std::size_t first, std::size_t last, const BatchContext& context,
-                     ReturnedReads& returned)
+                     HandBack<std::shared_ptr<const FileRead>>& reads)
 {
     for (std::size_t i = first; i < last; ++i) {
-        returned.reading(i);
+        reads.making(i);
         jobs[i].read = std::make_shared<const FileRead>(ReadInput(jobs[i].path, context));
         jobs[i].plannedSpectra = SpectrumCountOf(*jobs[i].read);
     }
@@ -253,6 +251,13 @@ PrintedReport formatReport(const FileReport& report, bool json)
     return printed;
 }
 
+// What the workers and the calling thread hand back to the thread that made it.
+struct HandedBack {
+    explicit HandedBack(std::size_t files) : reads(files), printed(files) {}
+    HandBack<std::shared_ptr<const FileRead>> reads;
+    HandBack<std::vector<PrintedReport>> printed;
+};
+
 // Prints one spectrum's outcome; returns whether it was tested and all its outputs written.
 bool printReport(const PrintedReport& printed, CheckedOutput& out, std::FILE* err)
 {
@@ -265,9 +270,10 @@ bool printReport(const PrintedReport& printed, CheckedOutput& out, std::FILE* er
 // writes them together; a write that fails turns its spectrum's report into a write failure.
 void checkChunk(std::vector<FileJob>& jobs, std::vector<std::vector<FileReport>>& reports,
                 std::vector<std::vector<PrintedReport>>& printed, std::size_t first, std::size_t last,
-                const BatchContext& context, ReturnedReads& returned)
+                const BatchContext& context, HandedBack& handedBack)
 {
-    returned.freeMine();
+    handedBack.reads.freeMine();
+    handedBack.printed.freeMine();
     StagedResults staged;
     std::vector<std::size_t> fileOf;
     for (std::size_t i = first; i < last; ++i) {
@@ -278,7 +284,7 @@ void checkChunk(std::vector<FileJob>& jobs, std::vector<std::vector<FileReport>>
         jobs[i].staged = nullptr;
         fileOf.resize(staged.pending.size(), i);
         // What was read for the plan is not needed once its spectra are checked.
-        returned.release(i, jobs[i].read);
+        if (jobs[i].read) handedBack.reads.release(i, std::move(jobs[i].read));
     }
     if (context.writes && !context.writes->wait()) return;
     const std::vector<std::optional<std::string>> problems = WriteStaged(staged);
@@ -289,6 +295,7 @@ void checkChunk(std::vector<FileJob>& jobs, std::vector<std::vector<FileReport>>
     }
     const bool keepReports = context.options.reportFile || context.options.series;
     for (std::size_t i = first; i < last; ++i) {
+        handedBack.printed.making(i);
         for (const FileReport& report : reports[i]) printed[i].push_back(formatReport(report, context.options.json));
         // Freed by the thread that made them: memory freed on another thread goes back under the
         // lock of this thread's heap, which the two then take in turns.
@@ -376,11 +383,11 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     std::optional<std::string> refusal;
     // Read first and name every output; the workers test the first files while the outputs are
     // checked, and write nothing until they are.
-    ReturnedReads returned(jobs.size());
+    HandedBack handedBack(jobs.size());
     Lead lead;
     if (readsFirst(options))
         lead.prepare = [&](std::size_t first, std::size_t last) {
-            readForPlanning(jobs, first, last, context, returned);
+            readForPlanning(jobs, first, last, context, handedBack.reads);
         };
     lead.decide = [&] {
         refusal = prepareWrites(options, plan, jobs, workingDir, locks);
@@ -404,7 +411,7 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     const bool ran = RunOrderedChunks(
         jobs.size(), workers, chunkOfWrites(jobs.size(), workers), budget,
         [&](std::size_t first, std::size_t last) {
-            checkChunk(jobs, reports, printed, first, last, context, returned);
+            checkChunk(jobs, reports, printed, first, last, context, handedBack);
         },
         [&](std::size_t i) {
             for (const PrintedReport& report : printed[i]) {
@@ -412,8 +419,7 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
                 allTested = printReport(report, out, err) && allTested;
             }
             out.flush();
-            printed[i].clear();
-            printed[i].shrink_to_fit();
+            handedBack.printed.release(i, std::move(printed[i]));
             // The page and the series need every report at the end; otherwise they are freed now.
             if (keepReports)
                 for (FileReport& report : reports[i]) {
