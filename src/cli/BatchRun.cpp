@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -48,8 +51,6 @@ constexpr std::size_t BytesPerFile = 1u << 20;
 /// files on many threads waits for room rather than running the machine out of memory.
 JobBudget memoryBudget(const std::vector<FileJob>& jobs)
 {
-    // Files read for the plan are held already: what their checks add is not counted here.
-    if (!jobs.empty() && jobs.front().read) return {};
     JobBudget budget;
 #if defined(_SC_AVPHYS_PAGES) && defined(_SC_PAGESIZE)
     const long pages = sysconf(_SC_AVPHYS_PAGES);
@@ -65,14 +66,12 @@ JobBudget memoryBudget(const std::vector<FileJob>& jobs)
     return budget;
 }
 
-std::vector<FileJob> makeJobs(const BatchOptions& options, const OutputPlan& plan, const std::vector<int>& counts,
-                              std::vector<std::shared_ptr<const FileRead>>& reads)
+std::vector<FileJob> makeJobs(const BatchOptions& options, const OutputPlan& plan)
 {
     std::vector<FileJob> jobs;
     jobs.reserve(options.files.size());
     for (std::size_t i = 0; i < options.files.size(); ++i)
-        jobs.push_back(
-            {options.files[i], plan.resultFiles[i], plan.imagePrefixes[i], 1, counts[i], std::move(reads[i])});
+        jobs.push_back({options.files[i], plan.resultFiles[i], plan.imagePrefixes[i], 1, 1, nullptr, nullptr});
     return jobs;
 }
 
@@ -97,25 +96,61 @@ std::size_t chunkOfWrites(std::size_t files, unsigned workers)
 // A run that writes per spectrum reads every input before anything is written, so that the
 // names of every spectrum's outputs are known and checked first; the check then tests what was
 // read. Other runs read each file when they check it. Either way each file is read once.
-std::vector<std::shared_ptr<const FileRead>> readForPlanning(const BatchOptions& options, const BatchContext& context)
+bool readsFirst(const BatchOptions& options)
 {
-    std::vector<std::shared_ptr<const FileRead>> reads(options.files.size());
-    if (!options.resultPath && !options.plotPrefix) return reads;
-    const unsigned workers = workersFor(options);
-    RunOrderedChunks(
-        reads.size(), workers, ChunkFor(reads.size(), workers, MostPerChunk), JobBudget{},
-        [&](std::size_t first, std::size_t last) {
-            for (std::size_t i = first; i < last; ++i)
-                reads[i] = std::make_shared<const FileRead>(ReadInput(options.files[i], context));
-        },
-        [](std::size_t) {});
-    return reads;
+    return options.resultPath || options.plotPrefix;
 }
 
-std::vector<int> spectrumCounts(const std::vector<std::shared_ptr<const FileRead>>& reads)
+// What one thread of the run made and another is done with goes back to the thread that made it
+// to be freed (at its next chunk): memory freed on another thread goes back under the lock of
+// the heap it came from, which the two threads then take in turns.
+template <typename T>
+class HandBack {
+public:
+    explicit HandBack(std::size_t jobs) : m_makers(jobs) {}
+    /// Notes that the calling thread makes job i's value.
+    void making(std::size_t i) { m_makers[i] = std::this_thread::get_id(); }
+    /// Frees job i's value at once when the calling thread made it, else hands it back.
+    void release(std::size_t i, T&& value)
+    {
+        if (m_makers[i] == std::this_thread::get_id()) {
+            T gone = std::move(value);
+            return;
+        }
+        std::lock_guard lock(m_mutex);
+        m_held[m_makers[i]].push_back(std::move(value));
+    }
+    /// Frees what was handed back to the calling thread.
+    void freeMine()
+    {
+        // Freed once the lock is released.
+        std::vector<T> mine;
+        std::lock_guard lock(m_mutex);
+        const auto it = m_held.find(std::this_thread::get_id());
+        if (it != m_held.end()) mine.swap(it->second);
+    }
+
+private:
+    std::vector<std::thread::id> m_makers;
+    std::mutex m_mutex;
+    std::map<std::thread::id, std::vector<T>> m_held;
+};
+
+void readForPlanning(std::vector<FileJob>& jobs, std::size_t first, std::size_t last, const BatchContext& context,
+                     HandBack<std::shared_ptr<const FileRead>>& reads)
+{
+    for (std::size_t i = first; i < last; ++i) {
+        reads.making(i);
+        jobs[i].read = std::make_shared<const FileRead>(ReadInput(jobs[i].path, context));
+        jobs[i].plannedSpectra = SpectrumCountOf(*jobs[i].read);
+    }
+}
+
+std::vector<int> spectrumCounts(const std::vector<FileJob>& jobs)
 {
     std::vector<int> counts;
-    for (const auto& read : reads) counts.push_back(read ? SpectrumCountOf(*read) : 1);
+    counts.reserve(jobs.size());
+    for (const FileJob& job : jobs) counts.push_back(job.plannedSpectra);
     return counts;
 }
 
@@ -216,6 +251,13 @@ PrintedReport formatReport(const FileReport& report, bool json)
     return printed;
 }
 
+// What the workers and the calling thread hand back to the thread that made it.
+struct HandedBack {
+    explicit HandedBack(std::size_t files) : reads(files), printed(files) {}
+    HandBack<std::shared_ptr<const FileRead>> reads;
+    HandBack<std::vector<PrintedReport>> printed;
+};
+
 // Prints one spectrum's outcome; returns whether it was tested and all its outputs written.
 bool printReport(const PrintedReport& printed, CheckedOutput& out, std::FILE* err)
 {
@@ -224,30 +266,41 @@ bool printReport(const PrintedReport& printed, CheckedOutput& out, std::FILE* er
     return printed.ok;
 }
 
-// Checks files [first, last) with their result files staged, then completes the writes
-// together; a write that fails then turns its spectrum's report into a write failure.
+// Checks files [first, last) with their result files put aside, then, once the run may write,
+// writes them together; a write that fails turns its spectrum's report into a write failure.
 void checkChunk(std::vector<FileJob>& jobs, std::vector<std::vector<FileReport>>& reports,
                 std::vector<std::vector<PrintedReport>>& printed, std::size_t first, std::size_t last,
-                const BatchContext& context)
+                const BatchContext& context, HandedBack& handedBack)
 {
+    handedBack.reads.freeMine();
+    handedBack.printed.freeMine();
     StagedResults staged;
     std::vector<std::size_t> fileOf;
     for (std::size_t i = first; i < last; ++i) {
+        // A run refused meanwhile prints nothing of what was checked.
+        if (context.writes && context.writes->closed()) return;
         jobs[i].staged = &staged;
         reports[i] = CheckFileSpectra(jobs[i], context);
         jobs[i].staged = nullptr;
-        fileOf.resize(staged.owners.size(), i);
+        fileOf.resize(staged.pending.size(), i);
         // What was read for the plan is not needed once its spectra are checked.
-        jobs[i].read.reset();
+        if (jobs[i].read) handedBack.reads.release(i, std::move(jobs[i].read));
     }
-    const std::vector<FileWriteResult> written = staged.group.commit();
-    for (std::size_t k = 0; k < written.size(); ++k) {
-        if (written[k].ok) continue;
-        const StagedResults::Owner& owner = staged.owners[k];
-        MarkUnsaved(reports[fileOf[k]][owner.report], owner.resultFile, written[k].reason);
+    if (context.writes && !context.writes->wait()) return;
+    const std::vector<std::optional<std::string>> problems = WriteStaged(staged);
+    for (std::size_t k = 0; k < problems.size(); ++k) {
+        if (!problems[k]) continue;
+        const StagedResults::Pending& p = staged.pending[k];
+        MarkUnsaved(reports[fileOf[k]][p.report], p.resultFile, *problems[k]);
     }
-    for (std::size_t i = first; i < last; ++i)
+    const bool keepReports = context.options.reportFile || context.options.series;
+    for (std::size_t i = first; i < last; ++i) {
+        handedBack.printed.making(i);
         for (const FileReport& report : reports[i]) printed[i].push_back(formatReport(report, context.options.json));
+        // Freed by the thread that made them: memory freed on another thread goes back under the
+        // lock of this thread's heap, which the two then take in turns.
+        if (!keepReports) std::vector<FileReport>().swap(reports[i]);
+    }
 }
 
 // The report page and the series CSV from the reports of the whole batch; false after a write
@@ -272,6 +325,31 @@ bool writeSummaries(const BatchOptions& options, const std::vector<FileReport>& 
     return written;
 }
 
+// What is checked once every input is read, while the workers start on the first files: no
+// output clashes with an input or another output, the result folder exists, and the run holds
+// the lock of every folder it writes into. The reason when the run cannot go on.
+std::optional<std::string> prepareWrites(const BatchOptions& options, const OutputPlan& plan,
+                                         const std::vector<FileJob>& jobs, const std::string& workingDir,
+                                         FolderLocks& locks)
+{
+    const std::vector<int> counts = spectrumCounts(jobs);
+    // A pipe or a device takes one result; "/dev/stdout-2" would be a new file beside the devices.
+    if (options.resultPath && options.files.size() == 1 && counts.front() > 1 && IsSpecialFile(*options.resultPath))
+        return "--result " + PrintableName(*options.resultPath) +
+            " is no regular file and cannot take "
+            "the results of the " +
+            std::to_string(counts.front()) + " spectra of " + PrintableName(options.files.front());
+    const std::vector<PlannedWrite> writes = plannedWrites(options, plan, counts);
+    std::vector<std::string> folders;
+    if (auto clash = FindWriteClash(options.files, writes, settingsFiles(options, workingDir), &folders)) return clash;
+    if (options.resultPath && options.files.size() > 1)
+        if (auto problem = PrepareResultFolder(*options.resultPath)) return problem;
+    // One run at a time in a folder; held until the run ends.
+    if (auto busy = locks.takeFolders(folders)) return busy;
+    RemoveStaleTemporariesIn(folders);
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FILE* stdOut, std::FILE* err)
@@ -290,29 +368,10 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     const OutputPlan plan = PlanOutputs(options.files, options.resultPath, options.plotPrefix);
     if (plan.error) return usageFailure(err, *plan.error);
     std::atomic<bool> tooManyForPlots{false};
-    const BatchContext context{options, settings.layout, images.get(), &tooManyForPlots};
-    // Read first, name every output, check them all, and only then write anything.
-    std::vector<std::shared_ptr<const FileRead>> reads = readForPlanning(options, context);
-    const std::vector<int> counts = spectrumCounts(reads);
-    // A pipe or a device takes one result; "/dev/stdout-2" would be a new file beside the devices.
-    if (options.resultPath && options.files.size() == 1 && counts.front() > 1 && IsSpecialFile(*options.resultPath))
-        return usageFailure(err,
-                            "--result " + PrintableName(*options.resultPath) +
-                                " is no regular file and cannot take "
-                                "the results of the " +
-                                std::to_string(counts.front()) + " spectra of " + PrintableName(options.files.front()));
-    const std::vector<PlannedWrite> writes = plannedWrites(options, plan, counts);
-    std::vector<std::string> folders;
-    if (auto clash = FindWriteClash(options.files, writes, settingsFiles(options, workingDir), &folders))
-        return usageFailure(err, *clash);
-    if (options.resultPath && options.files.size() > 1)
-        if (auto problem = PrepareResultFolder(*options.resultPath)) return usageFailure(err, *problem);
-    // One run at a time in a folder; held until the run ends.
+    Gate writes;
+    const BatchContext context{options, settings.layout, images.get(), &tooManyForPlots, &writes};
     FolderLocks locks;
-    if (auto busy = locks.takeFolders(folders)) return usageFailure(err, *busy);
-    RemoveStaleTemporariesIn(folders);
-
-    std::vector<FileJob> jobs = makeJobs(options, plan, counts, reads);
+    std::vector<FileJob> jobs = makeJobs(options, plan);
     std::vector<std::vector<FileReport>> reports(jobs.size());
     std::vector<std::vector<PrintedReport>> printed(jobs.size());
     bool allTested = true;
@@ -321,26 +380,46 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     std::size_t tested = 0;
     std::size_t dropped = 0;
     CheckedOutput out(stdOut);
-    if (!options.json) {
-        out.line(TableHeader());
-        // Out before the first message on stderr, which may share the screen or the file.
-        out.flush();
-    }
+    std::optional<std::string> refusal;
+    // Read first and name every output; the workers test the first files while the outputs are
+    // checked, and write nothing until they are.
+    HandedBack handedBack(jobs.size());
+    Lead lead;
+    if (readsFirst(options))
+        lead.prepare = [&](std::size_t first, std::size_t last) {
+            readForPlanning(jobs, first, last, context, handedBack.reads);
+        };
+    lead.decide = [&] {
+        refusal = prepareWrites(options, plan, jobs, workingDir, locks);
+        if (refusal) {
+            writes.close();
+            return false;
+        }
+        if (!options.json) {
+            out.line(TableHeader());
+            // Out before the first message on stderr, which may share the screen or the file.
+            out.flush();
+        }
+        writes.open();
+        return true;
+    };
 
     ProgressLine progress(err, jobs.size());
     const unsigned workers = workersFor(options);
-    const JobBudget budget = workers > 1 ? memoryBudget(jobs) : JobBudget{};
-    RunOrderedChunks(
+    // Files read for the plan are held already: what their checks add is not counted.
+    const JobBudget budget = workers > 1 && !readsFirst(options) ? memoryBudget(jobs) : JobBudget{};
+    const bool ran = RunOrderedChunks(
         jobs.size(), workers, chunkOfWrites(jobs.size(), workers), budget,
-        [&](std::size_t first, std::size_t last) { checkChunk(jobs, reports, printed, first, last, context); },
+        [&](std::size_t first, std::size_t last) {
+            checkChunk(jobs, reports, printed, first, last, context, handedBack);
+        },
         [&](std::size_t i) {
             for (const PrintedReport& report : printed[i]) {
                 if (!report.errors.empty()) progress.clear();
                 allTested = printReport(report, out, err) && allTested;
             }
             out.flush();
-            printed[i].clear();
-            printed[i].shrink_to_fit();
+            handedBack.printed.release(i, std::move(printed[i]));
             // The page and the series need every report at the end; otherwise they are freed now.
             if (keepReports)
                 for (FileReport& report : reports[i]) {
@@ -358,7 +437,9 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
             reports[i].clear();
         },
         progress.active() ? std::function<void(std::size_t)>([&](std::size_t finished) { progress.update(finished); })
-                          : std::function<void(std::size_t)>());
+                          : std::function<void(std::size_t)>(),
+        lead);
+    if (!ran) return usageFailure(err, *refusal);
     progress.clear();
     if (keepReports && !writeSummaries(options, kept, err)) allTested = false;
     // A table cut short by a full disk must not pass for a complete one.

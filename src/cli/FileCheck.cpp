@@ -70,19 +70,22 @@ std::string unsaved(const std::string& resultFile, const std::string& reason)
     return std::string(msg::DataSaveError) + " (" + PrintableName(resultFile) + "): " + reason;
 }
 
-// The outputs of a tested spectrum: the result file and the pictures; the reason when one fails.
+// The outputs of a tested spectrum: the result file (put aside with a staged job) and the
+// pictures; the reason when one fails.
 std::optional<std::string> writeOutputs(const engine::Spectrum& spectrum, const engine::TestResult& result,
                                         const FileJob& job, const BatchContext& context)
 {
     if (!job.resultFile.empty()) {
-        ReplacementGroup* group = job.staged ? &job.staged->group : nullptr;
-        const std::size_t before = group ? group->size() : 0;
-        if (auto problem = WriteOutputFile(job.resultFile, engine::ResultFileText(spectrum, result), group))
+        std::string text = engine::ResultFileText(spectrum, result);
+        if (job.staged)
+            job.staged->pending.push_back(
+                {static_cast<std::size_t>(job.spectrum - 1), job.resultFile, std::move(text)});
+        else if (auto problem = WriteOutputFile(job.resultFile, text))
             return unsaved(job.resultFile, *problem);
-        if (group && group->size() > before)
-            job.staged->owners.push_back({static_cast<std::size_t>(job.spectrum - 1), job.resultFile});
     }
     if (!job.imagePrefix.empty() && context.images) {
+        // The run ends without output when the gate closes; this text is never shown.
+        if (context.writes && !context.writes->wait()) return std::string("not written: the run was refused");
         const BatchOptions& o = context.options;
         const std::vector<std::string> names = ImageFileNames(job.imagePrefix, o.plotFormat, o.graph);
         if (auto problem = context.images->write(spectrum, result, names[0], names[1])) return problem;
@@ -152,6 +155,25 @@ std::vector<FileReport> checkRead(const FileRead& read, const FileJob& job, cons
 }
 
 }  // namespace
+
+std::vector<std::optional<std::string>> WriteStaged(StagedResults& staged)
+{
+    std::vector<std::optional<std::string>> problems(staged.pending.size());
+    ReplacementGroup group;
+    // The pending file of each replacement in the group; one written in place (a pipe) has none.
+    std::vector<std::size_t> ofGroup;
+    for (std::size_t k = 0; k < staged.pending.size(); ++k) {
+        StagedResults::Pending& p = staged.pending[k];
+        const std::size_t before = group.size();
+        problems[k] = WriteOutputFile(p.resultFile, p.text, &group);
+        if (group.size() > before) ofGroup.push_back(k);
+        std::string().swap(p.text);
+    }
+    const std::vector<FileWriteResult> written = group.commit();
+    for (std::size_t j = 0; j < written.size(); ++j)
+        if (!written[j].ok) problems[ofGroup[j]] = written[j].reason;
+    return problems;
+}
 
 void MarkUnsaved(FileReport& report, const std::string& resultFile, const std::string& reason)
 {

@@ -3,12 +3,14 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/BatchOptions.h"
 #include "cli/FileReport.h"
 #include "cli/ImageExport.h"
+#include "cli/OrderedJobs.h"
 #include "engine/GenericLayout.h"
 #include "engine/ReadSpectra.h"
 #include "engine/TestOptions.h"
@@ -25,22 +27,25 @@ struct BatchContext {
     /// Without --report-plots: set once the page holds more spectra than get every plot, after
     /// which only the spectra that fail are drawn for it. Null: every spectrum is drawn.
     const std::atomic<bool>* tooManyForPlots = nullptr;
+    /// Opened once every output of the run has been checked, closed when the run ends before
+    /// writing anything: no output is written before. Null: outputs are written at once.
+    Gate* writes = nullptr;
 };
 
 /// A file as read: its spectra, or why it is refused.
 using FileRead = Expected<engine::FileSpectra>;
 
-/// Result files written to temporaries and completed together (ReplacementGroup), each with the
-/// spectrum whose report it belongs to.
+/// Result files put aside by the checks of several files, to be written to temporaries and
+/// completed together (WriteStaged).
 struct StagedResults {
-    ReplacementGroup group;
-    struct Owner {
+    struct Pending {
         /// The report's place among those of its file (the spectrum, 0-based).
         std::size_t report;
         std::string resultFile;
+        std::string text;
     };
-    /// One per file of the group, in the order staged.
-    std::vector<Owner> owners;
+    /// In the order checked.
+    std::vector<Pending> pending;
 };
 
 /// One input and the files it writes; an empty name writes nothing.
@@ -55,9 +60,14 @@ struct FileJob {
     int plannedSpectra = 1;
     /// The file as read when the outputs were planned; null: it is read by the check.
     std::shared_ptr<const FileRead> read;
-    /// Where the result files go to wait for one sync with others; null: each is replaced at once.
+    /// Where the result files wait to be written with others and share one sync; null: each is
+    /// replaced at once.
     StagedResults* staged = nullptr;
 };
+
+/// Writes every result file put aside in `staged` through a temporary file and completes them
+/// together (ReplacementGroup); per pending file, why it could not be written, or nothing.
+[[nodiscard]] std::vector<std::optional<std::string>> WriteStaged(StagedResults& staged);
 
 /// Marks a tested spectrum whose result file could not be saved: the reason, naming the file.
 void MarkUnsaved(FileReport& report, const std::string& resultFile, const std::string& reason);

@@ -54,27 +54,65 @@ struct Chunk {
 // The shared bookkeeping of one run: which jobs are done, and the next one to hand out.
 class JobBoard {
 public:
-    JobBoard(std::size_t count, std::size_t chunk, std::size_t workers, const JobBudget* budget, bool progress)
-        : m_done(count, 0), m_chunk(chunk), m_workers(workers), m_budget(budget), m_progress(progress)
+    JobBoard(std::size_t count, std::size_t chunk, std::size_t workers, const JobBudget* budget, bool progress,
+             bool firstPass)
+        : m_done(count, 0), m_prepared(count, firstPass ? 0 : 1), m_chunk(chunk), m_workers(workers), m_budget(budget),
+          m_progress(progress), m_firstNext(firstPass ? 0 : count), m_unprepared(firstPass ? count : 0)
     {}
+
+    /// The next chunk of the first pass, or none when all have been handed out.
+    std::optional<Chunk> takeFirst()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_firstNext == m_done.size()) return std::nullopt;
+        const Chunk chunk{m_firstNext, std::min(m_done.size(), m_firstNext + chunkSize(m_done.size() - m_firstNext))};
+        m_firstNext = chunk.last;
+        return chunk;
+    }
+    void markPrepared(Chunk chunk)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            for (std::size_t i = chunk.first; i < chunk.last; ++i) m_prepared[i] = 1;
+            m_unprepared -= chunk.last - chunk.first;
+        }
+        m_changed.notify_one();
+        m_room.notify_all();
+    }
+    /// Waits on the calling thread until the first pass is done.
+    void awaitPrepared()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_unprepared == 0; });
+    }
 
     /// The next chunk for a worker, or none when all have been handed out. Within a budget the
     /// worker waits until the next job fits beside those running, and the chunk ends before the
-    /// first job that does not.
+    /// first job that does not; likewise for a job whose first pass is not done yet.
     std::optional<Chunk> take()
     {
         std::unique_lock lock(m_mutex);
-        m_room.wait(lock, [&] { return m_next == m_done.size() || fits(m_next, 0); });
+        m_room.wait(lock, [&] { return m_next == m_done.size() || (m_prepared[m_next] && fits(m_next, 0)); });
         if (m_next == m_done.size()) return std::nullopt;
         const Chunk chunk{m_next, m_next + 1};
         std::size_t taken = cost(chunk.first);
         std::size_t last = chunk.last;
         const std::size_t size = chunkSize(m_done.size() - m_next);
-        while (last < m_done.size() && last - chunk.first < size && fits(last, taken)) taken += cost(last++);
+        while (last < m_done.size() && last - chunk.first < size && m_prepared[last] && fits(last, taken))
+            taken += cost(last++);
         m_inUse += taken;
         ++m_running;
         m_next = last;
         return Chunk{chunk.first, last};
+    }
+    /// Hands out no chunk after this one.
+    void stop()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_next = m_done.size();
+        }
+        m_room.notify_all();
     }
     void markDone(Chunk chunk)
     {
@@ -133,6 +171,7 @@ private:
     std::condition_variable m_changed;
     std::condition_variable m_room;
     std::vector<char> m_done;
+    std::vector<char> m_prepared;
     std::size_t m_chunk;
     std::size_t m_workers;
     const JobBudget* m_budget;
@@ -143,6 +182,8 @@ private:
     std::size_t m_finished = 0;
     std::size_t m_inUse = 0;
     std::size_t m_running = 0;
+    std::size_t m_firstNext;
+    std::size_t m_unprepared;
 };
 
 }  // namespace
@@ -161,23 +202,35 @@ void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget,
         count, threads, 1, budget, [&](std::size_t first, std::size_t) { work(first); }, deliver, finished);
 }
 
-void RunOrderedChunks(std::size_t count, unsigned threads, std::size_t chunk, const JobBudget& budget,
+bool RunOrderedChunks(std::size_t count, unsigned threads, std::size_t chunk, const JobBudget& budget,
                       const std::function<void(std::size_t, std::size_t)>& work,
-                      const std::function<void(std::size_t)>& deliver, const std::function<void(std::size_t)>& finished)
+                      const std::function<void(std::size_t)>& deliver, const std::function<void(std::size_t)>& finished,
+                      const Lead& lead)
 {
     chunk = std::max<std::size_t>(chunk, 1);
     const std::size_t chunks = (count + chunk - 1) / chunk;
     const std::size_t workers = workersThatFit(std::min<std::size_t>(std::max(threads, 1u), chunks));
-    if (workers <= 1) {
+    const auto onThisThread = [&] {
+        if (lead.prepare)
+            for (std::size_t first = 0; first < count; first += chunk)
+                lead.prepare(first, std::min(count, first + chunk));
+        if (lead.decide && !lead.decide()) return false;
         runInline(count, chunk, work, deliver, finished);
-        return;
-    }
-    JobBoard board(count, chunk, workers, budget.limit > 0 ? &budget : nullptr, static_cast<bool>(finished));
+        return true;
+    };
+    if (workers <= 1) return onThisThread();
+    const bool firstPass = static_cast<bool>(lead.prepare);
+    JobBoard board(count, chunk, workers, budget.limit > 0 && !firstPass ? &budget : nullptr,
+                   static_cast<bool>(finished), firstPass);
     std::vector<std::jthread> pool;
     pool.reserve(workers);
     for (std::size_t t = 0; t < workers; ++t) {
         try {
             pool.emplace_back([&] {
+                while (const auto c = board.takeFirst()) {
+                    lead.prepare(c->first, c->last);
+                    board.markPrepared(*c);
+                }
                 while (const auto c = board.take()) {
                     work(c->first, c->last);
                     board.markDone(*c);
@@ -192,15 +245,37 @@ void RunOrderedChunks(std::size_t count, unsigned threads, std::size_t chunk, co
             break;
         }
     }
-    if (pool.empty()) {
-        runInline(count, chunk, work, deliver, finished);
-        return;
+    if (pool.empty()) return onThisThread();
+    board.awaitPrepared();
+    if (lead.decide && !lead.decide()) {
+        // The workers finish the chunks they hold and take no other; the pool joins them.
+        board.stop();
+        return false;
     }
     std::size_t reported = 0;
     for (std::size_t i = 0; i < count; ++i) {
         board.awaitJob(i, reported, finished);
         deliver(i);
     }
+    return true;
+}
+
+bool Gate::wait()
+{
+    if (const State state = m_state.load(); state != State::waiting) return state == State::open;
+    std::unique_lock lock(m_mutex);
+    m_decided.wait(lock, [&] { return m_state.load() != State::waiting; });
+    return m_state.load() == State::open;
+}
+
+void Gate::decide(State state)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_state.load() != State::waiting) return;
+        m_state.store(state);
+    }
+    m_decided.notify_all();
 }
 
 std::size_t ChunkFor(std::size_t count, std::size_t workers, std::size_t most)

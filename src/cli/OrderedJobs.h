@@ -1,8 +1,11 @@
 // Runs a batch of independent jobs on several threads and hands their results on in input order.
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 namespace norvane::cli {
@@ -29,15 +32,50 @@ void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget,
                 const std::function<void(std::size_t)>& work, const std::function<void(std::size_t)>& deliver,
                 const std::function<void(std::size_t)>& finished = {});
 
+/// What runs before the jobs are delivered, beside RunOrderedChunks' work.
+struct Lead {
+    /// prepare(first, last), when given, runs over every job on the workers, in chunks, before the
+    /// work on the same jobs starts (the chunks need not be the work's).
+    std::function<void(std::size_t, std::size_t)> prepare;
+    /// decide(), when given, runs on the calling thread once every job is prepared, while the
+    /// workers go on with the first chunks (with no worker thread, before the first chunk); nothing
+    /// is delivered before it returns. When it returns false, no chunk is handed out any more and
+    /// nothing is delivered: work that waits for what it decides is told by decide itself (through
+    /// a Gate, say).
+    std::function<bool()> decide;
+};
+
 /// RunOrdered with the jobs handed out in chunks of up to `chunk` consecutive indices, smaller
 /// towards the end so that the workers finish together (down to a few jobs):
 /// work(first, last) runs jobs [first, last) on one worker, and none of them is delivered
 /// before the whole chunk is done. Within a budget a chunk holds as many jobs as fit beside
-/// those running (at least one).
-void RunOrderedChunks(std::size_t count, unsigned threads, std::size_t chunk, const JobBudget& budget,
+/// those running (at least one); a budget is not kept with lead.prepare. Returns false when
+/// lead.decide said no (once the chunks already started are done), else true.
+bool RunOrderedChunks(std::size_t count, unsigned threads, std::size_t chunk, const JobBudget& budget,
                       const std::function<void(std::size_t, std::size_t)>& work,
                       const std::function<void(std::size_t)>& deliver,
-                      const std::function<void(std::size_t)>& finished = {});
+                      const std::function<void(std::size_t)>& finished = {}, const Lead& lead = {});
+
+/// A decision made once on one thread that others wait for: whether they may go on. Open or
+/// closed, it stays so.
+class Gate {
+public:
+    /// Lets every waiting and later wait() go on.
+    void open() { decide(State::open); }
+    /// Tells every waiting and later wait() to stop.
+    void close() { decide(State::closed); }
+    /// Waits until the gate is opened or closed; whether it was opened.
+    [[nodiscard]] bool wait();
+    /// Whether it has been closed, without waiting.
+    [[nodiscard]] bool closed() const { return m_state.load() == State::closed; }
+
+private:
+    enum class State { waiting, open, closed };
+    void decide(State state);
+    std::atomic<State> m_state{State::waiting};
+    std::mutex m_mutex;
+    std::condition_variable m_decided;
+};
 
 /// A chunk size for `count` jobs on `workers` workers: about four chunks per worker, so that the
 /// last chunks still share out evenly, and at most `most` jobs.

@@ -7,7 +7,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string_view>
 #include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "core/Messages.h"
 #include "util/NumberSyntax.h"
@@ -23,6 +31,59 @@ constexpr std::size_t MaxIntegerChars = 32;
 bool isBlankOrControl(char c)
 {
     return static_cast<unsigned char>(c) <= 32;
+}
+
+// Appends the file's bytes to `bytes`, at most MaxDataFileBytes of them (the file may have grown
+// since its size was asked); the message when it cannot.
+std::optional<std::string_view> readAll(const std::string& path, std::string& bytes)
+{
+    char buffer[65536];
+#ifdef _WIN32
+    errno = 0;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return errno == EACCES || errno == EPERM ? msg::FileNotPermitted : msg::FileUnreadable;
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        bytes.append(buffer, n);
+        if (bytes.size() > MaxDataFileBytes) {
+            std::fclose(f);
+            return msg::FileTooLarge;
+        }
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return msg::FileUnreadable;
+#else
+    // Not blocking: a name that became a pipe since it was looked at reads as empty.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return errno == EACCES || errno == EPERM ? msg::FileNotPermitted : msg::FileUnreadable;
+    for (;;) {
+        // Straight into the room reserved; beyond it through the buffer.
+        const std::size_t room = bytes.capacity() - bytes.size();
+        const std::size_t old = bytes.size();
+        ssize_t n = 0;
+        if (room > 0) {
+            bytes.resize(old + room);
+            n = ::read(fd, bytes.data() + old, room);
+            bytes.resize(old + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        } else {
+            n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            const bool failed = n < 0;
+            ::close(fd);
+            if (failed) return msg::FileUnreadable;
+            break;
+        }
+        if (bytes.size() > MaxDataFileBytes) {
+            ::close(fd);
+            return msg::FileTooLarge;
+        }
+    }
+#endif
+    return std::nullopt;
 }
 
 }  // namespace
@@ -56,6 +117,7 @@ void DataFileReader::endAtEofChar()
 FileBytes ReadDataFileBytes(const std::string& path)
 {
     FileBytes out;
+#ifdef _WIN32
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) {
@@ -64,28 +126,29 @@ FileBytes ReadDataFileBytes(const std::string& path)
         return out;
     }
     if (std::filesystem::is_directory(status)) return {{}, msg::FileIsFolder};
-    // A pipe or a device would fail or never end.
     if (!std::filesystem::is_regular_file(status)) return {{}, msg::FileNotRegular};
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (!ec && size > MaxDataFileBytes) return {{}, msg::FileTooLarge};
-    errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return {{}, errno == EACCES || errno == EPERM ? msg::FileNotPermitted : msg::FileUnreadable};
-    // Read into room for the whole file at once: a string grown step by step may hold twice its size.
-    if (!ec) out.bytes.reserve(static_cast<std::size_t>(size) + 1);
-    char buffer[65536];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        out.bytes.append(buffer, n);
-        // The file may have grown since its size was asked.
-        if (out.bytes.size() > MaxDataFileBytes) {
-            std::fclose(f);
-            return {{}, msg::FileTooLarge};
-        }
+    const bool sized = !ec;
+#else
+    // One look at the name says what it is and how large: a pipe or a device is never opened
+    // (it would block, or do what opening it does).
+    struct stat named {};
+    if (::stat(path.c_str(), &named) != 0) {
+        const int error = errno;
+        out.problem = error == ENOENT ? msg::FileNotFound
+            : error == EACCES         ? msg::FileNotPermitted
+                                      : msg::FileUnreadable;
+        return out;
     }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return {{}, msg::FileUnreadable};
+    if (S_ISDIR(named.st_mode)) return {{}, msg::FileIsFolder};
+    if (!S_ISREG(named.st_mode)) return {{}, msg::FileNotRegular};
+    const auto size = static_cast<std::uintmax_t>(named.st_size);
+    const bool sized = true;
+#endif
+    if (sized && size > MaxDataFileBytes) return {{}, msg::FileTooLarge};
+    // Read into room for the whole file at once: a string grown step by step may hold twice its size.
+    if (sized) out.bytes.reserve(static_cast<std::size_t>(size) + 1);
+    if (auto problem = readAll(path, out.bytes)) return {{}, *problem};
     return out;
 }
 

@@ -297,20 +297,44 @@ std::optional<std::string> moveInPlace(const std::string& tempPath, const std::s
 }
 
 #if defined(__linux__)
+// Whether a file can be linked from its descriptor itself (AT_EMPTY_PATH): newer systems allow
+// it to the process that opened the file, older ones only with a privilege. -1: not known yet.
+std::atomic<int> linksFromDescriptor{-1};
+
+// Gives the open file `fd` the name `name`: from the descriptor where the system allows it, else
+// through its entry in /proc (a walk through the process's own entries, on every file). The
+// error number, 0 when linked.
+int linkDescriptor(int fd, const std::string& name)
+{
+    if (linksFromDescriptor.load(std::memory_order_relaxed) != 0) {
+        if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) {
+            linksFromDescriptor.store(1, std::memory_order_relaxed);
+            return 0;
+        }
+        // Refused for want of the privilege is ENOENT, as for a folder that is not there.
+        if ((errno != ENOENT && errno != EPERM) || linksFromDescriptor.load(std::memory_order_relaxed) == 1)
+            return errno;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+    linksFromDescriptor.store(0, std::memory_order_relaxed);
+    return 0;
+}
+
 // Gives the written file without a name the name `target`, which did not exist when it was
 // made; where one has appeared since, the file replaces it as a named temporary would.
 std::optional<std::string> linkInPlace(int fd, const std::string& target)
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return std::nullopt;
-    if (errno != EEXIST) return reasonOf(errno);
+    const int linked = linkDescriptor(fd, target);
+    if (linked == 0) return std::nullopt;
+    if (linked != EEXIST) return reasonOf(linked);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string tempPath = TemporaryNameFor(target);
         PendingTemporary pending(tempPath);
         if (!pending.mayCreate()) return reasonOf(EINTR);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, tempPath.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-            if (errno == EEXIST) continue;
-            return reasonOf(errno);
+        if (const int error = linkDescriptor(fd, tempPath); error != 0) {
+            if (error == EEXIST) continue;
+            return reasonOf(error);
         }
         if (!pending.markCreated()) {
             std::error_code ignored;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -108,6 +110,94 @@ const ChunkCase kChunks[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Chunks, OrderedChunksTest, ::testing::ValuesIn(kChunks),
                          [](const auto& info) { return std::string(info.param.name); });
+
+class OrderedLeadTest : public ::testing::TestWithParam<unsigned> {};
+
+// Every job is prepared once before its work starts; the decision runs on the calling thread once
+// all are prepared and before anything is delivered, with worker threads while the first chunks
+// are already being worked on, with none before them.
+TEST_P(OrderedLeadTest, PreparesEveryJobFirstAndDecidesBesideTheFirstChunks)
+{
+    const unsigned threads = GetParam();
+    constexpr std::size_t count = 60;
+    std::vector<std::atomic<int>> prepared(count);
+    std::atomic<bool> workBeforePrepared{false};
+    std::mutex mutex;
+    std::condition_variable started;
+    std::size_t working = 0;
+    std::vector<std::size_t> delivered;
+    bool decided = false;
+    const auto caller = std::this_thread::get_id();
+    Lead lead;
+    lead.prepare = [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            std::this_thread::sleep_for(std::chrono::microseconds(30 * (i % 4)));
+            ++prepared[i];
+        }
+    };
+    lead.decide = [&] {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        EXPECT_TRUE(delivered.empty());
+        for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(prepared[i].load(), 1) << i;
+        std::unique_lock lock(mutex);
+        if (threads == 1)
+            EXPECT_EQ(working, 0u);
+        else
+            EXPECT_TRUE(started.wait_for(lock, std::chrono::seconds(20), [&] { return working > 0; }));
+        decided = true;
+        return true;
+    };
+    const bool ran = RunOrderedChunks(
+        count, threads, 3, JobBudget{},
+        [&](std::size_t first, std::size_t last) {
+            for (std::size_t i = first; i < last; ++i)
+                if (prepared[i].load() != 1) workBeforePrepared = true;
+            std::lock_guard lock(mutex);
+            ++working;
+            started.notify_all();
+        },
+        [&](std::size_t i) {
+            EXPECT_TRUE(decided);
+            delivered.push_back(i);
+        },
+        {}, lead);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(workBeforePrepared.load());
+    ASSERT_EQ(delivered.size(), count);
+    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(delivered[i], i);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, OrderedLeadTest, ::testing::Values(1u, 4u));
+
+// A decision that says no: the workers waiting for it are told through a gate, nothing is
+// delivered, and the chunks not yet handed out are never started.
+TEST(OrderedJobs, ALeadThatDeclinesDeliversNothingAndHandsOutNoMoreChunks)
+{
+    constexpr std::size_t count = 1000;
+    Gate gate;
+    std::atomic<std::size_t> runs{0};
+    std::size_t delivered = 0;
+    Lead lead;
+    lead.decide = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (runs.load() == 0 && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        gate.close();
+        return false;
+    };
+    const bool ran = RunOrderedChunks(
+        count, 4, 1, JobBudget{},
+        [&](std::size_t, std::size_t) {
+            ++runs;
+            // Slow once refused, so that the chunks left are not all taken before the runner stops.
+            if (!gate.wait()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        },
+        [&](std::size_t) { ++delivered; }, {}, lead);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(delivered, 0u);
+    EXPECT_GE(runs.load(), 1u);
+    EXPECT_LT(runs.load(), count / 2);
+    EXPECT_FALSE(gate.wait());
+}
 
 struct BudgetCase {
     const char* name;

@@ -2,6 +2,8 @@
 // or disables, the status panels and the settings file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <ostream>
 
 #include <string>
@@ -142,12 +144,15 @@ TEST_F(OpenCommandTest, FileThatCannotBeOpenedSaysWhy)
     std::filesystem::permissions(dir.path() / "locked.dat", std::filesystem::perms::none);
     testing::WriteBytes(dir.path() / "huge.dat", "");
     std::filesystem::resize_file(dir.path() / "huge.dat", MaxDataFileBytes + 1);
+    // Never opened: a pipe with no writer would block the read for good.
+    ASSERT_EQ(::mkfifo(dir.file("pipe.dat").c_str(), 0600), 0);
     // Root reads a file without permissions, so that case is only checked where it applies.
     const bool locked = !std::ifstream(dir.file("locked.dat")).good();
     const std::pair<const char*, std::string_view> cases[] = {
         {"missing.dat", msg::FileNotFound},
         {"folder.dat", msg::FileIsFolder},
         {"huge.dat", msg::FileTooLarge},
+        {"pipe.dat", msg::FileNotRegular},
         {"locked.dat", locked ? msg::FileNotPermitted : std::string_view{}},
     };
     for (const auto& [name, reason] : cases) {
