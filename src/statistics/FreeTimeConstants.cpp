@@ -152,6 +152,12 @@ public:
         if (e.residual.size() != 2 * m || !std::isfinite(e.squares)) return r;
         Eigen::MatrixXd linear(2 * m, e.design.cols() + e.jacobian.cols());
         linear << e.design, e.jacobian;
+        // The amplitudes' columns to a unit norm, so that the rank threshold means the same for
+        // all of them whatever the size of |Z|.
+        for (Eigen::Index j = 0; j < e.design.cols(); ++j) {
+            const double size = linear.col(j).norm();
+            if (size > 0.0) linear.col(j) /= size;
+        }
         const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(linear);
         const Eigen::MatrixXd q = Eigen::MatrixXd(qr.householderQ()).leftCols(qr.rank());
         const Eigen::VectorXd leverage = q.rowwise().squaredNorm();
