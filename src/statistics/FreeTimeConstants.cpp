@@ -80,7 +80,7 @@ using Triangle = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, MostCo
 
 // A column is left out of the basis where less than this part of its norm lies outside the
 // columns before it, as where two time constants meet: the pair then counts as one element.
-constexpr double LeastIndependence = 1e-10;
+constexpr double LeastIndependence = 1e-12;
 
 // The least leverage left to a residual: a point the fit follows all but exactly says nothing
 // of its own size, and its residual is not blown up beyond this.
@@ -249,9 +249,9 @@ public:
     // Gram-Schmidt over the design's columns, each orthogonalised a second time where the
     // first pass took more than half its norm (once is then not enough to keep the basis
     // orthogonal to rounding): an orthonormal basis of the independent columns, the amplitudes
-    // of the target's projection (0 for a column left out) and the residual, orthogonal to the
-    // basis. Written for these few columns: the library's factorisations cost several times
-    // as much at this size.
+    // of the target's projection (0 for a column left out) and the residual they leave.
+    // Written for these few columns: the library's factorisations cost several times as much
+    // at this size.
     void project(Evaluation& e) const
     {
         const Design& a = e.design;
@@ -281,9 +281,7 @@ public:
             triangle(e.kept, j) = size;
             keptColumns[e.kept++] = static_cast<int>(j);
         }
-        const auto q = e.basis.leftCols(e.kept);
-        const Unknowns coordinates = q.transpose().lazyProduct(m_target);
-        e.residual.noalias() = m_target - q.lazyProduct(coordinates);
+        const Unknowns coordinates = e.basis.leftCols(e.kept).transpose().lazyProduct(m_target);
         // Back substitution over the kept columns.
         e.amplitudes.setZero(cols);
         for (Eigen::Index l = e.kept - 1; l >= 0; --l) {
@@ -292,6 +290,7 @@ public:
                 sum -= triangle(l, keptColumns[h]) * e.amplitudes[keptColumns[h]];
             e.amplitudes[keptColumns[l]] = sum / triangle(l, keptColumns[l]);
         }
+        e.residual.noalias() = m_target - a.lazyProduct(e.amplitudes);
     }
 
     // The derivatives of the evaluation `e`, from its own basis; once for each evaluation, as
