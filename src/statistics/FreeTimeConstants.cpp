@@ -66,15 +66,21 @@ struct Evaluation {
     double squares = INFINITY;
     Column residual;
     Slopes jacobian;
-    // The amplitudes' columns (to unit norm), their factorisation and what the derivatives are
-    // made of, so that these can follow for a step once it is taken.
-    Design design;
-    Unknowns norms, amplitudes;
+    // The amplitudes' columns, an orthonormal basis of those that are independent (the first
+    // `kept` columns of `basis`), and what the derivatives are made of, so that these can
+    // follow for a step once it is taken.
+    Design design, basis;
+    Eigen::Index kept = 0;
+    Unknowns amplitudes;
     Slopes slope;
-    bool independent = true;
-    Eigen::HouseholderQR<Design> plain;
-    Eigen::ColPivHouseholderQR<Design> pivoted;
 };
+
+// The triangle that takes the basis back to the columns it was made of.
+using Triangle = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, MostColumns, MostColumns>;
+
+// A column is left out of the basis where less than this part of its norm lies outside the
+// columns before it, as where two time constants meet: the pair then counts as one element.
+constexpr double LeastIndependence = 1e-12;
 
 // The least leverage left to a residual: a point the fit follows all but exactly says nothing
 // of its own size, and its residual is not blown up beyond this.
@@ -146,6 +152,12 @@ public:
         if (e.residual.size() != 2 * m || !std::isfinite(e.squares)) return r;
         Eigen::MatrixXd linear(2 * m, e.design.cols() + e.jacobian.cols());
         linear << e.design, e.jacobian;
+        // The amplitudes' columns to a unit norm, so that the rank threshold means the same for
+        // all of them whatever the size of |Z|.
+        for (Eigen::Index j = 0; j < e.design.cols(); ++j) {
+            const double size = linear.col(j).norm();
+            if (size > 0.0) linear.col(j) /= size;
+        }
         const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(linear);
         const Eigen::MatrixXd q = Eigen::MatrixXd(qr.householderQ()).leftCols(qr.rank());
         const Eigen::VectorXd leverage = q.rowwise().squaredNorm();
@@ -172,6 +184,7 @@ public:
         for (Eigen::Index j = 0; j < k; ++j) {
             const double n = m_depressed ? theta[k + j] : 1.0;
             // (j w tau)^n = (w tau)^n (cos(n pi / 2) + j sin(n pi / 2)); for an RC element j w tau.
+            const double tau = std::exp(theta[j]);
             const double turnRe = m_depressed ? std::cos(0.5 * std::numbers::pi * n) : 0.0;
             const double turnIm = m_depressed ? std::sin(0.5 * std::numbers::pi * n) : 1.0;
             for (Eigen::Index i = 0; i < m; ++i) {
@@ -179,7 +192,7 @@ public:
                 // that cannot occur here, at several times the cost.
                 const double logX = m_logOmega[i] + theta[j];
                 // Far beyond the element's time constant it is 0, with its derivatives.
-                const double size = std::min(m_depressed ? std::exp(n * logX) : std::exp(logX), 1e150);
+                const double size = std::min(m_depressed ? std::exp(n * logX) : m_omega[i] * tau, 1e150);
                 const double uRe = size * turnRe, uIm = size * turnIm;
                 // z = 1 / (1 + u) and dz = -z^2 u, which is dz/du times u; an RC element is the
                 // impedance model's own RC term of unit amplitude.
@@ -219,24 +232,12 @@ public:
             for (Eigen::Index i = 0; i < m; ++i)
                 a(m + i, c) = InductiveTerm(KKModel::Impedance, m_omega[i], m_weight[i]);
         }
-        // Columns to a unit norm, so that the rank threshold means the same for all of them.
-        Unknowns& norms = e.norms;
-        norms = a.colwise().norm().transpose();
-        for (Eigen::Index j = 0; j < a.cols(); ++j)
-            if (norms[j] > 0.0) a.col(j) /= norms[j];
-        // A pivoted factorisation of values that are not all finite reads out of its bounds.
-        if (!a.allFinite() || !slope.allFinite()) {
+        // A sum is finite only where all its terms are.
+        if (!std::isfinite(a.sum()) || !std::isfinite(slope.sum())) {
             e.squares = INFINITY;
             return;
         }
-        // Plain Householder QR where the columns are independent, which they are but where two
-        // time constants meet; pivoted there, so that the pair counts as one element.
-        e.plain.compute(a);
-        const auto diagonal = e.plain.matrixQR().diagonal().cwiseAbs();
-        e.independent = diagonal.minCoeff() > 1e-10 * diagonal.maxCoeff();
-        if (!e.independent) e.pivoted.setThreshold(1e-12).compute(a);
-        e.amplitudes = e.independent ? Unknowns(e.plain.solve(m_target)) : Unknowns(e.pivoted.solve(m_target));
-        e.residual = m_target - a * e.amplitudes;
+        project(e);
         e.squares = e.residual.squaredNorm();
         if (!std::isfinite(e.squares)) {
             e.squares = INFINITY;
@@ -245,19 +246,65 @@ public:
         if (derivatives) derive(e);
     }
 
-    // The derivatives of the evaluation `e`, from its own factorisation; once for each
-    // evaluation, as the moved columns are scaled by the amplitudes in place.
+    // Gram-Schmidt over the design's columns, each orthogonalised a second time where the
+    // first pass took more than half its norm (once is then not enough to keep the basis
+    // orthogonal to rounding): an orthonormal basis of the independent columns, the amplitudes
+    // of the target's projection (0 for a column left out) and the residual they leave.
+    // Written for these few columns: the library's factorisations cost several times as much
+    // at this size.
+    void project(Evaluation& e) const
+    {
+        const Design& a = e.design;
+        const Eigen::Index rows = a.rows(), cols = a.cols();
+        e.basis.resize(rows, cols);
+        Triangle triangle = Triangle::Zero(cols, cols);
+        int keptColumns[MostColumns] = {};
+        e.kept = 0;
+        for (Eigen::Index j = 0; j < cols; ++j) {
+            auto v = e.basis.col(e.kept);
+            v = a.col(j);
+            const double original = v.norm();
+            double before = original;
+            for (int pass = 0; pass < 2; ++pass) {
+                for (Eigen::Index i = 0; i < e.kept; ++i) {
+                    const double along = e.basis.col(i).dot(v);
+                    v -= along * e.basis.col(i);
+                    triangle(i, j) += along;
+                }
+                const double after = v.norm();
+                if (after > 0.5 * before) break;
+                before = after;
+            }
+            const double size = v.norm();
+            if (!(size > LeastIndependence * original)) continue;
+            v *= 1.0 / size;
+            triangle(e.kept, j) = size;
+            keptColumns[e.kept++] = static_cast<int>(j);
+        }
+        const Unknowns coordinates = e.basis.leftCols(e.kept).transpose().lazyProduct(m_target);
+        // Back substitution over the kept columns.
+        e.amplitudes.setZero(cols);
+        for (Eigen::Index l = e.kept - 1; l >= 0; --l) {
+            double sum = coordinates[l];
+            for (Eigen::Index h = l + 1; h < e.kept; ++h)
+                sum -= triangle(l, keptColumns[h]) * e.amplitudes[keptColumns[h]];
+            e.amplitudes[keptColumns[l]] = sum / triangle(l, keptColumns[l]);
+        }
+        e.residual.noalias() = m_target - a.lazyProduct(e.amplitudes);
+    }
+
+    // The derivatives of the evaluation `e`, from its own basis; once for each evaluation, as
+    // the moved columns are scaled by the amplitudes in place. Of the projected residual:
+    // minus the part of the moved columns outside the basis.
     void derive(Evaluation& e) const
     {
         Slopes& slope = e.slope;
         const Eigen::Index k = slope.cols() / anglesPerElement();
-        for (Eigen::Index j = 0; j < slope.cols(); ++j) {
-            const Eigen::Index element = j % k;
-            slope.col(j) *= e.amplitudes[element] / (e.norms[element] > 0.0 ? e.norms[element] : 1.0);
-        }
-        const Design& a = e.design;
-        e.jacobian =
-            e.independent ? Slopes(a * e.plain.solve(slope) - slope) : Slopes(a * e.pivoted.solve(slope) - slope);
+        for (Eigen::Index j = 0; j < slope.cols(); ++j) slope.col(j) *= e.amplitudes[j % k];
+        const auto q = e.basis.leftCols(e.kept);
+        using Along = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, MostColumns, MostAngles>;
+        const Along along = q.transpose().lazyProduct(slope);
+        e.jacobian.noalias() = q.lazyProduct(along) - slope;
     }
 
     // Levenberg-Marquardt from `theta`, which it leaves at the best point found.
@@ -271,8 +318,8 @@ public:
         double damping = 1e-3;
         const double lowest = m_low - (MoveMargin - StartMargin), highest = m_high + (MoveMargin - StartMargin);
         for (int iteration = 0; iteration < MostIterations && std::isfinite(at->squares); ++iteration) {
-            const Square normal = at->jacobian.transpose() * at->jacobian;
-            const Angles gradient = at->jacobian.transpose() * at->residual;
+            const Square normal = at->jacobian.transpose().lazyProduct(at->jacobian);
+            const Angles gradient = at->jacobian.transpose().lazyProduct(at->residual);
             bool improved = false;
             while (damping < 1e12) {
                 Square damped = normal;

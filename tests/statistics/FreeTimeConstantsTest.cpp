@@ -60,6 +60,34 @@ TEST(FreeFitNoise, ReadsTheNoiseOfShortSpectra)
     EXPECT_GE(close, spectra * 8 / 10) << close << " of " << spectra;
 }
 
+// The fit works on residuals relative to |Z|, so the same spectrum in another unit (a coating
+// of teraohms, a battery of microohms) gives the same estimate, count and residuals. Powers of
+// two scale without rounding: anything that differs comes from a threshold that depends on the
+// size of |Z|.
+TEST(FreeFitNoise, IsTheSameInAnyUnitOfImpedance)
+{
+    const testing::SpectrumRecipe recipe{.circuit = Circuit::InductiveLoop, .points = 25, .noisePct = 0.3, .seed = 7};
+    const auto reference = EstimateFreeFitNoise(*testing::MakeSpectrum(recipe), 1, 25, true, true);
+    ASSERT_TRUE(reference.has_value());
+    for (const double unit : {std::ldexp(1.0, -20), std::ldexp(1.0, 40)}) {
+        const auto s = testing::MakeSpectrum(recipe);
+        for (int p = 1; p <= 25; ++p) {
+            s->ZReData[p] *= unit;
+            s->ZImData[p] *= unit;
+        }
+        const auto noise = EstimateFreeFitNoise(*s, 1, 25, true, true);
+        ASSERT_TRUE(noise.has_value()) << unit;
+        EXPECT_EQ(noise->elements, reference->elements) << unit;
+        EXPECT_EQ(noise->depressed, reference->depressed) << unit;
+        EXPECT_DOUBLE_EQ(noise->noisePct, reference->noisePct) << unit;
+        ASSERT_EQ(noise->residuals.re.size(), reference->residuals.re.size());
+        for (std::size_t i = 0; i < noise->residuals.re.size(); ++i) {
+            EXPECT_DOUBLE_EQ(noise->residuals.re[i], reference->residuals.re[i]) << unit << " point " << i;
+            EXPECT_DOUBLE_EQ(noise->residuals.im[i], reference->residuals.im[i]) << unit << " point " << i;
+        }
+    }
+}
+
 // Excluded points take no part: the estimate is that of the spectrum without them, even when
 // the excluded point is far out.
 TEST(FreeFitNoise, LeavesExcludedPointsOut)
