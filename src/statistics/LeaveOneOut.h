@@ -44,7 +44,8 @@ struct FreeFitRange {
                                                  const FreeFitNoise& rest, std::size_t index, int neighbours,
                                                  bool uneven);
 
-/// The farthest of the LeftOutCandidates points largest in `judged` (the free fit `free`'s
+/// Where the root mean square of `judged` exceeds their robust scale (RobustScale), the farthest
+/// of the LeftOutCandidates points largest in `judged` (the free fit `free`'s
 /// residuals as the verdict judges them, against their local scale) by RatioLeftOut, among
 /// those whose leaving out lowers the noise estimate by more than LeftOutNoiseDrop; the first
 /// beyond `limit` ends the search. Nothing where none does.
