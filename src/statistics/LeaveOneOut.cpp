@@ -68,9 +68,15 @@ std::optional<LocalLargest> FarthestLeftOut(const DataView& s, const FreeFitRang
     const auto count = std::min<std::size_t>(LeftOutCandidates, order.size());
     std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count), order.end(),
                       [](const auto& a, const auto& b) { return a.first > b.first; });
+    const RelativeResiduals& own = free.residuals;
+    const auto squaresAt = [&](std::size_t i) { return own.re[i] * own.re[i] + own.im[i] * own.im[i]; };
+    double squares = 0.0;
+    for (std::size_t i = 0; i < own.re.size() && i < own.im.size(); ++i) squares += squaresAt(i);
     std::optional<LocalLargest> farthest;
     for (std::size_t c = 0; c < count; ++c) {
         const std::size_t index = order[c].second;
+        if (index >= own.re.size() || index >= own.im.size() || !(squaresAt(index) > LeftOutLeastShare * squares))
+            continue;
         const auto rest = FreeFitWithout(s, range, index);
         // Without an outlier the fit need not bend to it: its noise estimate falls well below the
         // one with it, where leaving out a point of noise alone hardly moves it.

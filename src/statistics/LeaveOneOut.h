@@ -22,6 +22,12 @@ inline constexpr int LeftOutCandidates = 4;
 /// noise off above 2 in 93 %.
 inline constexpr double LeftOutNoiseDrop = 2.0;
 
+/// Nor is a point left out whose residuals carry no more than this share of the free fit's
+/// squared residuals: on the 2,160 spectra of 20-30 points with one point 30 times off (three
+/// noise models, seed bases 0 and 1000) the fail rates stay as they were, while it spares about
+/// half the refits.
+inline constexpr double LeftOutLeastShare = 0.1;
+
 /// The points of a free fit: the range of the spectrum and the terms beside the elements.
 struct FreeFitRange {
     std::uint16_t first = 0, last = 0;
@@ -47,7 +53,8 @@ struct FreeFitRange {
 /// Where the root mean square of `judged` exceeds their robust scale (RobustScale), the farthest
 /// of the LeftOutCandidates points largest in `judged` (the free fit `free`'s
 /// residuals as the verdict judges them, against their local scale) by RatioLeftOut, among
-/// those whose leaving out lowers the noise estimate by more than LeftOutNoiseDrop; the first
+/// those whose squared residuals in `free` carry more than LeftOutLeastShare of all and whose
+/// leaving out lowers the noise estimate by more than LeftOutNoiseDrop; the first
 /// beyond `limit` ends the search. Nothing where none does.
 [[nodiscard]] std::optional<LocalLargest> FarthestLeftOut(const DataView& s, const FreeFitRange& range,
                                                           const FreeFitNoise& free, const RelativeResiduals& judged,
