@@ -12,25 +12,30 @@
 
 namespace norvane {
 
-std::optional<FreeFitNoise> FreeFitWithout(const DataView& s, const FreeFitRange& range, std::size_t index)
+std::optional<LeftOutFit> FreeFitWithout(const DataView& s, const FreeFitRange& range, const FreeFitNoise& free,
+                                         std::size_t index)
 {
     if (range.first < 1 || range.last < range.first || range.last > s.NumPoints || s.Excluded.size() < range.last)
         return std::nullopt;
     std::vector<std::uint8_t> excluded(s.Excluded.data(), s.Excluded.data() + s.Excluded.size());
     std::size_t seen = 0;
-    bool found = false;
-    for (int p = range.first; p <= range.last && !found; ++p) {
+    int point = 0;
+    for (int p = range.first; p <= range.last && point == 0; ++p) {
         if (excluded[static_cast<std::size_t>(p - 1)] != 0) continue;
-        if (seen++ == index) excluded[static_cast<std::size_t>(p - 1)] = 1, found = true;
+        if (seen++ == index) excluded[static_cast<std::size_t>(p - 1)] = 1, point = p;
     }
-    if (!found) return std::nullopt;
+    if (point == 0) return std::nullopt;
     DataView without = s;
     without.Excluded = OneBasedView<std::uint8_t>(excluded.data(), excluded.size());
-    return EstimateFreeFitNoise(without, range.first, range.last, range.addCap, range.addInd);
+    auto rest = RefitFreeFit(without, range.first, range.last, range.addCap, range.addInd, free);
+    if (!rest) return std::nullopt;
+    auto predicted = FreeFitResidualAt(without, range.first, range.last, range.addCap, range.addInd, *rest, point);
+    return LeftOutFit{std::move(*rest), predicted};
 }
 
 std::optional<double> RatioLeftOut(const RelativeResiduals& all, std::span<const double> mag, const FreeFitNoise& rest,
-                                   std::size_t index, int neighbours, bool uneven)
+                                   std::size_t index, int neighbours, bool uneven,
+                                   std::optional<std::complex<double>> predicted)
 {
     const std::size_t n = mag.size();
     if (all.re.size() != n || all.im.size() != n || index >= n || rest.residuals.re.size() + 1 != n ||
@@ -39,8 +44,10 @@ std::optional<double> RatioLeftOut(const RelativeResiduals& all, std::span<const
     // The point's own residual put back among the rest's, at its place.
     RelativeResiduals joined = rest.residuals;
     const auto at = static_cast<std::ptrdiff_t>(index);
-    joined.re.insert(joined.re.begin() + at, all.re[index]);
-    joined.im.insert(joined.im.begin() + at, all.im[index]);
+    const bool fromPrediction = predicted && std::abs(*predicted) > std::hypot(all.re[index], all.im[index]) &&
+        std::isfinite(std::abs(*predicted));
+    joined.re.insert(joined.re.begin() + at, fromPrediction ? predicted->real() : all.re[index]);
+    joined.im.insert(joined.im.begin() + at, fromPrediction ? predicted->imag() : all.im[index]);
     if (all.freq.size() == n && joined.freq.size() + 1 == n)
         joined.freq.insert(joined.freq.begin() + at, all.freq[index]);
     // The error structure of the neighbours from the fit that left the point out; the structure
@@ -49,6 +56,28 @@ std::optional<double> RatioLeftOut(const RelativeResiduals& all, std::span<const
     if (uneven || IsUneven(structure, joined, mag)) joined = EvenedResiduals(joined, mag, structure);
     return RatioInLocalScale(joined, index, neighbours);
 }
+
+namespace {
+
+// The first and the last point against what the others predict there: the fit follows a point
+// at an end all but exactly, so that neither its residual nor the noise shows it.
+std::optional<LocalLargest> EndLeftOut(const DataView& s, const FreeFitRange& range, const FreeFitNoise& free,
+                                       std::span<const double> mag, bool uneven)
+{
+    const std::size_t n = free.residuals.re.size();
+    if (n < 2) return std::nullopt;
+    std::optional<LocalLargest> farthest;
+    for (const std::size_t index : {std::size_t{0}, n - 1}) {
+        const auto rest = FreeFitWithout(s, range, free, index);
+        if (!rest || !rest->predicted) continue;
+        const auto ratio =
+            RatioLeftOut(free.residuals, mag, rest->fit, index, LargestNeighbours, uneven, rest->predicted);
+        if (ratio && (!farthest || *ratio > farthest->ratio)) farthest = LocalLargest{*ratio, index};
+    }
+    return farthest;
+}
+
+}  // namespace
 
 std::optional<LocalLargest> FarthestLeftOut(const DataView& s, const FreeFitRange& range, const FreeFitNoise& free,
                                             const RelativeResiduals& judged, std::span<const double> mag, bool uneven,
@@ -61,7 +90,7 @@ std::optional<LocalLargest> FarthestLeftOut(const DataView& s, const FreeFitRang
     for (std::size_t i = 0; i < judged.re.size() && i < judged.im.size(); ++i)
         magnitudes.push_back(std::abs(judged.re[i])), magnitudes.push_back(std::abs(judged.im[i]));
     const double rms = std::hypot(RootMeanSquare(judged.re), RootMeanSquare(judged.im)) / std::sqrt(2.0);
-    if (!(rms > RobustScale(std::move(magnitudes)))) return std::nullopt;
+    if (!(rms > RobustScale(std::move(magnitudes)))) return EndLeftOut(s, range, free, mag, uneven);
     std::vector<std::pair<double, std::size_t>> order;
     for (std::size_t i = 0; i < judged.re.size(); ++i)
         order.emplace_back(RatioInLocalScale(judged, i, LargestNeighbours), i);
@@ -77,15 +106,18 @@ std::optional<LocalLargest> FarthestLeftOut(const DataView& s, const FreeFitRang
         const std::size_t index = order[c].second;
         if (index >= own.re.size() || index >= own.im.size() || !(squaresAt(index) > LeftOutLeastShare * squares))
             continue;
-        const auto rest = FreeFitWithout(s, range, index);
+        const auto rest = FreeFitWithout(s, range, free, index);
         // Without an outlier the fit need not bend to it: its noise estimate falls well below the
         // one with it, where leaving out a point of noise alone hardly moves it.
-        if (!rest || !(rest->noisePct * LeftOutNoiseDrop < free.noisePct)) continue;
-        const auto ratio = RatioLeftOut(free.residuals, mag, *rest, index, LargestNeighbours, uneven);
+        if (!rest || !(rest->fit.noisePct * LeftOutNoiseDrop < free.noisePct)) continue;
+        const auto ratio =
+            RatioLeftOut(free.residuals, mag, rest->fit, index, LargestNeighbours, uneven, rest->predicted);
         if (ratio && (!farthest || *ratio > farthest->ratio)) farthest = LocalLargest{*ratio, index};
         if (farthest && farthest->ratio > limit) break;
     }
-    return farthest;
+    if (farthest && farthest->ratio > limit) return farthest;
+    const auto end = EndLeftOut(s, range, free, mag, uneven);
+    return end && (!farthest || end->ratio > farthest->ratio) ? end : farthest;
 }
 
 }  // namespace norvane

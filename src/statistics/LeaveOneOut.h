@@ -1,6 +1,7 @@
 // A single far point judged against a fit that leaves it out.
 #pragma once
 
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,21 +35,33 @@ struct FreeFitRange {
     bool addCap = false, addInd = false;
 };
 
-/// The free fit of the points of `range` in s that are not excluded, without the one at `index`
-/// among them (counted from 0, as the residuals are). Nothing where the free fit finds none, or
-/// `index` is not among the points.
-[[nodiscard]] std::optional<FreeFitNoise> FreeFitWithout(const DataView& s, const FreeFitRange& range,
-                                                         std::size_t index);
+/// A free fit without one point, and that point's relative residual against what the fit
+/// predicts there.
+struct LeftOutFit {
+    FreeFitNoise fit;
+    std::optional<std::complex<double>> predicted;
+};
+
+/// The free fit `free` of the points of `range` in s that are not excluded, fitted again without
+/// the one at `index` among them (counted from 0, as the residuals are), at its own family and
+/// count from its own time constants (RefitFreeFit), with the point's residual from it
+/// (FreeFitResidualAt). Nothing where the refit finds none, or `index` is not among the points.
+[[nodiscard]] std::optional<LeftOutFit> FreeFitWithout(const DataView& s, const FreeFitRange& range,
+                                                       const FreeFitNoise& free, std::size_t index);
 
 /// The residual of the point at `index` of the free fit's standardised residuals `all` (moduli
 /// `mag`, one per point) over the robust scale of its neighbours in `rest`, the residuals of the
 /// free fit without it: where the fit follows an outlier part of the way, it spreads it onto the
 /// neighbours and their scale grows with it, which a fit that never saw the point does not do.
 /// Evened by the error structure of the neighbours (the point itself left out of it) where that,
-/// or with `uneven` the whole spectrum's, is uneven. Nothing where the sizes do not match.
+/// or with `uneven` the whole spectrum's, is uneven. The point's residual is the `predicted` one
+/// where that is the larger: a fit follows a point at either end of the spectrum all but exactly,
+/// which its leverage does not undo, but cannot predict it from the others. Nothing where the
+/// sizes do not match.
 [[nodiscard]] std::optional<double> RatioLeftOut(const RelativeResiduals& all, std::span<const double> mag,
                                                  const FreeFitNoise& rest, std::size_t index, int neighbours,
-                                                 bool uneven);
+                                                 bool uneven,
+                                                 std::optional<std::complex<double>> predicted = std::nullopt);
 
 /// Where the root mean square of `judged` exceeds their robust scale (RobustScale), the farthest
 /// of the LeftOutCandidates points largest in `judged` (the free fit `free`'s
