@@ -172,6 +172,76 @@ public:
         return r;
     }
 
+    // The relative residual at a point outside the fit's own (angular frequency omega, impedance
+    // z) against what the fit at theta predicts there, each part over sqrt(1 + h), where h is
+    // the variance of the prediction in units of the noise in the fit linearised at theta
+    // (amplitudes and angles): with noise alone it then scatters by the noise, as the fit's own
+    // residuals over sqrt(1 - h) do.
+    [[nodiscard]] std::optional<std::complex<double>> predictedResidual(const Angles& theta, double omega,
+                                                                        std::complex<double> z) const
+    {
+        Evaluation e;
+        evaluate(theta, true, e);
+        const double mag = std::abs(z);
+        if (!std::isfinite(e.squares) || !(omega > 0.0) || !(mag > 0.0) || !std::isfinite(mag)) return std::nullopt;
+        const Eigen::Index k = theta.size() / anglesPerElement(), cols = e.design.cols();
+        const double w = 1.0 / mag, logOmega = std::log(omega), halfPi = 0.5 * std::numbers::pi;
+        // The rows of the linearised fit at the point, real and imaginary, weighted as the fit's.
+        Eigen::VectorXd rowRe = Eigen::VectorXd::Zero(cols + theta.size()), rowIm = rowRe;
+        std::complex<double> model = e.amplitudes[k] * ResistiveTerm(1.0);
+        rowRe[k] = w;
+        for (Eigen::Index j = 0; j < k; ++j) {
+            const double n = m_depressed ? theta[k + j] : 1.0, logX = logOmega + theta[j];
+            // (j w tau)^n; an RC element is the case n = 1.
+            const std::complex<double> u = std::polar(std::min(std::exp(n * logX), 1e150), halfPi * n);
+            const std::complex<double> zj = 1.0 / (1.0 + u), dz = -zj * zj * u;
+            const double amp = e.amplitudes[j];
+            model += amp * zj;
+            rowRe[j] = w * zj.real(), rowIm[j] = w * zj.imag();
+            rowRe[cols + j] = w * amp * n * dz.real(), rowIm[cols + j] = w * amp * n * dz.imag();
+            if (m_depressed) {
+                const std::complex<double> dn = dz * std::complex<double>(logX, halfPi);
+                rowRe[cols + k + j] = w * amp * dn.real(), rowIm[cols + k + j] = w * amp * dn.imag();
+            }
+        }
+        Eigen::Index c = k;
+        if (m_addCap) {
+            const double cap = CapacitiveTerm(KKModel::Impedance, omega, 1.0);
+            ++c;
+            model += std::complex<double>(0.0, e.amplitudes[c] * cap), rowIm[c] = w * cap;
+        }
+        if (m_addInd) {
+            const double ind = InductiveTerm(KKModel::Impedance, omega, 1.0);
+            ++c;
+            model += std::complex<double>(0.0, e.amplitudes[c] * ind), rowIm[c] = w * ind;
+        }
+        Eigen::MatrixXd linear(e.design.rows(), cols + theta.size());
+        linear << e.design, e.slope;
+        // Columns to a unit norm, with the rows at the point alike, so that the rank threshold
+        // means the same whatever the size of |Z|.
+        for (Eigen::Index j = 0; j < linear.cols(); ++j) {
+            const double norm = linear.col(j).norm();
+            if (!(norm > 0.0)) continue;
+            linear.col(j) /= norm, rowRe[j] /= norm, rowIm[j] /= norm;
+        }
+        const Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(linear);
+        const Eigen::Index rank = qr.rank();
+        const auto variance = [&](const Eigen::VectorXd& row) {
+            const Eigen::VectorXd turned = qr.colsPermutation().transpose() * row;
+            const Eigen::VectorXd y = qr.matrixR()
+                                          .topLeftCorner(rank, rank)
+                                          .triangularView<Eigen::Upper>()
+                                          .transpose()
+                                          .solve(turned.head(rank));
+            return y.squaredNorm();
+        };
+        const std::complex<double> residual = (z - model) * w;
+        const std::complex<double> scaled(residual.real() / std::sqrt(1.0 + variance(rowRe)),
+                                          residual.imag() / std::sqrt(1.0 + variance(rowIm)));
+        if (!std::isfinite(scaled.real()) || !std::isfinite(scaled.imag())) return std::nullopt;
+        return scaled;
+    }
+
     void evaluate(const Angles& theta, bool derivatives, Evaluation& e) const
     {
         ++m_evaluations;
@@ -421,8 +491,12 @@ std::optional<FreeFitNoise> estimateWith(const DataView& s, std::uint16_t first,
     for (const CountFit& f : fits) {
         const bool atFloor = WithinNoiseOfFloor(f.squares / f.freedom, f.freedom, floorPerDegree, floor->freedom);
         if (!atFloor && f.squares / f.freedom > ExactResolution * ExactResolution) continue;
-        return FreeFitNoise{f.elements, depressedElements, fit.parameters(f.elements),
-                            100.0 * std::sqrt(f.squares / f.freedom), fit.residualsAt(f.theta)};
+        return FreeFitNoise{f.elements,
+                            depressedElements,
+                            fit.parameters(f.elements),
+                            100.0 * std::sqrt(f.squares / f.freedom),
+                            fit.residualsAt(f.theta),
+                            std::vector<double>(f.theta.data(), f.theta.data() + f.theta.size())};
     }
     return std::nullopt;
 }
@@ -442,6 +516,42 @@ std::optional<FreeFitNoise> EstimateFreeFitNoise(const DataView& s, std::uint16_
     const auto rc = estimateWith(s, first, last, addCap, addInd, false, mostRc);
     if (!rc || !depressed) return rc ? rc : depressed;
     return depressed->noisePct < rc->noisePct ? depressed : rc;
+}
+
+std::optional<FreeFitNoise> RefitFreeFit(const DataView& s, std::uint16_t first, std::uint16_t last, bool addCap,
+                                         bool addInd, const FreeFitNoise& from)
+{
+    if (first < 1 || last < first || last > MaxPoints) return std::nullopt;
+    const FreeFit fit(s, first, last, addCap, addInd, from.depressed);
+    const auto size = static_cast<Eigen::Index>(from.angles.size());
+    if (!fit.valid() || from.elements < 1 || size != fit.anglesPerElement() * from.elements || size > MostAngles)
+        return std::nullopt;
+    const int freedom = 2 * fit.points() - fit.parameters(from.elements);
+    if (freedom < 1) return std::nullopt;
+    Angles theta(size);
+    for (Eigen::Index j = 0; j < size; ++j) theta[j] = from.angles[static_cast<std::size_t>(j)];
+    const double squares = fit.minimise(theta);
+    if (!std::isfinite(squares)) return std::nullopt;
+    return FreeFitNoise{from.elements,
+                        from.depressed,
+                        fit.parameters(from.elements),
+                        100.0 * std::sqrt(squares / freedom),
+                        fit.residualsAt(theta),
+                        std::vector<double>(theta.data(), theta.data() + theta.size())};
+}
+
+std::optional<std::complex<double>> FreeFitResidualAt(const DataView& s, std::uint16_t first, std::uint16_t last,
+                                                      bool addCap, bool addInd, const FreeFitNoise& fit, int point)
+{
+    if (first < 1 || last < first || last > MaxPoints || point < 1 || point > s.NumPoints) return std::nullopt;
+    const FreeFit model(s, first, last, addCap, addInd, fit.depressed);
+    const auto size = static_cast<Eigen::Index>(fit.angles.size());
+    if (!model.valid() || fit.elements < 1 || size != model.anglesPerElement() * fit.elements || size > MostAngles)
+        return std::nullopt;
+    Angles theta(size);
+    for (Eigen::Index j = 0; j < size; ++j) theta[j] = fit.angles[static_cast<std::size_t>(j)];
+    return model.predictedResidual(theta, 2.0 * std::numbers::pi * s.FreqData[point],
+                                   {s.ZReData[point], s.ZImData[point]});
 }
 
 }  // namespace norvane

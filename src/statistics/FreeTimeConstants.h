@@ -9,8 +9,10 @@
 // the grid: what they cannot follow is what the test is about.
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/DataView.h"
 #include "core/SharedState.h"
@@ -39,6 +41,9 @@ struct FreeFitNoise {
     /// with noise alone all scatter alike and an outlier the fit followed shows its size, in the
     /// order of the points (excluded points left out), with their frequencies.
     RelativeResiduals residuals;
+    /// The chosen fit's log time constants, then (depressed elements) their exponents: where it
+    /// starts again when refitted.
+    std::vector<double> angles;
 };
 
 /// Fits the points first..last of s that are not excluded with K = 1, 2, ... elements in series
@@ -56,5 +61,23 @@ struct FreeFitNoise {
 /// points or more, which are the grid's.
 [[nodiscard]] std::optional<FreeFitNoise> EstimateFreeFitNoise(const DataView& s, std::uint16_t first,
                                                                std::uint16_t last, bool addCap, bool addInd);
+
+/// The free fit `from` (its family and number of elements) fitted again to the points
+/// first..last of s that are not excluded, from its own time constants: where one point is left
+/// out of the points `from` was fitted to, this is one descent from nearby instead of the search
+/// over counts, families and starts. Nothing where `from` holds no time constants or leaves no
+/// degree of freedom on these points.
+[[nodiscard]] std::optional<FreeFitNoise> RefitFreeFit(const DataView& s, std::uint16_t first, std::uint16_t last,
+                                                       bool addCap, bool addInd, const FreeFitNoise& from);
+
+/// The relative residual (Z - model) / |Z| at `point` of s of the free fit `fit` of the points
+/// first..last of s that are not excluded, its amplitudes fitted to them again: at a point left
+/// out of them, how far it lies from what the other points predict, each part over
+/// sqrt(1 + h) with h the prediction's variance in units of the noise, so that with noise alone
+/// it scatters as the fit's own standardised residuals do. Nothing where `fit` holds no time
+/// constants or the point or its fit gives no finite value.
+[[nodiscard]] std::optional<std::complex<double>> FreeFitResidualAt(const DataView& s, std::uint16_t first,
+                                                                    std::uint16_t last, bool addCap, bool addInd,
+                                                                    const FreeFitNoise& fit, int point);
 
 }  // namespace norvane

@@ -12,6 +12,7 @@
 #include "statistics/AutoCount.h"
 #include "statistics/FitStatistics.h"
 #include "statistics/FreeTimeConstants.h"
+#include "statistics/LeaveOneOut.h"
 #include "statistics/NoiseStructure.h"
 #include "statistics/SummaryText.h"
 #include "statistics/Verdict.h"
@@ -88,9 +89,17 @@ void judgeSpectrum(const DataView& s, const KKFitSpec& spec, const VerdictInputs
         onTrial = EvenedResiduals(onTrial, mag, structure);
         if (pointwise) pointwise = EvenedResiduals(*pointwise, mag, structure);
     }
+    const VerdictLimits limits = VerdictLimitsFor(static_cast<int>(grid.tested.re.size()));
+    // An outlier the free fit followed part of the way hides in its neighbours and in the noise
+    // it inflates: the farthest points are measured again against a fit that leaves them out.
+    std::optional<LocalLargest> leftOut;
+    if (pointwise)
+        leftOut = FarthestLeftOut(s, {spec.first, spec.last, spec.addCap, spec.addInd}, *free, *pointwise, mag,
+                                  summary.noiseUneven, limits.largestResidual + limits.pointwiseMargin);
     JudgeResiduals({onTrial, grid.complex, grid.realToImag, grid.imagToReal, parameters,
-                    onFree ? free->elements : grid.timeConstants, pointwise ? &*pointwise : nullptr},
-                   VerdictLimitsFor(static_cast<int>(grid.tested.re.size())), summary);
+                    onFree ? free->elements : grid.timeConstants, pointwise ? &*pointwise : nullptr,
+                    leftOut ? &*leftOut : nullptr},
+                   limits, summary);
 }
 
 }  // namespace

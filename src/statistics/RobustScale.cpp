@@ -27,28 +27,31 @@ double RobustScale(std::vector<double> magnitudes)
     return std::sqrt(squares / static_cast<double>(kept)) / TrimmedGaussianRms;
 }
 
+double RatioInLocalScale(const RelativeResiduals& r, std::size_t index, int neighbours)
+{
+    const std::size_t n = r.re.size();
+    if (n < 2 || neighbours < 1 || index >= n) return 0.0;
+    const std::size_t span = std::min<std::size_t>(static_cast<std::size_t>(neighbours) + 1, n);
+    // The span of span points around the point, moved inwards at the ends.
+    std::size_t first = index >= span / 2 ? index - span / 2 : 0;
+    first = std::min(first, n - span);
+    std::vector<double> around;
+    around.reserve(2 * span);
+    for (std::size_t j = first; j < first + span; ++j)
+        if (j != index) around.push_back(std::abs(r.re[j])), around.push_back(std::abs(r.im[j]));
+    const double scale = RobustScale(std::move(around));
+    const double size = std::max(std::abs(r.re[index]), std::abs(r.im[index]));
+    if (scale <= 0.0) return size > 0.0 ? INFINITY : 0.0;
+    return size / scale;
+}
+
 LocalLargest LargestInLocalScale(const RelativeResiduals& r, int neighbours)
 {
     LocalLargest best;
-    const std::size_t n = r.re.size();
-    if (n < 2 || neighbours < 1) return best;
-    const std::size_t span = std::min<std::size_t>(static_cast<std::size_t>(neighbours) + 1, n);
-    std::vector<double> around;
-    around.reserve(2 * span);
-    for (std::size_t i = 0; i < n; ++i) {
-        // The span of span points around i, moved inwards at the ends.
-        std::size_t first = i >= span / 2 ? i - span / 2 : 0;
-        first = std::min(first, n - span);
-        around.clear();
-        for (std::size_t j = first; j < first + span; ++j)
-            if (j != i) around.push_back(std::abs(r.re[j])), around.push_back(std::abs(r.im[j]));
-        const double scale = RobustScale(around);
-        const double size = std::max(std::abs(r.re[i]), std::abs(r.im[i]));
-        if (scale <= 0.0) {
-            if (size > 0.0) return {INFINITY, i};
-            continue;
-        }
-        if (size / scale > best.ratio) best = {size / scale, i};
+    for (std::size_t i = 0; i < r.re.size(); ++i) {
+        const double ratio = RatioInLocalScale(r, i, neighbours);
+        if (ratio == INFINITY) return {INFINITY, i};
+        if (ratio > best.ratio) best = {ratio, i};
     }
     return best;
 }

@@ -10,6 +10,11 @@ namespace norvane {
 /// values of unit standard deviation. 0 for none.
 [[nodiscard]] double RobustScale(std::vector<double> magnitudes);
 
+/// The larger |residual| of both parts of the point at `index` over the robust scale of the
+/// residuals around it, as LargestInLocalScale measures each point: infinite when the scale is
+/// 0 and the point is not, 0 for an index out of range.
+[[nodiscard]] double RatioInLocalScale(const RelativeResiduals& r, std::size_t index, int neighbours);
+
 /// The largest |residual| of both parts over the robust scale of the residuals around it: the
 /// `neighbours` nearest points in frequency (half below and half above, shifted inwards at the
 /// ends), both parts, without the point itself; the whole set when it has no more points. On

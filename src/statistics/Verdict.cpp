@@ -168,8 +168,10 @@ void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTest
     // point does not move; else, on long spectra, against the root mean square around it.
     const bool robust = in.pointwise != nullptr && in.pointwise->re.size() == r.re.size();
     const RelativeResiduals& single = robust ? *in.pointwise : r;
-    const LocalLargest largest =
+    LocalLargest largest =
         robust ? LargestInLocalScale(single, LargestNeighbours) : LargestInLocalRms(single, LargestNeighbours);
+    if (robust && in.leftOut != nullptr && in.leftOut->index < single.re.size() && in.leftOut->ratio > largest.ratio)
+        largest = *in.leftOut;
     summary.largestResidual = {largest.ratio, limits.largestResidual + (robust ? limits.pointwiseMargin : 0.0)};
     const double realPredicted = ratio(RootMeanSquare(in.imagToReal.re), RootMeanSquare(in.complex.re));
     const double imagPredicted = ratio(RootMeanSquare(in.realToImag.im), RootMeanSquare(in.complex.im));

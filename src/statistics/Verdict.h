@@ -74,6 +74,9 @@ struct VerdictInputs {
     /// Where set, the residuals the largest residual is judged on instead of `tested` (of a fit
     /// that follows a single point less, with their frequencies); the same number of points.
     const RelativeResiduals* pointwise = nullptr;
+    /// Where set, the farthest of `pointwise` measured against a fit that leaves it out: it
+    /// counts where it is larger than what `pointwise` shows.
+    const LocalLargest* leftOut = nullptr;
 };
 
 /// Fills the criteria, systematicPct, verdict and reason of `summary`, whose noisePct is already

@@ -165,20 +165,23 @@ namespace {
 struct OutlierCase {
     const char* name;
     testing::SpectrumRecipe recipe;
+    /// Of 10 seeds, how many fail at least.
+    int fails;
 };
 
 const OutlierCase kOutlierCases[] = {
-    {"TwoArcs20", {.circuit = Circuit::TwoArcs, .points = 20, .noisePct = 0.2}},
-    {"Diffusion25", {.circuit = Circuit::Diffusion, .points = 25, .noisePct = 0.3}},
-    {"ConstantPhase30", {.circuit = Circuit::ConstantPhase, .points = 30, .noisePct = 0.1}},
-    {"InductiveLoop57", {.circuit = Circuit::InductiveLoop, .points = 57, .noisePct = 0.2}},
+    {"TwoArcs20", {.circuit = Circuit::TwoArcs, .points = 20, .noisePct = 0.2}, 9},
+    {"Diffusion25", {.circuit = Circuit::Diffusion, .points = 25, .noisePct = 0.3}, 9},
+    {"ConstantPhase30", {.circuit = Circuit::ConstantPhase, .points = 30, .noisePct = 0.1}, 9},
+    {"InductiveLoop57", {.circuit = Circuit::InductiveLoop, .points = 57, .noisePct = 0.2}, 7},
 };
 
 class Outlier : public ::testing::TestWithParam<OutlierCase> {};
 
-// One point 30 times the noise off, at a place of each seed's own, fails on at least 7 of 10
-// seeds (the rates over many are 85-96 %) while the clean spectra pass on at least 9: on few points the
-// fit follows the point part of the way, and its neighbours' scale must not grow with it.
+// One point 30 times the noise off, at a place of each seed's own, fails on at least 9 of 10
+// seeds at 20-30 points, 7 at 57 (the rates over many are 90-98 % at 20-30 points, 92 % at 57),
+// while the clean spectra pass on at least 9: on few points the fit follows the point part of the
+// way, and neither its neighbours' scale nor the noise it inflates must hide it.
 TEST_P(Outlier, FailsWhereTheCleanSpectrumPasses)
 {
     int cleanPass = 0, outlierFail = 0;
@@ -205,7 +208,7 @@ TEST_P(Outlier, FailsWhereTheCleanSpectrumPasses)
         EXPECT_TRUE(named) << p << ": " << s->KKSummary.reason;
     }
     EXPECT_GE(cleanPass, 9);
-    EXPECT_GE(outlierFail, 7);
+    EXPECT_GE(outlierFail, GetParam().fails);
 }
 
 INSTANTIATE_TEST_SUITE_P(Spectra, Outlier, ::testing::ValuesIn(kOutlierCases),
