@@ -65,6 +65,9 @@ struct RelativeResiduals {
 struct LocalLargest {
     double ratio = 0.0;
     std::size_t index = 0;
+    /// The point's residual (larger part, relative) where it was measured apart from the
+    /// residuals judged, against what a fit without it predicts; 0 where those residuals hold it.
+    double size = 0.0;
 };
 [[nodiscard]] LocalLargest LargestInLocalRms(const RelativeResiduals& r, int neighbours);
 

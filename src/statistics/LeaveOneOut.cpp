@@ -59,6 +59,18 @@ std::optional<double> RatioLeftOut(const RelativeResiduals& all, std::span<const
 
 namespace {
 
+// The point found far out at `index`, with its residual against the fit without it where that is
+// the one measured (RatioLeftOut takes the prediction where it is the larger).
+LocalLargest farPoint(double ratio, std::size_t index, const FreeFitNoise& free,
+                      const std::optional<std::complex<double>>& predicted)
+{
+    LocalLargest far{ratio, index};
+    if (predicted && index < free.residuals.re.size() && index < free.residuals.im.size() &&
+        std::abs(*predicted) > std::hypot(free.residuals.re[index], free.residuals.im[index]))
+        far.size = std::max(std::abs(predicted->real()), std::abs(predicted->imag()));
+    return far;
+}
+
 // The first and the last point against what the others predict there: the fit follows a point
 // at an end all but exactly, so that neither its residual nor the noise shows it.
 std::optional<LocalLargest> EndLeftOut(const DataView& s, const FreeFitRange& range, const FreeFitNoise& free,
@@ -72,7 +84,7 @@ std::optional<LocalLargest> EndLeftOut(const DataView& s, const FreeFitRange& ra
         if (!rest || !rest->predicted) continue;
         const auto ratio =
             RatioLeftOut(free.residuals, mag, rest->fit, index, LargestNeighbours, uneven, rest->predicted);
-        if (ratio && (!farthest || *ratio > farthest->ratio)) farthest = LocalLargest{*ratio, index};
+        if (ratio && (!farthest || *ratio > farthest->ratio)) farthest = farPoint(*ratio, index, free, rest->predicted);
     }
     return farthest;
 }
@@ -112,7 +124,7 @@ std::optional<LocalLargest> FarthestLeftOut(const DataView& s, const FreeFitRang
         if (!rest || !(rest->fit.noisePct * LeftOutNoiseDrop < free.noisePct)) continue;
         const auto ratio =
             RatioLeftOut(free.residuals, mag, rest->fit, index, LargestNeighbours, uneven, rest->predicted);
-        if (ratio && (!farthest || *ratio > farthest->ratio)) farthest = LocalLargest{*ratio, index};
+        if (ratio && (!farthest || *ratio > farthest->ratio)) farthest = farPoint(*ratio, index, free, rest->predicted);
         if (farthest && farthest->ratio > limit) break;
     }
     if (farthest && farthest->ratio > limit) return farthest;

@@ -197,7 +197,9 @@ void JudgeResiduals(const VerdictInputs& in, const VerdictLimits& limits, KKTest
     const double floorPct = std::max(limits.systematicFloorPct, share * summary.noisePct);
     summary.runningMean.excused = !summary.runningMean.passes() && (resolved || summary.systematicPct < floorPct);
     const std::size_t at = largest.index;
-    const double size = at < single.re.size() ? std::max(std::abs(single.re[at]), std::abs(single.im[at])) : 0.0;
+    const double size = largest.size > 0.0 ? largest.size
+        : at < single.re.size()            ? std::max(std::abs(single.re[at]), std::abs(single.im[at]))
+                                           : 0.0;
     // A point counts as far out only when it is also off by the floor: less does not matter.
     summary.largestResidual.excused =
         !summary.largestResidual.passes() && (resolved || 100.0 * size < limits.systematicFloorPct);

@@ -206,6 +206,12 @@ TEST_P(Outlier, FailsWhereTheCleanSpectrumPasses)
             named = named ||
                 s->KKSummary.reason.find("far out at " + ReasonFrequencyText(s->FreqData[q])) != std::string::npos;
         EXPECT_TRUE(named) << p << ": " << s->KKSummary.reason;
+        // The size quoted is a good share of the move, also where the fit followed the point
+        // all but exactly and it was found against a fit without it.
+        const std::string& reason = s->KKSummary.reason;
+        const auto at = reason.find('(', reason.find("far out at "));
+        ASSERT_NE(at, std::string::npos) << reason;
+        EXPECT_GT(std::stod(reason.substr(at + 1)), 0.3 * 30.0 * recipe.noisePct) << p << ": " << reason;
     }
     EXPECT_GE(cleanPass, 9);
     EXPECT_GE(outlierFail, GetParam().fails);
