@@ -361,18 +361,18 @@ public:
             auto v = e.basis.col(e.kept);
             v = a.col(j);
             const double original = v.norm();
-            double before = original;
-            for (int pass = 0; pass < 2; ++pass) {
+            // The norm of what is left of the column, after each pass.
+            double size = original;
+            for (int pass = 0; pass < 2 && e.kept > 0; ++pass) {
                 for (Eigen::Index i = 0; i < e.kept; ++i) {
                     const double along = e.basis.col(i).dot(v);
                     v -= along * e.basis.col(i);
                     triangle(i, j) += along;
                 }
-                const double after = v.norm();
-                if (after > 0.5 * before) break;
-                before = after;
+                const double before = size;
+                size = v.norm();
+                if (size > 0.5 * before) break;
             }
-            const double size = v.norm();
             if (!(size > LeastIndependence * original)) continue;
             v *= 1.0 / size;
             triangle(e.kept, j) = size;
@@ -417,7 +417,11 @@ public:
         double damping = 1e-3;
         const double lowest = m_low - (MoveMargin - StartMargin), highest = m_high + (MoveMargin - StartMargin);
         for (int iteration = 0; iteration < MostIterations && std::isfinite(at->squares); ++iteration) {
-            const Square normal = at->jacobian.transpose().lazyProduct(at->jacobian);
+            // The factorisation reads the lower triangle only.
+            const Slopes& jacobian = at->jacobian;
+            Square normal(jacobian.cols(), jacobian.cols());
+            for (Eigen::Index j = 0; j < jacobian.cols(); ++j)
+                for (Eigen::Index i = j; i < jacobian.cols(); ++i) normal(i, j) = jacobian.col(i).dot(jacobian.col(j));
             const Angles gradient = at->jacobian.transpose().lazyProduct(at->residual);
             bool improved = false;
             while (damping < 1e12) {
