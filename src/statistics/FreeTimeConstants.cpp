@@ -59,6 +59,7 @@ using Column = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, MostRows, 1>;
 using Unknowns = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, MostColumns, 1>;
 using Angles = Eigen::Matrix<double, Eigen::Dynamic, 1, 0, MostAngles, 1>;
 using Square = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, MostAngles, MostAngles>;
+using Grid = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, FreeFitPoints - 1, FreeFitMostElements>;
 
 // The fit of one set of time constants: its sum of squared weighted residuals, and the
 // residuals and their derivatives by the logarithms of the time constants when asked for.
@@ -73,6 +74,10 @@ struct Evaluation {
     Eigen::Index kept = 0;
     Unknowns amplitudes;
     Slopes slope;
+    // The angles, and at each point and element the size of (j w tau)^n and the element's
+    // unit impedance, from which the derivatives are made once a step is taken.
+    Angles theta;
+    Grid size, zRe, zIm;
 };
 
 // The triangle that takes the basis back to the columns it was made of.
@@ -249,8 +254,10 @@ public:
         const Eigen::Index cols = k + 1 + (m_addCap ? 1 : 0) + (m_addInd ? 1 : 0);
         Design& a = e.design;
         a = Design::Zero(2 * m, cols);
-        Slopes& slope = e.slope;
-        slope.resize(2 * m, theta.size());
+        e.theta = theta;
+        e.size.resize(m, k);
+        e.zRe.resize(m, k);
+        e.zIm.resize(m, k);
         for (Eigen::Index j = 0; j < k; ++j) {
             const double n = m_depressed ? theta[k + j] : 1.0;
             // (j w tau)^n = (w tau)^n (cos(n pi / 2) + j sin(n pi / 2)); for an RC element j w tau.
@@ -264,8 +271,8 @@ public:
                 // Far beyond the element's time constant it is 0, with its derivatives.
                 const double size = std::min(m_depressed ? std::exp(n * logX) : m_omega[i] * tau, 1e150);
                 const double uRe = size * turnRe, uIm = size * turnIm;
-                // z = 1 / (1 + u) and dz = -z^2 u, which is dz/du times u; an RC element is the
-                // impedance model's own RC term of unit amplitude.
+                // z = 1 / (1 + u); an RC element is the impedance model's own RC term of unit
+                // amplitude.
                 double zRe = 0.0, zIm = 0.0;
                 if (m_depressed) {
                     const double d = 1.0 / ((1.0 + uRe) * (1.0 + uRe) + uIm * uIm);
@@ -274,19 +281,12 @@ public:
                 } else {
                     RcTerm<KKModel::Impedance>(size, 1.0, zRe, zIm);
                 }
-                const double zzRe = zRe * zRe - zIm * zIm, zzIm = 2.0 * zRe * zIm;
-                const double dzRe = -(zzRe * uRe - zzIm * uIm), dzIm = -(zzRe * uIm + zzIm * uRe);
+                e.size(i, j) = size;
+                e.zRe(i, j) = zRe;
+                e.zIm(i, j) = zIm;
                 const double w = m_weight[i];
                 a(i, j) = w * zRe;
                 a(m + i, j) = w * zIm;
-                slope(i, j) = w * n * dzRe;
-                slope(m + i, j) = w * n * dzIm;
-                if (m_depressed) {
-                    // dz/dn = dz (log x + j pi / 2).
-                    const double halfPi = 0.5 * std::numbers::pi;
-                    slope(i, k + j) = w * (dzRe * logX - dzIm * halfPi);
-                    slope(m + i, k + j) = w * (dzRe * halfPi + dzIm * logX);
-                }
             }
         }
         // The series terms of the impedance model, weighted, at the angular frequencies.
@@ -303,17 +303,44 @@ public:
                 a(m + i, c) = InductiveTerm(KKModel::Impedance, m_omega[i], m_weight[i]);
         }
         // A sum is finite only where all its terms are.
-        if (!std::isfinite(a.sum()) || !std::isfinite(slope.sum())) {
+        if (!std::isfinite(a.sum())) {
             e.squares = INFINITY;
             return;
         }
         project(e);
         e.squares = e.residual.squaredNorm();
-        if (!std::isfinite(e.squares)) {
-            e.squares = INFINITY;
-            return;
+        if (!std::isfinite(e.squares) || (derivatives && !derive(e))) e.squares = INFINITY;
+    }
+
+    // The moved columns' derivatives by the angles of e, unscaled by the amplitudes; false
+    // where one is not finite.
+    bool slopes(Evaluation& e) const
+    {
+        const Eigen::Index m = e.size.rows(), k = e.size.cols();
+        Slopes& slope = e.slope;
+        slope.resize(2 * m, e.theta.size());
+        for (Eigen::Index j = 0; j < k; ++j) {
+            const double n = m_depressed ? e.theta[k + j] : 1.0;
+            const double turnRe = m_depressed ? std::cos(0.5 * std::numbers::pi * n) : 0.0;
+            const double turnIm = m_depressed ? std::sin(0.5 * std::numbers::pi * n) : 1.0;
+            for (Eigen::Index i = 0; i < m; ++i) {
+                const double size = e.size(i, j), zRe = e.zRe(i, j), zIm = e.zIm(i, j);
+                const double uRe = size * turnRe, uIm = size * turnIm;
+                // dz = -z^2 u, which is dz/du times u.
+                const double zzRe = zRe * zRe - zIm * zIm, zzIm = 2.0 * zRe * zIm;
+                const double dzRe = -(zzRe * uRe - zzIm * uIm), dzIm = -(zzRe * uIm + zzIm * uRe);
+                const double w = m_weight[i];
+                slope(i, j) = w * n * dzRe;
+                slope(m + i, j) = w * n * dzIm;
+                if (m_depressed) {
+                    // dz/dn = dz (log x + j pi / 2).
+                    const double halfPi = 0.5 * std::numbers::pi, logX = m_logOmega[i] + e.theta[j];
+                    slope(i, k + j) = w * (dzRe * logX - dzIm * halfPi);
+                    slope(m + i, k + j) = w * (dzRe * halfPi + dzIm * logX);
+                }
+            }
         }
-        if (derivatives) derive(e);
+        return std::isfinite(slope.sum());
     }
 
     // Gram-Schmidt over the design's columns, each orthogonalised a second time where the
@@ -334,18 +361,18 @@ public:
             auto v = e.basis.col(e.kept);
             v = a.col(j);
             const double original = v.norm();
-            double before = original;
-            for (int pass = 0; pass < 2; ++pass) {
+            // The norm of what is left of the column, after each pass.
+            double size = original;
+            for (int pass = 0; pass < 2 && e.kept > 0; ++pass) {
                 for (Eigen::Index i = 0; i < e.kept; ++i) {
                     const double along = e.basis.col(i).dot(v);
                     v -= along * e.basis.col(i);
                     triangle(i, j) += along;
                 }
-                const double after = v.norm();
-                if (after > 0.5 * before) break;
-                before = after;
+                const double before = size;
+                size = v.norm();
+                if (size > 0.5 * before) break;
             }
-            const double size = v.norm();
             if (!(size > LeastIndependence * original)) continue;
             v *= 1.0 / size;
             triangle(e.kept, j) = size;
@@ -366,8 +393,9 @@ public:
     // The derivatives of the evaluation `e`, from its own basis; once for each evaluation, as
     // the moved columns are scaled by the amplitudes in place. Of the projected residual:
     // minus the part of the moved columns outside the basis.
-    void derive(Evaluation& e) const
+    bool derive(Evaluation& e) const
     {
+        if (!slopes(e)) return false;
         Slopes& slope = e.slope;
         const Eigen::Index k = slope.cols() / anglesPerElement();
         for (Eigen::Index j = 0; j < slope.cols(); ++j) slope.col(j) *= e.amplitudes[j % k];
@@ -375,6 +403,7 @@ public:
         using Along = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, 0, MostColumns, MostAngles>;
         const Along along = q.transpose().lazyProduct(slope);
         e.jacobian.noalias() = q.lazyProduct(along) - slope;
+        return true;
     }
 
     // Levenberg-Marquardt from `theta`, which it leaves at the best point found.
@@ -388,7 +417,11 @@ public:
         double damping = 1e-3;
         const double lowest = m_low - (MoveMargin - StartMargin), highest = m_high + (MoveMargin - StartMargin);
         for (int iteration = 0; iteration < MostIterations && std::isfinite(at->squares); ++iteration) {
-            const Square normal = at->jacobian.transpose().lazyProduct(at->jacobian);
+            // The factorisation reads the lower triangle only.
+            const Slopes& jacobian = at->jacobian;
+            Square normal(jacobian.cols(), jacobian.cols());
+            for (Eigen::Index j = 0; j < jacobian.cols(); ++j)
+                for (Eigen::Index i = j; i < jacobian.cols(); ++i) normal(i, j) = jacobian.col(i).dot(jacobian.col(j));
             const Angles gradient = at->jacobian.transpose().lazyProduct(at->residual);
             bool improved = false;
             while (damping < 1e12) {
@@ -398,10 +431,10 @@ public:
                 const Eigen::Index k = next.size() / anglesPerElement();
                 for (Eigen::Index j = 0; j < k; ++j) next[j] = std::clamp(next[j], lowest, highest);
                 for (Eigen::Index j = k; j < next.size(); ++j) next[j] = std::clamp(next[j], LeastExponent, 1.0);
-                // Nearly half the trials are refused: the derivatives follow only for a step taken.
+                // Nearly half the trials are refused: the derivatives, down to the moved columns,
+                // follow only for a step taken.
                 evaluate(next, false, *trial);
-                if (trial->squares < at->squares) {
-                    derive(*trial);
+                if (trial->squares < at->squares && derive(*trial)) {
                     const double gain = at->squares - trial->squares;
                     const double step = (next - theta).lpNorm<Eigen::Infinity>();
                     theta = next;
