@@ -131,14 +131,17 @@ public:
         if (awaited || m_progress) m_changed.notify_one();
         m_room.notify_all();
     }
-    /// Queues a chunk whose work is done for the finishing thread, once fewer chunks than there are
-    /// workers wait for it (or are being finished).
+    /// Queues a chunk whose work is done for the finishing thread, once it fits beside the jobs
+    /// waiting for it (or being finished): as many as the workers' full chunks. Counted in jobs,
+    /// not chunks: the small chunks at the end of a run do not each take a whole finish.
     void handOver(Chunk chunk)
     {
+        const std::size_t jobs = chunk.last - chunk.first;
         {
             std::unique_lock lock(m_mutex);
-            m_finishRoom.wait(lock, [&] { return m_toFinish.size() + m_finishing < m_workers; });
+            m_finishRoom.wait(lock, [&] { return m_waitingJobs == 0 || m_waitingJobs + jobs <= m_workers * m_chunk; });
             m_toFinish.push_back(chunk);
+            m_waitingJobs += jobs;
         }
         m_finishQueued.notify_one();
     }
@@ -150,7 +153,6 @@ public:
         m_finishQueued.wait(lock, [&] { return !m_toFinish.empty() || (m_poolReady && m_activeWorkers == 0); });
         chunks.clear();
         chunks.swap(m_toFinish);
-        m_finishing = chunks.size();
         return !chunks.empty();
     }
     /// On the finishing thread: the chunks taken are done.
@@ -159,7 +161,7 @@ public:
         for (const Chunk& chunk : chunks) markDone(chunk);
         {
             std::lock_guard lock(m_mutex);
-            m_finishing = 0;
+            for (const Chunk& chunk : chunks) m_waitingJobs -= chunk.last - chunk.first;
         }
         m_finishRoom.notify_all();
     }
@@ -243,7 +245,8 @@ private:
     std::condition_variable m_finishQueued;
     std::condition_variable m_finishRoom;
     std::vector<Chunk> m_toFinish;
-    std::size_t m_finishing = 0;
+    // The jobs of the chunks queued and being finished.
+    std::size_t m_waitingJobs = 0;
     std::size_t m_activeWorkers = 0;
     bool m_poolReady = false;
 };

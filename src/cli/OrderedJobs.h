@@ -51,8 +51,8 @@ struct Lead {
     std::function<bool()> decide;
     /// finish(chunks), when given, completes chunks whose work is done (makes their writes durable,
     /// say). With several workers it runs on a thread of its own, over every chunk that has queued
-    /// up meanwhile, while the workers go on with their next chunks; up to as many chunks as there
-    /// are workers wait for it, and a worker with one more waits for room. Else it runs right after
+    /// up meanwhile, while the workers go on with their next chunks; up to as many jobs as the
+    /// workers' full chunks hold wait for it, and a worker with more waits for room. Else it runs right after
     /// each chunk's work. A chunk is delivered only once finished. finish must not throw.
     std::function<void(const std::vector<JobRange>&)> finish;
 };

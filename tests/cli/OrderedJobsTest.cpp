@@ -178,9 +178,10 @@ TEST_P(OrderedFinishTest, FinishesEveryChunkOnceBeforeItIsDelivered)
 {
     const unsigned threads = GetParam();
     constexpr std::size_t count = 200;
+    constexpr std::size_t chunkSize = 2;
     std::vector<std::atomic<int>> worked(count);
     std::vector<std::atomic<int>> finished(count);
-    std::atomic<std::size_t> workedNotFinished{0};
+    std::atomic<std::size_t> workedNotFinished{0};  // jobs
     std::atomic<std::size_t> mostWaiting{0};
     std::atomic<bool> finishedOnAWorker{false};
     std::atomic<bool> finishedBeforeWork{false};
@@ -199,14 +200,14 @@ TEST_P(OrderedFinishTest, FinishesEveryChunkOnceBeforeItIsDelivered)
                 if (worked[i].load() != 1) finishedBeforeWork = true;
                 ++finished[i];
             }
-            --workedNotFinished;
+            workedNotFinished -= chunk.last - chunk.first;
         }
         if (threads > 1 && std::find(workers.begin(), workers.end(), std::this_thread::get_id()) != workers.end())
             finishedOnAWorker = true;
     };
     std::vector<std::size_t> delivered;
     const bool ran = RunOrderedChunks(
-        count, threads, 2, JobBudget{},
+        count, threads, chunkSize, JobBudget{},
         [&](std::size_t first, std::size_t last) {
             {
                 std::lock_guard lock(mutex);
@@ -215,7 +216,7 @@ TEST_P(OrderedFinishTest, FinishesEveryChunkOnceBeforeItIsDelivered)
             }
             mostWaiting = std::max(mostWaiting.load(), workedNotFinished.load());
             for (std::size_t i = first; i < last; ++i) ++worked[i];
-            ++workedNotFinished;
+            workedNotFinished += last - first;
         },
         [&](std::size_t i) {
             EXPECT_EQ(std::this_thread::get_id(), caller);
@@ -231,8 +232,8 @@ TEST_P(OrderedFinishTest, FinishesEveryChunkOnceBeforeItIsDelivered)
         EXPECT_EQ(delivered[i], i);
         EXPECT_EQ(finished[i].load(), 1) << i;
     }
-    // Each worker holds its own chunk and at most as many more wait to be finished.
-    EXPECT_LE(mostWaiting.load(), 2 * threads);
+    // Each worker holds its own chunk and at most as many jobs more wait to be finished.
+    EXPECT_LE(mostWaiting.load(), 2 * threads * chunkSize);
     if (threads == 1)
         EXPECT_EQ(mostAtOnce.load(), 1u);
     else
