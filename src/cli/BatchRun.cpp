@@ -253,9 +253,10 @@ PrintedReport formatReport(const FileReport& report, bool json)
 
 // What the workers and the calling thread hand back to the thread that made it.
 struct HandedBack {
-    explicit HandedBack(std::size_t files) : reads(files), printed(files) {}
+    explicit HandedBack(std::size_t files) : reads(files), printed(files), reports(files) {}
     HandBack<std::shared_ptr<const FileRead>> reads;
     HandBack<std::vector<PrintedReport>> printed;
+    HandBack<std::vector<FileReport>> reports;
 };
 
 // Prints one spectrum's outcome; returns whether it was tested and all its outputs written.
@@ -266,41 +267,88 @@ bool printReport(const PrintedReport& printed, CheckedOutput& out, std::FILE* er
     return printed.ok;
 }
 
-// Checks files [first, last) with their result files put aside, then, once the run may write,
-// writes them together; a write that fails turns its spectrum's report into a write failure.
-void checkChunk(std::vector<FileJob>& jobs, std::vector<std::vector<FileReport>>& reports,
-                std::vector<std::vector<PrintedReport>>& printed, std::size_t first, std::size_t last,
-                const BatchContext& context, HandedBack& handedBack)
-{
-    handedBack.reads.freeMine();
-    handedBack.printed.freeMine();
+// A chunk's result files written to their temporaries, waiting to be made durable and put in
+// place together with those of the chunks finished meanwhile.
+struct ChunkWrites {
     StagedResults staged;
+    StagedWrites writes;
+    /// The file of each pending result.
     std::vector<std::size_t> fileOf;
+};
+
+// What the chunks of a run share between their check and their completion.
+struct ChunkState {
+    ChunkState(std::vector<FileJob>& jobs, std::vector<std::vector<FileReport>>& reports,
+               std::vector<std::vector<PrintedReport>>& printed, const BatchContext& context)
+        : jobs(jobs), reports(reports), printed(printed), context(context), handedBack(jobs.size()),
+          waiting(jobs.size())
+    {}
+    std::vector<FileJob>& jobs;
+    std::vector<std::vector<FileReport>>& reports;
+    std::vector<std::vector<PrintedReport>>& printed;
+    const BatchContext& context;
+    HandedBack handedBack;
+    /// By the chunk's first file: its writes until they are completed.
+    std::vector<std::unique_ptr<ChunkWrites>> waiting;
+};
+
+// Checks files [first, last) with their result files put aside, then, once the run may write,
+// writes them to temporaries and formats the lines, as if every write will succeed; a write that
+// fails turns its spectrum's report into a write failure (at once, or in completeChunks).
+void checkChunk(ChunkState& state, std::size_t first, std::size_t last)
+{
+    const BatchContext& context = state.context;
+    state.handedBack.reads.freeMine();
+    state.handedBack.printed.freeMine();
+    state.handedBack.reports.freeMine();
+    auto chunk = std::make_unique<ChunkWrites>();
     for (std::size_t i = first; i < last; ++i) {
         // A run refused meanwhile prints nothing of what was checked.
         if (context.writes && context.writes->closed()) return;
-        jobs[i].staged = &staged;
-        reports[i] = CheckFileSpectra(jobs[i], context);
-        jobs[i].staged = nullptr;
-        fileOf.resize(staged.pending.size(), i);
+        FileJob& job = state.jobs[i];
+        job.staged = &chunk->staged;
+        state.handedBack.reports.making(i);
+        state.reports[i] = CheckFileSpectra(job, context);
+        job.staged = nullptr;
+        chunk->fileOf.resize(chunk->staged.pending.size(), i);
         // What was read for the plan is not needed once its spectra are checked.
-        if (jobs[i].read) handedBack.reads.release(i, std::move(jobs[i].read));
+        if (job.read) state.handedBack.reads.release(i, std::move(job.read));
     }
     if (context.writes && !context.writes->wait()) return;
-    const std::vector<std::optional<std::string>> problems = WriteStaged(staged);
+    const std::vector<std::optional<std::string>> problems = StageWrites(chunk->staged, chunk->writes);
     for (std::size_t k = 0; k < problems.size(); ++k) {
         if (!problems[k]) continue;
-        const StagedResults::Pending& p = staged.pending[k];
-        MarkUnsaved(reports[fileOf[k]][p.report], p.resultFile, *problems[k]);
+        const StagedResults::Pending& p = chunk->staged.pending[k];
+        MarkUnsaved(state.reports[chunk->fileOf[k]][p.report], p.resultFile, *problems[k]);
     }
-    const bool keepReports = context.options.reportFile || context.options.series;
     for (std::size_t i = first; i < last; ++i) {
-        handedBack.printed.making(i);
-        for (const FileReport& report : reports[i]) printed[i].push_back(formatReport(report, context.options.json));
-        // Freed by the thread that made them: memory freed on another thread goes back under the
-        // lock of this thread's heap, which the two then take in turns.
-        if (!keepReports) std::vector<FileReport>().swap(reports[i]);
+        state.handedBack.printed.making(i);
+        for (const FileReport& report : state.reports[i])
+            state.printed[i].push_back(formatReport(report, context.options.json));
     }
+    // Nothing waits for a completion where nothing went to a temporary.
+    if (chunk->writes.group.size() > 0) state.waiting[first] = std::move(chunk);
+}
+
+// Makes the result files of the chunks durable and puts them in place, all with one sync; a
+// result that could not be completed turns its spectrum's report and line into a write failure.
+void completeChunks(ChunkState& state, const std::vector<JobRange>& chunks)
+{
+    std::vector<std::unique_ptr<ChunkWrites>> done;
+    std::vector<StagedWrites*> writes;
+    for (const JobRange& range : chunks)
+        if (auto& chunk = state.waiting[range.first]) {
+            writes.push_back(&chunk->writes);
+            done.push_back(std::move(chunk));
+        }
+    const std::vector<std::vector<UnsavedResult>> unsaved = CommitStaged(writes);
+    for (std::size_t g = 0; g < done.size(); ++g)
+        for (const UnsavedResult& failed : unsaved[g]) {
+            const StagedResults::Pending& p = done[g]->staged.pending[failed.pending];
+            const std::size_t i = done[g]->fileOf[failed.pending];
+            MarkUnsaved(state.reports[i][p.report], p.resultFile, failed.reason);
+            state.printed[i][p.report] = formatReport(state.reports[i][p.report], state.context.options.json);
+        }
 }
 
 // The report page and the series CSV from the reports of the whole batch; false after a write
@@ -383,12 +431,16 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     std::optional<std::string> refusal;
     // Read first and name every output; the workers test the first files while the outputs are
     // checked, and write nothing until they are.
-    HandedBack handedBack(jobs.size());
+    ChunkState state(jobs, reports, printed, context);
+    HandedBack& handedBack = state.handedBack;
     Lead lead;
     if (readsFirst(options))
         lead.prepare = [&](std::size_t first, std::size_t last) {
             readForPlanning(jobs, first, last, context, handedBack.reads);
         };
+    // The workers go on with their next files while the result files of the last ones are made
+    // durable and put in place.
+    if (options.resultPath) lead.finish = [&](const std::vector<JobRange>& chunks) { completeChunks(state, chunks); };
     lead.decide = [&] {
         refusal = prepareWrites(options, plan, jobs, workingDir, locks);
         if (refusal) {
@@ -408,11 +460,12 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
     const unsigned workers = workersFor(options);
     // Files read for the plan are held already: what their checks add is not counted.
     const JobBudget budget = workers > 1 && !readsFirst(options) ? memoryBudget(jobs) : JobBudget{};
+    const std::size_t chunk = chunkOfWrites(jobs.size(), workers);
+    // Every worker's chunk and as many waiting to be completed hold their result files open.
+    if (options.resultPath && workers > 1) ReserveHeldFiles(2 * std::size_t{workers} * chunk);
     const bool ran = RunOrderedChunks(
-        jobs.size(), workers, chunkOfWrites(jobs.size(), workers), budget,
-        [&](std::size_t first, std::size_t last) {
-            checkChunk(jobs, reports, printed, first, last, context, handedBack);
-        },
+        jobs.size(), workers, chunk, budget,
+        [&](std::size_t first, std::size_t last) { checkChunk(state, first, last); },
         [&](std::size_t i) {
             for (const PrintedReport& report : printed[i]) {
                 if (!report.errors.empty()) progress.clear();
@@ -420,12 +473,15 @@ int RunBatch(const BatchOptions& options, const std::string& workingDir, std::FI
             }
             out.flush();
             handedBack.printed.release(i, std::move(printed[i]));
-            // The page and the series need every report at the end; otherwise they are freed now.
+            // The page and the series need every report at the end; otherwise they go back to be
+            // freed now.
             if (keepReports)
                 for (FileReport& report : reports[i]) {
                     tested += report.ok ? 1 : 0;
                     kept.push_back(std::move(report));
                 }
+            else
+                handedBack.reports.release(i, std::move(reports[i]));
             // Beyond the spectra that all get plots, those that pass keep none: the page stays
             // usable and the memory bounded.
             if (keepReports && !options.reportPlots && tested > ReportPlotsAllUpTo) {

@@ -156,23 +156,32 @@ std::vector<FileReport> checkRead(const FileRead& read, const FileJob& job, cons
 
 }  // namespace
 
-std::vector<std::optional<std::string>> WriteStaged(StagedResults& staged)
+std::vector<std::optional<std::string>> StageWrites(StagedResults& staged, StagedWrites& into)
 {
     std::vector<std::optional<std::string>> problems(staged.pending.size());
-    ReplacementGroup group;
-    // The pending file of each replacement in the group; one written in place (a pipe) has none.
-    std::vector<std::size_t> ofGroup;
     for (std::size_t k = 0; k < staged.pending.size(); ++k) {
         StagedResults::Pending& p = staged.pending[k];
-        const std::size_t before = group.size();
-        problems[k] = WriteOutputFile(p.resultFile, p.text, &group);
-        if (group.size() > before) ofGroup.push_back(k);
+        const std::size_t before = into.group.size();
+        problems[k] = WriteOutputFile(p.resultFile, p.text, &into.group);
+        if (into.group.size() > before) into.ofGroup.push_back(k);
         std::string().swap(p.text);
     }
-    const std::vector<FileWriteResult> written = group.commit();
-    for (std::size_t j = 0; j < written.size(); ++j)
-        if (!written[j].ok) problems[ofGroup[j]] = written[j].reason;
     return problems;
+}
+
+std::vector<std::vector<UnsavedResult>> CommitStaged(const std::vector<StagedWrites*>& all)
+{
+    ReplacementGroup together;
+    for (StagedWrites* writes : all) together.absorb(writes->group);
+    const std::vector<FileWriteResult> written = together.commit();
+    std::vector<std::vector<UnsavedResult>> unsaved(all.size());
+    std::size_t j = 0;
+    for (std::size_t g = 0; g < all.size(); ++g)
+        for (const std::size_t pending : all[g]->ofGroup) {
+            if (!written[j].ok) unsaved[g].push_back({pending, written[j].reason});
+            ++j;
+        }
+    return unsaved;
 }
 
 void MarkUnsaved(FileReport& report, const std::string& resultFile, const std::string& reason)

@@ -36,7 +36,7 @@ struct BatchContext {
 using FileRead = Expected<engine::FileSpectra>;
 
 /// Result files put aside by the checks of several files, to be written to temporaries and
-/// completed together (WriteStaged).
+/// completed together (StageWrites, CommitStaged).
 struct StagedResults {
     struct Pending {
         /// The report's place among those of its file (the spectrum, 0-based).
@@ -65,9 +65,27 @@ struct FileJob {
     StagedResults* staged = nullptr;
 };
 
-/// Writes every result file put aside in `staged` through a temporary file and completes them
-/// together (ReplacementGroup); per pending file, why it could not be written, or nothing.
-[[nodiscard]] std::vector<std::optional<std::string>> WriteStaged(StagedResults& staged);
+/// The result files of a StagedResults written to their temporaries, waiting to be completed
+/// (CommitStaged), perhaps together with those of other files.
+struct StagedWrites {
+    ReplacementGroup group;
+    /// The pending file of each replacement in the group; one written in place (a pipe) has none.
+    std::vector<std::size_t> ofGroup;
+};
+
+/// Writes every result file put aside in `staged` to a temporary file into `into` (its text is
+/// freed); per pending file, why it could not be written, or nothing. No target changes yet.
+[[nodiscard]] std::vector<std::optional<std::string>> StageWrites(StagedResults& staged, StagedWrites& into);
+
+/// A replacement that failed at its completion: its pending file and why.
+struct UnsavedResult {
+    std::size_t pending;
+    std::string reason;
+};
+
+/// Completes the replacements of every StagedWrites at once (one sync of their filesystems, then
+/// each is put in place); per StagedWrites, the pending files that could not be completed.
+[[nodiscard]] std::vector<std::vector<UnsavedResult>> CommitStaged(const std::vector<StagedWrites*>& all);
 
 /// Marks a tested spectrum whose result file could not be saved: the reason, naming the file.
 void MarkUnsaved(FileReport& report, const std::string& resultFile, const std::string& reason);

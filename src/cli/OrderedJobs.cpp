@@ -36,20 +36,19 @@ std::size_t workersThatFit(std::size_t wanted)
 }
 
 void runInline(std::size_t count, std::size_t chunk, const std::function<void(std::size_t, std::size_t)>& work,
-               const std::function<void(std::size_t)>& deliver, const std::function<void(std::size_t)>& finished)
+               const std::function<void(std::size_t)>& deliver, const std::function<void(std::size_t)>& finished,
+               const Lead& lead)
 {
     for (std::size_t first = 0; first < count; first += chunk) {
         const std::size_t last = std::min(count, first + chunk);
         work(first, last);
+        if (lead.finish) lead.finish({JobRange{first, last}});
         if (finished) finished(last);
         for (std::size_t i = first; i < last; ++i) deliver(i);
     }
 }
 
-struct Chunk {
-    std::size_t first;
-    std::size_t last;
-};
+using Chunk = JobRange;
 
 // The shared bookkeeping of one run: which jobs are done, and the next one to hand out.
 class JobBoard {
@@ -132,6 +131,64 @@ public:
         if (awaited || m_progress) m_changed.notify_one();
         m_room.notify_all();
     }
+    /// Queues a chunk whose work is done for the finishing thread, once it fits beside the jobs
+    /// waiting for it (or being finished): as many as the workers' full chunks. Counted in jobs,
+    /// not chunks: the small chunks at the end of a run do not each take a whole finish.
+    void handOver(Chunk chunk)
+    {
+        const std::size_t jobs = chunk.last - chunk.first;
+        {
+            std::unique_lock lock(m_mutex);
+            m_finishRoom.wait(lock, [&] { return m_waitingJobs == 0 || m_waitingJobs + jobs <= m_workers * m_chunk; });
+            m_toFinish.push_back(chunk);
+            m_waitingJobs += jobs;
+        }
+        m_finishQueued.notify_one();
+    }
+    /// On the finishing thread: takes every chunk queued, waiting for one; false once no worker is
+    /// left to queue any and none is queued.
+    bool takeToFinish(std::vector<Chunk>& chunks)
+    {
+        std::unique_lock lock(m_mutex);
+        m_finishQueued.wait(lock, [&] { return !m_toFinish.empty() || (m_poolReady && m_activeWorkers == 0); });
+        chunks.clear();
+        chunks.swap(m_toFinish);
+        return !chunks.empty();
+    }
+    /// On the finishing thread: the chunks taken are done.
+    void markFinished(const std::vector<Chunk>& chunks)
+    {
+        for (const Chunk& chunk : chunks) markDone(chunk);
+        {
+            std::lock_guard lock(m_mutex);
+            for (const Chunk& chunk : chunks) m_waitingJobs -= chunk.last - chunk.first;
+        }
+        m_finishRoom.notify_all();
+    }
+    /// A worker is about to start; undone by workerLeft(), also when it could not start.
+    void workerStarting()
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_activeWorkers;
+    }
+    void workerLeft()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            --m_activeWorkers;
+        }
+        m_finishQueued.notify_one();
+    }
+    /// Every worker that will run has started (or failed to).
+    void poolReady()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_poolReady = true;
+        }
+        m_finishQueued.notify_one();
+    }
+
     /// Waits on the calling thread until job i is done, reporting progress meanwhile, also for
     /// jobs that finish out of order.
     void awaitJob(std::size_t i, std::size_t& reported, const std::function<void(std::size_t)>& finished)
@@ -184,7 +241,26 @@ private:
     std::size_t m_running = 0;
     std::size_t m_firstNext;
     std::size_t m_unprepared;
+    // The chunks whose work is done, waiting for the finishing thread, and those it finishes.
+    std::condition_variable m_finishQueued;
+    std::condition_variable m_finishRoom;
+    std::vector<Chunk> m_toFinish;
+    // The jobs of the chunks queued and being finished.
+    std::size_t m_waitingJobs = 0;
+    std::size_t m_activeWorkers = 0;
+    bool m_poolReady = false;
 };
+
+// The thread that finishes the chunks the workers hand over, several at once where they queued
+// up while it finished the last ones.
+void finishChunks(JobBoard& board, const Lead& lead)
+{
+    std::vector<Chunk> chunks;
+    while (board.takeToFinish(chunks)) {
+        lead.finish(chunks);
+        board.markFinished(chunks);
+    }
+}
 
 }  // namespace
 
@@ -209,22 +285,36 @@ bool RunOrderedChunks(std::size_t count, unsigned threads, std::size_t chunk, co
 {
     chunk = std::max<std::size_t>(chunk, 1);
     const std::size_t chunks = (count + chunk - 1) / chunk;
-    const std::size_t workers = workersThatFit(std::min<std::size_t>(std::max(threads, 1u), chunks));
+    const std::size_t wanted = std::min<std::size_t>(std::max(threads, 1u), chunks);
+    // The finishing thread counts among the threads that must fit, where it is wanted.
+    const bool finisherWanted = lead.finish && wanted > 1;
+    const std::size_t fit = workersThatFit(wanted + (finisherWanted ? 1 : 0));
+    const std::size_t workers = std::min(fit, wanted);
     const auto onThisThread = [&] {
         if (lead.prepare)
             for (std::size_t first = 0; first < count; first += chunk)
                 lead.prepare(first, std::min(count, first + chunk));
         if (lead.decide && !lead.decide()) return false;
-        runInline(count, chunk, work, deliver, finished);
+        runInline(count, chunk, work, deliver, finished, lead);
         return true;
     };
     if (workers <= 1) return onThisThread();
     const bool firstPass = static_cast<bool>(lead.prepare);
     JobBoard board(count, chunk, workers, budget.limit > 0 && !firstPass ? &budget : nullptr,
                    static_cast<bool>(finished), firstPass);
+    // Joined after the pool: it finishes what the workers hand over until they are gone.
+    std::optional<std::jthread> finisher;
+    if (finisherWanted && fit > workers) {
+        try {
+            finisher.emplace([&] { finishChunks(board, lead); });
+        } catch (const std::system_error&) {
+            // No thread for it: each worker finishes its own chunks.
+        } catch (const std::bad_alloc&) {}
+    }
     std::vector<std::jthread> pool;
     pool.reserve(workers);
     for (std::size_t t = 0; t < workers; ++t) {
+        board.workerStarting();
         try {
             pool.emplace_back([&] {
                 while (const auto c = board.takeFirst()) {
@@ -233,18 +323,27 @@ bool RunOrderedChunks(std::size_t count, unsigned threads, std::size_t chunk, co
                 }
                 while (const auto c = board.take()) {
                     work(c->first, c->last);
+                    if (finisher) {
+                        board.handOver(*c);
+                        continue;
+                    }
+                    if (lead.finish) lead.finish({*c});
                     board.markDone(*c);
                 }
+                board.workerLeft();
             });
         } catch (const std::system_error&) {
             // The system gives no more threads (a process or memory limit): the workers already
             // started share the jobs.
+            board.workerLeft();
             break;
         } catch (const std::bad_alloc&) {
             // No memory left for one more thread's state: likewise.
+            board.workerLeft();
             break;
         }
     }
+    board.poolReady();
     if (pool.empty()) return onThisThread();
     board.awaitPrepared();
     if (lead.decide && !lead.decide()) {

@@ -32,6 +32,12 @@ void RunOrdered(std::size_t count, unsigned threads, const JobBudget& budget,
                 const std::function<void(std::size_t)>& work, const std::function<void(std::size_t)>& deliver,
                 const std::function<void(std::size_t)>& finished = {});
 
+/// Consecutive jobs [first, last).
+struct JobRange {
+    std::size_t first;
+    std::size_t last;
+};
+
 /// What runs before the jobs are delivered, beside RunOrderedChunks' work.
 struct Lead {
     /// prepare(first, last), when given, runs over every job on the workers, in chunks, before the
@@ -43,6 +49,12 @@ struct Lead {
     /// nothing is delivered: work that waits for what it decides is told by decide itself (through
     /// a Gate, say).
     std::function<bool()> decide;
+    /// finish(chunks), when given, completes chunks whose work is done (makes their writes durable,
+    /// say). With several workers it runs on a thread of its own, over every chunk that has queued
+    /// up meanwhile, while the workers go on with their next chunks; up to as many jobs as the
+    /// workers' full chunks hold wait for it, and a worker with more waits for room. Else it runs right after
+    /// each chunk's work. A chunk is delivered only once finished. finish must not throw.
+    std::function<void(const std::vector<JobRange>&)> finish;
 };
 
 /// RunOrdered with the jobs handed out in chunks of up to `chunk` consecutive indices, smaller

@@ -199,14 +199,19 @@ bool canNameAnonymous()
 // (beyond that the temporaries are named and closed at once).
 std::atomic<long> anonymousHeld{0};
 
-bool takeAnonymousSlot()
+long anonymousMost()
 {
     static const long most = [] {
         rlimit files{};
         if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY) return 256L;
         return static_cast<long>(files.rlim_cur / 4);
     }();
-    if (anonymousHeld.fetch_add(1) < most) return true;
+    return most;
+}
+
+bool takeAnonymousSlot()
+{
+    if (anonymousHeld.fetch_add(1) < anonymousMost()) return true;
     anonymousHeld.fetch_sub(1);
     return false;
 }
@@ -370,6 +375,25 @@ FileWriteResult ReplaceFile(const std::string& path, std::string_view contents)
     return {true, {}};
 }
 
+void ReserveHeldFiles(std::size_t count)
+{
+#if defined(__linux__)
+    // Beside the files held, the descriptors the rest of the program has open.
+    constexpr long others = 64;
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return;
+    long highest = std::min(static_cast<long>(std::min<std::size_t>(count, 1u << 20)), anonymousMost()) + others;
+    if (files.rlim_cur != RLIM_INFINITY) highest = std::min(highest, static_cast<long>(files.rlim_cur) - 1);
+    const int probe = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (probe < 0) return;
+    // A descriptor that high grows the table at once; it stays grown once closed.
+    if (const int high = ::fcntl(probe, F_DUPFD_CLOEXEC, static_cast<int>(highest)); high >= 0) ::close(high);
+    ::close(probe);
+#else
+    (void)count;
+#endif
+}
+
 bool ReplaceFileContents(const std::string& path, std::string_view contents)
 {
     return ReplaceFile(path, contents).ok;
@@ -403,6 +427,14 @@ ReplacementGroup::~ReplacementGroup()
 std::size_t ReplacementGroup::size() const
 {
     return m_staged.size();
+}
+
+void ReplacementGroup::absorb(ReplacementGroup& other)
+{
+    if (&other == this) return;
+    m_staged.reserve(m_staged.size() + other.m_staged.size());
+    for (auto& staged : other.m_staged) m_staged.push_back(std::move(staged));
+    other.m_staged.clear();
 }
 
 FileWriteResult ReplacementGroup::stage(const std::string& path, std::string_view contents)

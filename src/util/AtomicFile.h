@@ -49,11 +49,21 @@ public:
     /// How many replacements wait for commit().
     [[nodiscard]] std::size_t size() const;
 
+    /// Takes over every replacement staged in `other`, after this group's own (in their order):
+    /// one commit() then completes them all with one sync. `other` is empty afterwards.
+    void absorb(ReplacementGroup& other);
+
 private:
     struct Staged;
     static std::optional<std::string> placeAnonymous(Staged& staged);
     std::vector<std::unique_ptr<Staged>> m_staged;
 };
+
+/// Makes room at once in the process's table of open files for `count` replacements staged at
+/// the same time (as many as groups hold open, at most): the table grows as files are opened, and
+/// in a process with threads each growth waits until every core has passed through the kernel
+/// (some milliseconds, on the thread that opens the file). Best called before threads start.
+void ReserveHeldFiles(std::size_t count);
 
 /// ReplaceFile for callers that need only success or failure.
 [[nodiscard]] bool ReplaceFileContents(const std::string& path, std::string_view contents);

@@ -169,6 +169,97 @@ TEST_P(OrderedLeadTest, PreparesEveryJobFirstAndDecidesBesideTheFirstChunks)
 
 INSTANTIATE_TEST_SUITE_P(Threads, OrderedLeadTest, ::testing::Values(1u, 4u));
 
+// A finish step: each chunk is finished once, after its work and before any of its jobs is
+// delivered; with workers, on a thread of its own, several chunks at a time when they queue up,
+// and with no more chunks worked but not finished than the workers can hold.
+class OrderedFinishTest : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(OrderedFinishTest, FinishesEveryChunkOnceBeforeItIsDelivered)
+{
+    const unsigned threads = GetParam();
+    constexpr std::size_t count = 200;
+    constexpr std::size_t chunkSize = 2;
+    std::vector<std::atomic<int>> worked(count);
+    std::vector<std::atomic<int>> finished(count);
+    std::atomic<std::size_t> workedNotFinished{0};  // jobs
+    std::atomic<std::size_t> mostWaiting{0};
+    std::atomic<bool> finishedOnAWorker{false};
+    std::atomic<bool> finishedBeforeWork{false};
+    std::atomic<std::size_t> mostAtOnce{0};
+    std::mutex mutex;
+    std::vector<std::thread::id> workers;
+    const auto caller = std::this_thread::get_id();
+    Lead lead;
+    lead.finish = [&](const std::vector<JobRange>& chunks) {
+        // Slow, so that the workers run ahead and chunks queue up.
+        std::this_thread::sleep_for(std::chrono::microseconds(400));
+        mostAtOnce = std::max(mostAtOnce.load(), chunks.size());
+        std::lock_guard lock(mutex);
+        for (const JobRange& chunk : chunks) {
+            for (std::size_t i = chunk.first; i < chunk.last; ++i) {
+                if (worked[i].load() != 1) finishedBeforeWork = true;
+                ++finished[i];
+            }
+            workedNotFinished -= chunk.last - chunk.first;
+        }
+        if (threads > 1 && std::find(workers.begin(), workers.end(), std::this_thread::get_id()) != workers.end())
+            finishedOnAWorker = true;
+    };
+    std::vector<std::size_t> delivered;
+    const bool ran = RunOrderedChunks(
+        count, threads, chunkSize, JobBudget{},
+        [&](std::size_t first, std::size_t last) {
+            {
+                std::lock_guard lock(mutex);
+                if (std::find(workers.begin(), workers.end(), std::this_thread::get_id()) == workers.end())
+                    workers.push_back(std::this_thread::get_id());
+            }
+            mostWaiting = std::max(mostWaiting.load(), workedNotFinished.load());
+            for (std::size_t i = first; i < last; ++i) ++worked[i];
+            workedNotFinished += last - first;
+        },
+        [&](std::size_t i) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            EXPECT_EQ(finished[i].load(), 1) << i;
+            delivered.push_back(i);
+        },
+        {}, lead);
+    EXPECT_TRUE(ran);
+    EXPECT_FALSE(finishedBeforeWork.load());
+    EXPECT_FALSE(finishedOnAWorker.load());
+    ASSERT_EQ(delivered.size(), count);
+    for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(delivered[i], i);
+        EXPECT_EQ(finished[i].load(), 1) << i;
+    }
+    // Each worker holds its own chunk and at most as many jobs more wait to be finished.
+    EXPECT_LE(mostWaiting.load(), 2 * threads * chunkSize);
+    if (threads == 1)
+        EXPECT_EQ(mostAtOnce.load(), 1u);
+    else
+        EXPECT_GT(mostAtOnce.load(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, OrderedFinishTest, ::testing::Values(1u, 4u));
+
+// Declined with a finish step: the run returns (the finishing thread ends with the workers) and
+// delivers nothing.
+TEST(OrderedJobs, ALeadThatDeclinesWithAFinishStepReturnsAndDeliversNothing)
+{
+    std::size_t delivered = 0;
+    std::atomic<std::size_t> finishedJobs{0};
+    Lead lead;
+    lead.decide = [] { return false; };
+    lead.finish = [&](const std::vector<JobRange>& chunks) {
+        for (const JobRange& chunk : chunks) finishedJobs += chunk.last - chunk.first;
+    };
+    const bool ran = RunOrderedChunks(
+        100, 4, 1, JobBudget{}, [](std::size_t, std::size_t) {}, [&](std::size_t) { ++delivered; }, {}, lead);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(delivered, 0u);
+    EXPECT_LE(finishedJobs.load(), 100u);
+}
+
 // A decision that says no: the workers waiting for it are told through a gate, nothing is
 // delivered, and the chunks not yet handed out are never started.
 TEST(OrderedJobs, ALeadThatDeclinesDeliversNothingAndHandsOutNoMoreChunks)

@@ -66,6 +66,33 @@ TEST_F(ReplacementGroupTest, ReplacesNothingBeforeTheCommitAndEverythingAfterIt)
     EXPECT_EQ(group.size(), 0u);
 }
 
+// Groups staged apart and completed by one commit: the results in the order of the groups, each
+// target new, the emptied group holding nothing (gone, it removes nothing).
+TEST_F(ReplacementGroupTest, AbsorbedGroupsAreCompletedByOneCommitInTheirOrder)
+{
+    std::ofstream(m_folder / "old.nrv", std::ios::binary) << "old";
+    ReplacementGroup together;
+    ASSERT_TRUE(together.stage(at("a.nrv"), "a").ok);
+    {
+        ReplacementGroup other;
+        ASSERT_TRUE(other.stage(at("old.nrv"), "new").ok);
+        ASSERT_TRUE(other.stage(at("missing/b.nrv"), "b").ok == false);
+        ASSERT_TRUE(other.stage(at("c.nrv"), "c").ok);
+        together.absorb(other);
+        EXPECT_EQ(other.size(), 0u);
+        together.absorb(together);
+    }
+    EXPECT_EQ(together.size(), 3u);
+    EXPECT_EQ(contentsOf(m_folder / "old.nrv"), "old");
+    const auto results = together.commit();
+    ASSERT_EQ(results.size(), 3u);
+    for (const auto& r : results) EXPECT_TRUE(r.ok) << r.reason;
+    EXPECT_EQ(contentsOf(m_folder / "a.nrv"), "a");
+    EXPECT_EQ(contentsOf(m_folder / "old.nrv"), "new");
+    EXPECT_EQ(contentsOf(m_folder / "c.nrv"), "c");
+    EXPECT_EQ(names(), (std::set<std::string>{"old.nrv", "a.nrv", "c.nrv"})) << "a temporary was left behind";
+}
+
 TEST_F(ReplacementGroupTest, AReplacementThatFailsAtTheCommitSaysWhyAndLeavesNoTemporary)
 {
     ReplacementGroup group;
