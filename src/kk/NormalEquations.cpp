@@ -359,73 +359,44 @@ void accumulatePortable(KKModel model, const DataView& s, int first, int last, c
     }
 }
 
-#if NORVANE_KK_HAVE_AVX2_PATH
-// One row of a wide tile at one point: acc += wu * u + wv * v in each of its two halves.
-NORVANE_KK_INLINE void wideTileRow(lanes::Four::D& lo, lanes::Four::D& hi, double x, double y, const lanes::Four::D& u0,
-                                   const lanes::Four::D& u1, const lanes::Four::D& v0, const lanes::Four::D& v1)
+#if NORVANE_KK_HAVE_AVX2_PATH || NORVANE_KK_HAVE_AVX512_PATH
+// One tile of TileSize rows x Vectors vectors of columns, rows i0.., columns j0.. (0-based), over
+// the block's points: acc += wu * u + wv * v per entry, in the same order of operations on every
+// path. The loops have fixed bounds and are unrolled, so that the sums stay in registers.
+template <class L, int Vectors>
+NORVANE_KK_INLINE void accumulateTile(TFitMatrix& a, int i0, int j0, const TermBlock& blk, int count)
 {
-    const lanes::Four::D wu = {x, x, x, x}, wv = {y, y, y, y};
-    lo += wu * u0 + wv * v0;
-    hi += wu * u1 + wv * v1;
-}
-
-// One tile of 4 rows x 8 columns, rows i0.., columns j0.. (0-based), over the block's points,
-// in the same order of operations per entry as the tile above. The eight sums are named, not
-// an array, so that they stay in registers.
-NORVANE_KK_AVX2_TARGET void accumulateWideTile(TFitMatrix& a, int i0, int j0, const TermBlock& blk, int count)
-{
-    using L = lanes::Four;
-    double* r0 = a[i0 + 1].data() + j0;
-    double* r1 = a[i0 + 2].data() + j0;
-    double* r2 = a[i0 + 3].data() + j0;
-    double* r3 = a[i0 + 4].data() + j0;
-    L::D lo0, hi0, lo1, hi1, lo2, hi2, lo3, hi3, u0, u1, v0, v1;
-    lanes::load<L>(lo0, r0), lanes::load<L>(hi0, r0 + 4), lanes::load<L>(lo1, r1), lanes::load<L>(hi1, r1 + 4);
-    lanes::load<L>(lo2, r2), lanes::load<L>(hi2, r2 + 4), lanes::load<L>(lo3, r3), lanes::load<L>(hi3, r3 + 4);
+    using D = typename L::D;
+    D acc[TileSize][Vectors], u[Vectors], v[Vectors];
+    for (int r = 0; r < TileSize; ++r)
+        for (int c = 0; c < Vectors; ++c) lanes::load<L>(acc[r][c], a[i0 + 1 + r].data() + j0 + c * L::W);
     for (int p = 0; p < count; ++p) {
-        lanes::load<L>(u0, &blk.u[p][j0]), lanes::load<L>(u1, &blk.u[p][j0 + 4]);
-        lanes::load<L>(v0, &blk.v[p][j0]), lanes::load<L>(v1, &blk.v[p][j0 + 4]);
+        for (int c = 0; c < Vectors; ++c) {
+            lanes::load<L>(u[c], &blk.u[p][j0 + c * L::W]);
+            lanes::load<L>(v[c], &blk.v[p][j0 + c * L::W]);
+        }
         const double* wu = &blk.wu[p][i0];
         const double* wv = &blk.wv[p][i0];
-        wideTileRow(lo0, hi0, wu[0], wv[0], u0, u1, v0, v1);
-        wideTileRow(lo1, hi1, wu[1], wv[1], u0, u1, v0, v1);
-        wideTileRow(lo2, hi2, wu[2], wv[2], u0, u1, v0, v1);
-        wideTileRow(lo3, hi3, wu[3], wv[3], u0, u1, v0, v1);
+        for (int r = 0; r < TileSize; ++r)
+            for (int c = 0; c < Vectors; ++c) acc[r][c] += wu[r] * u[c] + wv[r] * v[c];
     }
-    lanes::store<L>(r0, lo0), lanes::store<L>(r0 + 4, hi0), lanes::store<L>(r1, lo1), lanes::store<L>(r1 + 4, hi1);
-    lanes::store<L>(r2, lo2), lanes::store<L>(r2 + 4, hi2), lanes::store<L>(r3, lo3), lanes::store<L>(r3 + 4, hi3);
+    for (int r = 0; r < TileSize; ++r)
+        for (int c = 0; c < Vectors; ++c) lanes::store<L>(a[i0 + 1 + r].data() + j0 + c * L::W, acc[r][c]);
 }
+#endif
 
-// One row of a narrow tile at one point: acc += wu * u + wv * v.
-NORVANE_KK_INLINE void narrowTileRow(lanes::Four::D& acc, double x, double y, const lanes::Four::D& u,
-                                     const lanes::Four::D& v)
+#if NORVANE_KK_HAVE_AVX2_PATH
+// A tile of 4 rows x 8 columns.
+NORVANE_KK_AVX2_TARGET void accumulateWideTile(TFitMatrix& a, int i0, int j0, const TermBlock& blk, int count)
 {
-    const lanes::Four::D wu = {x, x, x, x}, wv = {y, y, y, y};
-    acc += wu * u + wv * v;
+    accumulateTile<lanes::Four, 2>(a, i0, j0, blk, count);
 }
 
 // The same on a tile of 4 x 4, for a band of rows whose diagonal lies in the second half of a
 // wide tile: the first half would lie wholly below the diagonal.
 NORVANE_KK_AVX2_TARGET void accumulateNarrowTile(TFitMatrix& a, int i0, int j0, const TermBlock& blk, int count)
 {
-    using L = lanes::Four;
-    double* r0 = a[i0 + 1].data() + j0;
-    double* r1 = a[i0 + 2].data() + j0;
-    double* r2 = a[i0 + 3].data() + j0;
-    double* r3 = a[i0 + 4].data() + j0;
-    L::D s0, s1, s2, s3, u, v;
-    lanes::load<L>(s0, r0), lanes::load<L>(s1, r1), lanes::load<L>(s2, r2), lanes::load<L>(s3, r3);
-    for (int p = 0; p < count; ++p) {
-        lanes::load<L>(u, &blk.u[p][j0]);
-        lanes::load<L>(v, &blk.v[p][j0]);
-        const double* wu = &blk.wu[p][i0];
-        const double* wv = &blk.wv[p][i0];
-        narrowTileRow(s0, wu[0], wv[0], u, v);
-        narrowTileRow(s1, wu[1], wv[1], u, v);
-        narrowTileRow(s2, wu[2], wv[2], u, v);
-        narrowTileRow(s3, wu[3], wv[3], u, v);
-    }
-    lanes::store<L>(r0, s0), lanes::store<L>(r1, s1), lanes::store<L>(r2, s2), lanes::store<L>(r3, s3);
+    accumulateTile<lanes::Four, 1>(a, i0, j0, blk, count);
 }
 
 NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const DataView& s, int first, int last, const TFitVector& tau,
@@ -457,70 +428,16 @@ NORVANE_KK_AVX2_TARGET void accumulateAvx2(KKModel model, const DataView& s, int
 #endif
 
 #if NORVANE_KK_HAVE_AVX512_PATH
-// One row of a tile of 16 columns at one point: acc += wu * u + wv * v in each of its halves.
-NORVANE_KK_INLINE void tile16Row(lanes::Eight::D& lo, lanes::Eight::D& hi, double x, double y,
-                                 const lanes::Eight::D& u0, const lanes::Eight::D& u1, const lanes::Eight::D& v0,
-                                 const lanes::Eight::D& v1)
-{
-    const lanes::Eight::D wu = {x, x, x, x, x, x, x, x}, wv = {y, y, y, y, y, y, y, y};
-    lo += wu * u0 + wv * v0;
-    hi += wu * u1 + wv * v1;
-}
-
-// A tile of 4 rows x 16 columns on the eight-lane path, as accumulateWideTile.
+// A tile of 4 rows x 16 columns on the eight-lane path.
 NORVANE_KK_AVX512_TARGET void accumulateTile16(TFitMatrix& a, int i0, int j0, const TermBlock& blk, int count)
 {
-    using L = lanes::Eight;
-    double* r0 = a[i0 + 1].data() + j0;
-    double* r1 = a[i0 + 2].data() + j0;
-    double* r2 = a[i0 + 3].data() + j0;
-    double* r3 = a[i0 + 4].data() + j0;
-    L::D lo0, hi0, lo1, hi1, lo2, hi2, lo3, hi3, u0, u1, v0, v1;
-    lanes::load<L>(lo0, r0), lanes::load<L>(hi0, r0 + 8), lanes::load<L>(lo1, r1), lanes::load<L>(hi1, r1 + 8);
-    lanes::load<L>(lo2, r2), lanes::load<L>(hi2, r2 + 8), lanes::load<L>(lo3, r3), lanes::load<L>(hi3, r3 + 8);
-    for (int p = 0; p < count; ++p) {
-        lanes::load<L>(u0, &blk.u[p][j0]), lanes::load<L>(u1, &blk.u[p][j0 + 8]);
-        lanes::load<L>(v0, &blk.v[p][j0]), lanes::load<L>(v1, &blk.v[p][j0 + 8]);
-        const double* wu = &blk.wu[p][i0];
-        const double* wv = &blk.wv[p][i0];
-        tile16Row(lo0, hi0, wu[0], wv[0], u0, u1, v0, v1);
-        tile16Row(lo1, hi1, wu[1], wv[1], u0, u1, v0, v1);
-        tile16Row(lo2, hi2, wu[2], wv[2], u0, u1, v0, v1);
-        tile16Row(lo3, hi3, wu[3], wv[3], u0, u1, v0, v1);
-    }
-    lanes::store<L>(r0, lo0), lanes::store<L>(r0 + 8, hi0), lanes::store<L>(r1, lo1), lanes::store<L>(r1 + 8, hi1);
-    lanes::store<L>(r2, lo2), lanes::store<L>(r2 + 8, hi2), lanes::store<L>(r3, lo3), lanes::store<L>(r3 + 8, hi3);
-}
-
-// One row of a tile of 8 columns at one point.
-NORVANE_KK_INLINE void tile8Row(lanes::Eight::D& acc, double x, double y, const lanes::Eight::D& u,
-                                const lanes::Eight::D& v)
-{
-    const lanes::Eight::D wu = {x, x, x, x, x, x, x, x}, wv = {y, y, y, y, y, y, y, y};
-    acc += wu * u + wv * v;
+    accumulateTile<lanes::Eight, 2>(a, i0, j0, blk, count);
 }
 
 // A tile of 4 rows x 8 columns, for the columns a tile of 16 would overrun.
 NORVANE_KK_AVX512_TARGET void accumulateTile8(TFitMatrix& a, int i0, int j0, const TermBlock& blk, int count)
 {
-    using L = lanes::Eight;
-    double* r0 = a[i0 + 1].data() + j0;
-    double* r1 = a[i0 + 2].data() + j0;
-    double* r2 = a[i0 + 3].data() + j0;
-    double* r3 = a[i0 + 4].data() + j0;
-    L::D s0, s1, s2, s3, u, v;
-    lanes::load<L>(s0, r0), lanes::load<L>(s1, r1), lanes::load<L>(s2, r2), lanes::load<L>(s3, r3);
-    for (int p = 0; p < count; ++p) {
-        lanes::load<L>(u, &blk.u[p][j0]);
-        lanes::load<L>(v, &blk.v[p][j0]);
-        const double* wu = &blk.wu[p][i0];
-        const double* wv = &blk.wv[p][i0];
-        tile8Row(s0, wu[0], wv[0], u, v);
-        tile8Row(s1, wu[1], wv[1], u, v);
-        tile8Row(s2, wu[2], wv[2], u, v);
-        tile8Row(s3, wu[3], wv[3], u, v);
-    }
-    lanes::store<L>(r0, s0), lanes::store<L>(r1, s1), lanes::store<L>(r2, s2), lanes::store<L>(r3, s3);
+    accumulateTile<lanes::Eight, 1>(a, i0, j0, blk, count);
 }
 
 NORVANE_KK_AVX512_TARGET void accumulateAvx512(KKModel model, const DataView& s, int first, int last,
