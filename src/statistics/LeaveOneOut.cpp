@@ -33,6 +33,56 @@ std::optional<LeftOutFit> FreeFitWithout(const DataView& s, const FreeFitRange& 
     return LeftOutFit{std::move(*rest), predicted};
 }
 
+namespace {
+
+// Whether the point at `index` is measured at its residual against the fit without it rather
+// than at its own in `all`: where that is the larger.
+bool takesPrediction(const RelativeResiduals& all, std::size_t index,
+                     const std::optional<std::complex<double>>& predicted)
+{
+    return predicted && index < all.re.size() && index < all.im.size() && std::isfinite(std::abs(*predicted)) &&
+        std::abs(*predicted) > std::hypot(all.re[index], all.im[index]);
+}
+
+// The point at `index` measured against the free fit without it (FreeFitWithout, RatioLeftOut),
+// with its residual against that fit's prediction where that is the one measured. With
+// `whereNoiseDrops` only where leaving it out lowers the noise estimate by more than
+// LeftOutNoiseDrop; else only where the fit without it predicts it.
+std::optional<LocalLargest> measuredLeftOut(const DataView& s, const FreeFitRange& range, const FreeFitNoise& free,
+                                            std::span<const double> mag, bool uneven, std::size_t index,
+                                            bool whereNoiseDrops)
+{
+    const auto rest = FreeFitWithout(s, range, free, index);
+    if (!rest) return std::nullopt;
+    // Without an outlier the fit need not bend to it: its noise estimate falls well below the
+    // one with it, where leaving out a point of noise alone hardly moves it.
+    if (whereNoiseDrops ? !(rest->fit.noisePct * LeftOutNoiseDrop < free.noisePct) : !rest->predicted)
+        return std::nullopt;
+    const auto ratio = RatioLeftOut(free.residuals, mag, rest->fit, index, LargestNeighbours, uneven, rest->predicted);
+    if (!ratio) return std::nullopt;
+    LocalLargest far{*ratio, index};
+    if (takesPrediction(free.residuals, index, rest->predicted))
+        far.size = std::max(std::abs(rest->predicted->real()), std::abs(rest->predicted->imag()));
+    return far;
+}
+
+// The first and the last point against what the others predict there: the fit follows a point
+// at an end all but exactly, so that neither its residual nor the noise shows it.
+std::optional<LocalLargest> endsLeftOut(const DataView& s, const FreeFitRange& range, const FreeFitNoise& free,
+                                        std::span<const double> mag, bool uneven)
+{
+    const std::size_t n = free.residuals.re.size();
+    if (n < 2) return std::nullopt;
+    std::optional<LocalLargest> farthest;
+    for (const std::size_t index : {std::size_t{0}, n - 1}) {
+        const auto far = measuredLeftOut(s, range, free, mag, uneven, index, false);
+        if (far && (!farthest || far->ratio > farthest->ratio)) farthest = far;
+    }
+    return farthest;
+}
+
+}  // namespace
+
 std::optional<double> RatioLeftOut(const RelativeResiduals& all, std::span<const double> mag, const FreeFitNoise& rest,
                                    std::size_t index, int neighbours, bool uneven,
                                    std::optional<std::complex<double>> predicted)
@@ -44,8 +94,7 @@ std::optional<double> RatioLeftOut(const RelativeResiduals& all, std::span<const
     // The point's own residual put back among the rest's, at its place.
     RelativeResiduals joined = rest.residuals;
     const auto at = static_cast<std::ptrdiff_t>(index);
-    const bool fromPrediction = predicted && std::abs(*predicted) > std::hypot(all.re[index], all.im[index]) &&
-        std::isfinite(std::abs(*predicted));
+    const bool fromPrediction = takesPrediction(all, index, predicted);
     joined.re.insert(joined.re.begin() + at, fromPrediction ? predicted->real() : all.re[index]);
     joined.im.insert(joined.im.begin() + at, fromPrediction ? predicted->imag() : all.im[index]);
     if (all.freq.size() == n && joined.freq.size() + 1 == n)
@@ -56,40 +105,6 @@ std::optional<double> RatioLeftOut(const RelativeResiduals& all, std::span<const
     if (uneven || IsUneven(structure, joined, mag)) joined = EvenedResiduals(joined, mag, structure);
     return RatioInLocalScale(joined, index, neighbours);
 }
-
-namespace {
-
-// The point found far out at `index`, with its residual against the fit without it where that is
-// the one measured (RatioLeftOut takes the prediction where it is the larger).
-LocalLargest farPoint(double ratio, std::size_t index, const FreeFitNoise& free,
-                      const std::optional<std::complex<double>>& predicted)
-{
-    LocalLargest far{ratio, index};
-    if (predicted && index < free.residuals.re.size() && index < free.residuals.im.size() &&
-        std::abs(*predicted) > std::hypot(free.residuals.re[index], free.residuals.im[index]))
-        far.size = std::max(std::abs(predicted->real()), std::abs(predicted->imag()));
-    return far;
-}
-
-// The first and the last point against what the others predict there: the fit follows a point
-// at an end all but exactly, so that neither its residual nor the noise shows it.
-std::optional<LocalLargest> EndLeftOut(const DataView& s, const FreeFitRange& range, const FreeFitNoise& free,
-                                       std::span<const double> mag, bool uneven)
-{
-    const std::size_t n = free.residuals.re.size();
-    if (n < 2) return std::nullopt;
-    std::optional<LocalLargest> farthest;
-    for (const std::size_t index : {std::size_t{0}, n - 1}) {
-        const auto rest = FreeFitWithout(s, range, free, index);
-        if (!rest || !rest->predicted) continue;
-        const auto ratio =
-            RatioLeftOut(free.residuals, mag, rest->fit, index, LargestNeighbours, uneven, rest->predicted);
-        if (ratio && (!farthest || *ratio > farthest->ratio)) farthest = farPoint(*ratio, index, free, rest->predicted);
-    }
-    return farthest;
-}
-
-}  // namespace
 
 std::optional<LocalLargest> FarthestLeftOut(const DataView& s, const FreeFitRange& range, const FreeFitNoise& free,
                                             const RelativeResiduals& judged, std::span<const double> mag, bool uneven,
@@ -102,7 +117,7 @@ std::optional<LocalLargest> FarthestLeftOut(const DataView& s, const FreeFitRang
     for (std::size_t i = 0; i < judged.re.size() && i < judged.im.size(); ++i)
         magnitudes.push_back(std::abs(judged.re[i])), magnitudes.push_back(std::abs(judged.im[i]));
     const double rms = std::hypot(RootMeanSquare(judged.re), RootMeanSquare(judged.im)) / std::sqrt(2.0);
-    if (!(rms > RobustScale(std::move(magnitudes)))) return EndLeftOut(s, range, free, mag, uneven);
+    if (!(rms > RobustScale(std::move(magnitudes)))) return endsLeftOut(s, range, free, mag, uneven);
     std::vector<std::pair<double, std::size_t>> order;
     for (std::size_t i = 0; i < judged.re.size(); ++i)
         order.emplace_back(RatioInLocalScale(judged, i, LargestNeighbours), i);
@@ -118,17 +133,12 @@ std::optional<LocalLargest> FarthestLeftOut(const DataView& s, const FreeFitRang
         const std::size_t index = order[c].second;
         if (index >= own.re.size() || index >= own.im.size() || !(squaresAt(index) > LeftOutLeastShare * squares))
             continue;
-        const auto rest = FreeFitWithout(s, range, free, index);
-        // Without an outlier the fit need not bend to it: its noise estimate falls well below the
-        // one with it, where leaving out a point of noise alone hardly moves it.
-        if (!rest || !(rest->fit.noisePct * LeftOutNoiseDrop < free.noisePct)) continue;
-        const auto ratio =
-            RatioLeftOut(free.residuals, mag, rest->fit, index, LargestNeighbours, uneven, rest->predicted);
-        if (ratio && (!farthest || *ratio > farthest->ratio)) farthest = farPoint(*ratio, index, free, rest->predicted);
+        const auto far = measuredLeftOut(s, range, free, mag, uneven, index, true);
+        if (far && (!farthest || far->ratio > farthest->ratio)) farthest = far;
         if (farthest && farthest->ratio > limit) break;
     }
     if (farthest && farthest->ratio > limit) return farthest;
-    const auto end = EndLeftOut(s, range, free, mag, uneven);
+    const auto end = endsLeftOut(s, range, free, mag, uneven);
     return end && (!farthest || end->ratio > farthest->ratio) ? end : farthest;
 }
 
